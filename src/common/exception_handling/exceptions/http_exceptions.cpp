@@ -1,0 +1,23 @@
+#include "common/exception_handling/exceptions/http_exceptions.h"
+
+namespace sonorell {
+
+QString HttpException::toString() const
+{
+    return QStringLiteral("HttpException\nResponseCode: ") + QString::number(m_responseCode)
+        + QStringLiteral("\nRequest: ") + m_request + QStringLiteral("\n    ");
+}
+
+QString ApiException::toString() const
+{
+    return QStringLiteral("ApiException\nstatus: ") + m_apiError.status
+        + QStringLiteral("\nmessage: ") + m_apiError.message + QStringLiteral("\n    ");
+}
+
+QString InvalidUserCredentialException::toString() const
+{
+    return QStringLiteral("    An error occurred: Invalid login credentials given\n"
+                          "    Username/email or password is wrong.\n    ");
+}
+
+} // namespace sonorell

@@ -1,0 +1,49 @@
+#include <QDir>
+#include <QtGlobal>
+
+#ifdef SONORELL_TEST_GUI
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Tests must never touch the real user's folders or session.
+void isolateEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const QString root = QStringLiteral(SONORELL_TEST_BUILD_DIR) + QStringLiteral("/test_env");
+    const QString home = root + QStringLiteral("/home");
+    const QString runtime = root + QStringLiteral("/runtime");
+    QDir().mkpath(home);
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) {
+        qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+    }
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME")) {
+        qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    }
+    if (qEnvironmentVariableIsEmpty("XDG_CACHE_HOME")) {
+        qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toUtf8());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    isolateEnvironment();
+    TestApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
