@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QEventLoop>
+
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include <qcoro/qcorotask.h>
+
+namespace sonorell {
+
+namespace detail {
+
+template <typename T>
+QCoro::Task<void> runToCompletion(QCoro::Task<T> task, QEventLoop& loop, bool& done, std::optional<T>& result,
+                                  std::exception_ptr& error)
+{
+    try {
+        result.emplace(co_await std::move(task));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+
+inline QCoro::Task<void> runToCompletion(QCoro::Task<void> task, QEventLoop& loop, bool& done,
+                                         std::exception_ptr& error)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+
+} // namespace detail
+
+// Runs a task to its end on a nested event loop and gives its result or rethrows its error.
+// QCoro::waitFor of this QCoro version never returns when the task throws.
+template <typename T>
+T waitForTask(QCoro::Task<T>&& task)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    if constexpr (std::is_void_v<T>) {
+        auto runner = detail::runToCompletion(std::move(task), loop, done, error);
+        if (!done) {
+            loop.exec();
+        }
+        if (error) {
+            std::rethrow_exception(error);
+        }
+    } else {
+        std::optional<T> result;
+        auto runner = detail::runToCompletion(std::move(task), loop, done, result, error);
+        if (!done) {
+            loop.exec();
+        }
+        if (error) {
+            std::rethrow_exception(error);
+        }
+        return std::move(*result);
+    }
+}
+
+} // namespace sonorell

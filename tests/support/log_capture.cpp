@@ -1,0 +1,54 @@
+#include "support/log_capture.h"
+
+#include "common/utils/app_paths.h"
+#include "common/utils/util.h"
+#include "utils/logger/logger.h"
+#include "common/utils/task_utils.h"
+
+#include <QFile>
+
+#include <qcoro/qcorotask.h>
+
+namespace sonorell::tests {
+
+LogCapture::LogCapture(bool developerMode) : m_developer(developerMode)
+{
+    Logger::resetForTesting();
+    const QString path = m_dir.path();
+    setAppDirectorySource({[path] { return path + QStringLiteral("/support"); },
+                           [path] { return path; },
+                           [path] { return path + QStringLiteral("/cache"); }});
+    Util::setDeveloperModeSource([this] { return m_developer; });
+}
+
+LogCapture::~LogCapture()
+{
+    Logger::resetForTesting();
+    Util::setDeveloperModeSource({});
+    setAppDirectorySource({});
+}
+
+void LogCapture::init(std::shared_ptr<IDeviceInfoProvider> provider)
+{
+    waitForTask(Logger::init(std::move(provider)));
+}
+
+QStringList LogCapture::lines() const
+{
+    QFile file(Logger::logPath());
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    QStringList result;
+    // Each line starts with "HH:MM:SS.uuuuuu "; multi-line messages continue without it.
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.size() > 16 && line.at(2) == QLatin1Char(':') && line.at(8) == QLatin1Char('.')) {
+            result << line.mid(16);
+        } else if (!result.isEmpty()) {
+            result.last() += QLatin1Char('\n') + line;
+        }
+    }
+    return result;
+}
+
+} // namespace sonorell::tests

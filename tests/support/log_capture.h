@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/data_providers/device_info/i_device_info_provider.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace sonorell::tests {
+
+class FakeDeviceInfoProvider : public IDeviceInfoProvider {
+public:
+    FakeDeviceInfoProvider(QString mark = QStringLiteral("DESK"), QString model = QStringLiteral("DESK"))
+        : m_mark(std::move(mark)), m_model(std::move(model))
+    {
+    }
+    OrderedTextMap deviceInfo() const override { return {}; }
+    QCoro::Task<QString> deviceMark() override { co_return m_mark; }
+    QCoro::Task<QString> deviceModel() override { co_return m_model; }
+
+private:
+    QString m_mark;
+    QString m_model;
+};
+
+// A fresh logger writing below a temporary documents folder; restores the defaults afterwards.
+class LogCapture {
+public:
+    explicit LogCapture(bool developerMode = false);
+    ~LogCapture();
+
+    // Runs the logger's init to completion.
+    void init(std::shared_ptr<IDeviceInfoProvider> provider = std::make_shared<FakeDeviceInfoProvider>());
+    // The log file's lines without the time of day ("A I: [Startup] text").
+    QStringList lines() const;
+    QString documentsPath() const { return m_dir.path(); }
+    void setDeveloperMode(bool on) { m_developer = on; }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_developer = false;
+};
+
+} // namespace sonorell::tests
