@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <functional>
+
+class QSslSocket;
+
+namespace sonorell::tests {
+
+struct RecordedRequest {
+    QByteArray method;
+    QString path;   // without the query
+    QString query;  // without "?"
+    QMap<QByteArray, QByteArray> headers; // names lower-cased
+    QByteArray body;
+};
+
+struct ScriptedResponse {
+    int status = 200;
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    // Close the connection without answering, to show a broken transfer.
+    bool dropConnection = false;
+
+    static ScriptedResponse json(const QByteArray& body, int status = 200);
+};
+
+// A loopback HTTPS server that plays the back end, the token endpoint, the content host and
+// the cloud file store in tests: scripted responses per method and path, every request
+// recorded. It listens on 127.0.0.1 only and uses the test certificate authority.
+class LoopbackServer : public QTcpServer {
+    Q_OBJECT
+
+public:
+    using Handler = std::function<ScriptedResponse(const RecordedRequest&)>;
+
+    explicit LoopbackServer(bool useTls = true, QObject* parent = nullptr);
+
+    // Listens on a free port and makes the test authority trusted in this process.
+    bool start();
+    QUrl url(const QString& path = {}) const;
+
+    void setResponse(const QByteArray& method, const QString& path, ScriptedResponse response);
+    void setHandler(const QByteArray& method, const QString& path, Handler handler);
+    // Used when no scripted response matches; 404 otherwise.
+    void setFallback(Handler handler);
+
+    const QList<RecordedRequest>& requests() const { return m_requests; }
+    QList<RecordedRequest> requestsTo(const QString& path) const;
+    void clearRequests() { m_requests.clear(); }
+
+protected:
+    void incomingConnection(qintptr socketDescriptor) override;
+
+private:
+    struct Connection {
+        QByteArray buffer;
+    };
+    void readFrom(QTcpSocket* socket);
+    ScriptedResponse answer(const RecordedRequest& request);
+
+    bool m_useTls;
+    QHash<QString, Handler> m_handlers;
+    Handler m_fallback;
+    QList<RecordedRequest> m_requests;
+    QHash<QTcpSocket*, Connection> m_connections;
+};
+
+} // namespace sonorell::tests
