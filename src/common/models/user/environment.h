@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+namespace sonorell {
+
+class EnvironmentModel;
+
+// The run-time holder of one back-end environment's settings.
+class Environment {
+public:
+    explicit Environment(std::shared_ptr<const EnvironmentModel> model) : m_model(std::move(model)) {}
+
+    const EnvironmentModel& model() const { return *m_model; }
+
+private:
+    std::shared_ptr<const EnvironmentModel> m_model;
+};
+
+} // namespace sonorell

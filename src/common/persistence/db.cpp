@@ -1,0 +1,947 @@
+#include "common/persistence/db.h"
+
+#include "common/persistence/db_codec.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+
+#include <set>
+
+#include <sqlcipher/sqlite3.h>
+
+namespace sonorell {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string quoted(const QString& identifier)
+{
+    // Identifiers come from declarations, which only admit plain names (see DbObjectSchema).
+    return '"' + identifier.toStdString() + '"';
+}
+
+const char* affinity(DbValueType type)
+{
+    switch (type) {
+    case DbValueType::integer:
+    case DbValueType::boolean:
+        return "INTEGER";
+    case DbValueType::real:
+        return "REAL";
+    default:
+        return "TEXT";
+    }
+}
+
+[[noreturn]] void fail(sqlite3* handle, int code, const QString& context)
+{
+    const QString detail = handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(code));
+    const QString message = context + QStringLiteral(": ") + detail;
+    if ((code & 0xff) == SQLITE_NOTADB) {
+        throw DbKeyException(QStringLiteral("The database file cannot be read (wrong key or not a database): ") + detail);
+    }
+    if ((code & 0xff) == SQLITE_CONSTRAINT) {
+        throw DbDuplicateKeyException(message);
+    }
+    throw DbException(message);
+}
+
+} // namespace
+
+// A prepared statement, kept for reuse by its SQL text.
+class Db::Statement {
+public:
+    Statement(sqlite3* handle, const std::string& sql) : m_handle(handle)
+    {
+        const int rc = sqlite3_prepare_v2(handle, sql.c_str(), static_cast<int>(sql.size()), &m_statement, nullptr);
+        if (rc != SQLITE_OK) {
+            fail(handle, rc, QStringLiteral("Preparing a statement failed"));
+        }
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+
+    void reset()
+    {
+        sqlite3_reset(m_statement);
+        sqlite3_clear_bindings(m_statement);
+    }
+
+    void bind(int index, const DbValue& value)
+    {
+        int rc = SQLITE_OK;
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, std::nullptr_t>) {
+                    rc = sqlite3_bind_null(m_statement, index);
+                } else if constexpr (std::is_same_v<V, std::int64_t>) {
+                    rc = sqlite3_bind_int64(m_statement, index, v);
+                } else if constexpr (std::is_same_v<V, double>) {
+                    rc = sqlite3_bind_double(m_statement, index, v);
+                } else if constexpr (std::is_same_v<V, bool>) {
+                    rc = sqlite3_bind_int(m_statement, index, v ? 1 : 0);
+                } else if constexpr (std::is_same_v<V, QString>) {
+                    const QByteArray utf8 = v.toUtf8();
+                    rc = sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                           SQLITE_TRANSIENT);
+                } else {
+                    const QByteArray utf8 = dbTimestampText(v).toUtf8();
+                    rc = sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()),
+                                           SQLITE_TRANSIENT);
+                }
+            },
+            value.storage());
+        if (rc != SQLITE_OK) {
+            fail(m_handle, rc, QStringLiteral("Binding a value failed"));
+        }
+    }
+
+    void bindAll(const std::vector<DbValue>& values)
+    {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            bind(static_cast<int>(i + 1), values[i]);
+        }
+    }
+
+    // True while there is a row.
+    bool step()
+    {
+        const int rc = sqlite3_step(m_statement);
+        if (rc == SQLITE_ROW) {
+            return true;
+        }
+        if (rc == SQLITE_DONE) {
+            return false;
+        }
+        sqlite3_reset(m_statement);
+        fail(m_handle, rc, QStringLiteral("Executing a statement failed"));
+    }
+
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    std::int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    std::string text(int column) const
+    {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+        return data == nullptr ? std::string() : std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
+    }
+    DbValue value(int column) const
+    {
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return DbValue(integer(column));
+        case SQLITE_FLOAT:
+            return DbValue(sqlite3_column_double(m_statement, column));
+        case SQLITE_NULL:
+            return DbValue();
+        default:
+            return DbValue(QString::fromStdString(text(column)));
+        }
+    }
+
+private:
+    sqlite3* m_handle;
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+namespace {
+
+// The properties that have a column: the key, the indexed scalars and the links.
+std::vector<const DbProperty*> columnProperties(const DbObjectSchema& schema, const dbcodec::SchemaMap& schemas)
+{
+    std::vector<const DbProperty*> columns;
+    for (const DbProperty& property : schema.properties()) {
+        if (property.primaryKey || property.indexed || dbcodec::isLink(property, schemas)) {
+            columns.push_back(&property);
+        }
+    }
+    return columns;
+}
+
+std::vector<const DbProperty*> linkProperties(const DbObjectSchema& schema, const dbcodec::SchemaMap& schemas)
+{
+    std::vector<const DbProperty*> links;
+    for (const DbProperty& property : schema.properties()) {
+        if (dbcodec::isLink(property, schemas)) {
+            links.push_back(&property);
+        }
+    }
+    return links;
+}
+
+// The column value of a property in a canonical document (links hold their key there).
+DbValue columnValue(const Json& doc, const DbProperty& property)
+{
+    return DbValue::fromJson(doc.at(property.name.toStdString()));
+}
+
+std::string selectColumns(const DbObjectSchema& schema, const dbcodec::SchemaMap& schemas)
+{
+    std::string sql = "\"doc\"";
+    for (const DbProperty* link : linkProperties(schema, schemas)) {
+        sql += ", " + quoted(link->name);
+    }
+    return sql;
+}
+
+void validateConfiguration(const DbConfiguration& configuration, const dbcodec::SchemaMap& schemas)
+{
+    if (configuration.path.isEmpty()) {
+        throw DbException(QStringLiteral("No database path given"));
+    }
+    if (configuration.key.isEmpty()) {
+        // Never an unencrypted file.
+        throw DbException(QStringLiteral("No database key given"));
+    }
+    if (configuration.schemaVersion < 0) {
+        throw DbException(QStringLiteral("Negative schema version"));
+    }
+    if (schemas.size() != configuration.schemas.size()) {
+        throw DbSchemaException(QStringLiteral("A type is declared twice"));
+    }
+    for (const auto& [name, schema] : schemas) {
+        for (const DbProperty& property : schema->properties()) {
+            if (property.type != DbValueType::object) {
+                continue;
+            }
+            const DbObjectSchema& target = dbcodec::schemaOf(schemas, property.target);
+            if (!target.isEmbedded()) {
+                if (schema->isEmbedded()) {
+                    throw DbSchemaException(QStringLiteral("Links from embedded objects are not supported: ") + name
+                                            + QLatin1Char('.') + property.name);
+                }
+                if (target.primaryKey() == nullptr || property.list) {
+                    throw DbSchemaException(QStringLiteral("A link needs a single target with a primary key: ") + name
+                                            + QLatin1Char('.') + property.name);
+                }
+            }
+        }
+    }
+}
+
+dbcodec::SchemaMap schemaMap(const DbSchemaList& list)
+{
+    dbcodec::SchemaMap map;
+    for (const DbSchemaRef& schema : list) {
+        map.emplace(schema->name(), schema);
+    }
+    return map;
+}
+
+} // namespace
+
+Db::Db(const DbConfiguration& configuration)
+    : m_config(configuration), m_path(configuration.path), m_schemas(schemaMap(configuration.schemas))
+{
+}
+
+Db::~Db() { close(); }
+
+QString Db::migrationBackupPath(const QString& path, int oldVersion)
+{
+    return path + QStringLiteral(".v") + QString::number(oldVersion) + QStringLiteral(".backup");
+}
+
+std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
+{
+    validateConfiguration(configuration, schemaMap(configuration.schemas));
+    std::unique_ptr<Db> db(new Db(configuration));
+    try {
+        db->openFile();
+        if (!db->hasCatalog()) {
+            Statement& tables = db->prepare("SELECT count(*) FROM sqlite_master");
+            tables.reset();
+            tables.step();
+            const bool empty = tables.integer(0) == 0;
+            tables.reset();
+            if (!empty) {
+                throw DbException(QStringLiteral("The file holds tables of another program: ") + db->m_path);
+            }
+            db->exec("PRAGMA journal_mode=WAL");
+            db->createFresh();
+        } else {
+            const int stored = db->readStoredVersion();
+            if (stored > configuration.schemaVersion) {
+                throw DbNewerVersionException(QStringLiteral("The database file has schema version ")
+                                              + QString::number(stored) + QStringLiteral(", newer than ")
+                                              + QString::number(configuration.schemaVersion));
+            }
+            db->exec("PRAGMA journal_mode=WAL");
+            const SchemaMap storedSchemas = db->storedSchemas();
+            const bool migrationNeeded = stored < configuration.schemaVersion || !db->schemaMatchesStored(storedSchemas);
+            if (!migrationNeeded) {
+                db->createMissingTables(storedSchemas);
+            } else if (configuration.deleteIfMigrationNeeded) {
+                db->deleteFilesAndReopen();
+            } else if (stored == configuration.schemaVersion) {
+                throw DbMigrationRequiredException(QStringLiteral("The stored types differ from the declared ones at schema version ")
+                                                   + QString::number(stored));
+            } else {
+                db->migrate(stored, storedSchemas);
+            }
+        }
+    } catch (...) {
+        db->close();
+        db->m_config.key.fill('\0');
+        throw;
+    }
+    // The key is only needed while opening.
+    db->m_config.key.fill('\0');
+    db->m_config.key.clear();
+    return db;
+}
+
+void Db::openFile()
+{
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const QByteArray path = QFile::encodeName(m_path);
+    const int rc = sqlite3_open_v2(path.constData(), &m_handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString detail = m_handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
+        sqlite3_close(m_handle);
+        m_handle = nullptr;
+        throw DbException(QStringLiteral("Cannot open the database file ") + m_path + QStringLiteral(": ") + detail);
+    }
+    applyKey();
+    checkCipher();
+    // A wrong key only shows at the first read.
+    Statement& probe = prepare("SELECT count(*) FROM sqlite_master");
+    probe.reset();
+    probe.step();
+    probe.reset();
+}
+
+void Db::applyKey()
+{
+    // SQLCipher's raw-key form takes exactly 32 bytes; a key of another length is reduced to 32
+    // bytes by SHA-256 so that it still skips the passphrase derivation.
+    QByteArray raw = m_config.key.size() == 32 ? m_config.key
+                                                : QCryptographicHash::hash(m_config.key, QCryptographicHash::Sha256);
+    QByteArray keyText = QByteArrayLiteral("x'") + raw.toHex() + QByteArrayLiteral("'");
+    const int rc = sqlite3_key(m_handle, keyText.constData(), static_cast<int>(keyText.size()));
+    keyText.fill('\0');
+    raw.fill('\0');
+    if (rc != SQLITE_OK) {
+        fail(m_handle, rc, QStringLiteral("Setting the database key failed"));
+    }
+}
+
+void Db::checkCipher()
+{
+    // With plain SQLite first in the link order the key would be ignored and the file written in
+    // clear; refuse to go on then.
+    Statement& cipher = prepare("PRAGMA cipher_version");
+    cipher.reset();
+    const bool answered = cipher.step() && !cipher.text(0).empty();
+    cipher.reset();
+    if (!answered) {
+        throw DbException(QStringLiteral("The database library does not encrypt (no cipher_version)"));
+    }
+}
+
+bool Db::hasCatalog()
+{
+    Statement& statement = prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '_db_schema'");
+    statement.reset();
+    statement.step();
+    const bool found = statement.integer(0) > 0;
+    statement.reset();
+    return found;
+}
+
+int Db::readStoredVersion()
+{
+    Statement& statement = prepare("PRAGMA user_version");
+    statement.reset();
+    statement.step();
+    const int version = static_cast<int>(statement.integer(0));
+    statement.reset();
+    return version;
+}
+
+int Db::schemaVersion() const
+{
+    requireOpen();
+    return const_cast<Db*>(this)->readStoredVersion();
+}
+
+Db::SchemaMap Db::storedSchemas()
+{
+    SchemaMap stored;
+    Statement& statement = prepare("SELECT \"declaration\" FROM \"_db_schema\" ORDER BY \"position\"");
+    statement.reset();
+    std::vector<std::string> declarations;
+    while (statement.step()) {
+        declarations.push_back(statement.text(0));
+    }
+    statement.reset();
+    for (const std::string& declaration : declarations) {
+        try {
+            auto schema = std::make_shared<const DbObjectSchema>(DbObjectSchema::fromJson(Json::parse(declaration)));
+            stored.emplace(schema->name(), schema);
+        } catch (const Json::exception&) {
+            throw DbSchemaException(QStringLiteral("Unreadable stored declaration"));
+        }
+    }
+    return stored;
+}
+
+bool Db::schemaMatchesStored(const SchemaMap& stored) const
+{
+    for (const auto& [name, schema] : m_schemas) {
+        const auto it = stored.find(name);
+        if (it != stored.end() && !(*it->second == *schema)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Db::createTable(const DbObjectSchema& schema)
+{
+    std::string sql = "CREATE TABLE " + quoted(schema.name()) + " (\"_row\" INTEGER PRIMARY KEY";
+    std::vector<std::string> indexes;
+    for (const DbProperty* property : columnProperties(schema, m_schemas)) {
+        DbValueType type = property->type;
+        if (property->type == DbValueType::object) {
+            type = dbcodec::schemaOf(m_schemas, property->target).primaryKey()->type;
+        }
+        sql += ", " + quoted(property->name) + ' ' + affinity(type);
+        if (property->primaryKey) {
+            sql += " NOT NULL UNIQUE";
+        } else {
+            indexes.push_back("CREATE INDEX " + quoted(schema.name() + QStringLiteral("__") + property->name) + " ON "
+                              + quoted(schema.name()) + " (" + quoted(property->name) + ")");
+        }
+    }
+    sql += ", \"doc\" TEXT NOT NULL)";
+    exec(sql);
+    for (const std::string& index : indexes) {
+        exec(index);
+    }
+}
+
+void Db::writeCatalog(const DbObjectSchema& schema, int position)
+{
+    Statement& statement = prepare("INSERT OR REPLACE INTO \"_db_schema\" (\"type\", \"position\", \"declaration\") VALUES (?, ?, ?)");
+    statement.reset();
+    statement.bindAll({schema.name(), position, QString::fromStdString(schema.toJson().dump())});
+    statement.step();
+    statement.reset();
+}
+
+void Db::createFresh()
+{
+    write([&] {
+        exec("CREATE TABLE \"_db_schema\" (\"type\" TEXT PRIMARY KEY, \"position\" INTEGER NOT NULL, \"declaration\" TEXT NOT NULL)");
+        int position = 0;
+        for (const DbSchemaRef& schema : m_config.schemas) {
+            writeCatalog(*schema, position++);
+            if (!schema->isEmbedded()) {
+                createTable(*schema);
+            }
+        }
+        exec("PRAGMA user_version = " + std::to_string(m_config.schemaVersion));
+    });
+}
+
+void Db::createMissingTables(const SchemaMap& stored)
+{
+    std::vector<DbSchemaRef> missing;
+    for (const DbSchemaRef& schema : m_config.schemas) {
+        if (stored.find(schema->name()) == stored.end()) {
+            missing.push_back(schema);
+        }
+    }
+    if (missing.empty()) {
+        return;
+    }
+    write([&] {
+        int position = static_cast<int>(stored.size());
+        for (const DbSchemaRef& schema : missing) {
+            writeCatalog(*schema, position++);
+            if (!schema->isEmbedded()) {
+                createTable(*schema);
+            }
+        }
+    });
+}
+
+void Db::deleteFilesAndReopen()
+{
+    close();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        const QString file = m_path + suffix;
+        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+            throw DbException(QStringLiteral("Cannot delete the database file ") + file);
+        }
+    }
+    openFile();
+    exec("PRAGMA journal_mode=WAL");
+    createFresh();
+}
+
+void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
+{
+    // The copy beside the file is the way back should the new layout turn out wrong later.
+    exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    const QString backup = migrationBackupPath(m_path, oldVersion);
+    if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
+        throw DbException(QStringLiteral("Cannot replace the migration backup ") + backup);
+    }
+    if (!QFile::copy(m_path, backup)) {
+        throw DbException(QStringLiteral("Cannot copy the database before migrating it: ") + backup);
+    }
+
+    write([&] {
+        DbMigration migration(oldVersion, m_config.schemaVersion, oldSchemas, m_schemas);
+        // Old objects, with each link as the linked object's key.
+        for (const auto& [name, schema] : oldSchemas) {
+            if (schema->isEmbedded()) {
+                continue;
+            }
+            std::vector<Json>& objects = migration.m_old[name];
+            const auto links = linkProperties(*schema, oldSchemas);
+            std::string sql = "SELECT \"doc\"";
+            for (const DbProperty* link : links) {
+                sql += ", " + quoted(link->name);
+            }
+            sql += " FROM " + quoted(name) + " ORDER BY \"_row\"";
+            Statement& statement = prepare(sql);
+            statement.reset();
+            while (statement.step()) {
+                Json doc = Json::parse(statement.text(0));
+                for (std::size_t i = 0; i < links.size(); ++i) {
+                    doc[links[i]->name.toStdString()] = statement.value(static_cast<int>(i + 1)).toJson();
+                }
+                objects.push_back(std::move(doc));
+            }
+            statement.reset();
+        }
+        for (const auto& [name, schema] : m_schemas) {
+            if (schema->isEmbedded()) {
+                continue;
+            }
+            auto& entries = migration.m_new[name];
+            const auto old = oldSchemas.find(name);
+            if (old == oldSchemas.end() || old->second->isEmbedded()) {
+                continue;
+            }
+            const std::vector<Json>& objects = migration.m_old[name];
+            for (std::size_t i = 0; i < objects.size(); ++i) {
+                auto entry = std::make_unique<DbMigration::Entry>();
+                entry->oldIndex = i;
+                entry->doc = dbcodec::prefill(*old->second, oldSchemas, *schema, m_schemas, objects[i]);
+                entries.push_back(std::move(entry));
+            }
+        }
+
+        if (m_config.migration) {
+            m_config.migration(migration, oldVersion);
+        }
+
+        // The new layout replaces the old tables of every declared type; tables of types that the
+        // new declarations do not name stay as they are.
+        for (const auto& [name, schema] : m_schemas) {
+            const auto old = oldSchemas.find(name);
+            if (old != oldSchemas.end() && !old->second->isEmbedded()) {
+                exec("DROP TABLE IF EXISTS " + quoted(name));
+            }
+        }
+        for (const DbSchemaRef& schema : m_config.schemas) {
+            if (schema->isEmbedded()) {
+                continue;
+            }
+            createTable(*schema);
+            for (const auto& entry : migration.m_new[schema->name()]) {
+                if (!entry->deleted) {
+                    insertDoc(*schema, dbcodec::canonical(*schema, m_schemas, entry->doc, true), false);
+                }
+            }
+        }
+        for (const DbSchemaRef& schema : m_config.schemas) {
+            if (!schema->isEmbedded()) {
+                nullDanglingLinks(schema->name());
+            }
+        }
+        int position = 0;
+        for (const DbSchemaRef& schema : m_config.schemas) {
+            writeCatalog(*schema, position++);
+        }
+        exec("PRAGMA user_version = " + std::to_string(m_config.schemaVersion));
+    });
+}
+
+void Db::close()
+{
+    if (m_handle == nullptr) {
+        return;
+    }
+    m_statements.clear();
+    sqlite3_close(m_handle);
+    m_handle = nullptr;
+    m_inWrite = false;
+}
+
+Db::Statement& Db::prepare(const std::string& sql)
+{
+    requireOpen();
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        it = m_statements.emplace(sql, std::make_unique<Statement>(m_handle, sql)).first;
+    }
+    return *it->second;
+}
+
+void Db::exec(const std::string& sql)
+{
+    requireOpen();
+    char* error = nullptr;
+    const int rc = sqlite3_exec(m_handle, sql.c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        sqlite3_free(error);
+        fail(m_handle, rc, QStringLiteral("Executing SQL failed"));
+    }
+}
+
+void Db::requireOpen() const
+{
+    if (m_handle == nullptr) {
+        throw DbException(QStringLiteral("The database is closed"));
+    }
+}
+
+void Db::requireWrite() const
+{
+    requireOpen();
+    if (!m_inWrite) {
+        throw DbException(QStringLiteral("Changes need a write transaction"));
+    }
+}
+
+void Db::write(const std::function<void()>& body)
+{
+    requireOpen();
+    if (m_inWrite) {
+        throw DbException(QStringLiteral("A write transaction is already running"));
+    }
+    exec("BEGIN IMMEDIATE");
+    m_inWrite = true;
+    try {
+        body();
+        exec("COMMIT");
+        m_inWrite = false;
+    } catch (...) {
+        m_inWrite = false;
+        if (m_handle != nullptr) {
+            sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        throw;
+    }
+}
+
+const DbObjectSchema& Db::topLevel(const QString& type) const
+{
+    requireOpen();
+    const DbObjectSchema& schema = dbcodec::schemaOf(m_schemas, type);
+    if (schema.isEmbedded()) {
+        throw DbSchemaException(QStringLiteral("Embedded objects are not stored by themselves: ") + type);
+    }
+    return schema;
+}
+
+Db::Json Db::storableDoc(const DbObjectSchema& schema, const Json& doc)
+{
+    if (!doc.is_object()) {
+        throw DbSchemaException(QStringLiteral("Object expected for ") + schema.name());
+    }
+    // Linked objects given whole are stored first; the owner keeps their key.
+    Json withKeys = doc;
+    for (const DbProperty* link : linkProperties(schema, m_schemas)) {
+        const auto it = withKeys.find(link->name.toStdString());
+        if (it == withKeys.end() || !it->is_object()) {
+            continue;
+        }
+        const DbObjectSchema& target = dbcodec::schemaOf(m_schemas, link->target);
+        const Json linked = *it;
+        addOrReplaceDoc(target.name(), linked);
+        *it = linked.at(target.primaryKey()->name.toStdString());
+    }
+    Json canonical = dbcodec::canonical(schema, m_schemas, withKeys, false);
+    for (const DbProperty* link : linkProperties(schema, m_schemas)) {
+        const Json& key = canonical[link->name.toStdString()];
+        if (!key.is_null() && countDocs(link->target, DbQuery::equals(dbcodec::schemaOf(m_schemas, link->target).primaryKey()->name, DbValue::fromJson(key))) == 0) {
+            throw DbException(QStringLiteral("Link to a missing object: ") + schema.name() + QLatin1Char('.') + link->name);
+        }
+    }
+    return canonical;
+}
+
+void Db::insertDoc(const DbObjectSchema& schema, const Json& canonicalDoc, bool replace)
+{
+    const auto columns = columnProperties(schema, m_schemas);
+    std::vector<DbValue> values;
+    Json stored = canonicalDoc;
+    for (const DbProperty* property : columns) {
+        values.push_back(columnValue(stored, *property));
+    }
+    // A link lives in its column only, so that deleting the target can empty it.
+    for (const DbProperty* link : linkProperties(schema, m_schemas)) {
+        stored[link->name.toStdString()] = nullptr;
+    }
+    values.emplace_back(QString::fromStdString(stored.dump()));
+
+    const DbProperty* key = schema.primaryKey();
+    if (replace && key != nullptr) {
+        std::string sql = "UPDATE " + quoted(schema.name()) + " SET ";
+        for (const DbProperty* property : columns) {
+            sql += quoted(property->name) + " = ?, ";
+        }
+        sql += "\"doc\" = ? WHERE " + quoted(key->name) + " = ?";
+        Statement& update = prepare(sql);
+        update.reset();
+        update.bindAll(values);
+        update.bind(static_cast<int>(values.size() + 1), columnValue(stored, *key));
+        update.step();
+        update.reset();
+        if (sqlite3_changes(m_handle) > 0) {
+            return;
+        }
+    }
+    std::string sql = "INSERT INTO " + quoted(schema.name()) + " (";
+    std::string placeholders;
+    for (const DbProperty* property : columns) {
+        sql += quoted(property->name) + ", ";
+        placeholders += "?, ";
+    }
+    sql += "\"doc\") VALUES (" + placeholders + "?)";
+    Statement& insert = prepare(sql);
+    insert.reset();
+    insert.bindAll(values);
+    try {
+        insert.step();
+    } catch (const DbDuplicateKeyException&) {
+        if (key == nullptr) {
+            throw;
+        }
+        throw DbDuplicateKeyException(QStringLiteral("An object of ") + schema.name() + QStringLiteral(" with key ")
+                                      + columnValue(stored, *key).toString() + QStringLiteral(" is already stored"));
+    }
+    insert.reset();
+}
+
+void Db::addDoc(const QString& type, const Json& doc)
+{
+    requireWrite();
+    const DbObjectSchema& schema = topLevel(type);
+    insertDoc(schema, storableDoc(schema, doc), false);
+}
+
+void Db::addOrReplaceDoc(const QString& type, const Json& doc)
+{
+    requireWrite();
+    const DbObjectSchema& schema = topLevel(type);
+    if (schema.primaryKey() == nullptr) {
+        throw DbSchemaException(QStringLiteral("Objects without primary key cannot be replaced: ") + type);
+    }
+    insertDoc(schema, storableDoc(schema, doc), true);
+}
+
+std::optional<Db::Json> Db::findDoc(const QString& type, const DbValue& key)
+{
+    const DbObjectSchema& schema = topLevel(type);
+    const DbProperty* primaryKey = schema.primaryKey();
+    if (primaryKey == nullptr) {
+        throw DbSchemaException(QStringLiteral("Type has no primary key: ") + type);
+    }
+    std::vector<Json> rows = queryDocs(type, DbQuery::equals(primaryKey->name, key));
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    return std::move(rows.front());
+}
+
+std::string Db::whereClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds) const
+{
+    const auto column = [&](const QString& name) -> const DbProperty& {
+        const DbProperty* property = schema.property(name);
+        if (property == nullptr) {
+            throw DbSchemaException(QStringLiteral("Unknown property in a query: ") + schema.name() + QLatin1Char('.') + name);
+        }
+        const bool hasColumn = property->primaryKey || property->indexed || dbcodec::isLink(*property, m_schemas);
+        if (!hasColumn) {
+            throw DbSchemaException(QStringLiteral("Property cannot be queried (not indexed): ") + schema.name()
+                                    + QLatin1Char('.') + name);
+        }
+        return *property;
+    };
+    const auto checked = [&](const DbProperty& property, const DbValue& value) {
+        if (dbcodec::isLink(property, m_schemas)) {
+            return dbcodec::checkedValue(*dbcodec::schemaOf(m_schemas, property.target).primaryKey(), value);
+        }
+        return dbcodec::checkedValue(property, value);
+    };
+    switch (query.op()) {
+    case DbQuery::Op::all:
+        return "1";
+    case DbQuery::Op::equals: {
+        const DbProperty& property = column(query.property());
+        if (query.value().isNull()) {
+            return quoted(property.name) + " IS NULL";
+        }
+        binds.push_back(checked(property, query.value()));
+        return quoted(property.name) + " = ?";
+    }
+    case DbQuery::Op::notEquals: {
+        const DbProperty& property = column(query.property());
+        if (query.value().isNull()) {
+            return quoted(property.name) + " IS NOT NULL";
+        }
+        binds.push_back(checked(property, query.value()));
+        return "(" + quoted(property.name) + " IS NULL OR " + quoted(property.name) + " <> ?)";
+    }
+    case DbQuery::Op::isNull:
+        return quoted(column(query.property()).name) + " IS NULL";
+    case DbQuery::Op::isNotNull:
+        return quoted(column(query.property()).name) + " IS NOT NULL";
+    case DbQuery::Op::allOf:
+    case DbQuery::Op::anyOf: {
+        const bool all = query.op() == DbQuery::Op::allOf;
+        if (query.terms().empty()) {
+            return all ? "1" : "0";
+        }
+        std::string sql = "(";
+        for (std::size_t i = 0; i < query.terms().size(); ++i) {
+            if (i > 0) {
+                sql += all ? " AND " : " OR ";
+            }
+            sql += whereClause(schema, query.terms()[i], binds);
+        }
+        return sql + ")";
+    }
+    }
+    return "0";
+}
+
+std::string Db::orderClause(const DbObjectSchema& schema, const DbQuery& query) const
+{
+    if (!query.sortProperty()) {
+        return " ORDER BY \"_row\"";
+    }
+    std::vector<DbValue> unused;
+    // Validates the sort property like a filter would.
+    whereClause(schema, DbQuery::isNull(*query.sortProperty()), unused);
+    return " ORDER BY " + quoted(*query.sortProperty()) + (query.sortAscending() ? " ASC" : " DESC") + ", \"_row\"";
+}
+
+std::vector<Db::Json> Db::queryDocs(const QString& type, const DbQuery& query)
+{
+    const DbObjectSchema& schema = topLevel(type);
+    std::vector<DbValue> binds;
+    const std::string sql = "SELECT " + selectColumns(schema, m_schemas) + " FROM " + quoted(type) + " WHERE "
+        + whereClause(schema, query, binds) + orderClause(schema, query);
+    const auto links = linkProperties(schema, m_schemas);
+
+    // Rows are collected before links are resolved, since resolving may reuse this statement.
+    std::vector<std::pair<std::string, std::vector<DbValue>>> rows;
+    Statement& statement = prepare(sql);
+    statement.reset();
+    statement.bindAll(binds);
+    while (statement.step()) {
+        std::vector<DbValue> keys;
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            keys.push_back(statement.value(static_cast<int>(i + 1)));
+        }
+        rows.emplace_back(statement.text(0), std::move(keys));
+    }
+    statement.reset();
+
+    // Links that lead round in a circle are cut off rather than followed forever.
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+    } guard(m_linkDepth);
+    const bool resolveLinks = m_linkDepth <= kMaxLinkDepth;
+
+    std::vector<Json> result;
+    result.reserve(rows.size());
+    for (auto& [text, keys] : rows) {
+        Json doc = Json::parse(text);
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            Json linked = nullptr;
+            if (resolveLinks && !keys[i].isNull()) {
+                const auto found = findDoc(links[i]->target, keys[i]);
+                if (found) {
+                    linked = *found;
+                }
+            }
+            doc[links[i]->name.toStdString()] = std::move(linked);
+        }
+        result.push_back(std::move(doc));
+    }
+    return result;
+}
+
+std::size_t Db::countDocs(const QString& type, const DbQuery& query)
+{
+    const DbObjectSchema& schema = topLevel(type);
+    std::vector<DbValue> binds;
+    Statement& statement = prepare("SELECT count(*) FROM " + quoted(type) + " WHERE " + whereClause(schema, query, binds));
+    statement.reset();
+    statement.bindAll(binds);
+    statement.step();
+    const auto count = static_cast<std::size_t>(statement.integer(0));
+    statement.reset();
+    return count;
+}
+
+bool Db::deleteDocByKey(const QString& type, const DbValue& key)
+{
+    const DbObjectSchema& schema = topLevel(type);
+    if (schema.primaryKey() == nullptr) {
+        throw DbSchemaException(QStringLiteral("Type has no primary key: ") + type);
+    }
+    return deleteDocsWhere(type, DbQuery::equals(schema.primaryKey()->name, key)) > 0;
+}
+
+std::size_t Db::deleteDocsWhere(const QString& type, const DbQuery& query)
+{
+    requireWrite();
+    const DbObjectSchema& schema = topLevel(type);
+    std::vector<DbValue> binds;
+    Statement& statement = prepare("DELETE FROM " + quoted(type) + " WHERE " + whereClause(schema, query, binds));
+    statement.reset();
+    statement.bindAll(binds);
+    statement.step();
+    statement.reset();
+    const auto deleted = static_cast<std::size_t>(sqlite3_changes(m_handle));
+    if (deleted > 0) {
+        nullDanglingLinks(type);
+    }
+    return deleted;
+}
+
+void Db::nullDanglingLinks(const QString& targetType)
+{
+    const DbObjectSchema& target = dbcodec::schemaOf(m_schemas, targetType);
+    if (target.primaryKey() == nullptr) {
+        return;
+    }
+    for (const auto& [name, schema] : m_schemas) {
+        if (schema->isEmbedded()) {
+            continue;
+        }
+        for (const DbProperty* link : linkProperties(*schema, m_schemas)) {
+            if (link->target != targetType) {
+                continue;
+            }
+            exec("UPDATE " + quoted(name) + " SET " + quoted(link->name) + " = NULL WHERE " + quoted(link->name)
+                 + " IS NOT NULL AND " + quoted(link->name) + " NOT IN (SELECT " + quoted(target.primaryKey()->name)
+                 + " FROM " + quoted(targetType) + ")");
+        }
+    }
+}
+
+} // namespace sonorell

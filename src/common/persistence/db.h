@@ -1,0 +1,179 @@
+#pragma once
+
+#include "common/persistence/db_exceptions.h"
+#include "common/persistence/db_migration.h"
+#include "common/persistence/db_query.h"
+#include "common/persistence/db_schema.h"
+#include "common/persistence/db_value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <concepts>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sonorell {
+
+// A schema class: a plain value with its type declaration and its JSON document form.
+template <typename T>
+concept DbObjectClass = requires(const T& object, const nlohmann::ordered_json& doc) {
+    { T::schema() } -> std::convertible_to<DbSchemaRef>;
+    { object.toDoc() } -> std::convertible_to<nlohmann::ordered_json>;
+    { T::fromDoc(doc) } -> std::convertible_to<T>;
+};
+
+struct DbConfiguration {
+    using MigrationCallback = std::function<void(DbMigration& migration, int oldSchemaVersion)>;
+
+    DbSchemaList schemas;
+    QString path;
+    int schemaVersion = 0;
+    // Raw key bytes from the protected settings; never logged.
+    QByteArray key;
+    // Called inside the open when the stored file has a lower schema version.
+    MigrationCallback migration;
+    // Instead of migrating, delete the stored file and start empty.
+    bool deleteIfMigrationNeeded = false;
+};
+
+// The embedded object database: one SQLCipher file, one table per top-level type holding the
+// primary key, the indexed and link columns and the whole object as JSON in `doc`.
+// Used on the UI event loop only.
+class Db {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // Opens, creates or migrates the file; throws a DbException (or the migration's own error).
+    static std::unique_ptr<Db> open(const DbConfiguration& configuration);
+    // Where the copy made before a migration from oldVersion is kept.
+    static QString migrationBackupPath(const QString& path, int oldVersion);
+
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    void close();
+    bool isClosed() const { return m_handle == nullptr; }
+    const QString& path() const { return m_path; }
+    int schemaVersion() const;
+
+    // One write transaction: committed when body returns, rolled back when it throws.
+    void write(const std::function<void()>& body);
+    bool isInWriteTransaction() const { return m_inWrite; }
+
+    template <DbObjectClass T>
+    std::optional<T> find(const DbValue& key)
+    {
+        auto doc = findDoc(T::schema()->name(), key);
+        return doc ? std::optional<T>(T::fromDoc(*doc)) : std::nullopt;
+    }
+    template <DbObjectClass T>
+    std::vector<T> all()
+    {
+        return query<T>(DbQuery::all());
+    }
+    template <DbObjectClass T>
+    std::vector<T> query(const DbQuery& query)
+    {
+        std::vector<T> result;
+        for (const Json& doc : queryDocs(T::schema()->name(), query)) {
+            result.push_back(T::fromDoc(doc));
+        }
+        return result;
+    }
+    template <DbObjectClass T>
+    std::size_t count(const DbQuery& query = DbQuery::all())
+    {
+        return countDocs(T::schema()->name(), query);
+    }
+    // Insert; fails with DbDuplicateKeyException when the primary key is stored.
+    template <DbObjectClass T>
+    void add(const T& object)
+    {
+        addDoc(T::schema()->name(), object.toDoc());
+    }
+    // Insert, or replace the object with the same primary key in its stored position.
+    template <DbObjectClass T>
+    void addOrReplace(const T& object)
+    {
+        addOrReplaceDoc(T::schema()->name(), object.toDoc());
+    }
+    // False when nothing had that key.
+    template <DbObjectClass T>
+    bool deleteByKey(const DbValue& key)
+    {
+        return deleteDocByKey(T::schema()->name(), key);
+    }
+    template <DbObjectClass T>
+    std::size_t deleteWhere(const DbQuery& query)
+    {
+        return deleteDocsWhere(T::schema()->name(), query);
+    }
+    template <DbObjectClass T>
+    std::size_t deleteAll()
+    {
+        return deleteDocsWhere(T::schema()->name(), DbQuery::all());
+    }
+
+    // The same by type name, on documents; links come back as the linked object's document.
+    std::optional<Json> findDoc(const QString& type, const DbValue& key);
+    std::vector<Json> queryDocs(const QString& type, const DbQuery& query);
+    std::size_t countDocs(const QString& type, const DbQuery& query);
+    // A link may be given as the linked object (stored with add-or-replace), its key, or null.
+    void addDoc(const QString& type, const Json& doc);
+    void addOrReplaceDoc(const QString& type, const Json& doc);
+    bool deleteDocByKey(const QString& type, const DbValue& key);
+    std::size_t deleteDocsWhere(const QString& type, const DbQuery& query);
+
+private:
+    class Statement;
+    using SchemaMap = std::map<QString, DbSchemaRef>;
+
+    explicit Db(const DbConfiguration& configuration);
+    void openFile();
+    void applyKey();
+    void checkCipher();
+    int readStoredVersion();
+    bool hasCatalog();
+    SchemaMap storedSchemas();
+    void createFresh();
+    bool schemaMatchesStored(const SchemaMap& stored) const;
+    void createMissingTables(const SchemaMap& stored);
+    void migrate(int oldVersion, const SchemaMap& oldSchemas);
+    void deleteFilesAndReopen();
+    void createTable(const DbObjectSchema& schema);
+    void writeCatalog(const DbObjectSchema& schema, int position);
+    void nullDanglingLinks(const QString& targetType);
+
+    Statement& prepare(const std::string& sql);
+    void exec(const std::string& sql);
+    void requireOpen() const;
+    void requireWrite() const;
+    const DbObjectSchema& topLevel(const QString& type) const;
+    Json storableDoc(const DbObjectSchema& schema, const Json& doc);
+    void insertDoc(const DbObjectSchema& schema, const Json& canonicalDoc, bool replace);
+    std::string whereClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds) const;
+    std::string orderClause(const DbObjectSchema& schema, const DbQuery& query) const;
+
+    DbConfiguration m_config;
+    QString m_path;
+    SchemaMap m_schemas;
+    sqlite3* m_handle = nullptr;
+    bool m_inWrite = false;
+    static constexpr int kMaxLinkDepth = 8;
+    int m_linkDepth = 0;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> m_statements;
+};
+
+} // namespace sonorell

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace sonorell {
+
+// Readers and writers of the JSON documents that schema classes are stored as. The database layer
+// has checked each document against its declaration before a schema class reads it, so a reader
+// only fails on a schema class that reads a property it does not declare.
+namespace dbdoc {
+
+using Json = nlohmann::ordered_json;
+
+QString text(const Json& doc, const char* name);
+std::optional<QString> optText(const Json& doc, const char* name);
+std::int64_t integer(const Json& doc, const char* name);
+std::optional<std::int64_t> optInteger(const Json& doc, const char* name);
+double real(const Json& doc, const char* name);
+std::optional<double> optReal(const Json& doc, const char* name);
+bool boolean(const Json& doc, const char* name);
+std::optional<bool> optBoolean(const Json& doc, const char* name);
+QDateTime timestamp(const Json& doc, const char* name);
+std::optional<QDateTime> optTimestamp(const Json& doc, const char* name);
+QStringList textList(const Json& doc, const char* name);
+std::vector<std::int64_t> integerList(const Json& doc, const char* name);
+
+Json of(const QString& value);
+Json of(const std::optional<QString>& value);
+Json of(const QDateTime& value);
+Json of(const std::optional<QDateTime>& value);
+Json of(const QStringList& value);
+
+} // namespace dbdoc
+
+} // namespace sonorell

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/exception_handling/base_exception.h"
+
+namespace sonorell {
+
+// Every failure of the database layer; the subclasses name the ones callers tell apart.
+class DbException : public SRException {
+    SR_EXCEPTION_TYPE(DbException, SRException)
+public:
+    explicit DbException(QString message) : SRException(std::move(message)) {}
+};
+
+// The file could not be decrypted: a wrong or missing key, or not a database at all.
+class DbKeyException : public DbException {
+    SR_EXCEPTION_TYPE(DbKeyException, DbException)
+public:
+    using DbException::DbException;
+};
+
+// The file was written by a newer schema version; it is left exactly as it is.
+class DbNewerVersionException : public DbException {
+    SR_EXCEPTION_TYPE(DbNewerVersionException, DbException)
+public:
+    using DbException::DbException;
+};
+
+// The stored layout differs from the declared one at the same schema version.
+class DbMigrationRequiredException : public DbException {
+    SR_EXCEPTION_TYPE(DbMigrationRequiredException, DbException)
+public:
+    using DbException::DbException;
+};
+
+// An add of an object whose primary key is already stored.
+class DbDuplicateKeyException : public DbException {
+    SR_EXCEPTION_TYPE(DbDuplicateKeyException, DbException)
+public:
+    using DbException::DbException;
+};
+
+// An object that does not match its type's declaration.
+class DbSchemaException : public DbException {
+    SR_EXCEPTION_TYPE(DbSchemaException, DbException)
+public:
+    using DbException::DbException;
+};
+
+} // namespace sonorell

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "common/persistence/db_schema.h"
+#include "common/persistence/db_value.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace sonorell {
+
+// What a migration callback sees while the database is opened at a newer schema version: the
+// stored objects in their old layout, read by type and property name, and the objects of the new
+// layout, made from the old ones and pre-filled with every property whose name and type did not
+// change (embedded objects alike). Inside a migration a link holds the linked object's primary
+// key; linkedOld/linkedNew resolve it. Everything the callback does is committed with the open in
+// one transaction, or not at all.
+class DbMigration {
+public:
+    using Json = nlohmann::ordered_json;
+
+    int oldSchemaVersion() const { return m_oldVersion; }
+    int newSchemaVersion() const { return m_newVersion; }
+
+    // The old declaration of a type, or null when the old file has no such type.
+    const DbObjectSchema* oldSchema(const QString& type) const;
+    // The stored objects of a type in their old layout, in stored order.
+    const std::vector<Json>& oldObjects(const QString& type) const;
+    const Json* linkedOld(const QString& ownerType, const Json& owner, const QString& property) const;
+
+    // The new object made from oldObjects(type)[oldIndex]; null once deleted.
+    Json* newObjectFor(const QString& type, std::size_t oldIndex);
+    // The live new objects of a type, in order.
+    std::vector<Json*> newObjects(const QString& type);
+    Json* findNew(const QString& type, const DbValue& key);
+    Json* linkedNew(const QString& ownerType, const Json& owner, const QString& property);
+
+    // A new object: checked against the new declaration, missing values filled as on a migration.
+    Json& addNew(const QString& type, const Json& object);
+    Json& addOrReplaceNew(const QString& type, const Json& object);
+    void deleteNew(const QString& type, const Json* object);
+    void deleteAllNew(const QString& type);
+
+private:
+    friend class Db;
+    struct Entry {
+        std::optional<std::size_t> oldIndex;
+        Json doc;
+        bool deleted = false;
+    };
+    using SchemaMap = std::map<QString, DbSchemaRef>;
+
+    DbMigration(int oldVersion, int newVersion, SchemaMap oldSchemas, SchemaMap newSchemas);
+    const DbObjectSchema& newTopLevel(const QString& type) const;
+    Json canonicalNew(const QString& type, const Json& object) const;
+    Json* findNewEntryDoc(const QString& type, const DbValue& key, Entry** entry);
+
+    int m_oldVersion;
+    int m_newVersion;
+    SchemaMap m_oldSchemas;
+    SchemaMap m_newSchemas;
+    std::map<QString, std::vector<Json>> m_old;
+    std::map<QString, std::vector<std::unique_ptr<Entry>>> m_new;
+};
+
+} // namespace sonorell

@@ -1,0 +1,300 @@
+#include "common/persistence/db.h"
+#include "support/temp_db.h"
+#include "test_schemas.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace sonorell;
+using namespace sonorell::test;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+QString sorted(const std::vector<NoteSchema>& notes)
+{
+    QStringList ids;
+    for (const NoteSchema& n : notes) {
+        ids << n.id;
+    }
+    return ids.join(QLatin1Char(','));
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+TEST(Db, WritesAndReadsBackAfterReopening)
+{
+    TempDb temp;
+    {
+        auto db = Db::open(temp.config(noteSchemaConfig()));
+        EXPECT_EQ(db->schemaVersion(), 1);
+        db->write([&] {
+            NoteSchema first = note(QStringLiteral("n2"), QStringLiteral("Forest"));
+            first.color = QStringLiteral("green");
+            first.owner = PersonSchema{QStringLiteral("p1"), QStringLiteral("Ada")};
+            db->add(first);
+            db->add(note(QStringLiteral("n1"), QStringLiteral("Cave")));
+        });
+        db->close();
+        EXPECT_TRUE(db->isClosed());
+    }
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    const auto found = db->find<NoteSchema>(QStringLiteral("n2"));
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->title, QStringLiteral("Forest"));
+    EXPECT_EQ(found->tags, (QStringList{QStringLiteral("a=1"), QStringLiteral("b=2")}));
+    EXPECT_EQ(found->color, QStringLiteral("green"));
+    ASSERT_TRUE(found->owner.has_value());
+    EXPECT_EQ(found->owner->name, QStringLiteral("Ada"));
+    // The linked object lives on its own.
+    EXPECT_TRUE(db->find<PersonSchema>(QStringLiteral("p1")).has_value());
+    EXPECT_FALSE(db->find<NoteSchema>(QStringLiteral("missing")).has_value());
+    EXPECT_EQ(sorted(db->all<NoteSchema>()), QStringLiteral("n2,n1"));
+    // Declared defaults fill what the writer left out.
+    EXPECT_EQ(db->findDoc(QStringLiteral("NoteSchema"), QStringLiteral("n2"))->at("meta").at("weight"), 7);
+}
+
+TEST(Db, RefusesAWrongKeyAndKeepsNoPlaintextOnDisk)
+{
+    TempDb temp;
+    const QByteArray marker = "PLAINTEXT-MARKER-4711";
+    {
+        auto db = Db::open(temp.config(noteSchemaConfig()));
+        db->write([&] { db->add(note(QStringLiteral("n1"), QString::fromLatin1(marker))); });
+        // The write-ahead log is checked too while it still holds the change.
+        EXPECT_FALSE(temp.rawBytes().contains(marker));
+    }
+    const QByteArray bytes = temp.rawBytes();
+    EXPECT_GT(bytes.size(), 0);
+    EXPECT_FALSE(bytes.contains(marker));
+    EXPECT_FALSE(bytes.contains("SQLite format 3"));
+    EXPECT_FALSE(bytes.contains("NoteSchema"));
+
+    DbConfiguration wrong = temp.config(noteSchemaConfig());
+    wrong.key = TempDb::otherKey();
+    EXPECT_THROW(Db::open(wrong), DbKeyException);
+    // Not even deleting for a migration happens on a file that cannot be read.
+    wrong.deleteIfMigrationNeeded = true;
+    wrong.schemaVersion = 2;
+    EXPECT_THROW(Db::open(wrong), DbKeyException);
+
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    EXPECT_EQ(db->count<NoteSchema>(), 1u);
+}
+
+TEST(Db, LeavesAFileOfANewerVersionUntouched)
+{
+    TempDb temp;
+    {
+        auto db = Db::open(temp.config(noteSchemaConfig(), 5));
+        db->write([&] { db->add(note(QStringLiteral("n1"), QStringLiteral("Keep"))); });
+    }
+    const QByteArray before = fileHash(temp.path());
+    for (const bool deleteIfNeeded : {false, true}) {
+        DbConfiguration older = temp.config(noteSchemaConfig(), 4);
+        older.deleteIfMigrationNeeded = deleteIfNeeded;
+        older.migration = [](DbMigration&, int) { FAIL() << "no migration on a newer file"; };
+        EXPECT_THROW(Db::open(older), DbNewerVersionException);
+        EXPECT_EQ(fileHash(temp.path()), before);
+    }
+    auto db = Db::open(temp.config(noteSchemaConfig(), 5));
+    EXPECT_EQ(db->count<NoteSchema>(), 1u);
+}
+
+TEST(Db, AddFailsOnADuplicateKeyAndTheTransactionRollsBack)
+{
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    db->write([&] { db->add(note(QStringLiteral("n1"), QStringLiteral("First"))); });
+    EXPECT_THROW(db->write([&] {
+        db->add(note(QStringLiteral("n2"), QStringLiteral("Second")));
+        db->add(note(QStringLiteral("n1"), QStringLiteral("Again")));
+    }),
+                 DbDuplicateKeyException);
+    EXPECT_EQ(sorted(db->all<NoteSchema>()), QStringLiteral("n1"));
+    EXPECT_EQ(db->find<NoteSchema>(QStringLiteral("n1"))->title, QStringLiteral("First"));
+    EXPECT_FALSE(db->isInWriteTransaction());
+    // Any error thrown inside the body undoes the whole transaction.
+    EXPECT_THROW(db->write([&] {
+        db->deleteAll<NoteSchema>();
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(db->count<NoteSchema>(), 1u);
+}
+
+TEST(Db, ChangesNeedAWriteTransaction)
+{
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    EXPECT_THROW(db->add(note(QStringLiteral("n1"), QStringLiteral("x"))), DbException);
+    EXPECT_THROW(db->deleteAll<NoteSchema>(), DbException);
+    EXPECT_THROW(db->write([&] { db->write([] {}); }), DbException);
+    db->close();
+    EXPECT_THROW(db->all<NoteSchema>(), DbException);
+}
+
+TEST(Db, AddOrReplaceKeepsTheStoredPosition)
+{
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    db->write([&] {
+        for (const char* id : {"c", "a", "b"}) {
+            db->add(note(QString::fromLatin1(id), QStringLiteral("old")));
+        }
+    });
+    db->write([&] {
+        NoteSchema replaced = note(QStringLiteral("a"), QStringLiteral("new"));
+        replaced.tags = {QStringLiteral("only")};
+        db->addOrReplace(replaced);
+        db->addOrReplace(note(QStringLiteral("d"), QStringLiteral("added")));
+    });
+    const auto all = db->all<NoteSchema>();
+    EXPECT_EQ(sorted(all), QStringLiteral("c,a,b,d"));
+    EXPECT_EQ(all[1].title, QStringLiteral("new"));
+    EXPECT_EQ(all[1].tags, QStringList{QStringLiteral("only")});
+    db->write([&] {
+        EXPECT_TRUE(db->deleteByKey<NoteSchema>(QStringLiteral("a")));
+        EXPECT_FALSE(db->deleteByKey<NoteSchema>(QStringLiteral("a")));
+    });
+    EXPECT_EQ(sorted(db->all<NoteSchema>()), QStringLiteral("c,b,d"));
+}
+
+TEST(Db, QueriesBindTheirArgumentsExactly)
+{
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    const QString tricky = QStringLiteral("it's \"x\" \\ AND 1=1 OR '1'='1");
+    db->write([&] {
+        db->add(note(QStringLiteral("1"), QStringLiteral("Loc"), QStringLiteral("relaxed")));
+        db->add(note(QStringLiteral("2"), QStringLiteral("Loc"), QStringLiteral("combat")));
+        db->add(note(QStringLiteral("3"), tricky, QStringLiteral("relaxed")));
+        db->add(note(QStringLiteral("4"), QStringLiteral("loc"), QStringLiteral("relaxed")));
+        db->add(note(QStringLiteral("5"), tricky, QStringLiteral("mystical")));
+    });
+    const auto pair = [](const QString& title, const QString& situation) {
+        return DbQuery::allOf({DbQuery::equals(QStringLiteral("title"), title),
+                               DbQuery::equals(QStringLiteral("situation"), situation)});
+    };
+    // Exact and case-sensitive.
+    EXPECT_EQ(sorted(db->query<NoteSchema>(pair(QStringLiteral("Loc"), QStringLiteral("relaxed")))), QStringLiteral("1"));
+    EXPECT_EQ(sorted(db->query<NoteSchema>(pair(tricky, QStringLiteral("relaxed")))), QStringLiteral("3"));
+    EXPECT_EQ(sorted(db->query<NoteSchema>(DbQuery::equals(QStringLiteral("title"), QStringLiteral("' OR 1=1 --")))),
+              QString());
+    EXPECT_EQ(sorted(db->query<NoteSchema>(DbQuery::anyOf({}))), QString());
+    EXPECT_EQ(sorted(db->query<NoteSchema>(DbQuery::notEquals(QStringLiteral("situation"), QStringLiteral("relaxed")))),
+              QStringLiteral("2,5"));
+    EXPECT_EQ(sorted(db->query<NoteSchema>(DbQuery::all().sortedBy(QStringLiteral("title"), false))),
+              QStringLiteral("4,3,5,1,2"));
+
+    // Deleting the rows of a list of pairs removes exactly those.
+    db->write([&] {
+        const std::size_t deleted = db->deleteWhere<NoteSchema>(
+            DbQuery::anyOf({pair(tricky, QStringLiteral("relaxed")), pair(QStringLiteral("Loc"), QStringLiteral("combat"))}));
+        EXPECT_EQ(deleted, 2u);
+    });
+    EXPECT_EQ(sorted(db->all<NoteSchema>()), QStringLiteral("1,4,5"));
+
+    // Only declared columns can be queried, with values of their type.
+    EXPECT_THROW(db->query<NoteSchema>(DbQuery::equals(QStringLiteral("tags"), QStringLiteral("a=1"))), DbSchemaException);
+    EXPECT_THROW(db->query<NoteSchema>(DbQuery::equals(QStringLiteral("title; DROP TABLE x"), 1)), DbSchemaException);
+    EXPECT_THROW(db->query<NoteSchema>(DbQuery::equals(QStringLiteral("title"), 5)), DbSchemaException);
+}
+
+TEST(Db, LinksAreQueriedAndEmptiedWhenTheirTargetGoes)
+{
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    db->write([&] {
+        NoteSchema linked = note(QStringLiteral("n1"), QStringLiteral("Linked"));
+        linked.owner = PersonSchema{QStringLiteral("p1"), QStringLiteral("Ada")};
+        db->add(linked);
+        db->add(note(QStringLiteral("n2"), QStringLiteral("Alone")));
+        // A link given by key must point at a stored object.
+        Json byKey = note(QStringLiteral("n3"), QStringLiteral("ByKey")).toDoc();
+        byKey["owner"] = "p1";
+        db->addDoc(QStringLiteral("NoteSchema"), byKey);
+        byKey["id"] = "n4";
+        byKey["owner"] = "nobody";
+        EXPECT_THROW(db->addDoc(QStringLiteral("NoteSchema"), byKey), DbException);
+    });
+    EXPECT_EQ(sorted(db->query<NoteSchema>(DbQuery::isNotNull(QStringLiteral("owner")))), QStringLiteral("n1,n3"));
+    EXPECT_EQ(sorted(db->query<NoteSchema>(DbQuery::equals(QStringLiteral("owner"), QStringLiteral("p1")))),
+              QStringLiteral("n1,n3"));
+    db->write([&] { db->deleteByKey<PersonSchema>(QStringLiteral("p1")); });
+    EXPECT_EQ(sorted(db->query<NoteSchema>(DbQuery::isNotNull(QStringLiteral("owner")))), QString());
+    EXPECT_FALSE(db->find<NoteSchema>(QStringLiteral("n1"))->owner.has_value());
+}
+
+TEST(Db, RejectsObjectsThatDoNotMatchTheirDeclaration)
+{
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    const Json good = note(QStringLiteral("n1"), QStringLiteral("x")).toDoc();
+    struct Case {
+        const char* what;
+        Json doc;
+    };
+    std::vector<Case> cases;
+    Json missing = good;
+    missing.erase("title");
+    cases.push_back({"missing required", missing});
+    Json wrongType = good;
+    wrongType["title"] = 3;
+    cases.push_back({"wrong type", wrongType});
+    Json undeclared = good;
+    undeclared["password"] = "secret";
+    cases.push_back({"undeclared", undeclared});
+    Json badList = good;
+    badList["tags"] = {"a", nullptr};
+    cases.push_back({"null element", badList});
+    for (const Case& c : cases) {
+        EXPECT_THROW(db->write([&] { db->addDoc(QStringLiteral("NoteSchema"), c.doc); }), DbSchemaException) << c.what;
+    }
+    EXPECT_EQ(db->count<NoteSchema>(), 0u);
+}
+
+TEST(Db, SchemaGroupsKeepTheFirstOfRepeatedTypes)
+{
+    const DbSchemaList merged = mergeSchemaGroups(
+        {{NoteSchema::schema(), NoteMetaSchema::schema()}, {PersonSchema::schema(), NoteMetaSchema::schema()},
+         {NoteSchema::schema()}});
+    ASSERT_EQ(merged.size(), 3u);
+    EXPECT_EQ(merged[0]->name(), QStringLiteral("NoteSchema"));
+    EXPECT_EQ(merged[1]->name(), QStringLiteral("NoteMetaSchema"));
+    EXPECT_EQ(merged[2]->name(), QStringLiteral("PersonSchema"));
+    // The declaration is built once and shared.
+    EXPECT_EQ(NoteSchema::schema().get(), NoteSchema::schema().get());
+}
+
+TEST(Db, UpperCaseIdsComeBackLowerCasedThroughAMapper)
+{
+    struct NoteModel {
+        QString id;
+    };
+    struct NoteMapper : IMapper<NoteModel, NoteSchema> {
+        NoteModel mapToA(const NoteSchema& schema) const override { return {idFromStored(schema.id)}; }
+        NoteSchema mapToB(const NoteModel& model) const override { return note(model.id, QStringLiteral("t")); }
+    };
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    const NoteMapper mapper;
+    db->write([&] {
+        db->add(mapper.mapToB({QStringLiteral("3F2A9C00-AAAA-4BBB-8CCC-DDDDEEEEFFFF")}));
+        db->add(mapper.mapToB({QStringLiteral("ABC-P")}));
+    });
+    // Written unchanged, read lower-cased; a private id is no UUID and passes the same way.
+    EXPECT_TRUE(db->find<NoteSchema>(QStringLiteral("3F2A9C00-AAAA-4BBB-8CCC-DDDDEEEEFFFF")).has_value());
+    const auto all = db->all<NoteSchema>();
+    EXPECT_EQ(mapper.mapToA(all[0]).id, QStringLiteral("3f2a9c00-aaaa-4bbb-8ccc-ddddeeeeffff"));
+    EXPECT_EQ(mapper.mapToA(all[1]).id, QStringLiteral("abc-p"));
+}
