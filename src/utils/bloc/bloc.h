@@ -174,8 +174,8 @@ protected:
     {
     }
 
-    // Registers the handler of one event type; the holder must outlive nothing but the run of
-    // the handler up to its first guarded wait after a close.
+    // Registers the handler of one event type. A handler object (a lambda with its captures)
+    // lives as long as each run it started, so a capturing lambda may itself be the coroutine.
     template <typename E, typename Holder>
     void on(QCoro::Task<void> (Holder::*handler)(const E&, Emit&))
     {

@@ -40,7 +40,6 @@ public:
 
     // The holder's class name in log lines, e.g. "SceneBloc".
     QString typeName() const { return QString::fromUtf8(m_typeName); }
-    const char* typeNameChars() const { return m_typeName; }
 
     // Ends the holder's work: later events are dropped, running handlers can no longer emit
     // and end at their next guarded wait. States published before still reach the listeners.
