@@ -1,4 +1,5 @@
 #include "log_capture.h"
+#include "utils/bloc/bloc.h"
 #include "utils/invocation_location/invocation_location.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,27 @@ struct ExcludedProbeState final : SRBaseState {
     explicit ExcludedProbeState(std::source_location creator = std::source_location::current())
         : SRBaseState(QStringLiteral("Bloc:ProbeBloc"), kTypeName, creator)
     {
+    }
+};
+
+struct ProbeIdleState final : SRBaseState {
+    static constexpr const char* kTypeName = "ProbeIdleState";
+    explicit ProbeIdleState(std::source_location creator = std::source_location::current())
+        : SRBaseState(QStringLiteral("Bloc:ProbeBloc"), kTypeName, creator)
+    {
+    }
+    QString toString() const { return QStringLiteral("ProbeIdleState"); }
+};
+
+class ProbeBloc : public Bloc<std::variant<ProbeSelected>, std::variant<ProbeIdleState, ProbeLoadedState>> {
+public:
+    static constexpr const char* kTypeName = "ProbeBloc";
+    ProbeBloc() : Bloc(kTypeName, ProbeIdleState())
+    {
+        on<ProbeSelected>([](const ProbeSelected&, Emit& emit) -> QCoro::Task<void> {
+            emit(ProbeLoadedState());
+            co_return;
+        });
     }
 };
 
@@ -97,6 +119,22 @@ TEST(InvocationLocation, OnlyTheFirstEvaluateFlowEventAndNoExcludedStateWritesAL
     EXPECT_EQ(log.messagesContaining(QStringLiteral("Event created: EvaluateFlowEvent")).size(), 1);
     EXPECT_TRUE(log.messagesContaining(QStringLiteral("ExcludedProbeState")).isEmpty());
     EXPECT_TRUE(second.location().has_value());
+}
+
+TEST(InvocationLocation, AHolderCopyingEventsAndStatesWritesEachCreationOnce)
+{
+    LogCapture log(true);
+    ProbeBloc bloc;
+    bloc.add(ProbeSelected()); const QString addLine = here();
+    drainEvents();
+    ASSERT_EQ(bloc.state().index(), 1U);
+
+    const QStringList lines = log.messagesContaining(QStringLiteral("created: "));
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[Bloc:ProbeBloc] State created: ProbeIdleState")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("[Bloc:ProbeBloc] Event created: ProbeSelected")));
+    EXPECT_TRUE(lines[1].contains(addLine)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("[Bloc:ProbeBloc] State created: ProbeLoadedState")));
 }
 
 } // namespace

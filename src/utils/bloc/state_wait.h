@@ -56,9 +56,11 @@ struct StateWait {
     }
 };
 
+// Holds no ownership: the waiting coroutine's frame owns the wait. (GCC 12 may destroy an owning
+// temporary awaiter twice in `co_return co_await`.)
 template <typename State>
 struct StateWaitAwaiter {
-    std::shared_ptr<StateWait<State>> wait;
+    StateWait<State>* wait;
     bool await_ready() const noexcept { return wait->finished; }
     void await_suspend(std::coroutine_handle<> handle) noexcept { wait->waiter = handle; }
     std::optional<State> await_resume() { return std::move(wait->result); }
@@ -102,7 +104,8 @@ QCoro::Task<std::optional<typename Holder::StateType>> waitForState(
             }
         });
     }
-    co_return co_await bloc_detail::StateWaitAwaiter<State>{wait};
+    std::optional<State> result = co_await bloc_detail::StateWaitAwaiter<State>{wait.get()};
+    co_return result;
 }
 
 } // namespace sonorell
