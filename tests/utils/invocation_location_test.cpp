@@ -1,0 +1,141 @@
+#include "log_capture.h"
+#include "utils/bloc/bloc.h"
+#include "utils/invocation_location/invocation_location.h"
+
+#include <gtest/gtest.h>
+
+namespace sonorell::testing {
+namespace {
+
+struct ProbeEvent : SRBaseEvent {
+    ProbeEvent(const char* typeName, std::source_location creator)
+        : SRBaseEvent(QStringLiteral("Bloc:ProbeBloc"), typeName, creator)
+    {
+    }
+};
+
+struct ProbeSelected final : ProbeEvent {
+    static constexpr const char* kTypeName = "ProbeSelected";
+    explicit ProbeSelected(std::source_location creator = std::source_location::current())
+        : ProbeEvent(kTypeName, creator)
+    {
+    }
+};
+
+// Registers itself after the base constructor has run, as the flow evaluation event does: only
+// its first object writes a creation line.
+struct EvaluateFlowEvent final : ProbeEvent {
+    static constexpr const char* kTypeName = "EvaluateFlowEvent";
+    explicit EvaluateFlowEvent(std::source_location creator = std::source_location::current())
+        : ProbeEvent(kTypeName, creator)
+    {
+        SRBaseEvent::addExcludedType(QString::fromUtf8(kTypeName));
+    }
+};
+
+struct ProbeLoadedState final : SRBaseState {
+    static constexpr const char* kTypeName = "ProbeLoadedState";
+    explicit ProbeLoadedState(QString tag = QStringLiteral("Bloc:ProbeBloc"),
+                              std::source_location creator = std::source_location::current())
+        : SRBaseState(std::move(tag), kTypeName, creator)
+    {
+    }
+};
+
+struct ExcludedProbeState final : SRBaseState {
+    static constexpr const char* kTypeName = "ExcludedProbeState";
+    explicit ExcludedProbeState(std::source_location creator = std::source_location::current())
+        : SRBaseState(QStringLiteral("Bloc:ProbeBloc"), kTypeName, creator)
+    {
+    }
+};
+
+struct ProbeIdleState final : SRBaseState {
+    static constexpr const char* kTypeName = "ProbeIdleState";
+    explicit ProbeIdleState(std::source_location creator = std::source_location::current())
+        : SRBaseState(QStringLiteral("Bloc:ProbeBloc"), kTypeName, creator)
+    {
+    }
+    QString toString() const { return QStringLiteral("ProbeIdleState"); }
+};
+
+class ProbeBloc : public Bloc<std::variant<ProbeSelected>, std::variant<ProbeIdleState, ProbeLoadedState>> {
+public:
+    static constexpr const char* kTypeName = "ProbeBloc";
+    ProbeBloc() : Bloc(kTypeName, ProbeIdleState())
+    {
+        on<ProbeSelected>([](const ProbeSelected&, Emit& emit) -> QCoro::Task<void> {
+            emit(ProbeLoadedState());
+            co_return;
+        });
+    }
+};
+
+QString here(const std::source_location& location = std::source_location::current())
+{
+    return QStringLiteral("tests/utils/invocation_location_test.cpp:%1:").arg(location.line());
+}
+
+TEST(InvocationLocation, OutsideDeveloperModeNothingIsWritten)
+{
+    LogCapture log(false);
+    const ProbeSelected event;
+    const ProbeLoadedState state;
+    EXPECT_TRUE(log.messagesContaining(QStringLiteral("created: ")).isEmpty());
+    EXPECT_FALSE(event.location().has_value());
+}
+
+TEST(InvocationLocation, InDeveloperModeEventsAndStatesNameTheirHolderTypeAndCreator)
+{
+    LogCapture log(true);
+    const ProbeSelected event; const QString eventLine = here();
+    const ProbeLoadedState state; const QString stateLine = here();
+    const ProbeLoadedState untagged(QString{}); const QString untaggedLine = here();
+    const ProbeSelected copy = event;
+
+    const QStringList lines = log.messagesContaining(QStringLiteral("created: "));
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[Bloc:ProbeBloc] Event created: ProbeSelected, InvLoc: ")));
+    EXPECT_TRUE(lines[0].contains(eventLine)) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("InDeveloperModeEventsAndStatesNameTheirHolderTypeAndCreator")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("[Bloc:ProbeBloc] State created: ProbeLoadedState, InvLoc: ")));
+    EXPECT_TRUE(lines[1].contains(stateLine)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("State created: ProbeLoadedState, InvLoc: ")));
+    EXPECT_TRUE(lines[2].contains(untaggedLine));
+    EXPECT_EQ(copy.location(), event.location());
+}
+
+TEST(InvocationLocation, OnlyTheFirstEvaluateFlowEventAndNoExcludedStateWritesALine)
+{
+    LogCapture log(true);
+    SRBaseState::addExcludedType(QString::fromUtf8(ExcludedProbeState::kTypeName));
+    SRBaseState::addExcludedType(QString::fromUtf8(ExcludedProbeState::kTypeName));
+    EXPECT_TRUE(SRBaseState::excludedStatesList().contains(QString::fromUtf8(ExcludedProbeState::kTypeName)));
+
+    const EvaluateFlowEvent first;
+    const EvaluateFlowEvent second;
+    const EvaluateFlowEvent third;
+    const ExcludedProbeState excluded;
+    EXPECT_EQ(log.messagesContaining(QStringLiteral("Event created: EvaluateFlowEvent")).size(), 1);
+    EXPECT_TRUE(log.messagesContaining(QStringLiteral("ExcludedProbeState")).isEmpty());
+    EXPECT_TRUE(second.location().has_value());
+}
+
+TEST(InvocationLocation, AHolderCopyingEventsAndStatesWritesEachCreationOnce)
+{
+    LogCapture log(true);
+    ProbeBloc bloc;
+    bloc.add(ProbeSelected()); const QString addLine = here();
+    drainEvents();
+    ASSERT_EQ(bloc.state().index(), 1U);
+
+    const QStringList lines = log.messagesContaining(QStringLiteral("created: "));
+    ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[Bloc:ProbeBloc] State created: ProbeIdleState")));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("[Bloc:ProbeBloc] Event created: ProbeSelected")));
+    EXPECT_TRUE(lines[1].contains(addLine)) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("[Bloc:ProbeBloc] State created: ProbeLoadedState")));
+}
+
+} // namespace
+} // namespace sonorell::testing
