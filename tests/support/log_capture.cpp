@@ -5,11 +5,21 @@
 #include "utils/logger/logger.h"
 #include "common/utils/task_utils.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <qcoro/qcorotask.h>
 
 namespace sonorell::tests {
+
+void drainEvents()
+{
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
 
 LogCapture::LogCapture(bool developerMode) : m_developer(developerMode)
 {
@@ -47,6 +57,15 @@ QStringList LogCapture::lines() const
         } else if (!result.isEmpty()) {
             result.last() += QLatin1Char('\n') + line;
         }
+    }
+    return result;
+}
+
+QStringList LogCapture::messages() const
+{
+    QStringList result;
+    for (const QString& line : lines()) {
+        result << line.mid(5); // "A I: "
     }
     return result;
 }

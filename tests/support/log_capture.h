@@ -24,6 +24,9 @@ private:
     QString m_model;
 };
 
+// Runs everything queued on the event loop, including what that queues in turn.
+void drainEvents();
+
 // A fresh logger writing below a temporary documents folder; restores the defaults afterwards.
 class LogCapture {
 public:
@@ -34,12 +37,21 @@ public:
     void init(std::shared_ptr<IDeviceInfoProvider> provider = std::make_shared<FakeDeviceInfoProvider>());
     // The log file's lines without the time of day ("A I: [Startup] text").
     QStringList lines() const;
+    // Only the message texts, after the marker and level letter ("[Startup] text").
+    QStringList messages() const;
+    QStringList messagesContaining(const QString& part) const { return messages().filter(part); }
     QString documentsPath() const { return m_dir.path(); }
     void setDeveloperMode(bool on) { m_developer = on; }
 
 private:
     QTemporaryDir m_dir;
     bool m_developer = false;
+};
+
+// The same, with the logger initialised at once (no device information).
+class InitialisedLogCapture : public LogCapture {
+public:
+    explicit InitialisedLogCapture(bool developerMode = false) : LogCapture(developerMode) { init(nullptr); }
 };
 
 } // namespace sonorell::tests

@@ -1,5 +1,5 @@
 #include "bloc_test_support.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ TEST(BlocOrdering, AddReturnsBeforeAnyHandlerCodeRuns)
     EXPECT_TRUE(bloc.trace().isEmpty());
     EXPECT_EQ(bloc.state(), CounterState(Idle{}));
 
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(bloc.trace(), QStringList{QStringLiteral("handle Set 5")});
     EXPECT_EQ(bloc.state(), CounterState(Counted{5}));
 }
@@ -65,7 +65,7 @@ TEST(BlocOrdering, ListenersGetEachStateInOrderAfterTheEmitterMovedOn)
     });
 
     bloc.add(Burst{});
-    drainEvents();
+    tests::drainEvents();
 
     // The state reads back at once; listeners follow once the handler has moved on.
     const QStringList expected = {
@@ -84,14 +84,14 @@ TEST(BlocOrdering, HandlersStartInArrivalOrderAndInterleaveAtTheirWaits)
     Gate gate;
     bloc.add(SetAfterGate{&gate, 1});
     bloc.add(Set{2});
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(bloc.trace(), (QStringList{QStringLiteral("wait 1"), QStringLiteral("handle Set 2")}));
     EXPECT_EQ(bloc.state(), CounterState(Counted{2}));
 
     gate.open();
     // The guarded wait resumes on a later turn of the loop, not inside open().
     EXPECT_EQ(bloc.trace().size(), 2);
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(bloc.trace().last(), QStringLiteral("resumed 1"));
     EXPECT_EQ(bloc.state(), CounterState(Counted{1}));
 }
@@ -101,7 +101,7 @@ TEST(BlocOrdering, AnAwaitOnAFinishedResultResumesLater)
     QStringList trace;
     awaitLater(trace);
     trace << QStringLiteral("caller goes on");
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(trace, (QStringList{QStringLiteral("before"), QStringLiteral("caller goes on"), QStringLiteral("after 7")}));
 
     // Why later() exists: QCoro itself goes straight on when the awaited task has finished.
@@ -118,7 +118,7 @@ TEST(BlocOrdering, AListenerGetsOnlyStatesPublishedAfterItSubscribed)
     QList<int> received;
     const auto subscription = cubit.listen([&](const int& value) { received << value; });
     cubit.set(2);
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(received, QList<int>{2});
 }
 
@@ -132,7 +132,7 @@ TEST(Cubit, DoesNotPublishAValueEqualToTheCurrentOne)
     for (const int value : {0, 1, 1, 2, 2, 1}) {
         cubit.set(value);
     }
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(received, (QList<int>{1, 2, 1}));
     EXPECT_EQ(changedCount, 3);
     EXPECT_EQ(cubit.state(), 1);
@@ -150,7 +150,7 @@ TEST(Bloc, PublishesEqualStatesUnlessItsStatesAreDistinct)
         every.add(Set{value});
         distinct.add(Set{value});
     }
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(everyCount, 3);
     EXPECT_EQ(distinctCount, 2);
 }
@@ -161,12 +161,12 @@ TEST(BlocClosing, ADestroyedHoldersSuspendedHandlerNeverResumes)
     auto* bloc = new CounterBloc<>(trace);
     Gate gate;
     bloc->add(SetAfterGate{&gate, 1});
-    drainEvents();
+    tests::drainEvents();
     ASSERT_TRUE(gate.hasWaiter());
 
     delete bloc;
     gate.open();
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(*trace, QStringList{QStringLiteral("wait 1")});
 }
 
@@ -178,13 +178,13 @@ TEST(BlocClosing, AClosedHolderEmitsNothingMoreAndDropsNewEvents)
     Gate gate;
     bloc.add(SetAfterGate{&gate, 1});
     bloc.add(Set{2});
-    drainEvents();
+    tests::drainEvents();
     ASSERT_EQ(received.size(), 1);
 
     bloc.close();
     gate.open();
     bloc.add(Set{3});
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(bloc.trace(), (QStringList{QStringLiteral("wait 1"), QStringLiteral("handle Set 2")}));
     EXPECT_EQ(bloc.state(), CounterState(Counted{2}));
     EXPECT_EQ(received.size(), 1);
@@ -198,7 +198,7 @@ TEST(Bloc, AnErrorInAHandlerIsReportedAndLeavesTheState)
     bloc.add(Set{1});
     bloc.add(Fail{});
     bloc.add(Set{2});
-    drainEvents();
+    tests::drainEvents();
     BlocBase::setErrorReporter({});
 
     EXPECT_EQ(reported, QStringList{QStringLiteral("handler failed")});
@@ -209,10 +209,11 @@ TEST(Bloc, AnErrorInAHandlerIsReportedAndLeavesTheState)
 
 TEST(Bloc, AnEventWithoutHandlerIsDroppedAsAContractFailure)
 {
-    LogCapture log;
+    tests::LogCapture log;
+    log.init(nullptr);
     CounterBloc<> bloc;
     bloc.add(Unhandled{});
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(bloc.state(), CounterState(Idle{}));
     EXPECT_FALSE(log.messagesContaining(QStringLiteral("add(Unhandled) was called without a registered event handler"))
                      .isEmpty());
@@ -228,7 +229,7 @@ TEST(WaitForState, GivesTheFirstMatchingStatePublishedAfterTheCall)
     cubit.set(7);
     cubit.set(9);
     EXPECT_FALSE(result.has_value());
-    drainEvents();
+    tests::drainEvents();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, std::optional<int>(7));
 }
@@ -240,13 +241,13 @@ TEST(WaitForState, GivesNoneWhenTheTimeOutRunsOutFirst)
     std::optional<std::optional<int>> result;
     waitInto(result, cubit, [](int value) { return value == 4; }, 10s, &timeouts);
     cubit.set(3);
-    drainEvents();
+    tests::drainEvents();
     timeouts.advance(9s);
-    drainEvents();
+    tests::drainEvents();
     EXPECT_FALSE(result.has_value());
 
     timeouts.advance(10s);
-    drainEvents();
+    tests::drainEvents();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, std::nullopt);
 }
@@ -258,9 +259,9 @@ TEST(WaitForState, AMatchBeforeTheTimeOutWins)
     std::optional<std::optional<int>> result;
     waitInto(result, cubit, [](int value) { return value == 4; }, 10s, &timeouts);
     cubit.set(4);
-    drainEvents();
+    tests::drainEvents();
     timeouts.advance(10s);
-    drainEvents();
+    tests::drainEvents();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, std::optional<int>(4));
 }
@@ -271,7 +272,7 @@ TEST(WaitForState, EndsWithNoneWhenTheHolderClosesButKeepsStatesPublishedBefore)
     std::optional<std::optional<int>> none;
     waitInto(none, closing, [](int) { return true; });
     closing.close();
-    drainEvents();
+    tests::drainEvents();
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(*none, std::nullopt);
 
@@ -280,7 +281,7 @@ TEST(WaitForState, EndsWithNoneWhenTheHolderClosesButKeepsStatesPublishedBefore)
     waitInto(published, *destroyed, [](int) { return true; });
     destroyed->set(6);
     destroyed->close();
-    drainEvents();
+    tests::drainEvents();
     ASSERT_TRUE(published.has_value());
     EXPECT_EQ(*published, std::optional<int>(6));
     delete destroyed;
@@ -292,7 +293,7 @@ TEST(WaitForState, ADestroyedHolderEndsTheWait)
     std::optional<std::optional<int>> result;
     waitInto(result, *cubit, [](int) { return true; });
     delete cubit;
-    drainEvents();
+    tests::drainEvents();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, std::nullopt);
 }

@@ -1,4 +1,4 @@
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "utils/bloc/bloc.h"
 #include "utils/invocation_location/invocation_location.h"
 
@@ -78,7 +78,8 @@ QString here(const std::source_location& location = std::source_location::curren
 
 TEST(InvocationLocation, OutsideDeveloperModeNothingIsWritten)
 {
-    LogCapture log(false);
+    tests::LogCapture log(false);
+    log.init(nullptr);
     const ProbeSelected event;
     const ProbeLoadedState state;
     EXPECT_TRUE(log.messagesContaining(QStringLiteral("created: ")).isEmpty());
@@ -87,7 +88,8 @@ TEST(InvocationLocation, OutsideDeveloperModeNothingIsWritten)
 
 TEST(InvocationLocation, InDeveloperModeEventsAndStatesNameTheirHolderTypeAndCreator)
 {
-    LogCapture log(true);
+    tests::LogCapture log(true);
+    log.init(nullptr);
     const ProbeSelected event; const QString eventLine = here();
     const ProbeLoadedState state; const QString stateLine = here();
     const ProbeLoadedState untagged(QString{}); const QString untaggedLine = here();
@@ -107,7 +109,8 @@ TEST(InvocationLocation, InDeveloperModeEventsAndStatesNameTheirHolderTypeAndCre
 
 TEST(InvocationLocation, OnlyTheFirstEvaluateFlowEventAndNoExcludedStateWritesALine)
 {
-    LogCapture log(true);
+    tests::LogCapture log(true);
+    log.init(nullptr);
     SRBaseState::addExcludedType(QString::fromUtf8(ExcludedProbeState::kTypeName));
     SRBaseState::addExcludedType(QString::fromUtf8(ExcludedProbeState::kTypeName));
     EXPECT_TRUE(SRBaseState::excludedStatesList().contains(QString::fromUtf8(ExcludedProbeState::kTypeName)));
@@ -123,10 +126,11 @@ TEST(InvocationLocation, OnlyTheFirstEvaluateFlowEventAndNoExcludedStateWritesAL
 
 TEST(InvocationLocation, AHolderCopyingEventsAndStatesWritesEachCreationOnce)
 {
-    LogCapture log(true);
+    tests::LogCapture log(true);
+    log.init(nullptr);
     ProbeBloc bloc;
     bloc.add(ProbeSelected()); const QString addLine = here();
-    drainEvents();
+    tests::drainEvents();
     ASSERT_EQ(bloc.state().index(), 1U);
 
     const QStringList lines = log.messagesContaining(QStringLiteral("created: "));

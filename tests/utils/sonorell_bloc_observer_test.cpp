@@ -1,5 +1,5 @@
 #include "bloc_test_support.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "utils/bloc_observer/sonorell_bloc_observer.h"
 
 #include <gtest/gtest.h>
@@ -84,14 +84,14 @@ protected:
         return lines;
     }
 
-    LogCapture log;
+    tests::InitialisedLogCapture log;
 };
 
 TEST_F(ObserverTest, LogsEventsAndTransitionsWithTheHoldersClass)
 {
     CounterBloc<> bloc;
     bloc.add(Set{4});
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(log.messagesContaining(QStringLiteral("onEvent:")),
               QStringList{QStringLiteral("[C:CounterBloc] onEvent: 'Set'")});
     EXPECT_EQ(log.messagesContaining(QStringLiteral("onTransition:")),
@@ -103,7 +103,7 @@ TEST_F(ObserverTest, ShowsTheUpdateOrchestrationByPhaseAndLeavesOutExcludedEvent
     OrchestrationBloc bloc;
     bloc.add(EvaluateFlowEvent{});
     bloc.add(SetPhase{QStringLiteral("checkingPlan")});
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(observerLines(),
               (QStringList{QStringLiteral("[C:UpdateOrchestrationBloc] onEvent: 'SetPhase'"),
                            QStringLiteral("[C:UpdateOrchestrationBloc] onTransition: Event UpdateOrchestrationState, "
@@ -116,7 +116,7 @@ TEST_F(ObserverTest, AnExcludedStateOnEitherSideOfATransitionWritesNothing)
     bloc.add(ToInstall{}); // InstallDone -> InstallState
     bloc.add(ToDone{});    // InstallState -> InstallDone
     bloc.add(ToDone{});    // InstallDone -> InstallDone
-    drainEvents();
+    tests::drainEvents();
     EXPECT_EQ(log.messagesContaining(QStringLiteral("onTransition:")),
               QStringList{QStringLiteral("[C:InstallBloc] onTransition: Event: 'ToDone', States: 'InstallDone' -> 'InstallDone'")});
     EXPECT_EQ(log.messagesContaining(QStringLiteral("onEvent:")).size(), 3);

@@ -1,5 +1,5 @@
 #include "common/services/usage_tracking/usage_tracker.h"
-#include "log_capture.h"
+#include "support/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ private:
 
 TEST(UsageTracker, WritesAppEventLinesWithAndWithoutData)
 {
-    LogCapture log;
+    tests::LogCapture log;
+    log.init(nullptr);
     UsageTracker::instance().report(UsageEvent::AppStart);
     UsageTracker::instance().report(UsageEvent::LocSitMoodChanged, UsageTrackerDataMoodChanged(0));
     UsageTracker::instance().report(UsageEvent::LocSitSelected,
@@ -36,7 +37,8 @@ TEST(UsageTracker, WritesAppEventLinesWithAndWithoutData)
 
 TEST(UsageTracker, HandsEachEventToEveryApplicationOnceInRegistrationOrder)
 {
-    LogCapture log;
+    tests::LogCapture log;
+    log.init(nullptr);
     QStringList record;
     auto application = std::make_shared<RecordingApplication>(record);
     UsageTracker::instance().registerApplication(application);
@@ -52,7 +54,8 @@ TEST(UsageTracker, HandsEachEventToEveryApplicationOnceInRegistrationOrder)
 
 TEST(UsageTrackerData, BuildsItsTextAndReportsInvalidInputAsAContractFailure)
 {
-    LogCapture log;
+    tests::LogCapture log;
+    log.init(nullptr);
     EXPECT_EQ(UsageTrackerDataMoodChanged(1).text(), QStringLiteral("Medium"));
     const UsageTrackerLocSitChanged locSit(QStringLiteral("Forest"), QStringLiteral("Action"));
     EXPECT_EQ(locSit.text(), QStringLiteral("Forest - Action"));
