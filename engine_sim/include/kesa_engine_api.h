@@ -105,7 +105,8 @@ typedef struct KesaNativeApiLoadProjectResult {
  * copies it. The post functions may be called from any thread; texts and integer lists are
  * copied by the host before the call returns. A false result means the message was not taken
  * (for example a closed port); the record then still belongs to the poster. Passing a null
- * pointer detaches the host: nothing is posted from then on. */
+ * pointer detaches the host: once the call returns nothing is posted any more, so a host that
+ * goes away (at the end of the process, say) detaches first. */
 typedef struct KesaHostApi {
     uint32_t size; /* sizeof(KesaHostApi) as the host knows it */
     void* context;

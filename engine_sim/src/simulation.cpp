@@ -51,6 +51,8 @@ Simulation::Simulation() : m_thread([this] { run(); }) {}
 Simulation::~Simulation()
 {
     {
+        // Waits for a post in progress: nothing may reach a host after this.
+        std::lock_guard postLock(m_postMutex);
         std::lock_guard lock(m_mutex);
         m_quit = true;
         // Nothing may reach a host that is going away with the process.
@@ -928,6 +930,8 @@ std::int32_t Simulation::setParameter(KesaHandle parameter, float value)
 
 bool Simulation::initHostApi(const KesaHostApi* api)
 {
+    // Once this returns, no post to the previous host is still running.
+    std::lock_guard postLock(m_postMutex);
     std::lock_guard lock(m_mutex);
     if (api == nullptr) {
         m_host.reset();
