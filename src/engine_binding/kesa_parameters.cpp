@@ -1,0 +1,31 @@
+#include "engine_binding/kesa_parameters.h"
+
+#include "engine_binding/native/kesa_api_error_exception.h"
+
+namespace sonorell {
+
+KesaParameter::KesaParameter(QString name, KesaNativeParameter nativeParameter)
+    : m_name(std::move(name)), m_nativeParameter(std::move(nativeParameter))
+{
+}
+
+KesaNativeApiCallResult KesaParameter::setValue(double value) const { return m_nativeParameter.setValue(value); }
+
+KesaParameters::KesaParameters(KesaNativeParameters nativeParameters)
+    : m_nativeParameters(std::move(nativeParameters))
+{
+}
+
+QList<KesaParameter> KesaParameters::getParameters(quint64 playbackHandle) const
+{
+    const auto native = m_nativeParameters.getParameters(playbackHandle);
+    KesaApiErrorException::throwIfFailed(KesaApiOperation::parametersGetParameters, native.result);
+    QList<KesaParameter> parameters;
+    parameters.reserve(native.value.size());
+    for (const KesaNativeParameterDescriptor& descriptor : native.value) {
+        parameters.append(KesaParameter(descriptor.name, KesaNativeParameter(KesaNativeApiHandle::box(descriptor.handle))));
+    }
+    return parameters;
+}
+
+} // namespace sonorell
