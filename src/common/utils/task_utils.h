@@ -3,6 +3,7 @@
 #include <QEventLoop>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -68,5 +69,14 @@ T waitForTask(QCoro::Task<T>&& task)
         return std::move(*result);
     }
 }
+
+// Where errors of tasks that nobody awaits end; the central exception handler installs itself.
+using DetachedErrorSink = std::function<void(std::exception_ptr)>;
+void setDetachedErrorSink(DetachedErrorSink sink);
+void reportDetachedError(std::exception_ptr error);
+
+// Starts a task that nobody awaits and keeps it alive until it ends; an error that escapes it
+// goes to the detached-error sink instead of vanishing with the task.
+void startDetached(QCoro::Task<void> task);
 
 } // namespace sonorell

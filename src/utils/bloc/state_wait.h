@@ -1,6 +1,7 @@
 #pragma once
 
 #include "utils/bloc/bloc_base.h"
+#include "utils/time/timeout_scheduler.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -15,17 +16,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace sonorell {
-
-// Starts one-shot time-outs; tests put virtual time in its place.
-class ITimeoutScheduler {
-public:
-    virtual ~ITimeoutScheduler() = default;
-    // Calls `fire` once after `delay`, from the event loop, unless the handle is dropped first.
-    virtual std::shared_ptr<void> schedule(std::chrono::milliseconds delay, std::function<void()> fire) = 0;
-};
-
-// Real time through a QTimer.
-ITimeoutScheduler& defaultTimeoutScheduler();
 
 namespace bloc_detail {
 

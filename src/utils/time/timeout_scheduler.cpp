@@ -1,4 +1,4 @@
-#include "utils/bloc/state_wait.h"
+#include "utils/time/timeout_scheduler.h"
 
 #include <QTimer>
 
