@@ -92,6 +92,41 @@ QString errorTypeName(const std::exception_ptr& error)
     }
 }
 
-QString dataText(const QVariant& data) { return textForm(data); }
+namespace {
+
+// Exception data is logged and uploaded: credentials inside it never appear in clear.
+bool isSecretKey(const QString& key)
+{
+    const QString lowered = key.toLower();
+    for (const char* marker : {"secret", "password", "token", "apikey", "api_key"}) {
+        if (lowered.contains(QLatin1String(marker))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant masked(const QVariant& data)
+{
+    if (data.typeId() == QMetaType::QVariantMap) {
+        QVariantMap map = data.toMap();
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            it.value() = isSecretKey(it.key()) ? QVariant(QStringLiteral("***")) : masked(it.value());
+        }
+        return map;
+    }
+    if (data.typeId() == QMetaType::QVariantList) {
+        QVariantList list = data.toList();
+        for (QVariant& item : list) {
+            item = masked(item);
+        }
+        return list;
+    }
+    return data;
+}
+
+} // namespace
+
+QString dataText(const QVariant& data) { return textForm(masked(data)); }
 
 } // namespace sonorell

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "utils/time/timeout_scheduler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace sonorell::tests {
+
+// Virtual time: timers fire only when the test advances the clock, in due order, once each,
+// and not at all when their handle was dropped first.
+class VirtualTimers final : public ITimeoutScheduler {
+public:
+    std::shared_ptr<void> schedule(std::chrono::milliseconds delay, std::function<void()> fire) override
+    {
+        auto entry = std::make_shared<std::function<void()>>(std::move(fire));
+        m_pending.push_back({m_now + delay, m_sequence++, entry});
+        return entry;
+    }
+
+    void advance(std::chrono::milliseconds elapsed)
+    {
+        const auto target = m_now + elapsed;
+        while (true) {
+            auto next = std::min_element(m_pending.begin(), m_pending.end(), [](const Pending& a, const Pending& b) {
+                return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+            });
+            if (next == m_pending.end() || next->due > target) {
+                break;
+            }
+            const Pending due = *next;
+            m_pending.erase(next);
+            m_now = due.due;
+            if (const auto fire = due.fire.lock()) {
+                (*fire)();
+            }
+        }
+        m_now = target;
+    }
+
+    std::chrono::milliseconds now() const { return m_now; }
+
+private:
+    struct Pending {
+        std::chrono::milliseconds due;
+        unsigned long sequence;
+        std::weak_ptr<std::function<void()>> fire;
+    };
+    std::chrono::milliseconds m_now{0};
+    unsigned long m_sequence = 0;
+    std::vector<Pending> m_pending;
+};
+
+} // namespace sonorell::tests
