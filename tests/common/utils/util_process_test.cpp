@@ -3,6 +3,7 @@
 #include "common/utils/app_paths.h"
 #include "common/utils/util.h"
 #include "platform/network_information_connectivity.h"
+#include "platform/system_debugger.h"
 #include "utils/logger/logger.h"
 
 #include <QCoreApplication>
@@ -214,6 +215,16 @@ TEST_F(UtilProcessTest, AppLifecycleObserverLogsAndCallsBackOnResume)
     EXPECT_EQ(AppLifecycleObserver::fromApplicationState(Qt::ApplicationActive), AppLifecycleState::resumed);
     EXPECT_EQ(AppLifecycleObserver::fromApplicationState(Qt::ApplicationSuspended), AppLifecycleState::paused);
     owner.reset();
+}
+
+TEST(SystemDebugger, BreakWithoutADebuggerLeavesTheProcessRunning)
+{
+    SystemDebugger debugger;
+    if (debugger.isAttached()) {
+        GTEST_SKIP() << "needs to run without a debugger";
+    }
+    debugger.breakIntoDebugger();
+    SUCCEED();
 }
 
 } // namespace
