@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace sonorell {
 
@@ -62,6 +63,70 @@ QString textForm(const QVariant& value)
     default:
         return value.toString();
     }
+}
+
+QString formatList(const QStringList& items)
+{
+    return QLatin1Char('[') + items.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString formatMap(const OrderedTextMap& map)
+{
+    QStringList parts;
+    for (const auto& [key, value] : map) {
+        parts << key + QStringLiteral(": ") + textForm(value);
+    }
+    return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+namespace {
+
+QString yearText(int year)
+{
+    if (year >= 0 && year <= 9999) {
+        return QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+    }
+    // Years beyond four digits take a sign and six digits, as ISO 8601's expanded form.
+    return (year < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+        + QStringLiteral("%1").arg(std::abs(year), 6, 10, QLatin1Char('0'));
+}
+
+QString twoDigits(int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); }
+
+QString threeDigits(int value) { return QStringLiteral("%1").arg(value, 3, 10, QLatin1Char('0')); }
+
+} // namespace
+
+QString formatIso8601(const QDateTime& value, int microsecond)
+{
+    const bool utc = value.timeSpec() != Qt::LocalTime;
+    const QDateTime time = utc ? value.toUTC() : value;
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    QString text = yearText(date.year()) + QLatin1Char('-') + twoDigits(date.month()) + QLatin1Char('-')
+        + twoDigits(date.day()) + QLatin1Char('T') + twoDigits(clock.hour()) + QLatin1Char(':')
+        + twoDigits(clock.minute()) + QLatin1Char(':') + twoDigits(clock.second()) + QLatin1Char('.')
+        + threeDigits(clock.msec());
+    if (microsecond != 0) {
+        text += threeDigits(microsecond);
+    }
+    if (utc) {
+        text += QLatin1Char('Z');
+    }
+    return text;
+}
+
+QString formatIso8601FromMicroseconds(qint64 microsecondsSinceEpoch, bool utc)
+{
+    // Floor division keeps times before the epoch on the right millisecond.
+    qint64 milliseconds = microsecondsSinceEpoch / 1000;
+    qint64 microsecond = microsecondsSinceEpoch % 1000;
+    if (microsecond < 0) {
+        microsecond += 1000;
+        --milliseconds;
+    }
+    const QDateTime time = QDateTime::fromMSecsSinceEpoch(milliseconds, utc ? Qt::UTC : Qt::LocalTime);
+    return formatIso8601(time, static_cast<int>(microsecond));
 }
 
 } // namespace sonorell

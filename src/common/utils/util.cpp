@@ -1,6 +1,17 @@
 #include "common/utils/util.h"
 
+#include "common/exception_handling/base_exception.h"
 #include "common/utils/text_forms.h"
+#include "platform/network_information_connectivity.h"
+#include "platform/process_exit.h"
+#include "utils/logger/logger.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
 
 #include <cxxabi.h>
 #include <dlfcn.h>
@@ -33,6 +44,60 @@ QString demangle(const char* name)
     QString result = QString::fromUtf8(status == 0 && demangled ? demangled : name);
     std::free(demangled);
     return result;
+}
+
+struct PlatformHooks {
+    std::mutex mutex;
+    std::shared_ptr<IProcessExit> processExit;
+    std::shared_ptr<IConnectivity> connectivity;
+    Util::UsageEventSink usageEventSink;
+    Util::DatabaseAccess databaseAccess;
+};
+
+PlatformHooks& hooks()
+{
+    static PlatformHooks instance;
+    return instance;
+}
+
+std::shared_ptr<IProcessExit> processExit()
+{
+    PlatformHooks& h = hooks();
+    std::lock_guard lock(h.mutex);
+    if (!h.processExit) {
+        h.processExit = std::make_shared<ProcessExit>();
+    }
+    return h.processExit;
+}
+
+std::shared_ptr<IConnectivity> connectivity()
+{
+    PlatformHooks& h = hooks();
+    std::lock_guard lock(h.mutex);
+    if (!h.connectivity) {
+        h.connectivity = std::make_shared<NetworkInformationConnectivity>();
+    }
+    return h.connectivity;
+}
+
+// Queued behind the current task, so the caller's step and its log line come first.
+void exitFromQueuedTask(int exitCode)
+{
+    std::shared_ptr<IProcessExit> exit = processExit();
+    if (QCoreApplication::instance() == nullptr) {
+        exit->exit(exitCode);
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(), [exit, exitCode] { exit->exit(exitCode); });
+}
+
+void removeIfPresent(const QString& path)
+{
+    QFile file(path);
+    if (file.exists() && !file.remove()) {
+        throw SRException(QStringLiteral("Could not delete the database file ") + path + QStringLiteral(": ")
+                          + file.errorString());
+    }
 }
 
 } // namespace
@@ -117,6 +182,119 @@ __attribute__((noinline)) QString Util::currentStackText(int skipFrames)
         text += frame;
     }
     return text;
+}
+
+QCoro::Task<bool> Util::hasInternetConnection()
+{
+    const std::shared_ptr<IConnectivity> service = connectivity();
+    const QList<ConnectivityResult> kinds = co_await service->checkConnectivity();
+    Logger().level(Level::trace).log(QStringLiteral("Internet connectivity: ")
+                                     + formatList(kinds, [](ConnectivityResult kind) { return textForm(kind); }));
+    co_return !kinds.contains(ConnectivityResult::none);
+}
+
+QCoro::Task<void> Util::killApp()
+{
+    UsageEventSink sink;
+    {
+        std::lock_guard lock(hooks().mutex);
+        sink = hooks().usageEventSink;
+    }
+    if (sink) {
+        sink(QStringLiteral("AppExit"));
+    }
+    Logger().level(Level::info).log(QStringLiteral("Exit called from: ") + currentStackText(0));
+    exitFromQueuedTask(0);
+    co_return;
+}
+
+QCoro::Task<void> Util::shutDown()
+{
+    Logger().level(Level::info).log(QStringLiteral("User forced shut down app"));
+    exitFromQueuedTask(0);
+    co_return;
+}
+
+QCoro::Task<void> Util::deleteDatabase()
+{
+    DatabaseAccess access;
+    {
+        std::lock_guard lock(hooks().mutex);
+        access = hooks().databaseAccess;
+    }
+    // Closed first: an open connection would keep writing into the WAL file.
+    if (access.close) {
+        access.close();
+    }
+    const QString path = access.path ? access.path() : QString();
+    if (!path.isEmpty()) {
+        removeIfPresent(path);
+        removeIfPresent(path + QStringLiteral("-wal"));
+        removeIfPresent(path + QStringLiteral("-shm"));
+    }
+    // Not awaited: shutDown only queues the exit.
+    shutDown();
+    co_return;
+}
+
+QString Util::toWindowsEOL(const QString& text)
+{
+    QString result = text;
+    result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    result.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    result.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return result;
+}
+
+QCoro::Task<void> Util::convertToWindowsEOL(const QString& sourcePath, const QString& targetPath)
+{
+    QFile source(sourcePath);
+    if (!source.open(QIODevice::ReadOnly)) {
+        throw SRException(QStringLiteral("Cannot open ") + sourcePath + QStringLiteral(": ") + source.errorString());
+    }
+    const QString text = QString::fromUtf8(source.readAll());
+    source.close();
+    // Written whole or not at all: the CSV reader must never see half a file.
+    QSaveFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly)) {
+        throw SRException(QStringLiteral("Cannot write ") + targetPath + QStringLiteral(": ") + target.errorString());
+    }
+    target.write(toWindowsEOL(text).toUtf8());
+    if (!target.commit()) {
+        throw SRException(QStringLiteral("Cannot write ") + targetPath + QStringLiteral(": ") + target.errorString());
+    }
+    co_return;
+}
+
+QCoro::Task<void> Util::delayOneEventLoopIteration()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
+
+QString Util::afterLastPoint(const QString& text) { return text.mid(text.lastIndexOf(QLatin1Char('.')) + 1); }
+
+void Util::setProcessExit(std::shared_ptr<IProcessExit> exit)
+{
+    std::lock_guard lock(hooks().mutex);
+    hooks().processExit = std::move(exit);
+}
+
+void Util::setConnectivity(std::shared_ptr<IConnectivity> service)
+{
+    std::lock_guard lock(hooks().mutex);
+    hooks().connectivity = std::move(service);
+}
+
+void Util::setUsageEventSink(UsageEventSink sink)
+{
+    std::lock_guard lock(hooks().mutex);
+    hooks().usageEventSink = std::move(sink);
+}
+
+void Util::setDatabaseAccess(DatabaseAccess access)
+{
+    std::lock_guard lock(hooks().mutex);
+    hooks().databaseAccess = std::move(access);
 }
 
 QString Util::formatMapAsText(const OrderedTextMap& map)

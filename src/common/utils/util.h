@@ -1,5 +1,10 @@
 #pragma once
 
+#include "common/utils/enum_support.h"
+#include "common/utils/text_forms.h"
+#include "platform/i_connectivity.h"
+#include "platform/i_process_exit.h"
+
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -7,11 +12,11 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+
+#include <qcoro/qcorotask.h>
 
 namespace sonorell {
-
-// Entries in the order they were given, for texts that list a map.
-using OrderedTextMap = QList<QPair<QString, QVariant>>;
 
 class Util {
 public:
@@ -29,8 +34,53 @@ public:
     // The stack at the caller, one frame a line, each frame ending in ")".
     static QString currentStackText(int skipFrames = 0);
 
+    // True unless the platform reports no connection at all; errors of the platform service reach
+    // the caller.
+    static QCoro::Task<bool> hasInternetConnection();
+    // Reports AppExit, logs the calling stack and ends the process from a task queued behind the
+    // current one, so the caller's step finishes and the log line is written first.
+    static QCoro::Task<void> killApp();
+    // As killApp, without the usage event.
+    static QCoro::Task<void> shutDown();
+    // Closes the database, deletes its file with the WAL and shared-memory companions, then starts
+    // shutDown. A file that exists but cannot be deleted raises, and nothing is shut down.
+    static QCoro::Task<void> deleteDatabase();
+
+    // Writes the source file's text to targetPath with every line ending in CR LF; file errors
+    // reach the caller.
+    static QCoro::Task<void> convertToWindowsEOL(const QString& sourcePath, const QString& targetPath);
+    // CR LF and lone CR become LF, then every LF becomes CR LF.
+    static QString toWindowsEOL(const QString& text);
+
+    // Resumes its awaiter after one pass of the event loop.
+    static QCoro::Task<void> delayOneEventLoopIteration();
+
     // Three spaces, "* ", key, " : ", value and a line break for each entry.
     static QString formatMapAsText(const OrderedTextMap& map);
+
+    // The value's text form after its last ".": the value name, or an SREnum value's text.
+    template <TextFormEnum E>
+    static QString getEnumAsString(E value)
+    {
+        return afterLastPoint(enumText(value));
+    }
+    static QString afterLastPoint(const QString& text);
+
+    // Platform services; the defaults are the real ones, tests put recorders in their place.
+    static void setProcessExit(std::shared_ptr<IProcessExit> processExit);
+    static void setConnectivity(std::shared_ptr<IConnectivity> connectivity);
+
+    // Where killApp reports its usage event (by the event's name, "AppExit"); the usage tracker
+    // installs itself here when it is created.
+    using UsageEventSink = std::function<void(const QString& eventName)>;
+    static void setUsageEventSink(UsageEventSink sink);
+
+    // The open database as the service locator holds it: how to close it and where its file is.
+    struct DatabaseAccess {
+        std::function<void()> close;
+        std::function<QString()> path;
+    };
+    static void setDatabaseAccess(DatabaseAccess access);
 };
 
 } // namespace sonorell

@@ -1,0 +1,58 @@
+#include "common/extensions/string_extension.h"
+
+#include <QRegularExpression>
+
+namespace sonorell::StringExtension {
+
+QString capitalizeFirstCharacter(const QString& text)
+{
+    if (text.isEmpty()) {
+        return text;
+    }
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+QString capitalize(const QString& text)
+{
+    if (text.isEmpty()) {
+        return text;
+    }
+    return text.left(1).toUpper() + text.mid(1).toLower();
+}
+
+QString replaceEnvironmentVariables(const QString& text)
+{
+    static const QRegularExpression kReference(
+        QStringLiteral("%([^%]+)%|\\$([A-Za-z_][A-Za-z0-9_]*)|\\$\\{([^}]+)\\}"));
+    QString result;
+    qsizetype copied = 0;
+    QRegularExpressionMatchIterator it = kReference.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        QString name;
+        for (int group = 1; group <= 3 && name.isEmpty(); ++group) {
+            name = match.captured(group);
+        }
+        result += text.mid(copied, match.capturedStart() - copied);
+        // An unset variable keeps its reference; a set but empty one expands to nothing.
+        if (qEnvironmentVariableIsSet(name.toLocal8Bit().constData())) {
+            result += qEnvironmentVariable(name.toLocal8Bit().constData());
+        } else {
+            result += match.captured(0);
+        }
+        copied = match.capturedEnd();
+    }
+    result += text.mid(copied);
+    return result;
+}
+
+QString replaceLast(const QString& text)
+{
+    const qsizetype index = text.lastIndexOf(QStringLiteral(", "));
+    if (index < 0) {
+        return text;
+    }
+    return text.left(index) + QLatin1Char(']') + text.mid(index + 2);
+}
+
+} // namespace sonorell::StringExtension
