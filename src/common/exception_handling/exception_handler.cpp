@@ -65,6 +65,8 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext& /*context*/, con
 
 } // namespace
 
+SRExceptionHandler::SRExceptionHandler() : SRExceptionHandler(Dependencies{}) {}
+
 SRExceptionHandler::SRExceptionHandler(Dependencies dependencies) : m_deps(std::move(dependencies))
 {
     if (!m_deps.debugger) {

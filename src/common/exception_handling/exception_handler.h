@@ -3,6 +3,7 @@
 #include "common/exception_handling/exception_data.h"
 #include "common/exception_handling/exception_filter.h"
 #include "common/exception_handling/presentation/exception_presentation.h"
+#include "utils/logger/log_module.h"
 #include "utils/time/timeout_scheduler.h"
 
 #include <QString>
@@ -34,7 +35,8 @@ public:
         std::shared_ptr<IDebugger> debugger;
     };
 
-    explicit SRExceptionHandler(Dependencies dependencies = {});
+    SRExceptionHandler();
+    explicit SRExceptionHandler(Dependencies dependencies);
 
     static SRExceptionHandler& instance();
     // Replaces the process-wide handler; tests only.

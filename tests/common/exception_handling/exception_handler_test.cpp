@@ -12,6 +12,7 @@
 #include "platform/i_connectivity.h"
 #include "platform/i_debugger.h"
 #include "support/log_capture.h"
+#include "utils/logger/logger.h"
 #include "support/loopback_server.h"
 #include "support/virtual_timers.h"
 #include "utils/bloc/next_turn.h"

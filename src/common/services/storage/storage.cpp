@@ -1,5 +1,6 @@
 #include "common/services/storage/storage.h"
 
+#include "common/exception_handling/base_exception.h"
 #include "common/utils/util.h"
 #include "utils/logger/logger.h"
 

@@ -117,7 +117,7 @@ QCoro::Task<int> showModal(QDialog* dialog)
     dialog->open();
     const auto result = co_await qCoro(dialog, &QDialog::finished);
     dialog->deleteLater();
-    co_return std::get<0>(result);
+    co_return result;
 }
 
 } // namespace
