@@ -62,6 +62,8 @@ protected:
             {"DbKey", "1,2,250"},
             {"DeveloperMenuKey", "test-access-code"},
             {"SavetyCheck", SRSIH::kSafetyCheckText},
+            {"CloudStoreEndpoint", "https://store.example.test"},
+            {"CloudStoreApiKey", "store-key"},
         };
     }
 };

@@ -15,11 +15,15 @@ enum class SRSIKey {
     DbKey,
     DeveloperMenuKey,
     SavetyCheck,
+    // The cloud file store that receives log uploads; without them uploads are skipped.
+    CloudStoreEndpoint,
+    CloudStoreApiKey,
 };
 
-inline constexpr std::array<SRSIKey, 7> kAllSRSIKeys = {
-    SRSIKey::OrrinProduction, SRSIKey::OrrinStaging, SRSIKey::OrrinProductionAssetUri,
-    SRSIKey::OrrinStagingAssetUri, SRSIKey::DbKey, SRSIKey::DeveloperMenuKey, SRSIKey::SavetyCheck,
+inline constexpr std::array<SRSIKey, 9> kAllSRSIKeys = {
+    SRSIKey::OrrinProduction, SRSIKey::OrrinStaging,       SRSIKey::OrrinProductionAssetUri,
+    SRSIKey::OrrinStagingAssetUri, SRSIKey::DbKey,        SRSIKey::DeveloperMenuKey,
+    SRSIKey::SavetyCheck,     SRSIKey::CloudStoreEndpoint, SRSIKey::CloudStoreApiKey,
 };
 
 QString srsiKeyName(SRSIKey key);

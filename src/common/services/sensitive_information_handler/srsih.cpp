@@ -98,6 +98,10 @@ QString srsiKeyName(SRSIKey key)
         return QStringLiteral("DeveloperMenuKey");
     case SRSIKey::SavetyCheck:
         return QStringLiteral("SavetyCheck");
+    case SRSIKey::CloudStoreEndpoint:
+        return QStringLiteral("CloudStoreEndpoint");
+    case SRSIKey::CloudStoreApiKey:
+        return QStringLiteral("CloudStoreApiKey");
     }
     return {};
 }
