@@ -8,6 +8,7 @@
 #include "support/log_capture.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <cstring>
@@ -144,6 +145,48 @@ TEST_F(StackCallbacks, ReportsArriveOnTheLoopInOrderAndEveryRecordIsGivenBack)
         EXPECT_EQ(state.uuid, kRelaxed);
     }
     EXPECT_TRUE(log.onLoopThread);
+    EXPECT_EQ(unreleased(), m_baseline);
+}
+
+TEST_F(StackCallbacks, ReportsPostedByTheEnginesOwnThreadReachTheLoop)
+{
+    StreamLog log;
+    log.follow(*m_callbacks);
+    ASSERT_EQ(m_stack->loadProject(QStringLiteral("forest.kesamodel")), KesaNativeApiCallResult::success);
+    KESASIM(kesasim_advance)(0);
+    drainEvents();
+    const quint64 playback = createPlayback(*m_stack, kRelaxed);
+    ASSERT_EQ(m_stack->selectPageInstant(playback, 100, std::nullopt), KesaNativeApiCallResult::success);
+
+    // No timing is asserted: the deadline only keeps a broken build from hanging.
+    KESASIM(kesasim_set_manual_clock)(false);
+    const QDeadlineTimer deadline(10000);
+    while (log.states.size() < 2 && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    KESASIM(kesasim_set_manual_clock)(true);
+    drainEvents();
+
+    ASSERT_EQ(log.states.size(), 2u);
+    EXPECT_EQ(log.states[0].state, KesaPlaybackState::starting);
+    EXPECT_EQ(log.states[1].state, KesaPlaybackState::playing);
+    EXPECT_TRUE(log.onLoopThread);
+    EXPECT_EQ(unreleased(), m_baseline);
+}
+
+TEST_F(StackCallbacks, ADetachedHostHearsNothingMore)
+{
+    StreamLog log;
+    log.follow(*m_callbacks);
+    const int hostCalls = calls("KesaHostIntegration_InitHostApiDL");
+    KesaNativePorts::detachHost();
+    KesaNativePorts::detachHost();
+    EXPECT_EQ(calls("KesaHostIntegration_InitHostApiDL"), hostCalls + 1);
+
+    ASSERT_EQ(m_stack->loadProject(QStringLiteral("forest.kesamodel")), KesaNativeApiCallResult::success);
+    KESASIM(kesasim_advance)(0);
+    drainEvents();
+    EXPECT_TRUE(log.entries.isEmpty());
     EXPECT_EQ(unreleased(), m_baseline);
 }
 
