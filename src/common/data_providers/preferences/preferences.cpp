@@ -3,6 +3,7 @@
 #include "common/data_providers/build_info_provider/build_info_provider.h"
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "common/exception_handling/exceptions/storage_exceptions.h"
+#include "common/utils/task_utils.h"
 #include "common/utils/util.h"
 #include "utils/logger/logger.h"
 
@@ -66,10 +67,8 @@ FormatException wrongType(const QString& key, const char* expected)
     return FormatException(QStringLiteral("Preference \"%1\" does not hold %2").arg(key, QLatin1String(expected)));
 }
 
-void quitEventLoop()
-{
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-}
+// The program cannot run without its preferences: end it the way every exit goes.
+void quitEventLoop() { startDetached(Util::killApp()); }
 
 } // namespace
 
