@@ -1,6 +1,6 @@
 #include "common/exception_handling/exception_handler.h"
 #include "support/log_capture.h"
-#include "support/virtual_timers.h"
+#include "support/test_exception_handler.h"
 #include "utils/contracts.h"
 #include "utils/instance_cache/instance_cache.h"
 
@@ -25,10 +25,6 @@ class InstanceCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SRExceptionHandler::Dependencies deps;
-        deps.scheduler = &timers;
-        deps.uploadWithError = [](std::exception_ptr, QString) {};
-        SRExceptionHandler::setInstanceForTesting(std::make_unique<SRExceptionHandler>(deps));
         Contracts::setThrowEnabled(false);
         Contracts::setFailureCallback([this](const QString& message) { failures << message; });
         scope->provide(std::make_shared<SceneBlocStandIn>(SceneBlocStandIn{7}));
@@ -39,10 +35,9 @@ protected:
     {
         Contracts::setFailureCallback({});
         Contracts::setThrowEnabled(true);
-        SRExceptionHandler::setInstanceForTesting(nullptr);
     }
 
-    tests::VirtualTimers timers;
+    tests::TestExceptionHandler exceptions;
     QStringList failures;
     std::shared_ptr<AppScope> scope = std::make_shared<AppScope>();
     std::shared_ptr<NavigatorStandIn> navigator = std::make_shared<NavigatorStandIn>();

@@ -66,7 +66,6 @@ protected:
         SRExceptionHandler::Dependencies deps;
         deps.scheduler = &timers;
         deps.uploadWithError = [this](std::exception_ptr, QString) { ++uploads; };
-        deps.uploadWithoutError = [this] { ++uploads; };
         deps.debugger = debugger;
         SRExceptionHandler::setInstanceForTesting(std::make_unique<SRExceptionHandler>(deps));
         handler().registerCallbacks();

@@ -3,7 +3,7 @@
 #include "common/utils/task_utils.h"
 #include "common/utils/util.h"
 #include "support/log_capture.h"
-#include "support/virtual_timers.h"
+#include "support/test_exception_handler.h"
 
 #include <gtest/gtest.h>
 
@@ -51,14 +51,6 @@ private:
 
 class PresentationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        SRExceptionHandler::Dependencies deps;
-        deps.scheduler = &timers;
-        deps.uploadWithError = [](std::exception_ptr, QString) {};
-        SRExceptionHandler::setInstanceForTesting(std::make_unique<SRExceptionHandler>(deps));
-    }
-    void TearDown() override { SRExceptionHandler::setInstanceForTesting(nullptr); }
 
     static void report(const char* text, const QString& stack = QStringLiteral("#0 a (a.cpp:1)"), bool severe = false)
     {
@@ -66,7 +58,7 @@ protected:
             std::make_exception_ptr(SRException(QString::fromLatin1(text), std::nullopt, severe)), {}, stack);
     }
 
-    tests::VirtualTimers timers;
+    tests::TestExceptionHandler exceptions;
 };
 
 } // namespace
