@@ -46,10 +46,13 @@ TEST(Exceptions, TextForms)
         {"api",
          [] {
              return std::make_unique<ApiException>(500, QStringLiteral("GET /x"),
-                                                   ApiErrorFields{QStringLiteral("INTERNAL"), QStringLiteral("t"),
-                                                                  QStringLiteral("boom"), QStringLiteral("dbg")});
+                                                   ApiError(QStringLiteral("INTERNAL"), QStringLiteral("t"),
+                                                            QStringLiteral("boom"), QStringLiteral("dbg")));
          },
          QStringLiteral("ApiException\nstatus: INTERNAL\nmessage: boom\n    ")},
+        {"api without status or message",
+         [] { return std::make_unique<ApiException>(500, QStringLiteral("GET /x"), ApiError()); },
+         QStringLiteral("ApiException\nstatus: null\nmessage: null\n    ")},
         {"credentials", [] { return std::make_unique<InvalidUserCredentialException>(); },
          QStringLiteral("    An error occurred: Invalid login credentials given\n"
                         "    Username/email or password is wrong.\n    ")},

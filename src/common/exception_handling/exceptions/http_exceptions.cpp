@@ -2,6 +2,13 @@
 
 namespace sonorell {
 
+namespace {
+
+// A field the back end left out shows as "null".
+QString orNull(const std::optional<QString>& value) { return value.value_or(QStringLiteral("null")); }
+
+} // namespace
+
 QString HttpException::toString() const
 {
     return QStringLiteral("HttpException\nResponseCode: ") + QString::number(m_responseCode)
@@ -10,8 +17,8 @@ QString HttpException::toString() const
 
 QString ApiException::toString() const
 {
-    return QStringLiteral("ApiException\nstatus: ") + m_apiError.status
-        + QStringLiteral("\nmessage: ") + m_apiError.message + QStringLiteral("\n    ");
+    return QStringLiteral("ApiException\nstatus: ") + orNull(m_apiError.status())
+        + QStringLiteral("\nmessage: ") + orNull(m_apiError.message()) + QStringLiteral("\n    ");
 }
 
 QString InvalidUserCredentialException::toString() const

@@ -1,16 +1,9 @@
 #pragma once
 
 #include "common/exception_handling/base_exception.h"
+#include "common/models/api_error/api_error.h"
 
 namespace sonorell {
-
-// The back end's error record as the exceptions carry it.
-struct ApiErrorFields {
-    QString status;
-    QString timestamp;
-    QString message;
-    QString debugMessage;
-};
 
 class HttpException : public ExceptionBase {
 public:
@@ -32,15 +25,15 @@ private:
 class ApiException : public HttpException {
     SR_EXCEPTION_TYPE(ApiException, HttpException)
 public:
-    ApiException(int responseCode, QString request, ApiErrorFields apiError)
+    ApiException(int responseCode, QString request, ApiError apiError)
         : HttpException(responseCode, std::move(request)), m_apiError(std::move(apiError))
     {
     }
     QString toString() const override;
-    const ApiErrorFields& apiError() const { return m_apiError; }
+    const ApiError& apiError() const { return m_apiError; }
 
 private:
-    ApiErrorFields m_apiError;
+    ApiError m_apiError;
 };
 
 class InvalidUserCredentialException : public HttpException {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/models/environment/environment_model.h"
+
 #include <memory>
 
 namespace sonorell {
-
-class EnvironmentModel;
 
 // The run-time holder of one back-end environment's settings.
 class Environment {

@@ -1,0 +1,117 @@
+#include "common/models/group_dto/group_dto.h"
+
+#include "common/models/json_record.h"
+#include "common/models/json_write.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace sonorell {
+
+namespace {
+
+constexpr std::string_view kBlock = "GroupDto";
+
+const struct {
+    GroupDtoType type;
+    const char* text;
+} kTypeTexts[] = {
+    {GroupDtoType::allCustomers, "ALL_CUSTOMERS"},
+    {GroupDtoType::custom, "CUSTOM"},
+    {GroupDtoType::personal, "PERSONAL"},
+};
+
+// Absent or null give the empty list; every element must be a JSON integer.
+QList<qint64> readIdList(const Json& json, std::string_view key)
+{
+    const std::optional<JsonList> list = getJsonOptionalField<JsonList>(json, key, kBlock);
+    QList<qint64> ids;
+    if (!list) {
+        return ids;
+    }
+    for (std::size_t index = 0; index < list->size(); ++index) {
+        const Json& item = (*list)[index];
+        if (!item.is_number_integer() || (item.is_number_unsigned() && item.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))) {
+            throw DataConvertFailedException(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())),
+                                             QStringLiteral("List<int>"),
+                                             QStringLiteral("element %1 is of type '%2', not 'int'")
+                                                 .arg(index)
+                                                 .arg(jsonFoundTypeName(item)));
+        }
+        ids << item.get<qint64>();
+    }
+    return ids;
+}
+
+Json idListJson(const QList<qint64>& ids)
+{
+    Json list = Json::array();
+    for (const qint64 id : ids) {
+        list.push_back(id);
+    }
+    return list;
+}
+
+} // namespace
+
+QString groupDtoTypeJsonText(GroupDtoType type)
+{
+    for (const auto& entry : kTypeTexts) {
+        if (entry.type == type) {
+            return QString::fromLatin1(entry.text);
+        }
+    }
+    return QString();
+}
+
+std::optional<GroupDtoType> groupDtoTypeFromJsonText(const QString& text)
+{
+    for (const auto& entry : kTypeTexts) {
+        if (text == QLatin1String(entry.text)) {
+            return entry.type;
+        }
+    }
+    return std::nullopt;
+}
+
+GroupDto::GroupDto(std::optional<qint64> id, std::optional<QString> name, std::optional<QString> comment,
+                   std::optional<GroupDtoType> type, QList<qint64> assignmentIds, QList<qint64> aliasIds)
+    : m_id(id), m_name(std::move(name)), m_comment(std::move(comment)), m_type(type),
+      m_assignmentIds(std::move(assignmentIds)), m_aliasIds(std::move(aliasIds))
+{
+}
+
+GroupDto GroupDto::fromJson(const Json& json)
+{
+    JsonRecord::requireObject(json, kBlock);
+    const auto id = getJsonOptionalField<qint64>(json, "id", kBlock);
+    auto name = getJsonOptionalField<QString>(json, "name", kBlock);
+    auto comment = getJsonOptionalField<QString>(json, "comment", kBlock);
+    std::optional<GroupDtoType> type;
+    if (const auto typeText = getJsonOptionalField<QString>(json, "type", kBlock)) {
+        type = groupDtoTypeFromJsonText(*typeText);
+        if (!type) {
+            throw DataConvertFailedException(QStringLiteral("type"), QStringLiteral("GroupDtoType"),
+                                             QStringLiteral("unknown group type"), *typeText);
+        }
+    }
+    auto assignmentIds = readIdList(json, "assignmentIds");
+    auto aliasIds = readIdList(json, "aliasIds");
+    return GroupDto(id, std::move(name), std::move(comment), type, std::move(assignmentIds), std::move(aliasIds));
+}
+
+Json GroupDto::toJson() const
+{
+    Json json = Json::object();
+    JsonWrite::putIfSet(json, "id", m_id);
+    JsonWrite::putIfSet(json, "name", m_name);
+    JsonWrite::putIfSet(json, "comment", m_comment);
+    if (m_type) {
+        json["type"] = jsonString(groupDtoTypeJsonText(*m_type));
+    }
+    json["assignmentIds"] = idListJson(m_assignmentIds);
+    json["aliasIds"] = idListJson(m_aliasIds);
+    return json;
+}
+
+} // namespace sonorell

@@ -1,0 +1,37 @@
+#include "common/models/meta/asset_specific_meta_block.h"
+
+#include "common/models/json_record.h"
+#include "common/models/meta/meta_json.h"
+
+namespace sonorell {
+
+namespace {
+
+constexpr std::string_view kBlock = "AssetSpecificMetaBlock";
+
+} // namespace
+
+AssetSpecificMetaBlock::AssetSpecificMetaBlock(std::optional<MetaSubType> type, std::optional<int> version)
+    : m_type(type), m_version(version)
+{
+}
+
+AssetSpecificMetaBlock AssetSpecificMetaBlock::fromJson(const Json& json)
+{
+    return JsonRecord::read(json, [&] {
+        JsonRecord::requireObject(json, kBlock);
+        const auto type = MetaJson::readRequiredEnum<MetaSubType>(json, "type", kBlock);
+        const auto version = getJsonOptionalField<int>(json, "version", kBlock);
+        return AssetSpecificMetaBlock(type, version);
+    });
+}
+
+Json AssetSpecificMetaBlock::toJson() const
+{
+    Json json = Json::object();
+    json["type"] = MetaJson::enumOrNull(m_type);
+    json["version"] = m_version ? Json(*m_version) : Json();
+    return json;
+}
+
+} // namespace sonorell
