@@ -16,6 +16,7 @@ public:
     {
     }
     OrderedTextMap deviceInfo() const override { return {}; }
+    QString deviceId() const override { return {}; }
     QCoro::Task<QString> deviceMark() override { co_return m_mark; }
     QCoro::Task<QString> deviceModel() override { co_return m_model; }
 
