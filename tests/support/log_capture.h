@@ -17,8 +17,8 @@ public:
     }
     OrderedTextMap deviceInfo() const override { return {}; }
     QString deviceId() const override { return {}; }
-    QCoro::Task<QString> deviceMark() override { co_return m_mark; }
-    QCoro::Task<QString> deviceModel() override { co_return m_model; }
+    QCoro::Task<QString> deviceMark() override { co_return QString(m_mark); }
+    QCoro::Task<QString> deviceModel() override { co_return QString(m_model); }
 
 private:
     QString m_mark;
