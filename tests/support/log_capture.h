@@ -16,8 +16,9 @@ public:
     {
     }
     OrderedTextMap deviceInfo() const override { return {}; }
-    QCoro::Task<QString> deviceMark() override { co_return m_mark; }
-    QCoro::Task<QString> deviceModel() override { co_return m_model; }
+    QString deviceId() const override { return {}; }
+    QCoro::Task<QString> deviceMark() override { co_return QString(m_mark); }
+    QCoro::Task<QString> deviceModel() override { co_return QString(m_model); }
 
 private:
     QString m_mark;

@@ -1,5 +1,7 @@
 #include "utils/logger/kesa_logger_config.h"
 
+#include "common/utils/asset_resources.h"
+
 #include <QFile>
 
 #include <yaml-cpp/yaml.h>
@@ -8,6 +10,7 @@ namespace sonorell {
 
 QCoro::Task<void> KesaLoggerConfig::init()
 {
+    initAssetResources();
     QFile file(QStringLiteral(":/assets/config/logger.yaml"));
     if (!file.open(QIODevice::ReadOnly)) {
         m_keywords.clear();

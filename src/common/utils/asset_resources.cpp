@@ -1,0 +1,19 @@
+#include "common/utils/asset_resources.h"
+
+#include <QtGlobal>
+
+// Q_INIT_RESOURCE cannot be used inside a namespace.
+static void initAssetResourcesOnce()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(assets);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace sonorell {
+
+void initAssetResources() { initAssetResourcesOnce(); }
+
+} // namespace sonorell
