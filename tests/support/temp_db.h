@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace sonorell::test {
+namespace sonorell::tests {
 
 // A temp folder for a real encrypted database file and a key of its own.
 class TempDb {
@@ -47,4 +47,4 @@ private:
     QTemporaryDir m_dir;
 };
 
-} // namespace sonorell::test
+} // namespace sonorell::tests

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace sonorell::test {
+namespace sonorell::tests {
 
 inline Json json(const char* text) { return parseJson(QByteArray(text)); }
 
@@ -30,4 +30,4 @@ ReadFailure readFailureOf(Read read)
     return {};
 }
 
-} // namespace sonorell::test
+} // namespace sonorell::tests

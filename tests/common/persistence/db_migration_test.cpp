@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace sonorell;
-using namespace sonorell::test;
+using namespace sonorell::tests;
 using Json = nlohmann::ordered_json;
 
 namespace {

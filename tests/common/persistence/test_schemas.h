@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-namespace sonorell::test {
+namespace sonorell::tests {
 
 // A small object model with every kind of property the layer stores: key, indexed scalar, list,
 // embedded object, embedded list, link.
@@ -89,4 +89,4 @@ inline NoteSchema note(const QString& id, const QString& title, const QString& s
     return NoteSchema{id, title, situation, {QStringLiteral("a=1"), QStringLiteral("b=2")}, std::nullopt, std::nullopt};
 }
 
-} // namespace sonorell::test
+} // namespace sonorell::tests

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace sonorell;
-using namespace sonorell::test;
+using namespace sonorell::tests;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace sonorell;
-using namespace sonorell::test;
+using namespace sonorell::tests;
 
 namespace {
 

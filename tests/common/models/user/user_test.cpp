@@ -11,7 +11,7 @@
 #include <qcoro/qcorotask.h>
 
 using namespace sonorell;
-using namespace sonorell::test;
+using namespace sonorell::tests;
 
 namespace {
 
