@@ -41,6 +41,23 @@ QCoro::Task<QString> getApplicationCacheDirectory()
     co_return resolve(source().cache, QStandardPaths::GenericCacheLocation);
 }
 
-void setAppDirectorySource(AppDirectorySource newSource) { source() = std::move(newSource); }
+QCoro::Task<QString> getTemporaryDirectory()
+{
+    co_return QDir::tempPath();
+}
+
+QCoro::Task<std::optional<QString>> getDownloadsDirectory()
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (downloads.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return downloads;
+}
+
+void setAppDirectorySource(AppDirectorySource newSource)
+{
+    source() = std::move(newSource);
+}
 
 } // namespace sonorell

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -13,6 +14,9 @@ namespace sonorell {
 QCoro::Task<QString> getApplicationSupportDirectory();
 QCoro::Task<QString> getApplicationDocumentsDirectory();
 QCoro::Task<QString> getApplicationCacheDirectory();
+// The platform's temporary folder, and its downloads folder when it has one.
+QCoro::Task<QString> getTemporaryDirectory();
+QCoro::Task<std::optional<QString>> getDownloadsDirectory();
 
 struct AppDirectorySource {
     std::function<QString()> support;
