@@ -14,7 +14,6 @@
 
 #include <QDir>
 
-#include <memory>
 
 namespace sonorell {
 
@@ -276,9 +275,9 @@ QCoro::Task<void> SRAppPathProvider::storeRelocationInformation(QString target)
 
 QCoro::Task<void> registerSRIAppPathProvider()
 {
-    // Kept for the whole process: every data folder request is answered from it.
-    static std::unique_ptr<SRAppPathProvider> provider;
-    provider = std::make_unique<SRAppPathProvider>();
+    // Never destroyed: every data folder request is answered from it until the process ends,
+    // and no exit-time destruction order can reach it.
+    auto* provider = new SRAppPathProvider();
     co_await provider->init();
 }
 
