@@ -1,6 +1,7 @@
 #include "engine_binding/kesa_parameters.h"
 
 #include "engine_binding/native/kesa_api_error_exception.h"
+#include "engine_binding/playback/kesa_page_playback.h"
 
 namespace sonorell {
 
@@ -26,6 +27,11 @@ QList<KesaParameter> KesaParameters::getParameters(quint64 playbackHandle) const
         parameters.append(KesaParameter(descriptor.name, KesaNativeParameter(KesaNativeApiHandle::box(descriptor.handle))));
     }
     return parameters;
+}
+
+QList<KesaParameter> KesaParameters::getParameters(const KesaPagePlayback& playback) const
+{
+    return getParameters(static_cast<quint64>(playback.handle()));
 }
 
 } // namespace sonorell

@@ -7,6 +7,8 @@
 
 namespace sonorell {
 
+class KesaPagePlayback;
+
 // The parameters of one playback stack.
 class KesaParameters {
 public:
@@ -14,6 +16,7 @@ public:
 
     // The playback's parameters in the engine's order; a failed call raises KesaApiErrorException.
     QList<KesaParameter> getParameters(quint64 playbackHandle) const;
+    QList<KesaParameter> getParameters(const KesaPagePlayback& playback) const;
 
     const KesaNativeParameters& nativeParameters() const { return m_nativeParameters; }
 
