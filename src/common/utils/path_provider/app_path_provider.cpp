@@ -14,7 +14,6 @@
 
 #include <QDir>
 
-
 namespace sonorell {
 
 namespace {
