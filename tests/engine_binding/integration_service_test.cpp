@@ -200,17 +200,23 @@ TEST_F(Integration, AStoppedDeviceDoesNotKeepUnloadFromTakingTheEngineDown)
 
 TEST_F(Integration, AnyOtherFailureEndsTheUnloadAtItsStep)
 {
-    // The first stack in line cannot be destroyed: the rest stays as it was.
+    // The engine already lost the second stack in line: the first is gone, the rest stays.
     load();
-    KESASIM(kesasim_force_result)("KesaPlaybackStackFactory_Destroy", 2);
-    EXPECT_EQ(raised([this] { m_service->unload(); }),
-              QStringLiteral("Exception: API call error (Factory.destroy): KesaNativeApiCallResult.operationFailed"));
-    EXPECT_TRUE(m_service->loaded());
-    EXPECT_EQ(calls("KesaPlaybackStackFactory_Destroy"), 1);
     auto& factory = KesaEngine::instance()->playbackStackFactory();
-    EXPECT_NE(factory.get(QStringLiteral("locals")), nullptr);
-    EXPECT_NE(factory.get(QStringLiteral("Globals")), nullptr);
+    const auto locals = factory.get(QStringLiteral("locals"));
+    const auto globals = factory.get(QStringLiteral("Globals"));
+    const auto music = factory.get(QStringLiteral("Music"));
+    ASSERT_EQ(factory.nativeFactory().destroy(stackHandle(*globals)), KesaNativeApiCallResult::success);
+    EXPECT_EQ(raised([this] { m_service->unload(); }),
+              QStringLiteral("Exception: API call error (Factory.destroy): KesaNativeApiCallResult.parameterInvalid"));
+    EXPECT_TRUE(m_service->loaded());
+    EXPECT_EQ(factory.get(QStringLiteral("locals")), nullptr);
+    EXPECT_EQ(KESASIM(kesasim_stack_flag)(stackHandle(*locals)), -1);
+    EXPECT_EQ(factory.get(QStringLiteral("Music")), music);
+    EXPECT_EQ(KESASIM(kesasim_stack_flag)(stackHandle(*music)), 1);
+    EXPECT_EQ(calls("KesaEngine_Shutdown"), 0);
     EXPECT_NE(runningEngine(), std::nullopt);
+    EXPECT_EQ(calls("KesaPlatform_AudioDevice_Deinit"), 0);
 
     // A loaded service whose engine someone else cleared.
     KesaEngine::clearInstance(KesaEngine::instance());
