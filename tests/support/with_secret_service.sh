@@ -11,7 +11,17 @@ for arg in "$@"; do
 done
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/sonorell-keyring.XXXXXX")"
-trap 'rm -rf "$tmp"' EXIT INT TERM
+# The keyring daemon outlives the session for a moment and may still be writing its files, so
+# removing them can race with it; a leftover folder must not turn a passing test into a failure.
+cleanup() {
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
+    rm -rf "$tmp" 2>/dev/null && return 0
+    sleep 0.2
+  done
+  echo "with_secret_service.sh: could not remove $tmp" >&2
+  return 0
+}
+trap cleanup EXIT INT TERM
 mkdir -p "$tmp/data" "$tmp/runtime"
 chmod 700 "$tmp/runtime"
 export XDG_DATA_HOME="$tmp/data"

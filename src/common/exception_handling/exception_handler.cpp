@@ -10,6 +10,8 @@
 #include "utils/contracts.h"
 #include "utils/logger/logger.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -33,7 +35,7 @@ public:
     QString toString() const override { return QStringLiteral("Assertion failed but not thrown"); }
 };
 
-void qtMessageHandler(QtMsgType type, const QMessageLogContext& /*context*/, const QString& text)
+void handleQtMessage(QtMsgType type, const QString& text)
 {
     switch (type) {
     case QtDebugMsg:
@@ -51,6 +53,23 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext& /*context*/, con
                                                    QStringLiteral("Error reported by the Qt UI framework"));
         return;
     }
+}
+
+// Qt parts, the network stack and media back ends report from their own threads, but the logger
+// and the handler belong to the event loop: such messages are handed over to it.
+void qtMessageHandler(QtMsgType type, const QMessageLogContext& /*context*/, const QString& text)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() == application->thread()) {
+        handleQtMessage(type, text);
+        return;
+    }
+    if (type == QtFatalMsg) {
+        // Qt ends the process as soon as this returns; the event loop would never see it.
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        return;
+    }
+    QMetaObject::invokeMethod(application, [type, text] { handleQtMessage(type, text); }, Qt::QueuedConnection);
 }
 
 [[noreturn]] void onTerminate()

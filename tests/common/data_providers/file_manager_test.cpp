@@ -225,6 +225,29 @@ TEST_F(FileManagerTest, StoreReplacesTheAssetsFolder)
     EXPECT_EQ(entries(root + QStringLiteral("/asset-1")), QStringList{QStringLiteral("new.kesamodel")});
 }
 
+TEST_F(FileManagerTest, AFailingStoreKeepsTheInstalledAsset)
+{
+    writeFile(root + QStringLiteral("/asset-1/installed.kesamodel"), "installed");
+    writeFile(root + QStringLiteral("/private/mine/mine.kesamodel"), "mine");
+    // The second file cannot be copied (gone from the unpacked package, a full disk, ...).
+    const QStringList files{packageFile(QStringLiteral("new.kesamodel"), "new"),
+                            package + QStringLiteral("/vanished.kesabank")};
+    EXPECT_THROW(waitForTask(manager.store(files, QStringLiteral("asset-1"))), FileSystemException);
+    EXPECT_THROW(waitForTask(manager.store(files, QStringLiteral("mine"), true)), FileSystemException);
+
+    EXPECT_EQ(entries(root + QStringLiteral("/asset-1")), QStringList{QStringLiteral("installed.kesamodel")});
+    EXPECT_EQ(readFile(root + QStringLiteral("/asset-1/installed.kesamodel")), "installed");
+    EXPECT_EQ(entries(root + QStringLiteral("/private/mine")), QStringList{QStringLiteral("mine.kesamodel")});
+    // Nothing half-copied is left beside the installed assets.
+    EXPECT_EQ(entries(root), (QStringList{QStringLiteral("asset-1"), QStringLiteral("private")}));
+    EXPECT_EQ(entries(root + QStringLiteral("/private")), QStringList{QStringLiteral("mine")});
+
+    // The next store that works replaces the asset as usual.
+    waitForTask(manager.store({packageFile(QStringLiteral("new.kesamodel"), "new")}, QStringLiteral("asset-1")));
+    EXPECT_EQ(entries(root + QStringLiteral("/asset-1")), QStringList{QStringLiteral("new.kesamodel")});
+    EXPECT_EQ(entries(root), (QStringList{QStringLiteral("asset-1"), QStringLiteral("private")}));
+}
+
 TEST_F(FileManagerTest, StoreRefusesBadIdsAndNamesBeforeDeletingAnything)
 {
     writeFile(root + QStringLiteral("/asset-1/installed.kesamodel"), "installed");

@@ -19,6 +19,7 @@
 #include "utils/contracts.h"
 
 #include <QFileInfo>
+#include <QThread>
 #include <QUrlQuery>
 
 #include "build_config.h"
@@ -221,6 +222,37 @@ TEST_F(ExceptionHandlerTest, GuardedRunReportsWhatEscapesTheMainRoutine)
     ASSERT_GE(lines.size(), 2);
     EXPECT_TRUE(lines.contains(QStringLiteral("[C:SRExceptionHandler] --- Error caught on top level: main function ---")));
     EXPECT_EQ(capture.messagesContaining(QStringLiteral("escaped")).size(), 1);
+}
+
+// Records on which thread each quiet-period timer is started, i.e. where an error was processed.
+class RecordingScheduler final : public ITimeoutScheduler {
+public:
+    std::shared_ptr<void> schedule(std::chrono::milliseconds, std::function<void()>) override
+    {
+        threads.push_back(QThread::currentThread());
+        return std::make_shared<int>(0);
+    }
+    std::vector<QThread*> threads;
+};
+
+TEST_F(ExceptionHandlerTest, QtMessagesFromOtherThreadsAreHandledOnTheEventLoop)
+{
+    RecordingScheduler scheduler;
+    SRExceptionHandler::Dependencies deps;
+    deps.scheduler = &scheduler;
+    deps.debugger = debugger;
+    SRExceptionHandler::setInstanceForTesting(std::make_unique<SRExceptionHandler>(deps));
+
+    std::unique_ptr<QThread> worker(QThread::create([] {
+        qWarning("warning from a worker");
+        qCritical("critical from a worker");
+    }));
+    worker->start();
+    worker->wait();
+    EXPECT_TRUE(scheduler.threads.empty()) << "the worker must not run the handler itself";
+    tests::drainEvents();
+    ASSERT_EQ(scheduler.threads.size(), 1u);
+    EXPECT_EQ(scheduler.threads[0], QThread::currentThread());
 }
 
 // The real upload path: online, outside developer mode, against the loopback store.

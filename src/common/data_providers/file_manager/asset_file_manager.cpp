@@ -48,25 +48,56 @@ QCoro::Task<void> AssetFileManager::store(QStringList files, QString assetId, bo
             copies.emplace_back(file, name);
         }
     }
-    const QString folder = resolve(PrivateAssets::assetDirectory(assetId, isPrivate));
+    const QString relative = PrivateAssets::assetDirectory(assetId, isPrivate);
+    const QString folder = resolve(relative);
+    // The new files are gathered beside the installed ones and swapped in only once all are
+    // there: a copy that fails (a full disk, a vanished file) leaves the installed asset as it
+    // was. Asset ids never start with ".", so these names cannot meet an asset's folder.
+    const QString besides = relative.left(relative.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1Char('.') + assetId;
+    const QString incoming = resolve(besides + QStringLiteral(".incoming"));
+    const QString previous = resolve(besides + QStringLiteral(".previous"));
+    for (const QString& leftover : {incoming, previous}) {
+        const QFileInfo info(leftover);
+        if (info.exists() || info.isSymLink()) {
+            removeEntryRecursively(leftover);
+        }
+    }
+    if (!QDir().mkpath(incoming)) {
+        throw FileSystemException(QStringLiteral("Create folder failed: ") + incoming);
+    }
+    try {
+        const QDir target(incoming);
+        for (const auto& [source, name] : copies) {
+            const QString destination = target.filePath(name);
+            if (QFileInfo(destination).exists()) {
+                removeEntryRecursively(destination);
+            }
+            QFile input(source);
+            if (!input.copy(destination)) {
+                throw FileSystemException(QStringLiteral("Copy failed: ") + source + QStringLiteral(" to ")
+                                          + destination + QStringLiteral(" (") + input.errorString()
+                                          + QLatin1Char(')'));
+            }
+        }
+    } catch (...) {
+        QDir(incoming).removeRecursively();
+        throw;
+    }
     const QFileInfo existing(folder);
-    if (existing.exists() || existing.isSymLink()) {
-        removeEntryRecursively(folder);
+    const bool installed = existing.exists() || existing.isSymLink();
+    if (installed && !QDir().rename(folder, previous)) {
+        QDir(incoming).removeRecursively();
+        throw FileSystemException(QStringLiteral("Move failed: ") + folder + QStringLiteral(" to ") + previous);
     }
-    if (!QDir().mkpath(folder)) {
-        throw FileSystemException(QStringLiteral("Create folder failed: ") + folder);
+    if (!QDir().rename(incoming, folder)) {
+        if (installed) {
+            QDir().rename(previous, folder);
+        }
+        QDir(incoming).removeRecursively();
+        throw FileSystemException(QStringLiteral("Move failed: ") + incoming + QStringLiteral(" to ") + folder);
     }
-    const QDir target(folder);
-    for (const auto& [source, name] : copies) {
-        const QString destination = target.filePath(name);
-        if (QFileInfo(destination).exists()) {
-            removeEntryRecursively(destination);
-        }
-        QFile input(source);
-        if (!input.copy(destination)) {
-            throw FileSystemException(QStringLiteral("Copy failed: ") + source + QStringLiteral(" to ") + destination
-                                      + QStringLiteral(" (") + input.errorString() + QLatin1Char(')'));
-        }
+    if (installed) {
+        removeEntryRecursively(previous);
     }
     co_return;
 }
