@@ -5,6 +5,8 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace sonorell;
@@ -297,4 +299,31 @@ TEST(Db, UpperCaseIdsComeBackLowerCasedThroughAMapper)
     const auto all = db->all<NoteSchema>();
     EXPECT_EQ(mapper.mapToA(all[0]).id, QStringLiteral("3f2a9c00-aaaa-4bbb-8ccc-ddddeeeeffff"));
     EXPECT_EQ(mapper.mapToA(all[1]).id, QStringLiteral("abc-p"));
+}
+
+TEST(Db, RefusesRealsThatJsonCannotHold)
+{
+    // JSON has no NaN or infinity: such a value would be stored as null and the object could
+    // not be read back.
+    const DbSchemaList layout = {std::make_shared<const DbObjectSchema>(
+        QStringLiteral("VolumeSchema"), DbObjectKind::topLevel,
+        std::vector<DbProperty>{db::primaryKey(QStringLiteral("id")), db::real(QStringLiteral("volume")),
+                                db::list(QStringLiteral("curve"), DbValueType::real)})};
+    TempDb temp;
+    auto db = Db::open(temp.config(layout));
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        EXPECT_THROW(db->write([&] {
+            db->addDoc(QStringLiteral("VolumeSchema"), {{"id", "single"}, {"volume", bad}, {"curve", Json::array()}});
+        }),
+                     DbSchemaException);
+        EXPECT_THROW(db->write([&] {
+            db->addDoc(QStringLiteral("VolumeSchema"), {{"id", "list"}, {"volume", 1.0}, {"curve", {0.5, bad}}});
+        }),
+                     DbSchemaException);
+    }
+    EXPECT_EQ(db->countDocs(QStringLiteral("VolumeSchema"), DbQuery::all()), 0u);
+    db->write([&] { db->addDoc(QStringLiteral("VolumeSchema"), {{"id", "ok"}, {"volume", 2.0}, {"curve", {0.5, 1}}}); });
+    const auto stored = db->findDoc(QStringLiteral("VolumeSchema"), QStringLiteral("ok"));
+    EXPECT_EQ(stored->dump(), R"({"id":"ok","volume":2.0,"curve":[0.5,1.0]})");
 }
