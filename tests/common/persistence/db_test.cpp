@@ -327,3 +327,42 @@ TEST(Db, RefusesRealsThatJsonCannotHold)
     const auto stored = db->findDoc(QStringLiteral("VolumeSchema"), QStringLiteral("ok"));
     EXPECT_EQ(stored->dump(), R"({"id":"ok","volume":2.0,"curve":[0.5,1.0]})");
 }
+
+TEST(Db, QueriesWithMoreValuesThanOneStatementTakes)
+{
+    // Deleting the rows of many location and situation pairs binds two values per pair; SQLite
+    // takes at most 999 in one statement.
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    const auto situation = [](int i) { return i % 2 == 0 ? QStringLiteral("relaxed") : QStringLiteral("combat"); };
+    db->write([&] {
+        for (int i = 0; i < 700; ++i) {
+            db->add(note(QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')), QString::number(i), situation(i)));
+        }
+    });
+    std::vector<DbQuery> pairs;
+    for (int i = 599; i >= 0; --i) {
+        pairs.push_back(DbQuery::allOf({DbQuery::equals(QStringLiteral("title"), QString::number(i)),
+                                        DbQuery::equals(QStringLiteral("situation"), situation(i))}));
+    }
+    // Pairs that match nothing, and one repeated, change nothing.
+    pairs.push_back(DbQuery::allOf({DbQuery::equals(QStringLiteral("title"), QStringLiteral("650")),
+                                    DbQuery::equals(QStringLiteral("situation"), situation(651))}));
+    pairs.push_back(pairs.front());
+    const DbQuery many = DbQuery::anyOf(pairs);
+
+    EXPECT_EQ(db->count<NoteSchema>(many), 600u);
+    const auto found = db->query<NoteSchema>(many);
+    ASSERT_EQ(found.size(), 600u);
+    EXPECT_EQ(found.front().id, QStringLiteral("n000"));
+    EXPECT_EQ(found.back().id, QStringLiteral("n599"));
+    const auto sortedDown = db->query<NoteSchema>(many.sortedBy(QStringLiteral("title"), false));
+    ASSERT_EQ(sortedDown.size(), 600u);
+    EXPECT_EQ(sortedDown.front().title, QStringLiteral("99"));
+
+    db->write([&] { EXPECT_EQ(db->deleteWhere<NoteSchema>(many), 600u); });
+    const auto rest = db->all<NoteSchema>();
+    ASSERT_EQ(rest.size(), 100u);
+    EXPECT_EQ(rest.front().id, QStringLiteral("n600"));
+    EXPECT_EQ(db->count<NoteSchema>(many), 0u);
+}
