@@ -316,12 +316,21 @@ void Db::applyKey()
 {
     // SQLCipher's raw-key form takes exactly 32 bytes; a key of another length is reduced to 32
     // bytes by SHA-256 so that it still skips the passphrase derivation.
-    QByteArray raw = m_config.key.size() == 32 ? m_config.key
-                                                : QCryptographicHash::hash(m_config.key, QCryptographicHash::Sha256);
-    QByteArray keyText = QByteArrayLiteral("x'") + raw.toHex() + QByteArrayLiteral("'");
+    QByteArray hashed = m_config.key.size() == 32 ? QByteArray()
+                                                   : QCryptographicHash::hash(m_config.key, QCryptographicHash::Sha256);
+    const QByteArray& raw = m_config.key.size() == 32 ? m_config.key : hashed;
+    // Written in place: temporaries (toHex, operator+) would leave copies of the key in freed memory.
+    static constexpr char digits[] = "0123456789abcdef";
+    QByteArray keyText(raw.size() * 2 + 3, '\'');
+    keyText[0] = 'x';
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(raw[i]);
+        keyText[2 + 2 * i] = digits[byte >> 4];
+        keyText[3 + 2 * i] = digits[byte & 0x0f];
+    }
     const int rc = sqlite3_key(m_handle, keyText.constData(), static_cast<int>(keyText.size()));
     keyText.fill('\0');
-    raw.fill('\0');
+    hashed.fill('\0');
     if (rc != SQLITE_OK) {
         fail(m_handle, rc, QStringLiteral("Setting the database key failed"));
     }

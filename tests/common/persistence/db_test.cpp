@@ -7,6 +7,8 @@
 
 #include <limits>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using namespace sonorell;
@@ -91,6 +93,32 @@ TEST(Db, RefusesAWrongKeyAndKeepsNoPlaintextOnDisk)
 
     auto db = Db::open(temp.config(noteSchemaConfig()));
     EXPECT_EQ(db->count<NoteSchema>(), 1u);
+}
+
+TEST(Db, KeysTheFileInSqlCipherRawKeyForm)
+{
+    // Stored files depend on this form: 32 key bytes are the raw key, other lengths their SHA-256.
+    for (const QByteArray& key : {TempDb::key(), QByteArray(64, '\x33')}) {
+        TempDb temp;
+        DbConfiguration configuration = temp.config(noteSchemaConfig());
+        configuration.key = key;
+        {
+            auto db = Db::open(configuration);
+            db->write([&] { db->add(note(QStringLiteral("n1"), QStringLiteral("x"))); });
+        }
+        const QByteArray raw = key.size() == 32 ? key : QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+        const QByteArray keyText = "x'" + raw.toHex() + "'";
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(temp.path()).constData(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_key(handle, keyText.constData(), static_cast<int>(keyText.size())), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(handle, "SELECT count(*) FROM \"NoteSchema\"", -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(handle);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(statement, 0), 1) << key.size();
+        sqlite3_finalize(statement);
+        sqlite3_close(handle);
+    }
 }
 
 TEST(Db, LeavesAFileOfANewerVersionUntouched)
