@@ -316,12 +316,21 @@ void Db::applyKey()
 {
     // SQLCipher's raw-key form takes exactly 32 bytes; a key of another length is reduced to 32
     // bytes by SHA-256 so that it still skips the passphrase derivation.
-    QByteArray raw = m_config.key.size() == 32 ? m_config.key
-                                                : QCryptographicHash::hash(m_config.key, QCryptographicHash::Sha256);
-    QByteArray keyText = QByteArrayLiteral("x'") + raw.toHex() + QByteArrayLiteral("'");
+    QByteArray hashed = m_config.key.size() == 32 ? QByteArray()
+                                                   : QCryptographicHash::hash(m_config.key, QCryptographicHash::Sha256);
+    const QByteArray& raw = m_config.key.size() == 32 ? m_config.key : hashed;
+    // Written in place: temporaries (toHex, operator+) would leave copies of the key in freed memory.
+    static constexpr char digits[] = "0123456789abcdef";
+    QByteArray keyText(raw.size() * 2 + 3, '\'');
+    keyText[0] = 'x';
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(raw[i]);
+        keyText[2 + 2 * i] = digits[byte >> 4];
+        keyText[3 + 2 * i] = digits[byte & 0x0f];
+    }
     const int rc = sqlite3_key(m_handle, keyText.constData(), static_cast<int>(keyText.size()));
     keyText.fill('\0');
-    raw.fill('\0');
+    hashed.fill('\0');
     if (rc != SQLITE_OK) {
         fail(m_handle, rc, QStringLiteral("Setting the database key failed"));
     }
@@ -824,6 +833,50 @@ std::string Db::whereClause(const DbObjectSchema& schema, const DbQuery& query, 
     return "0";
 }
 
+std::string Db::filterClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds)
+{
+    std::string where = whereClause(schema, query, binds);
+    const auto limit = static_cast<std::size_t>(sqlite3_limit(m_handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
+    if (binds.size() <= limit) {
+        return where;
+    }
+    binds.clear();
+    if (query.op() != DbQuery::Op::anyOf) {
+        throw DbException(QStringLiteral("A query of ") + schema.name()
+                          + QStringLiteral(" compares more values than one statement takes"));
+    }
+    // A long disjunction (the rows of many pairs, say) is run in parts that each bind few enough
+    // values; the ids of the matching rows meet in a temporary table, kept in memory.
+    exec("CREATE TEMP TABLE IF NOT EXISTS \"_db_rows\" (\"row\" INTEGER PRIMARY KEY)");
+    exec("DELETE FROM temp.\"_db_rows\"");
+    const std::vector<DbQuery>& terms = query.terms();
+    std::size_t next = 0;
+    while (next < terms.size()) {
+        std::string part;
+        std::vector<DbValue> partBinds;
+        for (; next < terms.size(); ++next) {
+            std::vector<DbValue> termBinds;
+            const std::string term = whereClause(schema, terms[next], termBinds);
+            if (termBinds.size() > limit) {
+                throw DbException(QStringLiteral("A query of ") + schema.name()
+                                  + QStringLiteral(" compares more values than one statement takes"));
+            }
+            if (!part.empty() && partBinds.size() + termBinds.size() > limit) {
+                break;
+            }
+            part += (part.empty() ? "" : " OR ") + term;
+            partBinds.insert(partBinds.end(), termBinds.begin(), termBinds.end());
+        }
+        Statement& gather = prepare("INSERT OR IGNORE INTO temp.\"_db_rows\" SELECT \"_row\" FROM " + quoted(schema.name())
+                                    + " WHERE " + part);
+        gather.reset();
+        gather.bindAll(partBinds);
+        gather.step();
+        gather.reset();
+    }
+    return "\"_row\" IN (SELECT \"row\" FROM temp.\"_db_rows\")";
+}
+
 std::string Db::orderClause(const DbObjectSchema& schema, const DbQuery& query) const
 {
     if (!query.sortProperty()) {
@@ -840,7 +893,7 @@ std::vector<Db::Json> Db::queryDocs(const QString& type, const DbQuery& query)
     const DbObjectSchema& schema = topLevel(type);
     std::vector<DbValue> binds;
     const std::string sql = "SELECT " + selectColumns(schema, m_schemas) + " FROM " + quoted(type) + " WHERE "
-        + whereClause(schema, query, binds) + orderClause(schema, query);
+        + filterClause(schema, query, binds) + orderClause(schema, query);
     const auto links = linkProperties(schema, m_schemas);
 
     // Rows are collected before links are resolved, since resolving may reuse this statement.
@@ -888,7 +941,7 @@ std::size_t Db::countDocs(const QString& type, const DbQuery& query)
 {
     const DbObjectSchema& schema = topLevel(type);
     std::vector<DbValue> binds;
-    Statement& statement = prepare("SELECT count(*) FROM " + quoted(type) + " WHERE " + whereClause(schema, query, binds));
+    Statement& statement = prepare("SELECT count(*) FROM " + quoted(type) + " WHERE " + filterClause(schema, query, binds));
     statement.reset();
     statement.bindAll(binds);
     statement.step();
@@ -911,7 +964,7 @@ std::size_t Db::deleteDocsWhere(const QString& type, const DbQuery& query)
     requireWrite();
     const DbObjectSchema& schema = topLevel(type);
     std::vector<DbValue> binds;
-    Statement& statement = prepare("DELETE FROM " + quoted(type) + " WHERE " + whereClause(schema, query, binds));
+    Statement& statement = prepare("DELETE FROM " + quoted(type) + " WHERE " + filterClause(schema, query, binds));
     statement.reset();
     statement.bindAll(binds);
     statement.step();

@@ -164,6 +164,7 @@ private:
     Json storableDoc(const DbObjectSchema& schema, const Json& doc);
     void insertDoc(const DbObjectSchema& schema, const Json& canonicalDoc, bool replace);
     std::string whereClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds) const;
+    std::string filterClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds);
     std::string orderClause(const DbObjectSchema& schema, const DbQuery& query) const;
 
     DbConfiguration m_config;

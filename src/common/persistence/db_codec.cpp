@@ -2,6 +2,8 @@
 
 #include "common/persistence/db_exceptions.h"
 
+#include <cmath>
+
 namespace sonorell::dbcodec {
 
 namespace {
@@ -51,7 +53,8 @@ Json checkedScalar(const DbObjectSchema& schema, const DbProperty& property, con
     case DbValueType::integer:
         return value.is_number_integer() ? value : fail();
     case DbValueType::real:
-        return value.is_number() ? Json(value.get<double>()) : fail();
+        // JSON has no NaN or infinity; the document would hold null and could not be read back.
+        return value.is_number() && std::isfinite(value.get<double>()) ? Json(value.get<double>()) : fail();
     case DbValueType::boolean:
         return value.is_boolean() ? value : fail();
     case DbValueType::timestamp:

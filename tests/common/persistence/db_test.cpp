@@ -5,6 +5,10 @@
 #include <QCryptographicHash>
 #include <QFileInfo>
 
+#include <limits>
+
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using namespace sonorell;
@@ -89,6 +93,32 @@ TEST(Db, RefusesAWrongKeyAndKeepsNoPlaintextOnDisk)
 
     auto db = Db::open(temp.config(noteSchemaConfig()));
     EXPECT_EQ(db->count<NoteSchema>(), 1u);
+}
+
+TEST(Db, KeysTheFileInSqlCipherRawKeyForm)
+{
+    // Stored files depend on this form: 32 key bytes are the raw key, other lengths their SHA-256.
+    for (const QByteArray& key : {TempDb::key(), QByteArray(64, '\x33')}) {
+        TempDb temp;
+        DbConfiguration configuration = temp.config(noteSchemaConfig());
+        configuration.key = key;
+        {
+            auto db = Db::open(configuration);
+            db->write([&] { db->add(note(QStringLiteral("n1"), QStringLiteral("x"))); });
+        }
+        const QByteArray raw = key.size() == 32 ? key : QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+        const QByteArray keyText = "x'" + raw.toHex() + "'";
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(temp.path()).constData(), &handle, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_key(handle, keyText.constData(), static_cast<int>(keyText.size())), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(handle, "SELECT count(*) FROM \"NoteSchema\"", -1, &statement, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(handle);
+        ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+        EXPECT_EQ(sqlite3_column_int(statement, 0), 1) << key.size();
+        sqlite3_finalize(statement);
+        sqlite3_close(handle);
+    }
 }
 
 TEST(Db, LeavesAFileOfANewerVersionUntouched)
@@ -297,4 +327,70 @@ TEST(Db, UpperCaseIdsComeBackLowerCasedThroughAMapper)
     const auto all = db->all<NoteSchema>();
     EXPECT_EQ(mapper.mapToA(all[0]).id, QStringLiteral("3f2a9c00-aaaa-4bbb-8ccc-ddddeeeeffff"));
     EXPECT_EQ(mapper.mapToA(all[1]).id, QStringLiteral("abc-p"));
+}
+
+TEST(Db, RefusesRealsThatJsonCannotHold)
+{
+    // JSON has no NaN or infinity: such a value would be stored as null and the object could
+    // not be read back.
+    const DbSchemaList layout = {std::make_shared<const DbObjectSchema>(
+        QStringLiteral("VolumeSchema"), DbObjectKind::topLevel,
+        std::vector<DbProperty>{db::primaryKey(QStringLiteral("id")), db::real(QStringLiteral("volume")),
+                                db::list(QStringLiteral("curve"), DbValueType::real)})};
+    TempDb temp;
+    auto db = Db::open(temp.config(layout));
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()}) {
+        EXPECT_THROW(db->write([&] {
+            db->addDoc(QStringLiteral("VolumeSchema"), {{"id", "single"}, {"volume", bad}, {"curve", Json::array()}});
+        }),
+                     DbSchemaException);
+        EXPECT_THROW(db->write([&] {
+            db->addDoc(QStringLiteral("VolumeSchema"), {{"id", "list"}, {"volume", 1.0}, {"curve", {0.5, bad}}});
+        }),
+                     DbSchemaException);
+    }
+    EXPECT_EQ(db->countDocs(QStringLiteral("VolumeSchema"), DbQuery::all()), 0u);
+    db->write([&] { db->addDoc(QStringLiteral("VolumeSchema"), {{"id", "ok"}, {"volume", 2.0}, {"curve", {0.5, 1}}}); });
+    const auto stored = db->findDoc(QStringLiteral("VolumeSchema"), QStringLiteral("ok"));
+    EXPECT_EQ(stored->dump(), R"({"id":"ok","volume":2.0,"curve":[0.5,1.0]})");
+}
+
+TEST(Db, QueriesWithMoreValuesThanOneStatementTakes)
+{
+    // Deleting the rows of many location and situation pairs binds two values per pair; SQLite
+    // takes at most 999 in one statement.
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    const auto situation = [](int i) { return i % 2 == 0 ? QStringLiteral("relaxed") : QStringLiteral("combat"); };
+    db->write([&] {
+        for (int i = 0; i < 700; ++i) {
+            db->add(note(QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0')), QString::number(i), situation(i)));
+        }
+    });
+    std::vector<DbQuery> pairs;
+    for (int i = 599; i >= 0; --i) {
+        pairs.push_back(DbQuery::allOf({DbQuery::equals(QStringLiteral("title"), QString::number(i)),
+                                        DbQuery::equals(QStringLiteral("situation"), situation(i))}));
+    }
+    // Pairs that match nothing, and one repeated, change nothing.
+    pairs.push_back(DbQuery::allOf({DbQuery::equals(QStringLiteral("title"), QStringLiteral("650")),
+                                    DbQuery::equals(QStringLiteral("situation"), situation(651))}));
+    pairs.push_back(pairs.front());
+    const DbQuery many = DbQuery::anyOf(pairs);
+
+    EXPECT_EQ(db->count<NoteSchema>(many), 600u);
+    const auto found = db->query<NoteSchema>(many);
+    ASSERT_EQ(found.size(), 600u);
+    EXPECT_EQ(found.front().id, QStringLiteral("n000"));
+    EXPECT_EQ(found.back().id, QStringLiteral("n599"));
+    const auto sortedDown = db->query<NoteSchema>(many.sortedBy(QStringLiteral("title"), false));
+    ASSERT_EQ(sortedDown.size(), 600u);
+    EXPECT_EQ(sortedDown.front().title, QStringLiteral("99"));
+
+    db->write([&] { EXPECT_EQ(db->deleteWhere<NoteSchema>(many), 600u); });
+    const auto rest = db->all<NoteSchema>();
+    ASSERT_EQ(rest.size(), 100u);
+    EXPECT_EQ(rest.front().id, QStringLiteral("n600"));
+    EXPECT_EQ(db->count<NoteSchema>(many), 0u);
 }
