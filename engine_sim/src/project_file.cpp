@@ -3,8 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <system_error>
 
 namespace kesasim {
 
@@ -97,22 +98,29 @@ namespace {
 ProjectReadResult readProjectFileUnchecked(const std::string& path)
 {
     ProjectReadResult result;
+    // Opening a pipe waits for a writer and a device never ends: only plain files are read.
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        result.error = "Model file '" + path + "' is not a file";
+        return result;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         result.error = "Cannot open model file '" + path + "'";
         return result;
     }
-    in.seekg(0, std::ios::end);
-    const auto size = static_cast<std::uintmax_t>(in.tellg());
+    // The cap holds for what is read, even should the file grow meanwhile.
+    std::string content(kMaxProjectFileBytes + 1, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    const auto size = static_cast<std::uintmax_t>(in.gcount());
     if (size > kMaxProjectFileBytes) {
         result.error = "Model file '" + path + "' is too large";
         return result;
     }
-    in.seekg(0, std::ios::beg);
-    std::ostringstream content;
-    content << in.rdbuf();
+    content.resize(static_cast<std::size_t>(size));
 
-    const nlohmann::json doc = nlohmann::json::parse(content.str(), nullptr, false);
+    const nlohmann::json doc = nlohmann::json::parse(content, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         result.error = "Model file '" + path + "' is not a project";
         return result;

@@ -46,7 +46,11 @@ Simulation& Simulation::instance()
     return simulation;
 }
 
-Simulation::Simulation() : m_thread([this] { run(); }) {}
+Simulation::Simulation()
+{
+    // Started only once every member is initialised: the thread reads them at once.
+    m_thread = std::thread([this] { run(); });
+}
 
 Simulation::~Simulation()
 {

@@ -10,7 +10,7 @@
 #include "engine_binding/native/kesa_api_error_exception.h"
 #include "engine_binding/playback/kesa_page_playback.h"
 
-#include <QSet>
+#include <QHash>
 
 namespace sonorell {
 
@@ -103,7 +103,8 @@ QCoro::Task<std::shared_ptr<KesaProject>> KesaPlaybackStack::loadProject(QString
     auto pending = std::make_shared<KesaPendingResult<std::shared_ptr<KesaProject>>>();
     pending->holdSubscription(m_callbacks->onProjectLoaded().listen(
         [self, pending, path](const KesaPlaybackStackLoadProjectResult& report) {
-            if (report.path != path) {
+            // A removal of the same project reports the path too.
+            if (report.path != path || !report.loaded) {
                 return;
             }
             if (!report.success) {
@@ -135,7 +136,8 @@ QCoro::Task<bool> KesaPlaybackStack::removeProjectById(QString id)
     auto pending = std::make_shared<KesaPendingResult<bool>>();
     pending->holdSubscription(m_callbacks->onProjectLoaded().listen(
         [pending, id](const KesaPlaybackStackLoadProjectResult& report) {
-            if (report.id != id) {
+            // A load of the same project reports the id too.
+            if (report.id != id || report.loaded) {
                 return;
             }
             if (!report.success) {
@@ -162,11 +164,13 @@ QCoro::Task<QList<std::shared_ptr<KesaPage>>> KesaPlaybackStack::loadPages(QList
         co_return QList<std::shared_ptr<KesaPage>>{};
     }
     const std::shared_ptr<KesaPlaybackStack> self = shared_from_this();
-    QSet<QUuid> awaited;
+    // Reports name only the page, and another operation may load the same page meanwhile: each
+    // location takes one report of its UUID, and reports beyond that count for nothing.
+    auto awaited = std::make_shared<QHash<QUuid, qsizetype>>();
     QList<KesaNativePageLocation> native;
     for (const KesaPageLocation& location : locations) {
         trace(QStringLiteral("loadPages location:{") + location.toString() + QLatin1Char('}'));
-        awaited.insert(location.uuid);
+        ++(*awaited)[location.uuid];
         native.append({location.path, location.uuid});
     }
     // The registry listens first, so the pages are up to date when this operation completes.
@@ -177,13 +181,15 @@ QCoro::Task<QList<std::shared_ptr<KesaPage>>> KesaPlaybackStack::loadPages(QList
     const qsizetype expected = locations.size();
     pending->holdSubscription(m_callbacks->onPageLoaded().listen(
         [self, pending, collected, awaited, expected](const KesaPlaybackStackLoadPageResult& report) {
-            if (!report.loaded || !awaited.contains(report.uuid)) {
+            const auto remaining = awaited->find(report.uuid);
+            if (!report.loaded || remaining == awaited->end() || *remaining == 0) {
                 return;
             }
             if (!report.success) {
                 pending->fail(engineError(QStringLiteral("loadPages"), report.error));
                 return;
             }
+            --*remaining;
             collected->append(KesaPage::withUuid(report.uuid, self));
             if (collected->size() == expected) {
                 pending->complete(*collected);

@@ -4,10 +4,14 @@
 #include "engine_binding/native/kesa_native_host_integration.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <cstring>
 #include <set>
+
+#include <sys/stat.h>
 
 namespace sonorell::testing {
 namespace {
@@ -140,6 +144,35 @@ TEST_F(EngineReports, FailuresTravelAsReportsWithTheirText)
     EXPECT_TRUE(page->loaded);
     EXPECT_FALSE(page->success);
     EXPECT_NE(page->error, nullptr);
+}
+
+// Opening a pipe would wait for a writer for ever and a device would be read without end.
+TEST_F(EngineReports, OnlyRegularFilesAreReadAsProjects)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pipe = folder.filePath(QStringLiteral("pipe.kesamodel"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    const KesaNativePlaybackStack stack = createRegisteredStack();
+    m_host.take();
+    for (const QString& path : {pipe, QStringLiteral("/dev/zero"), folder.path()}) {
+        ASSERT_EQ(stack.loadProject(path), KesaNativeApiCallResult::success);
+        KESASIM(kesasim_advance)(0);
+        std::vector<RecordingHost::Message> reports;
+        for (auto& message : m_host.take()) {
+            if (message.port == kProjectPort) {
+                reports.push_back(std::move(message));
+            }
+        }
+        ASSERT_EQ(reports.size(), 1u) << path.toStdString();
+        const auto address = static_cast<quint64>(reports[0].integers.at(0));
+        const auto* report = reinterpret_cast<const KesaNativeApiLoadProjectResult*>(address);
+        EXPECT_FALSE(report->success) << path.toStdString();
+        EXPECT_TRUE(kesaDecodeUtf8(report->error).contains(QStringLiteral("is not a file")))
+            << kesaDecodeUtf8(report->error).toStdString();
+        m_integration.releaseLoadProjectResult(address);
+    }
 }
 
 TEST_F(EngineReports, SelectionsFadeInAndEveryUnselectEndsStopped)

@@ -100,6 +100,33 @@ TEST_F(PlaybackStack, AProjectLoadCompletesOnlyOnAReportForItsPath)
     EXPECT_FALSE(KesaProject::withId(QStringLiteral("forest"), stack)->loaded());
 }
 
+// A removal and a load of the same project may be under way at once: each waits for a report
+// about what it asked for, not for the other's report that shares its path or id.
+TEST_F(PlaybackStack, AProjectOperationCompletesOnlyOnAReportOfItsKind)
+{
+    const auto stack = createStack(QStringLiteral("locals"));
+    KESASIM(kesasim_force_result)("KesaPlaybackStack_LoadProject", 0);
+    const auto load = follow(stack->loadProject(QStringLiteral("forest.kesamodel")));
+    postProjectReport(*stack, "forest", "forest.kesamodel", false, true);
+    tests::drainEvents();
+    EXPECT_FALSE(load->done) << "a removal report does not load the project";
+    postProjectReport(*stack, "forest", "forest.kesamodel", true, true);
+    tests::drainEvents();
+    ASSERT_TRUE(load->done);
+    ASSERT_TRUE(load->value.has_value());
+    EXPECT_TRUE((*load->value)->loaded());
+
+    KESASIM(kesasim_force_result)("KesaPlaybackStack_RemoveProjectById", 0);
+    const auto removal = follow(stack->removeProjectById(QStringLiteral("forest")));
+    postProjectReport(*stack, "forest", "forest.kesamodel", true, true);
+    tests::drainEvents();
+    EXPECT_FALSE(removal->done) << "a load report does not confirm the removal";
+    postProjectReport(*stack, "forest", "forest.kesamodel", false, false, "still playing");
+    tests::drainEvents();
+    ASSERT_TRUE(removal->done);
+    EXPECT_EQ(removal->errorText(), QStringLiteral("Engine error (removeProjectById): still playing"));
+}
+
 TEST_F(PlaybackStack, LoadsPagesAndCompletesWhenAllAreReportedLoaded)
 {
     const auto stack = createStack(QStringLiteral("locals"));
@@ -175,6 +202,39 @@ TEST_F(PlaybackStack, OnlyLoadedReportsOfTheRequestedPagesCount)
     ASSERT_TRUE(failing->done);
     EXPECT_EQ(failing->errorText(), QStringLiteral("Engine error (loadPages): Error"));
     EXPECT_FALSE(KesaPage::withUuid(kCalm, stack)->loaded());
+}
+
+// Reports carry no request, so a page another operation loads at the same time reaches this one
+// too: it stands for that page once, and never for a page still to be reported.
+TEST_F(PlaybackStack, APageReportedTwiceByAnotherLoadDoesNotStandForAMissingPage)
+{
+    const auto stack = createStack(QStringLiteral("locals"));
+    const auto project = follow(stack->loadProject(QStringLiteral("forest.kesamodel")));
+    const auto pages = follow(stack->loadPages({{QStringLiteral("forest.kesamodel"), kRelaxed},
+                                                {QStringLiteral("forest.kesamodel"), kCombat}}));
+    settle();
+    ASSERT_TRUE(project->done);
+    ASSERT_TRUE(pages->done);
+    EXPECT_FALSE(pages->value.has_value()) << "completed with " << pages->value->size() << " pages";
+    EXPECT_TRUE(pages->errorText().startsWith(QStringLiteral("Engine error (loadPages): Page ")))
+        << pages->errorText().toStdString();
+
+    // A location listed twice still waits for a report for each.
+    KESASIM(kesasim_force_result)("KesaPlaybackStack_LoadPages", 0);
+    const auto twice = follow(stack->loadPages({{QStringLiteral("a.kesamodel"), kCalm},
+                                                {QStringLiteral("b.kesamodel"), kCalm},
+                                                {QStringLiteral("a.kesamodel"), kVictory}}));
+    postPageReports(*stack, {{kCalm}, {kVictory}});
+    tests::drainEvents();
+    EXPECT_FALSE(twice->done);
+    postPageReports(*stack, {{kCalm}, {kVictory}});
+    tests::drainEvents();
+    ASSERT_TRUE(twice->done);
+    ASSERT_TRUE(twice->value.has_value());
+    ASSERT_EQ(twice->value->size(), 3);
+    EXPECT_EQ(twice->value->at(0)->uuid(), kCalm);
+    EXPECT_EQ(twice->value->at(1)->uuid(), kVictory);
+    EXPECT_EQ(twice->value->at(2)->uuid(), kCalm);
 }
 
 TEST_F(PlaybackStack, OperationsStillWaitingWhenTheStackIsDestroyedFail)
