@@ -126,6 +126,9 @@ public:
         return deleteDocsWhere(T::schema()->name(), DbQuery::all());
     }
 
+    // Whether the open file declares a top-level type of this name.
+    bool hasType(const QString& type) const { return m_schemas.count(type) != 0; }
+
     // The same by type name, on documents; links come back as the linked object's document.
     std::optional<Json> findDoc(const QString& type, const DbValue& key);
     std::vector<Json> queryDocs(const QString& type, const DbQuery& query);
