@@ -1,4 +1,5 @@
 // The process-wide engine: its single instance, start-up, log level, shut-down and version.
+#include "support/raised.h"
 #include "engine_fixture.h"
 
 #include "common/exception_handling/base_exception.h"
@@ -28,15 +29,7 @@ protected:
         }
     }
 
-    static QString raised(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (...) {
-            return errorText(std::current_exception());
-        }
-        return {};
-    }
+    static QString raised(const std::function<void()>& call) { return tests::raisedText(call); }
 
     static quint64 handleOf(const KesaEngine& engine) { return engine.nativeEngine().handle()->handle(); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/raised.h"
 #include "engine_fixture.h"
 
 #include "common/data_providers/file_manager/asset_file_manager.h"
@@ -48,15 +49,7 @@ protected:
 
     void load() { waitForTask(m_service->load()); }
 
-    static QString raised(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (...) {
-            return errorText(std::current_exception());
-        }
-        return {};
-    }
+    static QString raised(const std::function<void()>& call) { return tests::raisedText(call); }
 
     static KesaHandle stackHandle(const KesaPlaybackStack& stack)
     {

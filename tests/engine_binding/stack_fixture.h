@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/raised.h"
 #include "engine_fixture.h"
 
 #include "common/exception_handling/base_exception.h"
@@ -128,16 +129,7 @@ protected:
 
     static int calls(const char* function) { return KESASIM(kesasim_call_count)(function); }
 
-    // The error text of whatever `call` raises; empty when it raises nothing.
-    static QString raised(const std::function<void()>& call)
-    {
-        try {
-            call();
-        } catch (...) {
-            return errorText(std::current_exception());
-        }
-        return {};
-    }
+    static QString raised(const std::function<void()>& call) { return tests::raisedText(call); }
 
     // What `call` writes to the console.
     static std::string console(const std::function<void()>& call)
