@@ -21,6 +21,8 @@ auto sortedByKeyAsc(const Map& map)
     for (auto it = map.cbegin(); it != map.cend(); ++it) {
         entries.append({it.key(), it.value()});
     }
+    // A QMap is in key order already, a QHash is not.
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return entries;
 }
 

@@ -236,12 +236,69 @@ UuidValue getJsonUuidField(const Json& json, std::string_view fieldName, std::st
     return UuidValue(getJsonField<QString>(json, fieldName, blockName).toLower());
 }
 
+namespace {
+
+// Far deeper than any document of ours. The parser copes with any depth, but copying, comparing
+// and writing a value recurse once per level, so a small text of nested brackets would overflow
+// the stack long after it was read.
+constexpr int kMaxJsonDepth = 512;
+
+// Counts brackets outside texts. Exact for valid JSON; on invalid JSON the parser fails anyway.
+// (nlohmann's depth callback would do the same but makes parsing a hundred times slower.)
+bool nestsTooDeep(const QByteArray& utf8Text)
+{
+    int depth = 0;
+    bool inText = false;
+    bool escaped = false;
+    for (const char c : utf8Text) {
+        if (inText) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                inText = false;
+            }
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+// The parser's message quotes the text it stopped in, which may be a password or an address
+// from the input: the position stays, the quote goes.
+QString withoutQuotedInput(const char* what)
+{
+    std::string_view message(what);
+    for (const std::string_view quote : {std::string_view("; last read: '"), std::string_view(" parsing '")}) {
+        if (const auto at = message.find(quote); at != std::string_view::npos) {
+            message = message.substr(0, at);
+        }
+    }
+    return text(message);
+}
+
+} // namespace
+
 Json parseJson(const QByteArray& utf8Text)
 {
+    if (nestsTooDeep(utf8Text)) {
+        throw FormatException(QStringLiteral("JSON text nested deeper than %1 levels").arg(kMaxJsonDepth));
+    }
     try {
         return Json::parse(utf8Text.cbegin(), utf8Text.cend());
     } catch (const Json::parse_error& error) {
-        throw FormatException(QString::fromUtf8(error.what()));
+        throw FormatException(withoutQuotedInput(error.what()));
+    } catch (const Json::out_of_range& error) {
+        // A number beyond the range of a double.
+        throw FormatException(withoutQuotedInput(error.what()));
     }
 }
 

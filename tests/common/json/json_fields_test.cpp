@@ -202,5 +202,53 @@ TEST(JsonText, KeepsKeyOrderAndWritesRealsWithAFraction)
     EXPECT_THROW(parseJson(QByteArray("{\"a\":")), FormatException);
 }
 
+// Outside text that is no JSON, or JSON we cannot hold, fails as FormatException, and the
+// message never quotes the text: it may be a password from a settings file or an e-mail address.
+TEST(JsonText, HostileTextFailsAsFormatExceptionWithoutQuotingIt)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"unescaped control character", QByteArray("{\"pw\": \"hunter2\u0001\"}")},
+        {"unterminated text", QByteArray("{\"pw\": \"hunter2")},
+        {"invalid UTF-8", QByteArray("{\"pw\": \"hunter2\xff\"}")},
+        {"bad literal", QByteArray("{\"pw\": hunter2}")},
+        {"number too large for a double", QByteArray("{\"pw\": 1e400}")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        try {
+            (void)parseJson(testCase.text);
+            ADD_FAILURE() << "no exception";
+        } catch (const FormatException& error) {
+            EXPECT_FALSE(error.toString().contains(QStringLiteral("hunter2"))) << error.toString().toStdString();
+            EXPECT_FALSE(error.toString().contains(QStringLiteral("1e400"))) << error.toString().toStdString();
+        } catch (...) {
+            ADD_FAILURE() << "not a FormatException";
+        }
+    }
+}
+
+// The parser itself copes with any depth, but copying or writing a value recurses once per level:
+// a small hostile text of nested brackets would overflow the stack later, so it is refused here.
+TEST(JsonText, NestingIsBounded)
+{
+    const auto nested = [](int depth) {
+        return QByteArray(depth, '[') + QByteArray(depth, ']');
+    };
+    EXPECT_NO_THROW((void)parseJson(nested(100)));
+    // Brackets inside a text, escaped quotes included, are no nesting.
+    EXPECT_NO_THROW((void)parseJson("{\"t\": \"\\\"" + QByteArray(1000, '[') + "\"}"));
+    EXPECT_THROW((void)parseJson(nested(200000)), FormatException);
+    const int depth = 200000;
+    QByteArray objects;
+    for (int i = 0; i < depth; ++i) {
+        objects += "{\"a\":";
+    }
+    objects += "1" + QByteArray(depth, '}');
+    EXPECT_THROW((void)parseJson(objects), FormatException);
+}
+
 } // namespace
 } // namespace sonorell

@@ -10,6 +10,7 @@
 #include "common/utils/sr_util_version.h"
 #include "common/utils/util.h"
 
+#include <QHash>
 #include <QMap>
 
 #include <gtest/gtest.h>
@@ -170,6 +171,14 @@ TEST(Extensions, ListsAndMaps)
     const QMap<int, QString> map = {{2, QStringLiteral("two")}, {1, QStringLiteral("one")}};
     const QList<QPair<int, QString>> fromMap = {{1, QStringLiteral("one")}, {2, QStringLiteral("two")}};
     EXPECT_EQ(SortByKeyExtension::sortedByKeyAsc(map), fromMap);
+    // A hash gives its entries in no order; the result must be sorted all the same.
+    QHash<int, int> hash;
+    QList<QPair<int, int>> fromHash;
+    for (int key = 0; key < 64; ++key) {
+        hash.insert(key, -key);
+        fromHash.append({key, -key});
+    }
+    EXPECT_EQ(SortByKeyExtension::sortedByKeyAsc(hash), fromHash);
 }
 
 TEST(GuiKeys, KeyTexts)
