@@ -1,6 +1,8 @@
 #include "bloc_test_support.h"
 #include "support/log_capture.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -130,6 +132,27 @@ TEST(BlocOrdering, AFailedAwaitAlsoResumesLater)
     trace << QStringLiteral("opener goes on");
     tests::drainEvents();
     EXPECT_EQ(trace, (QStringList{QStringLiteral("before"), QStringLiteral("opener goes on"), QStringLiteral("caught")}));
+}
+
+TEST(BlocOrdering, AListenerThatSpinsANestedLoopDoesNotReorderStates)
+{
+    LevelCubit cubit;
+    QList<int> first;
+    QList<int> second;
+    // As a modal dialog does: runs the event loop inside the delivery of the first state.
+    const auto a = cubit.listen([&](const int& value) {
+        first << value;
+        if (value == 1) {
+            QCoreApplication::processEvents();
+            first << -value;
+        }
+    });
+    const auto b = cubit.listen([&](const int& value) { second << value; });
+    cubit.set(1);
+    cubit.set(2);
+    tests::drainEvents();
+    EXPECT_EQ(first, (QList<int>{1, -1, 2}));
+    EXPECT_EQ(second, (QList<int>{1, 2}));
 }
 
 TEST(BlocOrdering, AListenerGetsOnlyStatesPublishedAfterItSubscribed)
