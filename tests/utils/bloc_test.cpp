@@ -1,6 +1,8 @@
 #include "bloc_test_support.h"
 #include "support/log_capture.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -111,6 +113,48 @@ TEST(BlocOrdering, AnAwaitOnAFinishedResultResumesLater)
     EXPECT_EQ(plain, (QStringList{QStringLiteral("before"), QStringLiteral("after 7"), QStringLiteral("caller goes on")}));
 }
 
+QCoro::Task<void> awaitLaterFailing(QStringList& trace, Gate& gate)
+{
+    trace << QStringLiteral("before");
+    try {
+        co_await later(failAfterGate(gate));
+    } catch (const std::runtime_error&) {
+        trace << QStringLiteral("caught");
+    }
+}
+
+TEST(BlocOrdering, AFailedAwaitAlsoResumesLater)
+{
+    QStringList trace;
+    Gate gate;
+    awaitLaterFailing(trace, gate);
+    gate.open();
+    trace << QStringLiteral("opener goes on");
+    tests::drainEvents();
+    EXPECT_EQ(trace, (QStringList{QStringLiteral("before"), QStringLiteral("opener goes on"), QStringLiteral("caught")}));
+}
+
+TEST(BlocOrdering, AListenerThatSpinsANestedLoopDoesNotReorderStates)
+{
+    LevelCubit cubit;
+    QList<int> first;
+    QList<int> second;
+    // As a modal dialog does: runs the event loop inside the delivery of the first state.
+    const auto a = cubit.listen([&](const int& value) {
+        first << value;
+        if (value == 1) {
+            QCoreApplication::processEvents();
+            first << -value;
+        }
+    });
+    const auto b = cubit.listen([&](const int& value) { second << value; });
+    cubit.set(1);
+    cubit.set(2);
+    tests::drainEvents();
+    EXPECT_EQ(first, (QList<int>{1, -1, 2}));
+    EXPECT_EQ(second, (QList<int>{1, 2}));
+}
+
 TEST(BlocOrdering, AListenerGetsOnlyStatesPublishedAfterItSubscribed)
 {
     LevelCubit cubit;
@@ -168,6 +212,43 @@ TEST(BlocClosing, ADestroyedHoldersSuspendedHandlerNeverResumes)
     gate.open();
     tests::drainEvents();
     EXPECT_EQ(*trace, QStringList{QStringLiteral("wait 1")});
+}
+
+TEST(BlocClosing, AGuardedWaitThatFailsEndsTheHandlerOnceTheHolderIsClosed)
+{
+    auto trace = std::make_shared<QStringList>();
+    QStringList reported;
+    BlocBase::setErrorReporter([&](std::exception_ptr error) { reported << errorTextOf(error); });
+    CounterBloc<> closed(trace);
+    auto* destroyed = new CounterBloc<>(trace);
+    Gate closedGate;
+    Gate destroyedGate;
+    closed.add(FailAfterGate{&closedGate});
+    destroyed->add(FailAfterGate{&destroyedGate});
+    tests::drainEvents();
+    ASSERT_TRUE(closedGate.hasWaiter() && destroyedGate.hasWaiter());
+
+    closed.close();
+    delete destroyed;
+    closedGate.open();
+    destroyedGate.open();
+    tests::drainEvents();
+    BlocBase::setErrorReporter({});
+    EXPECT_EQ(*trace, (QStringList{QStringLiteral("wait for failure"), QStringLiteral("wait for failure")}));
+    EXPECT_TRUE(reported.isEmpty());
+}
+
+TEST(BlocOrdering, AGuardedWaitThatFailsReachesTheHandlerOnALaterTurn)
+{
+    CounterBloc<> bloc;
+    Gate gate;
+    bloc.add(FailAfterGate{&gate});
+    tests::drainEvents();
+    gate.open();
+    EXPECT_EQ(bloc.trace(), QStringList{QStringLiteral("wait for failure")});
+    tests::drainEvents();
+    EXPECT_EQ(bloc.trace(), (QStringList{QStringLiteral("wait for failure"), QStringLiteral("caught guarded task failed")}));
+    EXPECT_EQ(bloc.state(), CounterState(Counted{-1}));
 }
 
 TEST(BlocClosing, AClosedHolderEmitsNothingMoreAndDropsNewEvents)

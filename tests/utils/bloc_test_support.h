@@ -40,6 +40,11 @@ private:
 };
 
 inline QCoro::Task<void> passGate(Gate& gate) { co_await gate; }
+inline QCoro::Task<void> failAfterGate(Gate& gate)
+{
+    co_await gate;
+    throw std::runtime_error("guarded task failed");
+}
 inline QCoro::Task<int> finishedTask(int value) { co_return value; }
 
 // Virtual time for time-outs: nothing fires until the test says so.
@@ -89,6 +94,10 @@ struct SetAfterGate {
     Gate* gate = nullptr;
     int value = 0;
 };
+struct FailAfterGate {
+    static constexpr const char* kTypeName = "FailAfterGate";
+    Gate* gate = nullptr;
+};
 struct Burst {
     static constexpr const char* kTypeName = "Burst";
 };
@@ -98,7 +107,7 @@ struct Fail {
 struct Unhandled {
     static constexpr const char* kTypeName = "Unhandled";
 };
-using CounterEvent = std::variant<Set, SetAfterGate, Burst, Fail, Unhandled>;
+using CounterEvent = std::variant<Set, SetAfterGate, FailAfterGate, Burst, Fail, Unhandled>;
 
 // Records what its handlers do, in order, into a trace that outlives the holder.
 template <StatePublishing Publishing = StatePublishing::every>
@@ -113,6 +122,7 @@ public:
     {
         this->template on<Set>(&CounterBloc::onSet);
         this->template on<SetAfterGate>(&CounterBloc::onSetAfterGate);
+        this->template on<FailAfterGate>(&CounterBloc::onFailAfterGate);
         this->template on<Burst>(&CounterBloc::onBurst);
         this->template on<Fail>(&CounterBloc::onFail);
     }
@@ -134,6 +144,18 @@ private:
         // Touches the holder: must never run once it is closed.
         *m_trace << QStringLiteral("resumed %1").arg(event.value);
         emit(Counted{event.value});
+    }
+
+    QCoro::Task<void> onFailAfterGate(const FailAfterGate& event, Emit& emit)
+    {
+        *m_trace << QStringLiteral("wait for failure");
+        try {
+            co_await emit.guard(failAfterGate(*event.gate));
+        } catch (const std::runtime_error& error) {
+            // Touches the holder: must never run once it is closed.
+            *m_trace << QStringLiteral("caught ") + QString::fromUtf8(error.what());
+            emit(Counted{-1});
+        }
     }
 
     QCoro::Task<void> onBurst(const Burst&, Emit& emit)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <concepts>
+
 namespace sonorell::testing {
 namespace {
 
@@ -59,6 +61,26 @@ struct ProbeIdleState final : SRBaseState {
     QString toString() const { return QStringLiteral("ProbeIdleState"); }
 };
 
+// Data of its own, but no equality of its own.
+struct CountedProbeState final : SRBaseState {
+    static constexpr const char* kTypeName = "CountedProbeState";
+    explicit CountedProbeState(int count, std::source_location creator = std::source_location::current())
+        : SRBaseState(QStringLiteral("Bloc:ProbeBloc"), kTypeName, creator), count(count)
+    {
+    }
+    int count;
+};
+
+struct ComparedProbeState final : SRBaseState {
+    static constexpr const char* kTypeName = "ComparedProbeState";
+    explicit ComparedProbeState(int count, std::source_location creator = std::source_location::current())
+        : SRBaseState(QStringLiteral("Bloc:ProbeBloc"), kTypeName, creator), count(count)
+    {
+    }
+    bool operator==(const ComparedProbeState&) const = default;
+    int count;
+};
+
 class ProbeBloc : public Bloc<std::variant<ProbeSelected>, std::variant<ProbeIdleState, ProbeLoadedState>> {
 public:
     static constexpr const char* kTypeName = "ProbeBloc";
@@ -74,6 +96,18 @@ public:
 QString here(const std::source_location& location = std::source_location::current())
 {
     return QStringLiteral("tests/utils/invocation_location_test.cpp:%1:").arg(location.line());
+}
+
+TEST(InvocationLocation, StatesCompareOnlyByAnEqualityOfTheirOwn)
+{
+    // Borrowing an always-true equality from the base would make a deduplicating holder drop
+    // real changes and make state assertions in tests pass whatever the fields hold.
+    EXPECT_FALSE(std::equality_comparable<CountedProbeState>);
+
+    // A defaulted equality compares the fields, not where the states were made.
+    const ComparedProbeState one(1);
+    EXPECT_TRUE(one == ComparedProbeState(1));
+    EXPECT_FALSE(one == ComparedProbeState(2));
 }
 
 TEST(InvocationLocation, OutsideDeveloperModeNothingIsWritten)

@@ -7,8 +7,10 @@
 #include "utils/logger/logger.h"
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -98,23 +100,41 @@ public:
     // Awaits `task`, resumes from the event loop even when it had finished already, and goes on
     // only while the holder is open: otherwise the handler ends here, before it can touch its
     // holder again. Every wait of a handler goes through this.
+    // A failure of `task` is held back the same way: the handler's catch block also touches the
+    // holder.
     template <typename T>
     QCoro::Task<T> guard(QCoro::Task<T> task) const
     {
         const std::shared_ptr<const BlocLife> life = m_life;
+        std::exception_ptr error;
         if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
+            try {
+                co_await std::move(task);
+            } catch (...) {
+                error = std::current_exception();
+            }
             co_await nextTurn();
             if (life->closed) {
                 throw BlocClosedException();
+            }
+            if (error) {
+                std::rethrow_exception(error);
             }
         } else {
-            T result = co_await std::move(task);
+            std::optional<T> result;
+            try {
+                result.emplace(co_await std::move(task));
+            } catch (...) {
+                error = std::current_exception();
+            }
             co_await nextTurn();
             if (life->closed) {
                 throw BlocClosedException();
             }
-            co_return result;
+            if (error) {
+                std::rethrow_exception(error);
+            }
+            co_return std::move(*result);
         }
     }
 

@@ -87,7 +87,37 @@ void BlocBase::removeListener(std::uint64_t id) const
 void BlocBase::scheduleDelivery()
 {
     ++m_publishedCount;
-    post([this] { deliverNext(); });
+    post([this] { runDelivery(); });
+}
+
+void BlocBase::runDelivery()
+{
+    // A listener that runs a nested event loop (a modal dialog) would otherwise see the next state
+    // inside its own call, and the listeners after it would get the two states in reverse order.
+    if (m_delivering) {
+        ++m_deferredDeliveries;
+        return;
+    }
+    const QPointer<BlocBase> self(this);
+    m_delivering = true;
+    struct Reset {
+        const QPointer<BlocBase>& self;
+        ~Reset()
+        {
+            if (self) {
+                self->m_delivering = false;
+            }
+        }
+    };
+    {
+        const Reset reset{self};
+        deliverNext();
+    }
+    // Their turn has come already: hand them out now, oldest first.
+    while (self && m_deferredDeliveries > 0) {
+        --m_deferredDeliveries;
+        runDelivery();
+    }
 }
 
 void BlocBase::notifyListeners(const void* state)

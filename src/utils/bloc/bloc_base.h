@@ -108,6 +108,7 @@ private:
     };
 
     void removeListener(std::uint64_t id) const;
+    void runDelivery();
 
     const char* m_typeName;
     std::shared_ptr<BlocLife> m_life;
@@ -115,6 +116,8 @@ private:
     mutable std::uint64_t m_nextListenerId = 1;
     std::uint64_t m_publishedCount = 0;
     std::uint64_t m_deliveredCount = 0;
+    bool m_delivering = false;
+    std::uint64_t m_deferredDeliveries = 0;
 };
 
 } // namespace sonorell

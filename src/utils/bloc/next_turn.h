@@ -1,6 +1,9 @@
 #pragma once
 
 #include <coroutine>
+#include <exception>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include <qcoro/qcorotask.h>
@@ -18,17 +21,34 @@ struct NextTurn {
 
 inline NextTurn nextTurn() { return {}; }
 
-// Awaits `task` and resumes from the event loop even when the task had already finished.
+// Awaits `task` and resumes from the event loop even when the task had already finished, with
+// its result or its error. (No co_await inside a catch block, so the error is carried out.)
 template <typename T>
 QCoro::Task<T> later(QCoro::Task<T> task)
 {
+    std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
-        co_await std::move(task);
+        try {
+            co_await std::move(task);
+        } catch (...) {
+            error = std::current_exception();
+        }
         co_await nextTurn();
+        if (error) {
+            std::rethrow_exception(error);
+        }
     } else {
-        T result = co_await std::move(task);
+        std::optional<T> result;
+        try {
+            result.emplace(co_await std::move(task));
+        } catch (...) {
+            error = std::current_exception();
+        }
         co_await nextTurn();
-        co_return result;
+        if (error) {
+            std::rethrow_exception(error);
+        }
+        co_return std::move(*result);
     }
 }
 

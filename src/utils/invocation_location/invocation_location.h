@@ -3,8 +3,10 @@
 #include <QSet>
 #include <QString>
 
+#include <concepts>
 #include <optional>
 #include <source_location>
+#include <type_traits>
 
 namespace sonorell {
 
@@ -47,6 +49,11 @@ public:
 
     // Where an event or state was made does not make it a different value.
     friend bool operator==(const SRInvocationLocation&, const SRInvocationLocation&) { return true; }
+    // ...but a concrete (final) event or state without an equality of its own must not borrow
+    // the one above and equal every other: a deduplicating holder would drop real changes.
+    template <typename T>
+        requires(std::derived_from<T, SRInvocationLocation> && std::is_final_v<T>)
+    friend bool operator==(const T&, const T&) = delete;
 
 protected:
     SRInvocationLocation(QString tag, const char* typeName) : m_tag(std::move(tag)), m_typeName(typeName) {}
