@@ -51,7 +51,9 @@ T waitForTask(QCoro::Task<T>&& task)
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
         auto runner = detail::runToCompletion(std::move(task), loop, done, error);
-        if (!done) {
+        // A quit from outside (QCoreApplication::exit) must not return before the task has
+        // finished: it would go on writing into this frame.
+        while (!done) {
             loop.exec();
         }
         if (error) {
@@ -60,7 +62,9 @@ T waitForTask(QCoro::Task<T>&& task)
     } else {
         std::optional<T> result;
         auto runner = detail::runToCompletion(std::move(task), loop, done, result, error);
-        if (!done) {
+        // A quit from outside (QCoreApplication::exit) must not return before the task has
+        // finished: it would go on writing into this frame.
+        while (!done) {
             loop.exec();
         }
         if (error) {
