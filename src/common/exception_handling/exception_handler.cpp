@@ -238,36 +238,34 @@ void SRExceptionHandler::startDebounce()
     Logger().info(LogModule::logger, QStringLiteral("Debounce timer started"));
 }
 
+namespace {
+
+// An upload that fails is only logged: it must not come back into the central path and start
+// another upload.
+template <typename T>
+QCoro::Task<void> uploadLoggingFailure(QCoro::Task<T> upload)
+{
+    try {
+        co_await std::move(upload);
+    } catch (...) {
+        Logger().warning(LogModule::logger, QStringLiteral("Log upload failed: ") + errorText(std::current_exception()));
+    }
+}
+
+} // namespace
+
 void SRExceptionHandler::sendToFirebase()
 {
-    // An upload that fails is only logged: it must not come back here and start another.
-    const auto logFailure = [](std::exception_ptr failure) {
-        Logger().warning(LogModule::logger, QStringLiteral("Log upload failed: ") + errorText(failure));
-    };
     if (m_lastError && m_lastStack.has_value()) {
         if (m_deps.uploadWithError) {
             m_deps.uploadWithError(m_lastError, *m_lastStack);
         } else {
-            auto upload = [](std::exception_ptr error, QString stack, auto onFailure) -> QCoro::Task<void> {
-                try {
-                    co_await Crashlytics::uploadLogToStorageAndCrashlytics(error, stack);
-                } catch (...) {
-                    onFailure(std::current_exception());
-                }
-            };
-            startDetached(upload(m_lastError, *m_lastStack, logFailure));
+            startDetached(uploadLoggingFailure(Crashlytics::uploadLogToStorageAndCrashlytics(m_lastError, *m_lastStack)));
         }
     } else if (m_deps.uploadWithoutError) {
         m_deps.uploadWithoutError();
     } else {
-        auto upload = [](auto onFailure) -> QCoro::Task<void> {
-            try {
-                co_await Crashlytics::uploadLogToStorage();
-            } catch (...) {
-                onFailure(std::current_exception());
-            }
-        };
-        startDetached(upload(logFailure));
+        startDetached(uploadLoggingFailure(Crashlytics::uploadLogToStorage()));
     }
     Logger().info(LogModule::logger, QStringLiteral("Debounce timer elapsed: Log sent"));
 }

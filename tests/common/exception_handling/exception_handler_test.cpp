@@ -19,6 +19,7 @@
 #include "utils/contracts.h"
 
 #include <QFileInfo>
+#include <QTest>
 #include <QThread>
 #include <QUrlQuery>
 
@@ -293,6 +294,35 @@ TEST(LogUpload, UploadsTheLogFileUnderItsVersionFolder)
     EXPECT_EQ(waitForTask(Crashlytics::uploadLogToStorage()), (QPair<QString, QString>()));
     EXPECT_TRUE(server.requests().isEmpty());
 
+    Storage::setInstance(nullptr);
+    Util::setConnectivity(nullptr);
+}
+
+// A failing upload is logged once and does not start another quiet period.
+TEST(LogUpload, AFailedUploadIsOnlyLogged)
+{
+    tests::InitialisedLogCapture capture;
+    auto connectivity = std::make_shared<FakeConnectivity>();
+    Util::setConnectivity(connectivity);
+    tests::LoopbackServer server;
+    ASSERT_TRUE(server.start());
+    server.setResponse("POST", QStringLiteral("/store/auth/anonymous"), tests::ScriptedResponse::json("{}", 500));
+    Storage::setInstance(std::make_unique<Storage>(
+        std::make_shared<HttpCloudFileStore>(CloudFileStoreSettings{server.url(QStringLiteral("/store")), QStringLiteral("key")}),
+        [] { return Util::hasInternetConnection(); }));
+    tests::VirtualTimers timers;
+    SRExceptionHandler::Dependencies deps;
+    deps.scheduler = &timers;
+    SRExceptionHandler::setInstanceForTesting(std::make_unique<SRExceptionHandler>(deps));
+
+    SRExceptionHandler::instance().reportError(std::make_exception_ptr(std::runtime_error("boom")));
+    timers.advance(500ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !capture.messagesContaining(QStringLiteral("Log upload failed:")).isEmpty(); }, 10000));
+    EXPECT_EQ(capture.messagesContaining(QStringLiteral("Log upload failed:")).size(), 1);
+    EXPECT_EQ(capture.messagesContaining(QStringLiteral("Debounce timer started")).size(), 1);
+    EXPECT_EQ(server.requests().size(), 1);
+
+    SRExceptionHandler::setInstanceForTesting(nullptr);
     Storage::setInstance(nullptr);
     Util::setConnectivity(nullptr);
 }
