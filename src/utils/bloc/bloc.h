@@ -105,37 +105,11 @@ public:
     template <typename T>
     QCoro::Task<T> guard(QCoro::Task<T> task) const
     {
-        const std::shared_ptr<const BlocLife> life = m_life;
-        std::exception_ptr error;
-        if constexpr (std::is_void_v<T>) {
-            try {
-                co_await std::move(task);
-            } catch (...) {
-                error = std::current_exception();
-            }
-            co_await nextTurn();
+        return later(std::move(task), [life = m_life] {
             if (life->closed) {
                 throw BlocClosedException();
             }
-            if (error) {
-                std::rethrow_exception(error);
-            }
-        } else {
-            std::optional<T> result;
-            try {
-                result.emplace(co_await std::move(task));
-            } catch (...) {
-                error = std::current_exception();
-            }
-            co_await nextTurn();
-            if (life->closed) {
-                throw BlocClosedException();
-            }
-            if (error) {
-                std::rethrow_exception(error);
-            }
-            co_return std::move(*result);
-        }
+        });
     }
 
 private:

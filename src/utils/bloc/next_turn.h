@@ -2,6 +2,9 @@
 
 #include <coroutine>
 #include <exception>
+#include <functional>
+#include <optional>
+#include <exception>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -22,9 +25,11 @@ struct NextTurn {
 inline NextTurn nextTurn() { return {}; }
 
 // Awaits `task` and resumes from the event loop even when the task had already finished, with
-// its result or its error. (No co_await inside a catch block, so the error is carried out.)
+// its result or its error. `afterTurn`, when given, runs on that later turn before either is
+// handed back and may throw instead. (No co_await inside a catch block, so the error is carried
+// out.)
 template <typename T>
-QCoro::Task<T> later(QCoro::Task<T> task)
+QCoro::Task<T> later(QCoro::Task<T> task, std::function<void()> afterTurn = {})
 {
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
@@ -34,6 +39,9 @@ QCoro::Task<T> later(QCoro::Task<T> task)
             error = std::current_exception();
         }
         co_await nextTurn();
+        if (afterTurn) {
+            afterTurn();
+        }
         if (error) {
             std::rethrow_exception(error);
         }
@@ -45,6 +53,9 @@ QCoro::Task<T> later(QCoro::Task<T> task)
             error = std::current_exception();
         }
         co_await nextTurn();
+        if (afterTurn) {
+            afterTurn();
+        }
         if (error) {
             std::rethrow_exception(error);
         }
