@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine_binding/kesa_platform.h"
 #include "engine_binding/native/kesa_native_api_handle.h"
 #include "engine_binding/native/kesa_native_engine.h"
 #include "engine_binding/native/kesa_native_platform.h"
@@ -35,6 +36,15 @@ protected:
         ASSERT_EQ(KesaNativePlatform().startup(), KesaNativeApiCallResult::success);
         ASSERT_EQ(KesaNativePlatformFilesystemHandler().setResourcesDirectory(engineContentDirectory()),
                   KesaNativeApiCallResult::success);
+        m_engine = std::make_unique<KesaNativeEngine>(m_engineHandle, 2, 48000, 1024);
+        ASSERT_EQ(m_engine->startup(), KesaNativeApiCallResult::success);
+    }
+
+    // The same through the program's platform object, which also hands over the host API.
+    void startEngineThroughPlatform()
+    {
+        KesaPlatform::instance().startup();
+        KesaPlatform::instance().filesystemHandler().setResourcesDirectory(engineContentDirectory());
         m_engine = std::make_unique<KesaNativeEngine>(m_engineHandle, 2, 48000, 1024);
         ASSERT_EQ(m_engine->startup(), KesaNativeApiCallResult::success);
     }

@@ -63,10 +63,10 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        KesaPlatform::instance().startup();
-        KesaPlatform::instance().filesystemHandler().setResourcesDirectory(engineContentDirectory());
-        m_engine = std::make_unique<KesaNativeEngine>(m_engineHandle, 2, 48000, 1024);
-        ASSERT_EQ(m_engine->startup(), KesaNativeApiCallResult::success);
+        startEngineThroughPlatform();
+        if (HasFatalFailure()) {
+            return;
+        }
         m_stack.emplace(createStack());
         // Records of earlier tests in this process may still be outstanding.
         m_baseline = unreleased();

@@ -72,10 +72,10 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        KesaPlatform::instance().startup();
-        KesaPlatform::instance().filesystemHandler().setResourcesDirectory(engineContentDirectory());
-        m_engine = std::make_unique<KesaNativeEngine>(m_engineHandle, 2, 48000, 1024);
-        ASSERT_EQ(m_engine->startup(), KesaNativeApiCallResult::success);
+        startEngineThroughPlatform();
+        if (HasFatalFailure()) {
+            return;
+        }
         m_factory = std::make_unique<KesaPlaybackStackFactory>(m_engine->createPlaybackStackFactory());
         DILogger::singleton().setOutput([this](const DILoggerSource& source, DILoggerLevel level, const QString& text) {
             m_lines << source.typeName() + QLatin1Char(' ') + toString(level).mid(14) + QLatin1Char(' ') + text;
