@@ -1,3 +1,4 @@
+#include "support/memory_secure_store.h"
 #include "common/data_providers/initial_config/sr_initial_config_handler.h"
 #include "common/data_providers/preferences/preferences.h"
 #include "common/utils/app_paths.h"
@@ -26,25 +27,6 @@ using namespace sonorell;
 namespace {
 
 const QString kRelocateDataStoragePath = QStringLiteral("relocateDataStoragePath");
-
-class MemoryStore : public ISecureKeyValueStore {
-public:
-    QHash<QString, QString> values;
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        co_return values.contains(key) ? std::optional<QString>(values.value(key)) : std::nullopt;
-    }
-    QCoro::Task<void> write(QString key, QString value) override
-    {
-        values.insert(key, value);
-        co_return;
-    }
-    QCoro::Task<void> remove(QString key) override
-    {
-        values.remove(key);
-        co_return;
-    }
-};
 
 // Every folder below one temporary root: the stored folders, the defaults, the targets.
 class AppPathProviderTest : public ::testing::Test {
@@ -150,7 +132,7 @@ protected:
     tests::InitialisedLogCapture capture;
     QTemporaryDir root;
     std::unique_ptr<Preferences> preferences;
-    std::shared_ptr<MemoryStore> secureStore = std::make_shared<MemoryStore>();
+    std::shared_ptr<tests::MemorySecureStore> secureStore = std::make_shared<tests::MemorySecureStore>();
     PersistentStorage storage { secureStore };
     QStringList contractFailures;
 };

@@ -1,3 +1,4 @@
+#include "support/memory_secure_store.h"
 #include "common/models/user/user.h"
 #include "common/models/user/user_credential_store.h"
 #include "common/models/user/user_mapper.h"
@@ -14,29 +15,6 @@ using namespace sonorell;
 using namespace sonorell::tests;
 
 namespace {
-
-class MemoryCredentialStore : public ICredentialStore {
-public:
-    QCoro::Task<std::optional<QString>> read(QString key) override
-    {
-        std::optional<QString> value;
-        if (values.contains(key)) {
-            value = values.value(key);
-        }
-        co_return value;
-    }
-    QCoro::Task<void> write(QString key, QString value) override
-    {
-        values.insert(key, value);
-        co_return;
-    }
-    QCoro::Task<void> remove(QString key) override
-    {
-        values.remove(key);
-        co_return;
-    }
-    QMap<QString, QString> values;
-};
 
 // waitFor needs a default-constructible result.
 User completed(UserCredentialStore& credentials, const User& u)
@@ -170,7 +148,7 @@ TEST(User, CopyWithReplacesOnlyWhatIsGiven)
 
 TEST_F(UserRecordTest, CredentialsLiveInTheSecureStoreNotInTheFile)
 {
-    auto secure = std::make_shared<MemoryCredentialStore>();
+    auto secure = std::make_shared<tests::MemorySecureStore>();
     UserCredentialStore credentials(secure);
     const User u = user(QStringLiteral("user-42"), QStringLiteral("gm"), at(3));
     store(u);
