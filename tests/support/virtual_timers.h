@@ -16,15 +16,12 @@ namespace sonorell::tests {
 // moves both; it starts at `start` milliseconds since the epoch.
 class VirtualTimers final : public ITimeoutScheduler, public IClock {
 public:
-    explicit VirtualTimers(std::chrono::milliseconds start = std::chrono::milliseconds(0))
-        : m_now(start)
-    {
-    }
+    explicit VirtualTimers(std::chrono::milliseconds start = std::chrono::milliseconds(0)) : m_now(start) {}
 
     std::shared_ptr<void> schedule(std::chrono::milliseconds delay, std::function<void()> fire) override
     {
         auto entry = std::make_shared<std::function<void()>>(std::move(fire));
-        m_pending.push_back({ m_now + delay, m_sequence++, entry });
+        m_pending.push_back({m_now + delay, m_sequence++, entry});
         return entry;
     }
 
@@ -32,10 +29,9 @@ public:
     {
         const auto target = m_now + elapsed;
         while (true) {
-            auto next = std::min_element(
-                m_pending.begin(), m_pending.end(), [](const Pending& a, const Pending& b) {
-                    return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
-                });
+            auto next = std::min_element(m_pending.begin(), m_pending.end(), [](const Pending& a, const Pending& b) {
+                return a.due != b.due ? a.due < b.due : a.sequence < b.sequence;
+            });
             if (next == m_pending.end() || next->due > target) {
                 break;
             }

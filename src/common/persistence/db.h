@@ -27,17 +27,10 @@ namespace sonorell {
 
 // A schema class: a plain value with its type declaration and its JSON document form.
 template <typename T>
-concept DbObjectClass = requires(const T& object, const nlohmann::ordered_json& doc)
-{
-    {
-        T::schema()
-        } -> std::convertible_to<DbSchemaRef>;
-    {
-        object.toDoc()
-        } -> std::convertible_to<nlohmann::ordered_json>;
-    {
-        T::fromDoc(doc)
-        } -> std::convertible_to<T>;
+concept DbObjectClass = requires(const T& object, const nlohmann::ordered_json& doc) {
+    { T::schema() } -> std::convertible_to<DbSchemaRef>;
+    { object.toDoc() } -> std::convertible_to<nlohmann::ordered_json>;
+    { T::fromDoc(doc) } -> std::convertible_to<T>;
 };
 
 struct DbConfiguration {
@@ -80,13 +73,19 @@ public:
     void write(const std::function<void()>& body);
     bool isInWriteTransaction() const { return m_inWrite; }
 
-    template <DbObjectClass T> std::optional<T> find(const DbValue& key)
+    template <DbObjectClass T>
+    std::optional<T> find(const DbValue& key)
     {
         auto doc = findDoc(T::schema()->name(), key);
         return doc ? std::optional<T>(T::fromDoc(*doc)) : std::nullopt;
     }
-    template <DbObjectClass T> std::vector<T> all() { return query<T>(DbQuery::all()); }
-    template <DbObjectClass T> std::vector<T> query(const DbQuery& query)
+    template <DbObjectClass T>
+    std::vector<T> all()
+    {
+        return query<T>(DbQuery::all());
+    }
+    template <DbObjectClass T>
+    std::vector<T> query(const DbQuery& query)
     {
         std::vector<T> result;
         for (const Json& doc : queryDocs(T::schema()->name(), query)) {
@@ -94,27 +93,36 @@ public:
         }
         return result;
     }
-    template <DbObjectClass T> std::size_t count(const DbQuery& query = DbQuery::all())
+    template <DbObjectClass T>
+    std::size_t count(const DbQuery& query = DbQuery::all())
     {
         return countDocs(T::schema()->name(), query);
     }
     // Insert; fails with DbDuplicateKeyException when the primary key is stored.
-    template <DbObjectClass T> void add(const T& object) { addDoc(T::schema()->name(), object.toDoc()); }
+    template <DbObjectClass T>
+    void add(const T& object)
+    {
+        addDoc(T::schema()->name(), object.toDoc());
+    }
     // Insert, or replace the object with the same primary key in its stored position.
-    template <DbObjectClass T> void addOrReplace(const T& object)
+    template <DbObjectClass T>
+    void addOrReplace(const T& object)
     {
         addOrReplaceDoc(T::schema()->name(), object.toDoc());
     }
     // False when nothing had that key.
-    template <DbObjectClass T> bool deleteByKey(const DbValue& key)
+    template <DbObjectClass T>
+    bool deleteByKey(const DbValue& key)
     {
         return deleteDocByKey(T::schema()->name(), key);
     }
-    template <DbObjectClass T> std::size_t deleteWhere(const DbQuery& query)
+    template <DbObjectClass T>
+    std::size_t deleteWhere(const DbQuery& query)
     {
         return deleteDocsWhere(T::schema()->name(), query);
     }
-    template <DbObjectClass T> std::size_t deleteAll()
+    template <DbObjectClass T>
+    std::size_t deleteAll()
     {
         return deleteDocsWhere(T::schema()->name(), DbQuery::all());
     }
@@ -159,8 +167,7 @@ private:
     const DbObjectSchema& topLevel(const QString& type) const;
     Json storableDoc(const DbObjectSchema& schema, const Json& doc);
     void insertDoc(const DbObjectSchema& schema, const Json& canonicalDoc, bool replace);
-    std::string whereClause(
-        const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds) const;
+    std::string whereClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds) const;
     std::string filterClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds);
     std::string orderClause(const DbObjectSchema& schema, const DbQuery& query) const;
 

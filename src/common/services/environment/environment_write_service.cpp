@@ -7,7 +7,6 @@
 
 #include <QRegularExpression>
 
-#include <array>
 #include <utility>
 
 namespace sonorell {
@@ -21,14 +20,15 @@ EnvironmentWriteService::EnvironmentWriteService(
 
 QCoro::Task<void> EnvironmentWriteService::loadAllEnvironmentData()
 {
-    const std::array<std::pair<SRSIKey, EnvironmentKey>, 2> records
-        = { std::pair { SRSIKey::OrrinStaging, EnvironmentKey::staging },
-              std::pair { SRSIKey::OrrinProduction, EnvironmentKey::production } };
-    for (const auto& [settingKey, environmentKey] : records) {
-        const QString text = co_await m_srsih->get(settingKey);
-        m_repository->storeEnvironment(
-            environmentKey, EnvironmentModel::fromJson(decodeStringFromDartDefine(text)));
-    }
+    co_await loadEnvironment(SRSIKey::OrrinStaging, EnvironmentKey::staging);
+    co_await loadEnvironment(SRSIKey::OrrinProduction, EnvironmentKey::production);
+}
+
+QCoro::Task<void> EnvironmentWriteService::loadEnvironment(SRSIKey settingKey, EnvironmentKey environmentKey)
+{
+    const QString text = co_await m_srsih->get(settingKey);
+    m_repository->storeEnvironment(
+        environmentKey, EnvironmentModel::fromJson(decodeStringFromDartDefine(text)));
 }
 
 Json EnvironmentWriteService::decodeStringFromDartDefine(const QString& text)

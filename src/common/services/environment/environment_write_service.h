@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/json/json_fields.h"
+#include "common/models/environment/environment_key.h"
+#include "common/services/sensitive_information_handler/srsi_key.h"
 #include "common/services/environment/i_environment_write_service.h"
 
 #include <QString>
@@ -29,6 +31,8 @@ public:
     static Json decodeStringFromDartDefine(const QString& text);
 
 private:
+    QCoro::Task<void> loadEnvironment(SRSIKey settingKey, EnvironmentKey environmentKey);
+
     std::shared_ptr<IEnvironmentRepository> m_repository;
     std::shared_ptr<ISRSIH> m_srsih;
 };
