@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -170,6 +172,17 @@ std::vector<const DbProperty*> linkProperties(const DbObjectSchema& schema, cons
     return links;
 }
 
+std::vector<const DbProperty*> linkListProperties(const DbObjectSchema& schema, const dbcodec::SchemaMap& schemas)
+{
+    std::vector<const DbProperty*> lists;
+    for (const DbProperty& property : schema.properties()) {
+        if (dbcodec::isLinkList(property, schemas)) {
+            lists.push_back(&property);
+        }
+    }
+    return lists;
+}
+
 // The column value of a property in a canonical document (links hold their key there).
 DbValue columnValue(const Json& doc, const DbProperty& property)
 {
@@ -211,8 +224,9 @@ void validateConfiguration(const DbConfiguration& configuration, const dbcodec::
                     throw DbSchemaException(QStringLiteral("Links from embedded objects are not supported: ") + name
                                             + QLatin1Char('.') + property.name);
                 }
-                if (target.primaryKey() == nullptr || property.list) {
-                    throw DbSchemaException(QStringLiteral("A link needs a single target with a primary key: ") + name
+                // A list may link objects without a key (by their hidden row); a single link may not.
+                if (target.primaryKey() == nullptr && !property.list) {
+                    throw DbSchemaException(QStringLiteral("A single link needs a target with a primary key: ") + name
                                             + QLatin1Char('.') + property.name);
                 }
             }
@@ -491,6 +505,34 @@ void Db::deleteFilesAndReopen()
     createFresh();
 }
 
+Db::Json Db::withLinkedObjectsEmbedded(const DbMigration& migration, const DbObjectSchema& oldSchema,
+                                       const DbObjectSchema& newSchema, const Json& oldDoc) const
+{
+    // A type that was stored by itself and is now embedded carries over: the owner's linked
+    // objects become its embedded objects, in list order.
+    Json doc = oldDoc;
+    for (const DbProperty& property : newSchema.properties()) {
+        const DbProperty* old = oldSchema.property(property.name);
+        if (old == nullptr || property.type != DbValueType::object || old->target != property.target
+            || old->list != property.list || !dbcodec::linksTopLevel(*old, migration.m_oldSchemas)
+            || !dbcodec::schemaOf(m_schemas, property.target).isEmbedded()) {
+            continue;
+        }
+        const std::string name = property.name.toStdString();
+        if (old->list) {
+            Json embedded = Json::array();
+            for (const Json* linked : migration.linkedOldList(oldSchema.name(), oldDoc, property.name)) {
+                embedded.push_back(*linked);
+            }
+            doc[name] = std::move(embedded);
+        } else {
+            const Json* linked = migration.linkedOld(oldSchema.name(), oldDoc, property.name);
+            doc[name] = linked != nullptr ? *linked : Json(nullptr);
+        }
+    }
+    return doc;
+}
+
 void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
 {
     // The copy beside the file is the way back should the new layout turn out wrong later.
@@ -511,8 +553,9 @@ void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
                 continue;
             }
             std::vector<Json>& objects = migration.m_old[name];
+            std::vector<std::int64_t>& rows = migration.m_oldRows[name];
             const auto links = linkProperties(*schema, oldSchemas);
-            std::string sql = "SELECT \"doc\"";
+            std::string sql = "SELECT \"_row\", \"doc\"";
             for (const DbProperty* link : links) {
                 sql += ", " + quoted(link->name);
             }
@@ -520,10 +563,11 @@ void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
             Statement& statement = prepare(sql);
             statement.reset();
             while (statement.step()) {
-                Json doc = Json::parse(statement.text(0));
+                Json doc = Json::parse(statement.text(1));
                 for (std::size_t i = 0; i < links.size(); ++i) {
-                    doc[links[i]->name.toStdString()] = statement.value(static_cast<int>(i + 1)).toJson();
+                    doc[links[i]->name.toStdString()] = statement.value(static_cast<int>(i + 2)).toJson();
                 }
+                rows.push_back(statement.integer(0));
                 objects.push_back(std::move(doc));
             }
             statement.reset();
@@ -538,10 +582,13 @@ void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
                 continue;
             }
             const std::vector<Json>& objects = migration.m_old[name];
+            const std::vector<std::int64_t>& rows = migration.m_oldRows[name];
             for (std::size_t i = 0; i < objects.size(); ++i) {
                 auto entry = std::make_unique<DbMigration::Entry>();
                 entry->oldIndex = i;
-                entry->doc = dbcodec::prefill(*old->second, oldSchemas, *schema, m_schemas, objects[i]);
+                entry->identity = rows[i];
+                entry->doc = dbcodec::prefill(*old->second, oldSchemas, *schema, m_schemas,
+                                              withLinkedObjectsEmbedded(migration, *old->second, *schema, objects[i]));
                 entries.push_back(std::move(entry));
             }
         }
@@ -558,16 +605,50 @@ void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
                 exec("DROP TABLE IF EXISTS " + quoted(name));
             }
         }
+        // Lists link objects without key by identities of the migration; they become the rows
+        // that those objects get now.
+        std::map<QString, std::map<std::int64_t, std::int64_t>> newRows;
+        std::vector<std::tuple<const DbObjectSchema*, std::int64_t, Json>> withListsToRemap;
         for (const DbSchemaRef& schema : m_config.schemas) {
             if (schema->isEmbedded()) {
                 continue;
             }
             createTable(*schema);
+            const bool remap = std::any_of(schema->properties().begin(), schema->properties().end(), [&](const DbProperty& p) {
+                return dbcodec::isLinkList(p, m_schemas) && dbcodec::schemaOf(m_schemas, p.target).primaryKey() == nullptr;
+            });
             for (const auto& entry : migration.m_new[schema->name()]) {
-                if (!entry->deleted) {
-                    insertDoc(*schema, dbcodec::canonical(*schema, m_schemas, entry->doc, true), false);
+                if (entry->deleted) {
+                    continue;
+                }
+                Json doc = dbcodec::canonical(*schema, m_schemas, entry->doc, true);
+                const std::int64_t row = insertDoc(*schema, doc, false);
+                newRows[schema->name()][entry->identity] = row;
+                if (remap) {
+                    withListsToRemap.emplace_back(schema.get(), row, std::move(doc));
                 }
             }
+        }
+        for (auto& [schema, row, doc] : withListsToRemap) {
+            for (const DbProperty* list : linkListProperties(*schema, m_schemas)) {
+                if (dbcodec::schemaOf(m_schemas, list->target).primaryKey() != nullptr) {
+                    continue;
+                }
+                const auto& rows = newRows[list->target];
+                Json remapped = Json::array();
+                for (const Json& identity : doc[list->name.toStdString()]) {
+                    const auto it = rows.find(identity.get<std::int64_t>());
+                    if (it != rows.end()) {
+                        remapped.push_back(it->second);
+                    }
+                }
+                doc[list->name.toStdString()] = std::move(remapped);
+            }
+            Statement& update = prepare("UPDATE " + quoted(schema->name()) + " SET \"doc\" = ? WHERE \"_row\" = ?");
+            update.reset();
+            update.bindAll({QString::fromStdString(doc.dump()), DbValue(row)});
+            update.step();
+            update.reset();
         }
         for (const DbSchemaRef& schema : m_config.schemas) {
             if (!schema->isEmbedded()) {
@@ -677,17 +758,48 @@ Db::Json Db::storableDoc(const DbObjectSchema& schema, const Json& doc)
         addOrReplaceDoc(target.name(), linked);
         *it = linked.at(target.primaryKey()->name.toStdString());
     }
+    // Lists of links likewise: a whole object is stored (replacing one with its key, or added when
+    // its type has no key) and the list keeps its key or hidden row.
+    for (const DbProperty* list : linkListProperties(schema, m_schemas)) {
+        const auto it = withKeys.find(list->name.toStdString());
+        if (it == withKeys.end() || !it->is_array()) {
+            continue;
+        }
+        const DbObjectSchema& target = dbcodec::schemaOf(m_schemas, list->target);
+        for (Json& element : *it) {
+            if (!element.is_object()) {
+                continue;
+            }
+            const Json linked = element;
+            if (target.primaryKey() != nullptr) {
+                addOrReplaceDoc(target.name(), linked);
+                element = linked.at(target.primaryKey()->name.toStdString());
+            } else {
+                element = addDoc(target.name(), linked);
+            }
+        }
+    }
     Json canonical = dbcodec::canonical(schema, m_schemas, withKeys, false);
+    const auto missing = [&](const DbProperty& link) {
+        return DbException(QStringLiteral("Link to a missing object: ") + schema.name() + QLatin1Char('.') + link.name);
+    };
     for (const DbProperty* link : linkProperties(schema, m_schemas)) {
         const Json& key = canonical[link->name.toStdString()];
-        if (!key.is_null() && countDocs(link->target, DbQuery::equals(dbcodec::schemaOf(m_schemas, link->target).primaryKey()->name, DbValue::fromJson(key))) == 0) {
-            throw DbException(QStringLiteral("Link to a missing object: ") + schema.name() + QLatin1Char('.') + link->name);
+        if (!key.is_null() && !findLinked(dbcodec::schemaOf(m_schemas, link->target), key, false)) {
+            throw missing(*link);
+        }
+    }
+    for (const DbProperty* list : linkListProperties(schema, m_schemas)) {
+        for (const Json& identity : canonical[list->name.toStdString()]) {
+            if (!findLinked(dbcodec::schemaOf(m_schemas, list->target), identity, false)) {
+                throw missing(*list);
+            }
         }
     }
     return canonical;
 }
 
-void Db::insertDoc(const DbObjectSchema& schema, const Json& canonicalDoc, bool replace)
+std::int64_t Db::insertDoc(const DbObjectSchema& schema, const Json& canonicalDoc, bool replace)
 {
     const auto columns = columnProperties(schema, m_schemas);
     std::vector<DbValue> values;
@@ -715,7 +827,13 @@ void Db::insertDoc(const DbObjectSchema& schema, const Json& canonicalDoc, bool 
         update.step();
         update.reset();
         if (sqlite3_changes(m_handle) > 0) {
-            return;
+            Statement& row = prepare("SELECT \"_row\" FROM " + quoted(schema.name()) + " WHERE " + quoted(key->name) + " = ?");
+            row.reset();
+            row.bind(1, columnValue(stored, *key));
+            row.step();
+            const std::int64_t updated = row.integer(0);
+            row.reset();
+            return updated;
         }
     }
     std::string sql = "INSERT INTO " + quoted(schema.name()) + " (";
@@ -738,13 +856,14 @@ void Db::insertDoc(const DbObjectSchema& schema, const Json& canonicalDoc, bool 
                                       + columnValue(stored, *key).toString() + QStringLiteral(" is already stored"));
     }
     insert.reset();
+    return sqlite3_last_insert_rowid(m_handle);
 }
 
-void Db::addDoc(const QString& type, const Json& doc)
+std::int64_t Db::addDoc(const QString& type, const Json& doc)
 {
     requireWrite();
     const DbObjectSchema& schema = topLevel(type);
-    insertDoc(schema, storableDoc(schema, doc), false);
+    return insertDoc(schema, storableDoc(schema, doc), false);
 }
 
 void Db::addOrReplaceDoc(const QString& type, const Json& doc)
@@ -892,9 +1011,47 @@ std::vector<Db::Json> Db::queryDocs(const QString& type, const DbQuery& query)
 {
     const DbObjectSchema& schema = topLevel(type);
     std::vector<DbValue> binds;
-    const std::string sql = "SELECT " + selectColumns(schema, m_schemas) + " FROM " + quoted(type) + " WHERE "
-        + filterClause(schema, query, binds) + orderClause(schema, query);
+    const std::string where = filterClause(schema, query, binds);
+    return selectDocs(schema, where + orderClause(schema, query), binds);
+}
+
+std::optional<Db::Json> Db::findLinked(const DbObjectSchema& target, const Json& identity, bool resolve)
+{
+    if (identity.is_null()) {
+        return std::nullopt;
+    }
+    if (target.primaryKey() != nullptr) {
+        if (resolve) {
+            return findDoc(target.name(), DbValue::fromJson(identity));
+        }
+        if (countDocs(target.name(), DbQuery::equals(target.primaryKey()->name, DbValue::fromJson(identity))) == 0) {
+            return std::nullopt;
+        }
+        return Json();
+    }
+    if (!identity.is_number_integer()) {
+        return std::nullopt;
+    }
+    if (resolve) {
+        std::vector<Json> rows = selectDocs(target, "\"_row\" = ?", {DbValue(identity.get<std::int64_t>())});
+        return rows.empty() ? std::nullopt : std::optional<Json>(std::move(rows.front()));
+    }
+    Statement& statement = prepare("SELECT count(*) FROM " + quoted(target.name()) + " WHERE \"_row\" = ?");
+    statement.reset();
+    statement.bind(1, DbValue(identity.get<std::int64_t>()));
+    statement.step();
+    const bool found = statement.integer(0) > 0;
+    statement.reset();
+    return found ? std::optional<Json>(Json()) : std::nullopt;
+}
+
+std::vector<Db::Json> Db::selectDocs(const DbObjectSchema& schema, const std::string& whereAndOrder,
+                                     const std::vector<DbValue>& binds)
+{
+    const std::string sql = "SELECT " + selectColumns(schema, m_schemas) + " FROM " + quoted(schema.name()) + " WHERE "
+        + whereAndOrder;
     const auto links = linkProperties(schema, m_schemas);
+    const auto lists = linkListProperties(schema, m_schemas);
 
     // Rows are collected before links are resolved, since resolving may reuse this statement.
     std::vector<std::pair<std::string, std::vector<DbValue>>> rows;
@@ -931,6 +1088,20 @@ std::vector<Db::Json> Db::queryDocs(const QString& type, const DbQuery& query)
                 }
             }
             doc[links[i]->name.toStdString()] = std::move(linked);
+        }
+        // A list shows the objects it links that are still stored, in its order.
+        for (const DbProperty* list : lists) {
+            Json& elements = doc[list->name.toStdString()];
+            Json resolved = Json::array();
+            if (resolveLinks && elements.is_array()) {
+                const DbObjectSchema& target = dbcodec::schemaOf(m_schemas, list->target);
+                for (const Json& identity : elements) {
+                    if (auto found = findLinked(target, identity, true)) {
+                        resolved.push_back(std::move(*found));
+                    }
+                }
+            }
+            elements = std::move(resolved);
         }
         result.push_back(std::move(doc));
     }
@@ -978,6 +1149,7 @@ std::size_t Db::deleteDocsWhere(const QString& type, const DbQuery& query)
 
 void Db::nullDanglingLinks(const QString& targetType)
 {
+    dropDanglingListElements(targetType);
     const DbObjectSchema& target = dbcodec::schemaOf(m_schemas, targetType);
     if (target.primaryKey() == nullptr) {
         return;
@@ -993,6 +1165,58 @@ void Db::nullDanglingLinks(const QString& targetType)
             exec("UPDATE " + quoted(name) + " SET " + quoted(link->name) + " = NULL WHERE " + quoted(link->name)
                  + " IS NOT NULL AND " + quoted(link->name) + " NOT IN (SELECT " + quoted(target.primaryKey()->name)
                  + " FROM " + quoted(targetType) + ")");
+        }
+    }
+}
+
+void Db::dropDanglingListElements(const QString& targetType)
+{
+    const DbObjectSchema& target = dbcodec::schemaOf(m_schemas, targetType);
+    std::optional<std::set<std::string>> stored;
+    for (const auto& [name, schema] : m_schemas) {
+        if (schema->isEmbedded()) {
+            continue;
+        }
+        for (const DbProperty* list : linkListProperties(*schema, m_schemas)) {
+            if (list->target != targetType) {
+                continue;
+            }
+            if (!stored) {
+                // The identities still stored: keys, or hidden rows for a type without key.
+                stored.emplace();
+                const std::string column = target.primaryKey() != nullptr ? quoted(target.primaryKey()->name) : "\"_row\"";
+                Statement& identities = prepare("SELECT " + column + " FROM " + quoted(targetType));
+                identities.reset();
+                while (identities.step()) {
+                    stored->insert(identities.value(0).toJson().dump());
+                }
+                identities.reset();
+            }
+            std::vector<std::pair<std::int64_t, Json>> changed;
+            Statement& owners = prepare("SELECT \"_row\", \"doc\" FROM " + quoted(name));
+            owners.reset();
+            while (owners.step()) {
+                Json doc = Json::parse(owners.text(1));
+                Json& elements = doc[list->name.toStdString()];
+                Json kept = Json::array();
+                for (const Json& identity : elements) {
+                    if (stored->count(identity.dump()) != 0) {
+                        kept.push_back(identity);
+                    }
+                }
+                if (kept.size() != elements.size()) {
+                    elements = std::move(kept);
+                    changed.emplace_back(owners.integer(0), std::move(doc));
+                }
+            }
+            owners.reset();
+            for (const auto& [row, doc] : changed) {
+                Statement& update = prepare("UPDATE " + quoted(name) + " SET \"doc\" = ? WHERE \"_row\" = ?");
+                update.reset();
+                update.bindAll({QString::fromStdString(doc.dump()), DbValue(row)});
+                update.step();
+                update.reset();
+            }
         }
     }
 }

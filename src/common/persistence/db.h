@@ -100,9 +100,9 @@ public:
     }
     // Insert; fails with DbDuplicateKeyException when the primary key is stored.
     template <DbObjectClass T>
-    void add(const T& object)
+    std::int64_t add(const T& object)
     {
-        addDoc(T::schema()->name(), object.toDoc());
+        return addDoc(T::schema()->name(), object.toDoc());
     }
     // Insert, or replace the object with the same primary key in its stored position.
     template <DbObjectClass T>
@@ -135,7 +135,10 @@ public:
     std::vector<Json> queryDocs(const QString& type, const DbQuery& query);
     std::size_t countDocs(const QString& type, const DbQuery& query);
     // A link may be given as the linked object (stored with add-or-replace), its key, or null.
-    void addDoc(const QString& type, const Json& doc);
+    // A list of links holds linked objects (stored with add-or-replace, or added when their type
+    // has no key) or keys; for a type without key, the hidden row that adding it gave back.
+    // Gives the object's hidden row.
+    std::int64_t addDoc(const QString& type, const Json& doc);
     void addOrReplaceDoc(const QString& type, const Json& doc);
     bool deleteDocByKey(const QString& type, const DbValue& key);
     std::size_t deleteDocsWhere(const QString& type, const DbQuery& query);
@@ -155,10 +158,17 @@ private:
     bool schemaMatchesStored(const SchemaMap& stored) const;
     void createMissingTables(const SchemaMap& stored);
     void migrate(int oldVersion, const SchemaMap& oldSchemas);
+    Json withLinkedObjectsEmbedded(const DbMigration& migration, const DbObjectSchema& oldSchema,
+                                   const DbObjectSchema& newSchema, const Json& oldDoc) const;
     void deleteFilesAndReopen();
     void createTable(const DbObjectSchema& schema);
     void writeCatalog(const DbObjectSchema& schema, int position);
     void nullDanglingLinks(const QString& targetType);
+    void dropDanglingListElements(const QString& targetType);
+    // The linked object by its key or hidden row; with resolve false only whether it is stored.
+    std::optional<Json> findLinked(const DbObjectSchema& target, const Json& identity, bool resolve);
+    std::vector<Json> selectDocs(const DbObjectSchema& schema, const std::string& whereAndOrder,
+                                 const std::vector<DbValue>& binds);
 
     Statement& prepare(const std::string& sql);
     void exec(const std::string& sql);
@@ -166,7 +176,7 @@ private:
     void requireWrite() const;
     const DbObjectSchema& topLevel(const QString& type) const;
     Json storableDoc(const DbObjectSchema& schema, const Json& doc);
-    void insertDoc(const DbObjectSchema& schema, const Json& canonicalDoc, bool replace);
+    std::int64_t insertDoc(const DbObjectSchema& schema, const Json& canonicalDoc, bool replace);
     std::string whereClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds) const;
     std::string filterClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds);
     std::string orderClause(const DbObjectSchema& schema, const DbQuery& query) const;

@@ -91,11 +91,18 @@ Json checkedElement(const DbObjectSchema& schema, const SchemaMap& schemas, cons
         }
         return canonical(target, schemas, value, fillMissing);
     }
-    if (property.list) {
-        throw DbSchemaException(QStringLiteral("Lists of links are not supported: ") + where(schema, property));
-    }
     if (value.is_null()) {
+        if (property.list) {
+            throw DbSchemaException(QStringLiteral("Missing link in ") + where(schema, property));
+        }
         return nullptr;
+    }
+    if (target.primaryKey() == nullptr) {
+        if (!value.is_number_integer()) {
+            throw DbSchemaException(QStringLiteral("Row expected in ") + where(schema, property) + QStringLiteral(": ")
+                                    + QString::fromStdString(value.dump()));
+        }
+        return value;
     }
     return keyValue(*target.primaryKey(), value).toJson();
 }
@@ -111,9 +118,19 @@ const DbObjectSchema& schemaOf(const SchemaMap& schemas, const QString& type)
     return *it->second;
 }
 
-bool isLink(const DbProperty& property, const SchemaMap& schemas)
+bool linksTopLevel(const DbProperty& property, const SchemaMap& schemas)
 {
     return property.type == DbValueType::object && !schemaOf(schemas, property.target).isEmbedded();
+}
+
+bool isLink(const DbProperty& property, const SchemaMap& schemas)
+{
+    return !property.list && linksTopLevel(property, schemas);
+}
+
+bool isLinkList(const DbProperty& property, const SchemaMap& schemas)
+{
+    return property.list && linksTopLevel(property, schemas);
 }
 
 DbValue keyValue(const DbProperty& key, const Json& value)
@@ -218,7 +235,7 @@ Json prefill(const DbObjectSchema& oldSchema, const SchemaMap& oldSchemas, const
             result[name] = zeroValue(property);
             continue;
         }
-        if (property.type != DbValueType::object || isLink(property, newSchemas)) {
+        if (property.type != DbValueType::object || linksTopLevel(property, newSchemas)) {
             result[name] = *it;
             continue;
         }

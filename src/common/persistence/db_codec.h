@@ -25,8 +25,14 @@ Json canonical(const DbObjectSchema& schema, const SchemaMap& schemas, const Jso
 Json prefill(const DbObjectSchema& oldSchema, const SchemaMap& oldSchemas, const DbObjectSchema& newSchema,
              const SchemaMap& newSchemas, const Json& oldDoc);
 
-// Whether a property links to a top-level object (rather than embedding one).
+// Whether a property links to one top-level object (rather than embedding one). Such a link lives
+// in a column of its own.
 bool isLink(const DbProperty& property, const SchemaMap& schemas);
+// Whether a property is a list of links to top-level objects. The list lives in the document: each
+// element is the linked object's key, or its hidden row when its type has no key.
+bool isLinkList(const DbProperty& property, const SchemaMap& schemas);
+// Either of the two.
+bool linksTopLevel(const DbProperty& property, const SchemaMap& schemas);
 
 const DbObjectSchema& schemaOf(const SchemaMap& schemas, const QString& type);
 

@@ -46,6 +46,122 @@ const DbMigration::Json* DbMigration::linkedOld(const QString& ownerType, const 
     return nullptr;
 }
 
+const DbProperty& DbMigration::linkList(const SchemaMap& schemas, const DbObjectSchema* owner, const QString& ownerType,
+                                        const QString& property) const
+{
+    const DbProperty* list = owner != nullptr ? owner->property(property) : nullptr;
+    if (list == nullptr || !dbcodec::isLinkList(*list, schemas)) {
+        throw DbSchemaException(QStringLiteral("Not a list of links: ") + ownerType + QLatin1Char('.') + property);
+    }
+    return *list;
+}
+
+const DbMigration::Json* DbMigration::oldByIdentity(const QString& type, const Json& identity) const
+{
+    const DbProperty* key = dbcodec::schemaOf(m_oldSchemas, type).primaryKey();
+    const std::vector<Json>& objects = oldObjects(type);
+    if (key != nullptr) {
+        const std::string name = key->name.toStdString();
+        for (const Json& candidate : objects) {
+            if (candidate.value(name, Json()) == identity) {
+                return &candidate;
+            }
+        }
+        return nullptr;
+    }
+    const auto rows = m_oldRows.find(type);
+    if (rows == m_oldRows.end() || !identity.is_number_integer()) {
+        return nullptr;
+    }
+    for (std::size_t i = 0; i < rows->second.size() && i < objects.size(); ++i) {
+        if (rows->second[i] == identity.get<std::int64_t>()) {
+            return &objects[i];
+        }
+    }
+    return nullptr;
+}
+
+std::vector<const DbMigration::Json*> DbMigration::linkedOldList(const QString& ownerType, const Json& owner,
+                                                                 const QString& property) const
+{
+    const DbProperty& list = linkList(m_oldSchemas, oldSchema(ownerType), ownerType, property);
+    std::vector<const Json*> linked;
+    const auto elements = owner.find(property.toStdString());
+    if (elements == owner.end() || !elements->is_array()) {
+        return linked;
+    }
+    for (const Json& identity : *elements) {
+        if (const Json* found = oldByIdentity(list.target, identity)) {
+            linked.push_back(found);
+        }
+    }
+    return linked;
+}
+
+DbMigration::Entry* DbMigration::newByIdentity(const QString& type, const Json& identity)
+{
+    const DbProperty* key = newTopLevel(type).primaryKey();
+    if (key != nullptr) {
+        Entry* entry = nullptr;
+        findNewEntryDoc(type, DbValue::fromJson(identity), &entry);
+        return entry;
+    }
+    if (!identity.is_number_integer()) {
+        return nullptr;
+    }
+    for (auto& entry : m_new[type]) {
+        if (!entry->deleted && entry->identity == identity.get<std::int64_t>()) {
+            return entry.get();
+        }
+    }
+    return nullptr;
+}
+
+std::vector<DbMigration::Json*> DbMigration::linkedNewList(const QString& ownerType, const Json& owner, const QString& property)
+{
+    const DbProperty& list = linkList(m_newSchemas, &newTopLevel(ownerType), ownerType, property);
+    std::vector<Json*> linked;
+    const auto elements = owner.find(property.toStdString());
+    if (elements == owner.end() || !elements->is_array()) {
+        return linked;
+    }
+    for (const Json& identity : *elements) {
+        if (Entry* entry = newByIdentity(list.target, identity)) {
+            linked.push_back(&entry->doc);
+        }
+    }
+    return linked;
+}
+
+void DbMigration::clearLinks(const QString& ownerType, Json& owner, const QString& property)
+{
+    linkList(m_newSchemas, &newTopLevel(ownerType), ownerType, property);
+    owner[property.toStdString()] = Json::array();
+}
+
+void DbMigration::appendLink(const QString& ownerType, Json& owner, const QString& property, const Json& target)
+{
+    const DbProperty& list = linkList(m_newSchemas, &newTopLevel(ownerType), ownerType, property);
+    Json identity;
+    if (const DbProperty* key = newTopLevel(list.target).primaryKey()) {
+        identity = target.value(key->name.toStdString(), Json());
+    } else {
+        for (const auto& entry : m_new[list.target]) {
+            if (&entry->doc == &target && !entry->deleted) {
+                identity = entry->identity;
+            }
+        }
+    }
+    if (identity.is_null() || newByIdentity(list.target, identity) == nullptr) {
+        throw DbException(QStringLiteral("Only a live new object can be linked: ") + ownerType + QLatin1Char('.') + property);
+    }
+    Json& elements = owner[property.toStdString()];
+    if (!elements.is_array()) {
+        elements = Json::array();
+    }
+    elements.push_back(std::move(identity));
+}
+
 const DbObjectSchema& DbMigration::newTopLevel(const QString& type) const
 {
     const DbObjectSchema& schema = dbcodec::schemaOf(m_newSchemas, type);
@@ -129,6 +245,7 @@ DbMigration::Json& DbMigration::addNew(const QString& type, const Json& object)
     }
     auto entry = std::make_unique<Entry>();
     entry->doc = std::move(doc);
+    entry->identity = m_nextAddedIdentity--;
     auto& entries = m_new[type];
     entries.push_back(std::move(entry));
     return entries.back()->doc;

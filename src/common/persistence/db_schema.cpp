@@ -214,6 +214,12 @@ DbProperty objectList(const QString& name, const QString& target)
     return property;
 }
 
+DbProperty linkList(const QString& name, const QString& target)
+{
+    // Stored alike; whether the elements are embedded or linked follows from the target's kind.
+    return objectList(name, target);
+}
+
 DbProperty list(const QString& name, DbValueType elementType, bool optionalElements)
 {
     DbProperty property = scalar(name, elementType, optionalElements);

@@ -74,6 +74,8 @@ DbProperty primaryKey(const QString& name, DbValueType type = DbValueType::text)
 // A single object property is always optional; a list of objects never is.
 DbProperty object(const QString& name, const QString& target);
 DbProperty objectList(const QString& name, const QString& target);
+// A list of links to objects stored by themselves; their type may have no key.
+DbProperty linkList(const QString& name, const QString& target);
 DbProperty list(const QString& name, DbValueType elementType, bool optionalElements = false);
 DbProperty indexed(DbProperty property);
 DbProperty withDefault(DbProperty property, nlohmann::ordered_json value);
