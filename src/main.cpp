@@ -1,31 +1,25 @@
 #include "common/exception_handling/exception_handler.h"
+#include "common/widgets/desktop_window/desktop_window.h"
 #include "common/widgets/guarded_application.h"
-#include "utils/logger/logger.h"
+#include "core/main.h"
+#include "core/platform_registrant.h"
 
 #include <QTimer>
 
-#include <qcoro/qcorotask.h>
-
-namespace {
-
-// Until the start-up sequence exists the program only brings up the logger under the central
-// exception handler, writes one line and leaves.
-QCoro::Task<void> run()
-{
-    using namespace sonorell;
-    co_await Logger::init(nullptr);
-    Logger().info(LogModule::startup, QStringLiteral("Logger ready: ") + Logger::logPath());
-    QCoreApplication::exit(0);
-}
-
-} // namespace
+#include <memory>
 
 int main(int argc, char** argv)
 {
+    using namespace sonorell;
     // The handler exists before anything else so that even start-up failures reach it.
-    sonorell::SRExceptionHandler& handler = sonorell::SRExceptionHandler::instance();
-    sonorell::SRGuardedApplication app(argc, argv);
+    SRExceptionHandler& handler = SRExceptionHandler::instance();
+    SRGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonorell"));
-    QTimer::singleShot(0, &app, [&handler] { handler.runGuarded(run); });
+    registerPlatformServices(desktopPlatformServices());
+
+    // Until the application object exists, creating it means showing the start-up's window.
+    auto window = std::make_shared<DesktopWindow>();
+    Main::Entry entry{window, [window] { window->show(); }};
+    QTimer::singleShot(0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
     return QApplication::exec();
 }

@@ -1,10 +1,14 @@
 #include "common/utils/util.h"
 
 #include "common/exception_handling/base_exception.h"
+#include "common/exception_handling/exception_handler.h"
 #include "common/utils/text_forms.h"
 #include "platform/network_information_connectivity.h"
 #include "platform/process_exit.h"
+#include "platform/system_https_request.h"
 #include "utils/logger/logger.h"
+
+#include "build_config.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -52,6 +56,7 @@ struct PlatformHooks {
     std::shared_ptr<IConnectivity> connectivity;
     Util::UsageEventSink usageEventSink;
     Util::DatabaseAccess databaseAccess;
+    std::optional<QString> certificateFixHost;
 };
 
 PlatformHooks& hooks()
@@ -295,6 +300,39 @@ void Util::setDatabaseAccess(DatabaseAccess access)
 {
     std::lock_guard lock(hooks().mutex);
     hooks().databaseAccess = std::move(access);
+}
+
+QString Util::certificateFixHost()
+{
+    std::lock_guard lock(hooks().mutex);
+    return hooks().certificateFixHost.value_or(QStringLiteral(SONORELL_CERTIFICATE_HOST));
+}
+
+void Util::setCertificateFixHost(std::optional<QString> host)
+{
+    std::lock_guard lock(hooks().mutex);
+    hooks().certificateFixHost = std::move(host);
+}
+
+QCoro::Task<void> Util::tryHttpCertificateFix()
+{
+    const QString host = certificateFixHost();
+    if (host.isEmpty()) {
+        Logger().info(LogModule::startup, QStringLiteral("No certificate host configured, no certificate request made"));
+        co_return;
+    }
+    std::exception_ptr failure;
+    try {
+        const bool online = co_await hasInternetConnection();
+        if (online) {
+            co_await systemHttpsGet(QUrl(QStringLiteral("https://") + host + QLatin1Char('/')), kCertificateFixTimeout);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        SRExceptionHandler::instance().reportError(failure, QStringLiteral("The HTTP certificate request failed"));
+    }
 }
 
 QString Util::formatMapAsText(const OrderedTextMap& map)

@@ -11,8 +11,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -81,6 +83,17 @@ public:
         std::function<QString()> path;
     };
     static void setDatabaseAccess(DatabaseAccess access);
+
+    // Asks the configured certificate host once, when online, so that the operating system
+    // fetches the certificate of the authority that serves it; the answer is not used. A failure
+    // is reported, never raised: start-up goes on without it.
+    static QCoro::Task<void> tryHttpCertificateFix();
+    // A stalled connection must not hold up the start for good.
+    static constexpr std::chrono::milliseconds kCertificateFixTimeout{10000};
+    // The build's host (with an optional ":port") unless one was set; empty means no request.
+    // Tests set their own; std::nullopt goes back to the build's.
+    static QString certificateFixHost();
+    static void setCertificateFixHost(std::optional<QString> host);
 };
 
 } // namespace sonorell

@@ -17,8 +17,10 @@ ServiceLocatorException failure(const char* typeName, const char* what)
 
 ServiceLocator& ServiceLocator::instance()
 {
-    static ServiceLocator locator;
-    return locator;
+    // Never destroyed: the singletons live until the process ends, and no order of exit-time
+    // destruction could be relied on by the ones that use other process-wide state.
+    static ServiceLocator* locator = new ServiceLocator();
+    return *locator;
 }
 
 void ServiceLocator::resetForTesting()

@@ -30,6 +30,8 @@ public:
 
 class IAssetFileManager : public virtual IFileManager {
 public:
+    static constexpr const char* kTypeName = "IAssetFileManager";
+
     // Puts the files of an unpacked package into the asset's folder, replacing what was there;
     // the package's own meta documents stay behind.
     virtual QCoro::Task<void> store(QStringList files, QString assetId, bool isPrivate = false) = 0;

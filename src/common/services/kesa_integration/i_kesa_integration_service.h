@@ -9,6 +9,8 @@ namespace sonorell {
 // Brings the audio engine up once and can take it down again.
 class IKesaIntegrationService {
 public:
+    static constexpr const char* kTypeName = "IKesaIntegrationService";
+
     virtual ~IKesaIntegrationService() = default;
 
     // Errors propagate to the caller; a failed load leaves the service unloaded.

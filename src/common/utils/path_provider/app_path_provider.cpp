@@ -11,6 +11,7 @@
 #include "utils/logger/logger.h"
 #include "utils/persistent_storage/persistent_storage.h"
 #include "utils/persistent_storage/persistent_storage_keys.h"
+#include "utils/service_locator/service_locator.h"
 
 #include <QDir>
 
@@ -274,10 +275,10 @@ QCoro::Task<void> SRAppPathProvider::storeRelocationInformation(QString target)
 
 QCoro::Task<void> registerSRIAppPathProvider()
 {
-    // Never destroyed: every data folder request is answered from it until the process ends,
-    // and no exit-time destruction order can reach it.
-    auto* provider = new SRAppPathProvider();
+    // The service locator keeps it for the rest of the process.
+    auto provider = std::make_shared<SRAppPathProvider>();
     co_await provider->init();
+    ServiceLocator::instance().registerSingleton<SRIAppPathProvider>(provider);
 }
 
 } // namespace sonorell

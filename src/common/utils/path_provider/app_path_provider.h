@@ -66,7 +66,7 @@ private:
     bool m_installedAsSource = false;
 };
 
-// Creates the provider, settles the folders and keeps it for the rest of the process.
+// Creates the provider, settles the folders and registers it as SRIAppPathProvider.
 QCoro::Task<void> registerSRIAppPathProvider();
 
 } // namespace sonorell

@@ -1,0 +1,60 @@
+#include "common/widgets/desktop_window/desktop_window.h"
+
+#include "common/constants/main_colors.h"
+#include "common/exception_handling/base_exception.h"
+
+#include <QApplication>
+#include <QPalette>
+
+namespace sonorell {
+
+DesktopWindow::DesktopWindow() = default;
+
+DesktopWindow::~DesktopWindow() = default;
+
+QCoro::Task<void> DesktopWindow::ensureInitialized()
+{
+    if (!m_window) {
+        m_window = std::make_unique<QWidget>();
+        m_window->setObjectName(QString::fromLatin1(kObjectName));
+        m_window->setWindowTitle(QApplication::applicationName());
+        // The title bar's own buttons are chosen one by one from here on.
+        m_window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                 | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                                 | Qt::WindowCloseButtonHint);
+    }
+    co_return;
+}
+
+QCoro::Task<void> DesktopWindow::setMaxWindowSize(QSize size)
+{
+    window().setMaximumSize(size);
+    co_return;
+}
+
+QCoro::Task<void> DesktopWindow::setAllowMaximize(bool allow)
+{
+    QWidget& target = window();
+    target.setWindowFlag(Qt::WindowMaximizeButtonHint, allow);
+    co_return;
+}
+
+void DesktopWindow::show()
+{
+    QWidget& target = window();
+    QPalette palette = target.palette();
+    palette.setColor(QPalette::Window, MainColors::dark);
+    target.setPalette(palette);
+    target.setAutoFillBackground(true);
+    target.show();
+}
+
+QWidget& DesktopWindow::window()
+{
+    if (!m_window) {
+        throw SRException(QStringLiteral("The desktop window is used before it was initialised."));
+    }
+    return *m_window;
+}
+
+} // namespace sonorell

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/i_desktop_window.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace sonorell {
+
+// The program's one top-level window.
+class DesktopWindow : public IDesktopWindow {
+public:
+    static constexpr const char* kObjectName = "sonorellWindow";
+
+    DesktopWindow();
+    ~DesktopWindow() override;
+
+    QCoro::Task<void> ensureInitialized() override;
+    QCoro::Task<void> setMaxWindowSize(QSize size) override;
+    QCoro::Task<void> setAllowMaximize(bool allow) override;
+
+    // Shows the window on the current palette's background.
+    void show();
+    // Null until ensureInitialized.
+    QWidget* widget() const { return m_window.get(); }
+
+private:
+    QWidget& window();
+
+    std::unique_ptr<QWidget> m_window;
+};
+
+} // namespace sonorell

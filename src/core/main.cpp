@@ -1,0 +1,58 @@
+#include "core/main.h"
+
+#include "common/services/usage_tracking/usage_tracker.h"
+#include "core/back_action.h"
+#include "core/component_startup.h"
+#include "core/startup/bloc_observer_startup.h"
+#include "core/startup/desktop_window_startup.h"
+#include "core/startup/engine_startup.h"
+#include "core/startup/file_manager_startup.h"
+#include "core/startup/firesbase_startup.h"
+#include "core/startup/ios_disable_backup_startup.h"
+#include "core/startup/ios_intent_startup.h"
+#include "core/startup/logger_startup.h"
+#include "core/startup/miscellaneous_startup.h"
+#include "core/startup/preferences_startup.h"
+#include "core/startup/preseeded_content_startup.h"
+#include "core/startup/service_locator_startup.h"
+#include "core/startup/system_orientation_startup.h"
+#include "core/startup/ui_binding_startup.h"
+
+namespace sonorell {
+
+QCoro::Task<void> Main::run(Entry entry)
+{
+    co_await startUpComponents(entry);
+    co_await handOverBackAction();
+    UsageTracker::instance().report(UsageEvent::AppStart);
+    entry.createApplication();
+}
+
+QCoro::Task<void> Main::startUpComponents(const Entry& entry)
+{
+    ComponentStartup startup(createComponents(entry));
+    co_await startup.startup();
+}
+
+std::vector<std::unique_ptr<IStartup>> Main::createComponents(const Entry& entry)
+{
+    std::vector<std::unique_ptr<IStartup>> components;
+    components.push_back(std::make_unique<UiBindingStartup>());
+    components.push_back(std::make_unique<DesktopWindowStartup>(entry.desktopWindow));
+    components.push_back(std::make_unique<PreferencesStartup>());
+    components.push_back(std::make_unique<FileManagerStartup>());
+    components.push_back(std::make_unique<LoggerStartup>());
+    components.push_back(std::make_unique<ServiceLocatorStartup>());
+    components.push_back(std::make_unique<SystemOrientationStartup>());
+    components.push_back(std::make_unique<EngineStartup>());
+    components.push_back(std::make_unique<FiresbaseStartup>());
+    components.push_back(std::make_unique<BlocObserverStartup>());
+    components.push_back(std::make_unique<PreseededContentStartup>());
+    // The database start-up joins here as the twelfth component.
+    components.push_back(std::make_unique<IosDisableBackupStartup>());
+    components.push_back(std::make_unique<MiscellaneousStartup>());
+    components.push_back(std::make_unique<IosIntentStartup>());
+    return components;
+}
+
+} // namespace sonorell

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/i_desktop_window.h"
+#include "core/i_startup.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+namespace sonorell {
+
+// The body of the guarded run: the start-up components, then the application object.
+class Main {
+public:
+    // What the entry hands over: the window of the widget layer, and the factory that creates the
+    // application object and gives it to the UI toolkit.
+    struct Entry {
+        std::shared_ptr<IDesktopWindow> desktopWindow;
+        std::function<void()> createApplication;
+    };
+
+    Main() = delete;
+
+    static QCoro::Task<void> run(Entry entry);
+    static QCoro::Task<void> startUpComponents(const Entry& entry);
+    // The start-up components in the order in which they must run: each relies on what the
+    // earlier ones prepared.
+    static std::vector<std::unique_ptr<IStartup>> createComponents(const Entry& entry);
+};
+
+} // namespace sonorell

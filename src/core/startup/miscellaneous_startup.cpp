@@ -1,0 +1,30 @@
+#include "core/startup/miscellaneous_startup.h"
+
+#include "common/exception_handling/base_exception.h"
+#include "common/utils/asset_resources.h"
+#include "common/utils/util.h"
+#include "utils/logger/logger.h"
+
+#include <QFile>
+
+namespace sonorell {
+
+QByteArray MiscellaneousStartup::launcherIcon;
+
+QCoro::Task<void> MiscellaneousStartup::start()
+{
+    Logger().info(LogModule::startup, QStringLiteral("Misc startup begin"));
+
+    initAssetResources();
+    QFile icon(QString::fromLatin1(kLauncherIconPath));
+    if (!icon.open(QIODevice::ReadOnly)) {
+        throw SRException(QStringLiteral("Unable to load asset: assets/images/ic_launcher.png"));
+    }
+    launcherIcon = icon.readAll();
+
+    Logger().info(LogModule::startup, QStringLiteral("Try the HTTP certificate fix "));
+    co_await Util::tryHttpCertificateFix();
+    Logger().info(LogModule::startup, QStringLiteral("Misc startup end"));
+}
+
+} // namespace sonorell
