@@ -37,15 +37,7 @@ protected:
     void TearDown() override { resetBinding(); }
 
     // A fresh stand-in and binding, as in a new process.
-    static void resetBinding()
-    {
-        if (KesaEngine::exists()) {
-            KesaEngine::clearInstance(KesaEngine::instance());
-        }
-        KesaPlatform::resetForTesting();
-        KesaHostIntegration::setPlatformChannel(nullptr);
-        DILogger::resetForTesting();
-    }
+    static void resetBinding() { resetEngineBinding(); }
 
     void load() { waitForTask(m_service->load()); }
 

@@ -1,5 +1,10 @@
 #include "support/engine_sim.h"
 
+#include "engine_binding/base/di_logger.h"
+#include "engine_binding/kesa_engine.h"
+#include "engine_binding/kesa_host_integration.h"
+#include "engine_binding/kesa_platform.h"
+
 namespace sonorell::testing {
 
 QString engineLibraryDirectory() { return QStringLiteral(SONORELL_ENGINE_LIBRARY_DIR); }
@@ -11,6 +16,16 @@ void prepareEngineSim()
     KesaNativeAPI::setLibraryDirectory(engineLibraryDirectory());
     KESASIM(kesasim_reset)();
     KESASIM(kesasim_set_manual_clock)(true);
+}
+
+void resetEngineBinding()
+{
+    if (KesaEngine::exists()) {
+        KesaEngine::clearInstance(KesaEngine::instance());
+    }
+    KesaPlatform::resetForTesting();
+    KesaHostIntegration::setPlatformChannel(nullptr);
+    DILogger::resetForTesting();
 }
 
 RecordingHost::RecordingHost()

@@ -20,6 +20,9 @@ QString engineLibraryDirectory();
 // clock, so that time moves only through kesasim_advance.
 void prepareEngineSim();
 
+// Forgets the binding's engine, platform, platform channel and logger, as in a new process.
+void resetEngineBinding();
+
 // A test-only function of the stand-in, resolved from the very library the binding opened.
 template <typename Fn>
 Fn engineSimFunction(const char* name)

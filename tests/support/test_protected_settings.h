@@ -23,10 +23,12 @@ inline QString environmentRecordText(const QString& name)
         .arg(name);
 }
 
-// A protected settings file of the test's own and the process's handler made from it; the
-// handler may be made again once this is gone.
+// A protected settings file of the test's own and the process's handler made from it (or left
+// for the program to make); the handler may be made again once this is gone.
 class TestProtectedSettings {
 public:
+    enum class Handler { create, leaveToProgram };
+
     static nlohmann::json defaults()
     {
         return { { "OrrinProduction", environmentRecordText(QStringLiteral("production")).toStdString() },
@@ -34,7 +36,7 @@ public:
             { "SavetyCheck", SRSIH::kSafetyCheckText }, { "AnonymousUserEmail", "anonymous@example.test" } };
     }
 
-    explicit TestProtectedSettings(const nlohmann::json& settings = defaults())
+    explicit TestProtectedSettings(const nlohmann::json& settings = defaults(), Handler made = Handler::create)
     {
         const QString path = m_dir.filePath(QStringLiteral("protected_settings.json"));
         QFile file(path);
@@ -43,7 +45,9 @@ public:
         file.close();
         SRSIH::resetInstanceForTesting();
         qputenv(SRSIH::kPathVariable, path.toUtf8());
-        handler = waitForTask(getSIH());
+        if (made == Handler::create) {
+            handler = waitForTask(getSIH());
+        }
     }
     ~TestProtectedSettings()
     {

@@ -1,0 +1,118 @@
+#include "startup_fixture.h"
+
+#include "common/constants/app_switches.h"
+#include "common/constants/environment_constants.h"
+#include "common/constants/main_colors.h"
+#include "common/data_providers/preferences/preferences.h"
+#include "common/utils/task_utils.h"
+#include "core/global_data/global_data.h"
+#include "core/startup/miscellaneous_startup.h"
+#include "engine_binding/native/kesa_native_api.h"
+#include "support/engine_sim.h"
+#include "utils/bloc/bloc_base.h"
+#include "utils/persistent_storage/persistent_storage.h"
+#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "utils/service_locator/service_locator.h"
+
+#include <QTest>
+
+namespace sonorell::tests {
+
+namespace {
+
+// Where the platform's folders come from on Linux.
+const char* const kProfileVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
+
+// The secure flags the start-up reads; tests store some of them.
+const char* const kFlagKeys[] = {PersistentStorageKeys::devMenu,
+                                 PersistentStorageKeys::devUseAlternativeFormula8,
+                                 PersistentStorageKeys::devForceStandardLayout,
+                                 PersistentStorageKeys::devShowCompactSliders,
+                                 PersistentStorageKeys::devEnablePulsatingPlayButton,
+                                 PersistentStorageKeys::devPreferPrivateAssets,
+                                 PersistentStorageKeys::useOldColorPalette};
+
+} // namespace
+
+nlohmann::json StartupFixture::protectedSettings()
+{
+    nlohmann::json settings = TestProtectedSettings::defaults();
+    settings["DbKey"] = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32";
+    return settings;
+}
+
+void StartupFixture::SetUp()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(m_home->isValid());
+    const QString home = m_home->path();
+    const QString values[] = {home, home + QStringLiteral("/.local/share"), home + QStringLiteral("/.config"),
+                              home + QStringLiteral("/.cache")};
+    for (std::size_t i = 0; i < std::size(kProfileVariables); ++i) {
+        const char* name = kProfileVariables[i];
+        m_savedEnvironment.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                                              : std::nullopt);
+        qputenv(name, values[i].toUtf8());
+    }
+    resetProcessState();
+    m_handler = std::make_unique<TestExceptionHandler>();
+    m_log = std::make_unique<LogCapture>();
+    m_settings = std::make_unique<TestProtectedSettings>(protectedSettings(),
+                                                         TestProtectedSettings::Handler::leaveToProgram);
+    testing::prepareEngineSim();
+    Util::setConnectivity(m_connectivity);
+    Util::setCertificateFixHost(QString());
+}
+
+void StartupFixture::TearDown()
+{
+    for (const char* key : kFlagKeys) {
+        waitForTask(PersistentStorage::instance().deleteKey(QString::fromLatin1(key)));
+    }
+    resetProcessState();
+    m_settings.reset();
+    m_log.reset();
+    m_handler.reset();
+    Util::setConnectivity(nullptr);
+    Util::setCertificateFixHost(std::nullopt);
+    KesaNativeAPI::setLibraryDirectory(std::nullopt);
+    for (const auto& [name, value] : m_savedEnvironment) {
+        if (value) {
+            qputenv(name.constData(), *value);
+        } else {
+            qunsetenv(name.constData());
+        }
+    }
+    m_savedEnvironment.clear();
+    m_home.reset();
+}
+
+void StartupFixture::resetProcessState()
+{
+    ServiceLocator::resetForTesting();
+    Preferences::resetInstanceForTesting();
+    testing::resetEngineBinding();
+    BlocBase::setObserver(nullptr);
+    appSwitches() = AppSwitches();
+    MainColors::applyPalette(false);
+    MiscellaneousStartup::launcherIcon.clear();
+    GlobalData::instance().general.setDevMenuEnabled(false);
+    setDbKey({});
+}
+
+void StartupFixture::runGuarded(const std::function<QCoro::Task<void>()>& run)
+{
+    bool ended = false;
+    m_handler->handler().runGuarded([&ended, run]() -> QCoro::Task<void> {
+        // Set when the run leaves, by its end or by an error.
+        struct EndMark {
+            bool& ended;
+            ~EndMark() { ended = true; }
+        } mark{ended};
+        co_await run();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 30000));
+    drainEvents();
+}
+
+} // namespace sonorell::tests
