@@ -1,0 +1,137 @@
+// Process start to the window shown: the program on an empty profile, beside a bare Qt window
+// started the same way. Each iteration starts a new process (this program in a child mode) and
+// stops the clock when the child reports the window's first paint. Run it inside a session with
+// a Secret Service: tests/support/with_secret_service.sh build/bench/bench_startup_bench
+#include "common/exception_handling/exception_handler.h"
+#include "common/utils/util.h"
+#include "common/widgets/desktop_window/desktop_window.h"
+#include "common/widgets/guarded_application.h"
+#include "core/main.h"
+#include "core/platform_registrant.h"
+#include "engine_binding/native/kesa_native_api.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+using namespace sonorell;
+
+namespace {
+
+constexpr const char* kSonorellMode = "--child-sonorell";
+constexpr const char* kBareMode = "--child-bare";
+constexpr int kChildTimeoutMs = 60000;
+
+// Reports the first paint of the window it watches and ends the child.
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !m_reported) {
+            m_reported = true;
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_reported = false;
+};
+
+// The program as its entry starts it, with the engine stand-in from the build and without the
+// certificate request, whose time is the network's.
+int runSonorell(int argc, char** argv)
+{
+    SRExceptionHandler& handler = SRExceptionHandler::instance();
+    SRGuardedApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Sonorell"));
+    registerPlatformServices(desktopPlatformServices());
+    KesaNativeAPI::setLibraryDirectory(QStringLiteral(SONORELL_ENGINE_LIBRARY_DIR));
+    Util::setCertificateFixHost(QString());
+
+    FirstPaint firstPaint;
+    auto window = std::make_shared<DesktopWindow>();
+    Main::Entry entry{window, [window, &firstPaint] {
+                          window->widget()->installEventFilter(&firstPaint);
+                          window->show();
+                      }};
+    QTimer::singleShot(0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
+    return QApplication::exec();
+}
+
+int runBare(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    FirstPaint firstPaint;
+    QWidget window;
+    window.installEventFilter(&firstPaint);
+    window.show();
+    return QApplication::exec();
+}
+
+void StartToWindow(benchmark::State& state, const char* mode)
+{
+    // The developer run's placeholders: the back end is never reached.
+    const QString settings = QStringLiteral(SONORELL_SOURCE_DIR "/scripts/dev_protected_settings.json");
+    for (auto _ : state) {
+        // An empty profile every time: a first start.
+        QTemporaryDir home;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("SONORELL_PROTECTED_SETTINGS"), settings);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+
+        const auto begin = std::chrono::steady_clock::now();
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+        bool shown = false;
+        while (!shown && child.waitForReadyRead(kChildTimeoutMs)) {
+            shown = child.readAllStandardOutput().contains("shown\n");
+        }
+        const auto end = std::chrono::steady_clock::now();
+        child.waitForFinished(kChildTimeoutMs);
+        if (!shown) {
+            state.SkipWithError("the window was not shown (is a Secret Service running?)");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(StartToWindow, bare_qt_window, kBareMode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(StartToWindow, sonorell_empty_profile, kSonorellMode)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], kSonorellMode) == 0) {
+        return runSonorell(argc, argv);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], kBareMode) == 0) {
+        return runBare(argc, argv);
+    }
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
