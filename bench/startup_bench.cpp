@@ -62,11 +62,12 @@ int runSonorell(int argc, char** argv)
 
     FirstPaint firstPaint;
     auto window = std::make_shared<DesktopWindow>();
-    Main::Entry entry{window, [window, &firstPaint] {
-                          window->widget()->installEventFilter(&firstPaint);
-                          window->show();
-                      }};
-    QTimer::singleShot(0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
+    Main::Entry entry { window, [window, &firstPaint] {
+                           window->widget()->installEventFilter(&firstPaint);
+                           window->show();
+                       } };
+    QTimer::singleShot(
+        0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
     return QApplication::exec();
 }
 
@@ -98,7 +99,7 @@ void StartToWindow(benchmark::State& state, const char* mode)
         child.setProcessChannelMode(QProcess::SeparateChannels);
 
         const auto begin = std::chrono::steady_clock::now();
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode)});
+        child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(mode) });
         bool shown = false;
         while (!shown && child.waitForReadyRead(kChildTimeoutMs)) {
             shown = child.readAllStandardOutput().contains("shown\n");
@@ -115,7 +116,10 @@ void StartToWindow(benchmark::State& state, const char* mode)
 
 } // namespace
 
-BENCHMARK_CAPTURE(StartToWindow, bare_qt_window, kBareMode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK_CAPTURE(StartToWindow, bare_qt_window, kBareMode)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK_CAPTURE(StartToWindow, sonorell_empty_profile, kSonorellMode)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)

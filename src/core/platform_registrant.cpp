@@ -14,21 +14,21 @@ QList<PlatformServiceRegistration> desktopPlatformServices()
     // Of the platform's services the desktop build implements these three; folders, preferences
     // and the rest are answered by the toolkit without anything to install.
     return {
-        {QStringLiteral("device information"), [] { DeviceInfoProviderFactory::instance(); }},
-        {QStringLiteral("secure key-value store"), [] { PersistentStorage::instance(); }},
-        {QStringLiteral("package information"), [] { BuildInfoProvider::instance(); }},
+        { QStringLiteral("device information"), [] { DeviceInfoProviderFactory::instance(); } },
+        { QStringLiteral("secure key-value store"), [] { PersistentStorage::instance(); } },
+        { QStringLiteral("package information"), [] { BuildInfoProvider::instance(); } },
     };
 }
 
-void registerPlatformServices(const QList<PlatformServiceRegistration>& registrations,
-                              const std::function<void(const QString&)>& print)
+void registerPlatformServices(
+    const QList<PlatformServiceRegistration>& registrations, const std::function<void(const QString&)>& print)
 {
     for (const PlatformServiceRegistration& registration : registrations) {
         try {
             registration.install();
         } catch (...) {
-            const QString line = QStringLiteral("Failed to register the platform service \"") + registration.service
-                + QStringLiteral("\": ") + errorText(std::current_exception());
+            const QString line = QStringLiteral("Failed to register the platform service \"")
+                + registration.service + QStringLiteral("\": ") + errorText(std::current_exception());
             if (print) {
                 print(line);
             } else {

@@ -19,6 +19,6 @@ QList<PlatformServiceRegistration> desktopPlatformServices();
 // Installs each service by itself: one that fails is printed, naming the service and the error,
 // and the next one follows. Runs before the guarded run exists, so nothing is reported.
 void registerPlatformServices(const QList<PlatformServiceRegistration>& registrations,
-                              const std::function<void(const QString&)>& print = {});
+    const std::function<void(const QString&)>& print = {});
 
 } // namespace sonorell

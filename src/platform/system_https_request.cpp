@@ -29,8 +29,8 @@ QString winHttpGet(const QUrl& url, std::chrono::milliseconds timeout)
 {
     const int timeoutMs = static_cast<int>(timeout.count());
     QString failure;
-    HINTERNET session = WinHttpOpen(L"Sonorell", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
-                                    WINHTTP_NO_PROXY_BYPASS, 0);
+    HINTERNET session = WinHttpOpen(
+        L"Sonorell", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0);
     HINTERNET connection = nullptr;
     HINTERNET request = nullptr;
     if (session != nullptr && WinHttpSetTimeouts(session, timeoutMs, timeoutMs, timeoutMs, timeoutMs)) {
@@ -42,7 +42,7 @@ QString winHttpGet(const QUrl& url, std::chrono::milliseconds timeout)
             ? std::wstring(L"/")
             : url.path(QUrl::FullyEncoded).toStdWString();
         request = WinHttpOpenRequest(connection, L"GET", path.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                     WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
+            WINHTTP_DEFAULT_ACCEPT_TYPES, WINHTTP_FLAG_SECURE);
     }
     const bool answered = request != nullptr
         && WinHttpSendRequest(request, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0)
@@ -50,7 +50,7 @@ QString winHttpGet(const QUrl& url, std::chrono::milliseconds timeout)
     if (!answered) {
         failure = QStringLiteral("WinHTTP error %1").arg(static_cast<qulonglong>(GetLastError()));
     }
-    for (HINTERNET handle : {request, connection, session}) {
+    for (HINTERNET handle : { request, connection, session }) {
         if (handle != nullptr) {
             WinHttpCloseHandle(handle);
         }

@@ -19,7 +19,10 @@ class RecordingComponent : public IStartup {
 public:
     enum class Kind { immediate, waiting, failing };
 
-    RecordingComponent(int number, Kind kind, QStringList& journal) : m_number(number), m_kind(kind), m_journal(journal)
+    RecordingComponent(int number, Kind kind, QStringList& journal)
+        : m_number(number)
+        , m_kind(kind)
+        , m_journal(journal)
     {
     }
 
@@ -42,8 +45,8 @@ private:
     QStringList& m_journal;
 };
 
-std::vector<std::unique_ptr<IStartup>> components(const std::vector<RecordingComponent::Kind>& kinds,
-                                                  QStringList& journal)
+std::vector<std::unique_ptr<IStartup>> components(
+    const std::vector<RecordingComponent::Kind>& kinds, QStringList& journal)
 {
     std::vector<std::unique_ptr<IStartup>> result;
     for (std::size_t i = 0; i < kinds.size(); ++i) {
@@ -57,11 +60,11 @@ using Kind = RecordingComponent::Kind;
 TEST(ComponentStartup, RunsEachComponentToItsEndBeforeTheNextStarts)
 {
     QStringList journal;
-    ComponentStartup startup(
-        components({Kind::waiting, Kind::immediate, Kind::waiting, Kind::immediate, Kind::immediate}, journal));
+    ComponentStartup startup(components(
+        { Kind::waiting, Kind::immediate, Kind::waiting, Kind::immediate, Kind::immediate }, journal));
     QCoro::Task<void> running = startup.startup();
     // A waiting first component holds everything after it back.
-    EXPECT_EQ(journal, QStringList{QStringLiteral("start 1")});
+    EXPECT_EQ(journal, QStringList { QStringLiteral("start 1") });
     waitForTask(std::move(running));
     QStringList expected;
     for (int i = 1; i <= 5; ++i) {
@@ -72,7 +75,7 @@ TEST(ComponentStartup, RunsEachComponentToItsEndBeforeTheNextStarts)
 
 TEST(ComponentStartup, AFailingComponentEndsTheSequenceWithOneTopLevelError)
 {
-    for (const int failing : {1, 8, 15}) {
+    for (const int failing : { 1, 8, 15 }) {
         SCOPED_TRACE(failing);
         TestExceptionHandler handler;
         InitialisedLogCapture log;
@@ -85,8 +88,8 @@ TEST(ComponentStartup, AFailingComponentEndsTheSequenceWithOneTopLevelError)
             co_await startup.startup();
             ended = true;
         });
-        const QString topLevel =
-            QStringLiteral("A E: [C:SRExceptionHandler] --- Error caught on top level: main function ---");
+        const QString topLevel
+            = QStringLiteral("A E: [C:SRExceptionHandler] --- Error caught on top level: main function ---");
         ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines().contains(topLevel); }, 5000));
         drainEvents();
 

@@ -29,10 +29,14 @@
 namespace sonorell::tests {
 namespace {
 
-const QString kTopLevelError = QStringLiteral("A E: [C:SRExceptionHandler] --- Error caught on top level: main function ---");
+const QString kTopLevelError
+    = QStringLiteral("A E: [C:SRExceptionHandler] --- Error caught on top level: main function ---");
 const QString kAppStart = QStringLiteral("A I: [C:UsageLogger] App event: AppStart");
 
-QString info(const QString& text) { return QStringLiteral("A I: ") + text; }
+QString info(const QString& text)
+{
+    return QStringLiteral("A I: ") + text;
+}
 
 // A window that counts its calls and can refuse to be made.
 class RecordingWindow : public IDesktopWindow {
@@ -64,7 +68,7 @@ class MainRun : public StartupFixture {
 protected:
     void runMain()
     {
-        Main::Entry entry{m_window, [this] { ++m_applicationsCreated; }};
+        Main::Entry entry { m_window, [this] { ++m_applicationsCreated; } };
         runGuarded([entry] { return Main::run(entry); });
     }
 
@@ -88,7 +92,8 @@ TEST_F(MainRun, AFreshProfileStartsEveryComponentInOrderAndThenTheApplication)
     // logger's own first line follows at once.
     ASSERT_FALSE(log.isEmpty());
     EXPECT_EQ(log.first(), info(QStringLiteral("[Startup] PreferencesBooster begin")));
-    const qsizetype version = log.indexOf(info(QStringLiteral("[Startup] Sonorell version: ") + SONORELL_APP_VERSION));
+    const qsizetype version
+        = log.indexOf(info(QStringLiteral("[Startup] Sonorell version: ") + SONORELL_APP_VERSION));
     ASSERT_GT(version, 0);
     const QStringList held = log.mid(0, version);
     const QStringList preferenceLines = {
@@ -105,30 +110,33 @@ TEST_F(MainRun, AFreshProfileStartsEveryComponentInOrderAndThenTheApplication)
     };
     EXPECT_EQ(held.mid(0, preferenceLines.size()), preferenceLines);
     for (const QString& line : held.mid(preferenceLines.size())) {
-        EXPECT_TRUE(line.contains(QStringLiteral(": [Config] "))) << "only the data folders' lines: " << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral(": [Config] ")))
+            << "only the data folders' lines: " << line.toStdString();
     }
     EXPECT_TRUE(log.at(version + 1).startsWith(QStringLiteral("A I: DeviceInfo: {"))) << "no module tag";
     EXPECT_TRUE(log.at(version + 2).startsWith(QStringLiteral("A I: [Startup] UTC time   : ")));
     EXPECT_TRUE(log.at(version + 2).endsWith(QStringLiteral("Z ")));
     EXPECT_TRUE(log.at(version + 3).startsWith(QStringLiteral("A I: [Startup] Local time : ")));
     EXPECT_TRUE(log.at(version + 3).endsWith(QStringLiteral(" ")));
-    EXPECT_TRUE(QFileInfo(Logger::logPath()).absolutePath().startsWith(homePath() + QStringLiteral("/Documents/")));
+    EXPECT_TRUE(
+        QFileInfo(Logger::logPath()).absolutePath().startsWith(homePath() + QStringLiteral("/Documents/")));
 
-    const QStringList expected = {
-        QStringLiteral("PreferencesBooster begin"), QStringLiteral("PreferencesBooster end"),
-        QStringLiteral("ServiceLocatorBooster begin"), QStringLiteral("ServiceLocatorBooster end"),
-        QStringLiteral("SystemOrientationBooster begin"), QStringLiteral("SystemOrientationBooster end"),
-        QStringLiteral("EngineBooster begin"), QStringLiteral("EngineBooster end"),
-        QStringLiteral("FiresbaseBooster begin"), QStringLiteral("FiresbaseBooster end"),
-        QStringLiteral("BlocObserverBooster begin"), QStringLiteral("BlocObserverBooster end"),
-        QStringLiteral("Misc startup begin"), QStringLiteral("Misc startup end")};
+    const QStringList expected = { QStringLiteral("PreferencesBooster begin"),
+        QStringLiteral("PreferencesBooster end"), QStringLiteral("ServiceLocatorBooster begin"),
+        QStringLiteral("ServiceLocatorBooster end"), QStringLiteral("SystemOrientationBooster begin"),
+        QStringLiteral("SystemOrientationBooster end"), QStringLiteral("EngineBooster begin"),
+        QStringLiteral("EngineBooster end"), QStringLiteral("FiresbaseBooster begin"),
+        QStringLiteral("FiresbaseBooster end"), QStringLiteral("BlocObserverBooster begin"),
+        QStringLiteral("BlocObserverBooster end"), QStringLiteral("Misc startup begin"),
+        QStringLiteral("Misc startup end") };
     QStringList written;
     for (const QString& line : componentLines()) {
         written << line.section(QStringLiteral("[Startup] "), 1);
     }
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(m_window->calls, (QStringList{QStringLiteral("init"), QStringLiteral("max 1000x32767"),
-                                            QStringLiteral("not maximizable")}));
+    EXPECT_EQ(m_window->calls,
+        (QStringList {
+            QStringLiteral("init"), QStringLiteral("max 1000x32767"), QStringLiteral("not maximizable") }));
 
     // The registration table.
     ServiceLocator& locator = ServiceLocator::instance();
@@ -142,11 +150,12 @@ TEST_F(MainRun, AFreshProfileStartsEveryComponentInOrderAndThenTheApplication)
     EXPECT_TRUE(locator.isRegistered<IEnvironmentReadService>());
     EXPECT_TRUE(locator.isRegistered<UserFactory>());
     EXPECT_EQ(locator.get<IEnvironmentReadService>()->getSelectedEnvironment().model().orrinClientId(),
-              QStringLiteral("production-client"));
-    EXPECT_EQ(locator.get<UserFactory>()->createAnonymousUser().userName(), QStringLiteral("anonymous_sra_production"));
+        QStringLiteral("production-client"));
+    EXPECT_EQ(locator.get<UserFactory>()->createAnonymousUser().userName(),
+        QStringLiteral("anonymous_sra_production"));
     EXPECT_EQ(dbKey().size(), 32);
     EXPECT_EQ(locator.get<SRIAppPathProvider>()->getLocation(DataStorageLocationId::documents),
-              homePath() + QStringLiteral("/Documents/Sonorell"));
+        homePath() + QStringLiteral("/Documents/Sonorell"));
     const std::shared_ptr<IAssetFileManager> assets = locator.get<IAssetFileManager>();
     EXPECT_EQ(assets->resourcesDirectoryPath(), homePath() + QStringLiteral("/Documents/Sonorell/content"));
     EXPECT_TRUE(QDir(assets->resourcesDirectoryPath()).exists());
@@ -156,8 +165,9 @@ TEST_F(MainRun, AFreshProfileStartsEveryComponentInOrderAndThenTheApplication)
     char folder[1024] = {};
     ASSERT_GE(KESASIM(kesasim_resources_directory)(folder, sizeof folder), 0);
     EXPECT_EQ(QString::fromUtf8(folder), assets->resourcesDirectoryPath());
-    for (const char* symbol : {"locals", "Globals", "Music", "Sounds"}) {
-        EXPECT_NE(KesaEngine::instance()->playbackStackFactory().get(QString::fromLatin1(symbol)), nullptr) << symbol;
+    for (const char* symbol : { "locals", "Globals", "Music", "Sounds" }) {
+        EXPECT_NE(KesaEngine::instance()->playbackStackFactory().get(QString::fromLatin1(symbol)), nullptr)
+            << symbol;
     }
 
     // The lazy entries: one object each, made at the first lookup.
@@ -187,13 +197,14 @@ TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
         QString firstMissing;
     };
     const std::vector<Case> cases = {
-        {"window (2)", [this] { m_window->fails = true; }, QString(),
-         QStringLiteral("PreferencesBooster begin")},
-        {"service locator (6)",
-         [] { qputenv(SRSIH::kPathVariable, QByteArrayLiteral("/nonexistent/protected_settings.json")); },
-         QStringLiteral("ServiceLocatorBooster begin"), QStringLiteral("SystemOrientationBooster begin")},
-        {"engine (8)", [] { KESASIM(kesasim_force_result)("KesaEngine_Startup", 2); },
-         QStringLiteral("EngineBooster begin"), QStringLiteral("FiresbaseBooster begin")},
+        { "window (2)", [this] { m_window->fails = true; }, QString(),
+            QStringLiteral("PreferencesBooster begin") },
+        { "service locator (6)",
+            [] { qputenv(SRSIH::kPathVariable, QByteArrayLiteral("/nonexistent/protected_settings.json")); },
+            QStringLiteral("ServiceLocatorBooster begin"), QStringLiteral("SystemOrientationBooster begin") },
+        { "engine (8)", [] { KESASIM(kesasim_force_result)
+                             ("KesaEngine_Startup", 2); },
+            QStringLiteral("EngineBooster begin"), QStringLiteral("FiresbaseBooster begin") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,12 +245,13 @@ TEST(PlatformRegistrant, AFailingServiceIsPrintedAndTheNextOneFollows)
 {
     QStringList installed;
     QStringList printed;
-    registerPlatformServices({{QStringLiteral("device information"), [&] { installed << QStringLiteral("device"); }},
-                              {QStringLiteral("secure key-value store"),
-                               [] { throw PlainException(QStringLiteral("no secret service")); }},
-                              {QStringLiteral("package information"), [&] { installed << QStringLiteral("package"); }}},
-                             [&](const QString& line) { printed << line; });
-    EXPECT_EQ(installed, (QStringList{QStringLiteral("device"), QStringLiteral("package")}));
+    registerPlatformServices(
+        { { QStringLiteral("device information"), [&] { installed << QStringLiteral("device"); } },
+            { QStringLiteral("secure key-value store"),
+                [] { throw PlainException(QStringLiteral("no secret service")); } },
+            { QStringLiteral("package information"), [&] { installed << QStringLiteral("package"); } } },
+        [&](const QString& line) { printed << line; });
+    EXPECT_EQ(installed, (QStringList { QStringLiteral("device"), QStringLiteral("package") }));
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed.first().contains(QStringLiteral("secure key-value store")));
     EXPECT_TRUE(printed.first().contains(QStringLiteral("no secret service")));

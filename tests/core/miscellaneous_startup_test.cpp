@@ -53,9 +53,10 @@ TEST_F(MiscellaneousStartupTest, LoadsTheLauncherIconAndAsksTheCertificateHostOn
     ASSERT_EQ(m_server.requests().size(), 1);
     EXPECT_EQ(m_server.requests().first().method, QByteArray("GET"));
     EXPECT_EQ(m_server.requests().first().path, QStringLiteral("/"));
-    EXPECT_EQ(lines(), (QStringList{QStringLiteral("A I: [Startup] Misc startup begin"),
-                                    QStringLiteral("A I: [Startup] Try the HTTP certificate fix "),
-                                    QStringLiteral("A I: [Startup] Misc startup end")}));
+    EXPECT_EQ(lines(),
+        (QStringList { QStringLiteral("A I: [Startup] Misc startup begin"),
+            QStringLiteral("A I: [Startup] Try the HTTP certificate fix "),
+            QStringLiteral("A I: [Startup] Misc startup end") }));
 }
 
 TEST_F(MiscellaneousStartupTest, AnErrorStatusStillCountsAsAnAnswer)
@@ -76,9 +77,10 @@ TEST_F(MiscellaneousStartupTest, OfflineOrWithoutHostNoRequestIsMade)
         QStringList extraLines;
     };
     const std::vector<Case> cases = {
-        {"offline", {ConnectivityResult::none}, true, {}},
-        {"no host", {ConnectivityResult::wifi}, false,
-         {QStringLiteral("A I: [Startup] No certificate host configured, no certificate request made")}},
+        { "offline", { ConnectivityResult::none }, true, {} },
+        { "no host", { ConnectivityResult::wifi }, false,
+            { QStringLiteral(
+                "A I: [Startup] No certificate host configured, no certificate request made") } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,9 +90,9 @@ TEST_F(MiscellaneousStartupTest, OfflineOrWithoutHostNoRequestIsMade)
         Util::setCertificateFixHost(c.withHost ? serverHost() : QString());
         run();
         EXPECT_TRUE(m_server.requests().isEmpty());
-        const QStringList expected = QStringList{QStringLiteral("A I: [Startup] Misc startup begin"),
-                                                 QStringLiteral("A I: [Startup] Try the HTTP certificate fix ")}
-            + c.extraLines + QStringList{QStringLiteral("A I: [Startup] Misc startup end")};
+        const QStringList expected = QStringList { QStringLiteral("A I: [Startup] Misc startup begin"),
+            QStringLiteral("A I: [Startup] Try the HTTP certificate fix ") }
+            + c.extraLines + QStringList { QStringLiteral("A I: [Startup] Misc startup end") };
         EXPECT_EQ(lines(), expected) << "nothing reported";
     }
 }
@@ -103,7 +105,8 @@ TEST_F(MiscellaneousStartupTest, AFailureIsReportedOnceAndStartUpGoesOn)
         bool connectivityFails;
         bool refused;
     };
-    for (const Case& c : {Case{"refused connection", false, true}, Case{"connectivity test", true, false}}) {
+    for (const Case& c :
+        { Case { "refused connection", false, true }, Case { "connectivity test", true, false } }) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();

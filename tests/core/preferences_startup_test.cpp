@@ -45,18 +45,19 @@ TEST_F(PreferencesStartupTest, AnEmptyStoreGivesTheDefaults)
     EXPECT_TRUE(switches.enablePulsatingPlayButton);
     EXPECT_TRUE(switches.preferPrivateAssets);
     EXPECT_FALSE(switches.useOldColorPalette);
-    EXPECT_EQ(log, (QStringList{
-                       QStringLiteral("A I: [Startup] PreferencesBooster begin"),
-                       QStringLiteral("A I: [General] DevMenu-enabled changed to : false"),
-                       QStringLiteral("A I: [General] DevMode : false"),
-                       QStringLiteral("A I: [General] Formula8 alternative: false"),
-                       QStringLiteral("A I: [General] Force standard layout: false"),
-                       QStringLiteral("A I: [General] Show compact sliders: false"),
-                       QStringLiteral("A I: [General] Pulsating play button: true"),
-                       QStringLiteral("A I: [General] Prefer private assets: true"),
-                       QStringLiteral("A I: [General] Use legacy color palette: false"),
-                       QStringLiteral("A I: [Startup] PreferencesBooster end"),
-                   }));
+    EXPECT_EQ(log,
+        (QStringList {
+            QStringLiteral("A I: [Startup] PreferencesBooster begin"),
+            QStringLiteral("A I: [General] DevMenu-enabled changed to : false"),
+            QStringLiteral("A I: [General] DevMode : false"),
+            QStringLiteral("A I: [General] Formula8 alternative: false"),
+            QStringLiteral("A I: [General] Force standard layout: false"),
+            QStringLiteral("A I: [General] Show compact sliders: false"),
+            QStringLiteral("A I: [General] Pulsating play button: true"),
+            QStringLiteral("A I: [General] Prefer private assets: true"),
+            QStringLiteral("A I: [General] Use legacy color palette: false"),
+            QStringLiteral("A I: [Startup] PreferencesBooster end"),
+        }));
 }
 
 // Each switch comes from its own flag: all seven turned against their defaults.
@@ -89,8 +90,8 @@ TEST_F(PreferencesStartupTest, OnlyExactlyTrueChoosesTheLegacyPalette)
         std::optional<QString> stored;
         bool legacy;
     };
-    for (const Case& c : {Case{QStringLiteral("true"), true}, Case{QStringLiteral("TRUE"), false},
-                          Case{QStringLiteral("yes"), false}, Case{std::nullopt, false}}) {
+    for (const Case& c : { Case { QStringLiteral("true"), true }, Case { QStringLiteral("TRUE"), false },
+             Case { QStringLiteral("yes"), false }, Case { std::nullopt, false } }) {
         SCOPED_TRACE(c.stored.value_or(QStringLiteral("(missing)")).toStdString());
         TearDown();
         SetUp();

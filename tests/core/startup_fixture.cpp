@@ -21,23 +21,21 @@ namespace sonorell::tests {
 namespace {
 
 // Where the platform's folders come from on Linux.
-const char* const kProfileVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"};
+const char* const kProfileVariables[] = { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" };
 
 // The secure flags the start-up reads; tests store some of them.
-const char* const kFlagKeys[] = {PersistentStorageKeys::devMenu,
-                                 PersistentStorageKeys::devUseAlternativeFormula8,
-                                 PersistentStorageKeys::devForceStandardLayout,
-                                 PersistentStorageKeys::devShowCompactSliders,
-                                 PersistentStorageKeys::devEnablePulsatingPlayButton,
-                                 PersistentStorageKeys::devPreferPrivateAssets,
-                                 PersistentStorageKeys::useOldColorPalette};
+const char* const kFlagKeys[] = { PersistentStorageKeys::devMenu,
+    PersistentStorageKeys::devUseAlternativeFormula8, PersistentStorageKeys::devForceStandardLayout,
+    PersistentStorageKeys::devShowCompactSliders, PersistentStorageKeys::devEnablePulsatingPlayButton,
+    PersistentStorageKeys::devPreferPrivateAssets, PersistentStorageKeys::useOldColorPalette };
 
 } // namespace
 
 nlohmann::json StartupFixture::protectedSettings()
 {
     nlohmann::json settings = TestProtectedSettings::defaults();
-    settings["DbKey"] = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32";
+    settings["DbKey"]
+        = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32";
     return settings;
 }
 
@@ -46,19 +44,19 @@ void StartupFixture::SetUp()
     m_home = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(m_home->isValid());
     const QString home = m_home->path();
-    const QString values[] = {home, home + QStringLiteral("/.local/share"), home + QStringLiteral("/.config"),
-                              home + QStringLiteral("/.cache")};
+    const QString values[] = { home, home + QStringLiteral("/.local/share"),
+        home + QStringLiteral("/.config"), home + QStringLiteral("/.cache") };
     for (std::size_t i = 0; i < std::size(kProfileVariables); ++i) {
         const char* name = kProfileVariables[i];
-        m_savedEnvironment.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
-                                                                              : std::nullopt);
+        m_savedEnvironment.emplace_back(
+            name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
         qputenv(name, values[i].toUtf8());
     }
     resetProcessState();
     m_handler = std::make_unique<TestExceptionHandler>();
     m_log = std::make_unique<LogCapture>();
-    m_settings = std::make_unique<TestProtectedSettings>(protectedSettings(),
-                                                         TestProtectedSettings::Handler::leaveToProgram);
+    m_settings = std::make_unique<TestProtectedSettings>(
+        protectedSettings(), TestProtectedSettings::Handler::leaveToProgram);
     testing::prepareEngineSim();
     Util::setConnectivity(m_connectivity);
     Util::setCertificateFixHost(QString());
@@ -108,7 +106,7 @@ void StartupFixture::runGuarded(const std::function<QCoro::Task<void>()>& run)
         struct EndMark {
             bool& ended;
             ~EndMark() { ended = true; }
-        } mark{ended};
+        } mark { ended };
         co_await run();
     });
     ASSERT_TRUE(QTest::qWaitFor([&ended] { return ended; }, 30000));

@@ -29,7 +29,7 @@ public:
         co_return kinds;
     }
 
-    QList<ConnectivityResult> kinds{ConnectivityResult::ethernet};
+    QList<ConnectivityResult> kinds { ConnectivityResult::ethernet };
     bool fails = false;
 };
 

@@ -14,7 +14,7 @@ QCoro::Task<void> BlocObserverStartup::start()
     // The update flow's evaluation events and the install states come in bursts that would
     // drown the log.
     BlocBase::setObserver(std::make_shared<SonorellBlocObserver>(
-        QStringList{QStringLiteral("EvaluateFlowEvent"), QStringLiteral("InstallState")}));
+        QStringList { QStringLiteral("EvaluateFlowEvent"), QStringLiteral("InstallState") }));
     Logger().info(LogModule::startup, QStringLiteral("BlocObserverBooster end"));
     co_return;
 }

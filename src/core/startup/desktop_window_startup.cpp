@@ -2,7 +2,10 @@
 
 namespace sonorell {
 
-DesktopWindowStartup::DesktopWindowStartup(std::shared_ptr<IDesktopWindow> window) : m_window(std::move(window)) {}
+DesktopWindowStartup::DesktopWindowStartup(std::shared_ptr<IDesktopWindow> window)
+    : m_window(std::move(window))
+{
+}
 
 QCoro::Task<void> DesktopWindowStartup::start()
 {

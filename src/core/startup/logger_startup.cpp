@@ -17,14 +17,16 @@ QCoro::Task<void> LoggerStartup::start()
     co_await Logger::init(deviceInfoProvider);
 
     Logger().info(LogModule::startup, QStringLiteral("Sonorell version: ") + BuildInfoProvider::appVersion());
-    Logger().level(Level::info).log(QStringLiteral("DeviceInfo: ") + formatMap(deviceInfoProvider->deviceInfo()));
+    Logger()
+        .level(Level::info)
+        .log(QStringLiteral("DeviceInfo: ") + formatMap(deviceInfoProvider->deviceInfo()));
     const qint64 now = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
+        std::chrono::system_clock::now().time_since_epoch())
                            .count();
-    Logger().info(LogModule::startup, QStringLiteral("UTC time   : ") + formatIso8601FromMicroseconds(now, true)
-                                          + QLatin1Char(' '));
-    Logger().info(LogModule::startup, QStringLiteral("Local time : ") + formatIso8601FromMicroseconds(now, false)
-                                          + QLatin1Char(' '));
+    Logger().info(LogModule::startup,
+        QStringLiteral("UTC time   : ") + formatIso8601FromMicroseconds(now, true) + QLatin1Char(' '));
+    Logger().info(LogModule::startup,
+        QStringLiteral("Local time : ") + formatIso8601FromMicroseconds(now, false) + QLatin1Char(' '));
 }
 
 } // namespace sonorell

@@ -30,17 +30,19 @@ QCoro::Task<void> ServiceLocatorStartup::start()
     co_await registerSIH();
     co_await setUpOrrinEnvironment();
 
-    locator.registerSingleton<UserFactory>(std::make_shared<UserFactory>(
-        locator.get<IEnvironmentReadService>(), locator.get<ISRSIH>(),
-        std::make_shared<UserCredentialStore>(std::make_shared<KeychainSecureStore>())));
+    locator.registerSingleton<UserFactory>(
+        std::make_shared<UserFactory>(locator.get<IEnvironmentReadService>(), locator.get<ISRSIH>(),
+            std::make_shared<UserCredentialStore>(std::make_shared<KeychainSecureStore>())));
 
-    const EnvironmentKey environment = locator.get<ISelectedEnvironmentKeyDataProvider>()->getSelectedEnvironmentKey();
+    const EnvironmentKey environment
+        = locator.get<ISelectedEnvironmentKeyDataProvider>()->getSelectedEnvironmentKey();
     const std::shared_ptr<FileManagerFactory> fileManagerFactory = locator.get<FileManagerFactory>();
     co_await fileManagerFactory->init(environment);
     locator.registerSingleton<IAssetFileManager>(fileManagerFactory->createAssetFileManager());
 
     // Made at their first lookup: only the content update and its pages need them.
-    locator.registerLazySingleton<SRIContentUpdateInfo>([] { return std::make_shared<DevContentUpdateInfo>(); });
+    locator.registerLazySingleton<SRIContentUpdateInfo>(
+        [] { return std::make_shared<DevContentUpdateInfo>(); });
     locator.registerLazySingleton<DeletedAssetsCache>([] { return std::make_shared<DeletedAssetsCache>(); });
 
     Logger().info(LogModule::startup, QStringLiteral("ServiceLocatorBooster end"));
@@ -58,15 +60,16 @@ QCoro::Task<void> ServiceLocatorStartup::setUpOrrinEnvironment()
     locator.registerSingleton<ISelectedEnvironmentKeyDataProvider>(
         std::make_shared<SelectedEnvironmentKeyDataProvider>(locator.get<Preferences>()));
     locator.registerSingleton<IEnvironmentRepository>(std::make_shared<EnvironmentRepository>());
-    locator.registerSingleton<IEnvironmentWriteService>(
-        std::make_shared<EnvironmentWriteService>(locator.get<IEnvironmentRepository>(), locator.get<ISRSIH>()));
+    locator.registerSingleton<IEnvironmentWriteService>(std::make_shared<EnvironmentWriteService>(
+        locator.get<IEnvironmentRepository>(), locator.get<ISRSIH>()));
     locator.registerSingleton<IEnvironmentReadService>(std::make_shared<EnvironmentReadService>(
         locator.get<ISelectedEnvironmentKeyDataProvider>(), locator.get<IEnvironmentRepository>()));
 
     co_await locator.get<IEnvironmentWriteService>()->loadAllEnvironmentData();
 
     // The key itself is never logged.
-    const QList<int> key = co_await DbKeyProvider::loadDbKey(*locator.get<ISRSIH>(), PersistentStorage::instance());
+    const QList<int> key
+        = co_await DbKeyProvider::loadDbKey(*locator.get<ISRSIH>(), PersistentStorage::instance());
     QByteArray bytes;
     bytes.reserve(key.size());
     for (const int value : key) {

@@ -11,7 +11,8 @@ QCoro::Task<void> UiBindingStartup::start()
     // The entry creates the application object before the guarded run; without a GUI one no
     // window can exist, and nothing later would say why.
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-        throw SRException(QStringLiteral("The UI toolkit is not initialised: there is no GUI application object."));
+        throw SRException(
+            QStringLiteral("The UI toolkit is not initialised: there is no GUI application object."));
     }
     co_return;
 }

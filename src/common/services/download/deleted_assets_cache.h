@@ -12,7 +12,10 @@ class DeletedAssetsCache {
 public:
     static constexpr const char* kTypeName = "DeletedAssetsCache";
 
-    explicit DeletedAssetsCache(QList<Alias> aliases = {}) : aliases(std::move(aliases)) {}
+    explicit DeletedAssetsCache(QList<Alias> aliases = {})
+        : aliases(std::move(aliases))
+    {
+    }
 
     void clear() { aliases.clear(); }
 

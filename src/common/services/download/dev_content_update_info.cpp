@@ -8,14 +8,18 @@
 
 namespace sonorell {
 
-DevContentUpdateInfo::DevContentUpdateInfo(std::shared_ptr<const IClock> clock) : m_clock(std::move(clock)) {}
+DevContentUpdateInfo::DevContentUpdateInfo(std::shared_ptr<const IClock> clock)
+    : m_clock(std::move(clock))
+{
+}
 
 void DevContentUpdateInfo::start()
 {
     clear();
     m_stopwatchStart = m_clock->now();
-    m_startTime = QDateTime::fromMSecsSinceEpoch(m_clock->now().count()).toLocalTime().toString(
-        QStringLiteral("HH:mm:ss"));
+    m_startTime = QDateTime::fromMSecsSinceEpoch(m_clock->now().count())
+                      .toLocalTime()
+                      .toString(QStringLiteral("HH:mm:ss"));
     updateSync(QStringLiteral("Start time ") + m_startTime);
 }
 
@@ -31,7 +35,10 @@ QCoro::Task<void> DevContentUpdateInfo::update(QString text)
     co_await nextTurn();
 }
 
-void DevContentUpdateInfo::clear() { setText(QString()); }
+void DevContentUpdateInfo::clear()
+{
+    setText(QString());
+}
 
 QString DevContentUpdateInfo::formatElapsed(std::chrono::milliseconds elapsed)
 {

@@ -19,9 +19,9 @@ QCoro::Task<void> DesktopWindow::ensureInitialized()
         m_window->setObjectName(QString::fromLatin1(kObjectName));
         m_window->setWindowTitle(QApplication::applicationName());
         // The title bar's own buttons are chosen one by one from here on.
-        m_window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                                 | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                                 | Qt::WindowCloseButtonHint);
+        m_window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+            | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+            | Qt::WindowCloseButtonHint);
     }
     co_return;
 }
