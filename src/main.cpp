@@ -19,7 +19,8 @@ int main(int argc, char** argv)
 
     // Until the application object exists, creating it means showing the start-up's window.
     auto window = std::make_shared<DesktopWindow>();
-    Main::Entry entry{window, [window] { window->show(); }};
-    QTimer::singleShot(0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
+    Main::Entry entry { window, [window] { window->show(); } };
+    QTimer::singleShot(
+        0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
     return QApplication::exec();
 }

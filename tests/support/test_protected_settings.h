@@ -36,7 +36,8 @@ public:
             { "SavetyCheck", SRSIH::kSafetyCheckText }, { "AnonymousUserEmail", "anonymous@example.test" } };
     }
 
-    explicit TestProtectedSettings(const nlohmann::json& settings = defaults(), Handler made = Handler::create)
+    explicit TestProtectedSettings(
+        const nlohmann::json& settings = defaults(), Handler made = Handler::create)
     {
         const QString path = m_dir.filePath(QStringLiteral("protected_settings.json"));
         QFile file(path);

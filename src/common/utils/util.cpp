@@ -318,20 +318,23 @@ QCoro::Task<void> Util::tryHttpCertificateFix()
 {
     const QString host = certificateFixHost();
     if (host.isEmpty()) {
-        Logger().info(LogModule::startup, QStringLiteral("No certificate host configured, no certificate request made"));
+        Logger().info(LogModule::startup,
+            QStringLiteral("No certificate host configured, no certificate request made"));
         co_return;
     }
     std::exception_ptr failure;
     try {
         const bool online = co_await hasInternetConnection();
         if (online) {
-            co_await systemHttpsGet(QUrl(QStringLiteral("https://") + host + QLatin1Char('/')), kCertificateFixTimeout);
+            co_await systemHttpsGet(
+                QUrl(QStringLiteral("https://") + host + QLatin1Char('/')), kCertificateFixTimeout);
         }
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        SRExceptionHandler::instance().reportError(failure, QStringLiteral("The HTTP certificate request failed"));
+        SRExceptionHandler::instance().reportError(
+            failure, QStringLiteral("The HTTP certificate request failed"));
     }
 }
 

@@ -89,7 +89,7 @@ public:
     // is reported, never raised: start-up goes on without it.
     static QCoro::Task<void> tryHttpCertificateFix();
     // A stalled connection must not hold up the start for good.
-    static constexpr std::chrono::milliseconds kCertificateFixTimeout{10000};
+    static constexpr std::chrono::milliseconds kCertificateFixTimeout { 10000 };
     // The build's host (with an optional ":port") unless one was set; empty means no request.
     // Tests set their own; std::nullopt goes back to the build's.
     static QString certificateFixHost();
