@@ -111,6 +111,7 @@ QList<LocSitMusicMap> LocSitMusicMapMerger::merge(
 
     const bool developer = Util::isDeveloper();
     QList<LocSitMusicMap> result;
+    result.reserve(publicEntries.size() + privates->size());
     for (const QString& key : keys) {
         const Group privateGroup = privateGroups.group(key);
         const Group publicGroup = publicGroups.group(key);

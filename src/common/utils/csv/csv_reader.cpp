@@ -39,8 +39,11 @@ public:
             }
             // At a row end.
             m_pos += 2;
+            const qsizetype width = row.size();
             rows.append(std::move(row));
             row = CsvRow();
+            // Rows of a file mostly have the same width.
+            row.reserve(width);
             if (m_pos >= m_text.size()) {
                 break;
             }
