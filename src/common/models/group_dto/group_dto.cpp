@@ -3,9 +3,6 @@
 #include "common/models/json_record.h"
 #include "common/models/json_write.h"
 
-#include <cstdint>
-#include <limits>
-
 namespace sonorell {
 
 namespace {
@@ -25,31 +22,7 @@ const struct {
 QList<qint64> readIdList(const Json& json, std::string_view key)
 {
     const std::optional<JsonList> list = getJsonOptionalField<JsonList>(json, key, kBlock);
-    QList<qint64> ids;
-    if (!list) {
-        return ids;
-    }
-    for (std::size_t index = 0; index < list->size(); ++index) {
-        const Json& item = (*list)[index];
-        if (!item.is_number_integer() || (item.is_number_unsigned() && item.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))) {
-            throw DataConvertFailedException(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())),
-                                             QStringLiteral("List<int>"),
-                                             QStringLiteral("element %1 is of type '%2', not 'int'")
-                                                 .arg(index)
-                                                 .arg(jsonFoundTypeName(item)));
-        }
-        ids << item.get<qint64>();
-    }
-    return ids;
-}
-
-Json idListJson(const QList<qint64>& ids)
-{
-    Json list = Json::array();
-    for (const qint64 id : ids) {
-        list.push_back(id);
-    }
-    return list;
+    return list ? jsonIntList(*list, key) : QList<qint64>();
 }
 
 } // namespace
@@ -109,8 +82,8 @@ Json GroupDto::toJson() const
     if (m_type) {
         json["type"] = jsonString(groupDtoTypeJsonText(*m_type));
     }
-    json["assignmentIds"] = idListJson(m_assignmentIds);
-    json["aliasIds"] = idListJson(m_aliasIds);
+    json["assignmentIds"] = JsonWrite::intList(m_assignmentIds);
+    json["aliasIds"] = JsonWrite::intList(m_aliasIds);
     return json;
 }
 
