@@ -8,9 +8,8 @@
 #include "common/utils/alias_tag_handling/sr_alias_tag.h"
 #include "common/utils/alias_tag_handling/sr_alias_tag_handler.h"
 #include "common/utils/alias_tag_handling/sr_category.h"
+#include "common/utils/micro_date_time.h"
 #include "common/utils/uuid_v1.h"
-
-#include <chrono>
 
 namespace sonorell {
 
@@ -50,12 +49,11 @@ template <typename Range> Json jsonArray(const Range& items)
     return array;
 }
 
-// A digit run that changes every microsecond and tells presets made in one session apart.
+// A number from the clock, so that presets made one after another get other names until the user
+// names them.
 qint64 emptyPresetNumber()
 {
-    const qint64 t = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    const qint64 t = MicroDateTime::now().microsecondsSinceEpoch();
     return (t ^ (t >> 30)) & 0x3FFFFFFF;
 }
 

@@ -134,6 +134,17 @@ TEST(AliasConfigs, ReadWhatTheyNameAndEmptyCodesForNone)
         SpecialType::loseCombat);
 }
 
+TEST(AliasConfigs, AButtonForAnAliasTakesItsCodeAndName)
+{
+    const Alias alias(AliasModel({ .name = QStringLiteral("Old Harbour"),
+        .tags = { QStringLiteral("aliasProductionCode=LOC-7") },
+        .assetVariantProductionCode = QStringLiteral("LOC-7-V") }));
+    EXPECT_EQ(LocalConfig::fromLinkedAlias(5, alias),
+        LocalConfig(QStringLiteral("LOC-7"), 5, QStringLiteral("Old Harbour")));
+    EXPECT_EQ(SoundConfig::fromLinkedAlias(11, alias),
+        SoundConfig(QStringLiteral("LOC-7"), 11, QStringLiteral("Old Harbour")));
+}
+
 TEST(AliasConfigs, LocationAndSoundButtonsCompareByValue)
 {
     EXPECT_EQ(LocalConfig(QStringLiteral("A"), 1, QStringLiteral("x")),
