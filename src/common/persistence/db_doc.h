@@ -42,7 +42,6 @@ Json of(const std::optional<QString>& value);
 Json of(const QDateTime& value);
 Json of(const std::optional<QDateTime>& value);
 Json of(const QStringList& value);
-Json of(const QList<std::optional<QString>>& value);
 Json of(const std::vector<double>& value);
 // An absent optional number is stored as null.
 template <typename T>
@@ -51,6 +50,7 @@ Json of(const std::optional<T>& value)
 {
     return value ? Json(*value) : Json(nullptr);
 }
+Json of(const QList<std::optional<QString>>& value);
 
 } // namespace dbdoc
 
