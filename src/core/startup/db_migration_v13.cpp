@@ -3,7 +3,7 @@
 #include "common/persistence/db_exceptions.h"
 #include "common/utils/alias_tag_handling/alias_production_code_parser.h"
 #include "common/utils/uuid_v1.h"
-#include "utils/logger/logger.h"
+#include "core/startup/db_startup.h"
 
 #include <QStringList>
 
@@ -21,15 +21,13 @@ const QString kPreset = QStringLiteral("PresetDataSchema");
 const QString kMap = QStringLiteral("LocSitMusicMapSchema");
 const QString kLocal = QStringLiteral("LocalAssetSchema");
 
-const QString kLogPrefix = QStringLiteral("Realm db");
-
 void info(const QString& text)
 {
-    Logger().info(LogModule::startup, text, kLogPrefix);
+    DbStartup::logInfo(text);
 }
 void warning(const QString& text)
 {
-    Logger().warning(LogModule::startup, text, kLogPrefix);
+    DbStartup::logWarning(text);
 }
 
 QString quotedText(const QString& text)
@@ -119,6 +117,18 @@ Json textJson(const QString& text)
     return Json(text.toStdString());
 }
 
+// Calls visit(old object, its new object, key) for each old object of a type keyed by "id" whose
+// new object is still there.
+template <typename Visit> void forEachKept(DbMigration& migration, const QString& type, Visit visit)
+{
+    for (const Json& old : migration.oldObjects(type)) {
+        const QString id = textField(old, "id");
+        if (Json* kept = migration.findNew(type, id)) {
+            visit(old, *kept, id);
+        }
+    }
+}
+
 } // namespace
 
 // Looks old alias ids up and counts, with a warning, those that have no code.
@@ -139,6 +149,22 @@ public:
                     .arg(QString::number(id), where));
         ++m_count;
         return std::nullopt;
+    }
+    // Appends the codes of a list of old integer ids, in order; gives how many resolved.
+    int appendAll(const Json& oldIds, Json& codes, const QString& where)
+    {
+        int resolved = 0;
+        for (const Json& id : oldIds) {
+            if (!id.is_number_integer()) {
+                throw DbSchemaException(
+                    QStringLiteral("Migration v13: a list of alias ids holds a non-integer"));
+            }
+            if (const auto code = resolve(id.get<std::int64_t>(), where)) {
+                codes.push_back(textJson(*code));
+                ++resolved;
+            }
+        }
+        return resolved;
     }
     int count() const { return m_count; }
 
@@ -278,12 +304,8 @@ void DbMigrationV13::migratePresetAliasReferences(
 {
     Drops drops(ids);
     int translated = 0;
-    for (const Json& old : migration.oldObjects(kPreset)) {
-        const QString presetId = textField(old, "id");
-        Json* preset = migration.findNew(kPreset, presetId);
-        if (preset == nullptr) {
-            continue;
-        }
+    forEachKept(migration, kPreset, [&](const Json& old, Json& kept, const QString& presetId) {
+        Json* preset = &kept;
         if (const std::optional<std::int64_t> aliasId = optionalIntegerField(old, "aliasId")) {
             if (const auto code = drops.resolve(*aliasId, QStringLiteral("preset ") + presetId)) {
                 (*preset)["aliasProductionCode"] = textJson(*code);
@@ -318,20 +340,11 @@ void DbMigrationV13::migratePresetAliasReferences(
                     }
                 }
             }
-            Json& codes = newList(*newParameters, "globalsProductionCodes");
-            for (const Json& global : field(*oldParameters, "globalsIndex")) {
-                if (!global.is_number_integer()) {
-                    throw DbSchemaException(
-                        QStringLiteral("Migration v13: a scene's globalsIndex holds a non-integer"));
-                }
-                if (const auto code = drops.resolve(
-                        global.get<std::int64_t>(), QStringLiteral("scene globals of preset ") + presetId)) {
-                    codes.push_back(textJson(*code));
-                    ++translated;
-                }
-            }
+            translated += drops.appendAll(field(*oldParameters, "globalsIndex"),
+                newList(*newParameters, "globalsProductionCodes"),
+                QStringLiteral("scene globals of preset ") + presetId);
         }
-    }
+    });
     info(QStringLiteral("Migration v13: translated %1 preset alias references (dropped: %2)")
              .arg(translated)
              .arg(drops.count()));
@@ -396,29 +409,15 @@ void DbMigrationV13::migrateLocalAssetSituationMusic(DbMigration& migration, con
 {
     Drops drops(ids);
     int translated = 0;
-    for (const Json& old : migration.oldObjects(kLocal)) {
-        const QString assetId = textField(old, "id");
-        Json* local = migration.findNew(kLocal, assetId);
-        if (local == nullptr) {
-            continue;
-        }
+    forEachKept(migration, kLocal, [&](const Json& old, Json& local, const QString& assetId) {
         const std::vector<const Json*> oldEntries = oldElements(migration, kLocal, old, "musicAliasIds");
-        Json& newEntries = newList(*local, "musicAliasIds");
+        Json& newEntries = newList(local, "musicAliasIds");
         for (std::size_t i = 0; i < oldEntries.size() && i < newEntries.size(); ++i) {
-            Json& codes = newList(newEntries[i], "aliasProductionCodes");
-            for (const Json& aliasId : field(*oldEntries[i], "aliasIds")) {
-                if (!aliasId.is_number_integer()) {
-                    throw DbSchemaException(
-                        QStringLiteral("Migration v13: a situation music entry holds a non-integer"));
-                }
-                if (const auto code = drops.resolve(aliasId.get<std::int64_t>(),
-                        QStringLiteral("situation music of local asset ") + assetId)) {
-                    codes.push_back(textJson(*code));
-                    ++translated;
-                }
-            }
+            translated += drops.appendAll(field(*oldEntries[i], "aliasIds"),
+                newList(newEntries[i], "aliasProductionCodes"),
+                QStringLiteral("situation music of local asset ") + assetId);
         }
-    }
+    });
     info(QStringLiteral("Migration v13: translated %1 local asset situation music references (dropped: %2)")
              .arg(translated)
              .arg(drops.count()));

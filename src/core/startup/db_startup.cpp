@@ -36,11 +36,11 @@ const QString kMeta = QStringLiteral("RealmMetaSchema");
 
 void info(const QString& text)
 {
-    Logger().info(LogModule::startup, text, QLatin1String(DbStartup::kLogPrefix));
+    DbStartup::logInfo(text);
 }
 void warning(const QString& text)
 {
-    Logger().warning(LogModule::startup, text, QLatin1String(DbStartup::kLogPrefix));
+    DbStartup::logWarning(text);
 }
 void trace(const QString& text)
 {
@@ -63,6 +63,16 @@ Json copiedParameters(const Json& scene)
 }
 
 } // namespace
+
+void DbStartup::logInfo(const QString& text)
+{
+    Logger().info(LogModule::startup, text, QLatin1String(kLogPrefix));
+}
+
+void DbStartup::logWarning(const QString& text)
+{
+    Logger().warning(LogModule::startup, text, QLatin1String(kLogPrefix));
+}
 
 DbStartup::DbStartup()
     : DbStartup(Layouts { latestSchemaList(), repairSchemaList() })

@@ -53,6 +53,10 @@ public:
     // The types of schema version 4, with which old scene tables are repaired.
     static DbSchemaList repairSchemaList();
 
+    // The start-up's lines, migration included: module startup, prefix "Realm db".
+    static void logInfo(const QString& text);
+    static void logWarning(const QString& text);
+
     // Set by a migration that re-keyed the aliases, until start() takes it.
     const std::optional<AliasIdMap>& aliasIdToProductionCode() const { return m_aliasIdToProductionCode; }
 

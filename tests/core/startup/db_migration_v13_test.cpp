@@ -29,7 +29,7 @@ Json parameters(std::optional<int> music, std::vector<int> globals)
 Json scene(const char* name, Json sceneParameters, std::optional<const char*> id = std::nullopt)
 {
     return { { "id", id ? Json(*id) : Json(nullptr) }, { "name", name }, { "listPosition", 0 },
-        { "parameters", std::move(sceneParameters) }, { "updatedTime", "2024-03-01T10:00:00.000Z" } };
+        { "parameters", std::move(sceneParameters) }, { "updatedTime", "2024-03-01T10:00:00.000000Z" } };
 }
 
 Json alias(int id, const char* name, std::vector<std::string> tags, Json links = Json::object(),
@@ -271,8 +271,8 @@ TEST(DbMigrationV13, FromVersion12OnlySceneIdsAreFilled)
     const Json preset = Json::parse(R"({"id":"P1","aliasProductionCode":"PR01","assetVariantId":3,
         "locals":[{"aliasProductionCode":"GONE","button":0}],"sounds":[],"globals":[],
         "scenes":[{"id":null,"name":"s1","listPosition":0,"parameters":{"buttonIndex":1,"situation":"action",
-                   "musicAliasProductionCode":"GONE","globalsProductionCodes":["GONE"]},"updatedTime":"2024-03-01T10:00:00.000Z"},
-                  {"id":"","name":"s2","listPosition":1,"parameters":null,"updatedTime":"2024-03-01T10:00:00.000Z"}],
+                   "musicAliasProductionCode":"GONE","globalsProductionCodes":["GONE"]},"updatedTime":"2024-03-01T10:00:00.000000Z"},
+                  {"id":"","name":"s2","listPosition":1,"parameters":null,"updatedTime":"2024-03-01T10:00:00.000000Z"}],
         "special":[]})");
     const Json row = Json::parse(
         R"({"locationAliasProductionCode":"GONE","musicAliasProductionCode":"GONE","situation":"relaxed"})");
