@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace sonorell::tests {
@@ -47,6 +48,7 @@ public:
 private:
     QTemporaryDir m_dir;
     bool m_developer = false;
+    std::function<bool()> m_previousDeveloperSource;
 };
 
 // The same, with the logger initialised at once (no device information).
