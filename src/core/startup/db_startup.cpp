@@ -3,7 +3,15 @@
 #include "common/constants/environment_constants.h"
 #include "common/data_providers/preferences/preferences.h"
 #include "common/exception_handling/exception_handler.h"
+#include "common/models/configuration/configuration_schema.h"
 #include "common/models/formula/formula_schema.h"
+#include "common/models/global_config/global_config_schema.h"
+#include "common/models/local_config/local_config_schema.h"
+#include "common/models/locsit_music_map/locsit_music_map_schema.h"
+#include "common/models/locsit_music_map_asset/locsit_music_map_asset_schema.h"
+#include "common/models/preset_data/preset_data_schema.h"
+#include "common/models/sound_config/sound_config_schema.h"
+#include "common/models/special_config/special_config_schema.h"
 #include "common/models/layer/layer_schema.h"
 #include "common/models/universe/universe_schema.h"
 #include "common/models/user/user_schema.h"
@@ -88,8 +96,13 @@ DbSchemaList DbStartup::latestSchemaList()
 {
     return mergeSchemaGroups({
         { UniverseSchema::schema() },
+        presetDataSchemaConfig(),
+        // The global ambience group brings the layers and their formulas.
         { LayerSchema::schema(), FormulaSchema::schema() },
-        { UserSchema::schema() },
+        locSitMusicMapSchemaConfig(),
+        { LocSitMusicMapAssetSchema::schema() },
+        configurationSchemaConfig(),
+        userSchemaConfig(),
     });
 }
 
@@ -97,8 +110,12 @@ DbSchemaList DbStartup::repairSchemaList()
 {
     return mergeSchemaGroups({
         { UniverseSchema::schema() },
+        { LocalConfigSchema::schema(), GlobalConfigSchema::schema(), SoundConfigSchema::schema(),
+            SpecialConfigSchema::schema() },
         { LayerSchema::schema(), FormulaSchema::schema() },
-        { UserSchema::schema() },
+        locSitMusicMapSchemaConfig(),
+        { LocSitMusicMapAssetSchema::schema() },
+        userSchemaConfig(),
     });
 }
 
