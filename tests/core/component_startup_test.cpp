@@ -3,6 +3,7 @@
 #include "common/utils/task_utils.h"
 #include "core/component_startup.h"
 #include "support/log_capture.h"
+#include "support/qt_printers.h"
 #include "support/test_exception_handler.h"
 #include "utils/bloc/next_turn.h"
 

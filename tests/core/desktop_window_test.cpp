@@ -3,6 +3,7 @@
 #include "common/exception_handling/base_exception.h"
 #include "common/utils/task_utils.h"
 #include "common/widgets/desktop_window/desktop_window.h"
+#include "support/qt_printers.h"
 #include "core/startup/desktop_window_startup.h"
 
 #include <QApplication>

@@ -5,6 +5,7 @@
 #include "core/main.h"
 #include "platform/i_connectivity.h"
 #include "support/log_capture.h"
+#include "support/qt_printers.h"
 #include "support/test_exception_handler.h"
 #include "support/test_protected_settings.h"
 

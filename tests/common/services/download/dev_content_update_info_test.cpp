@@ -1,6 +1,7 @@
 // The developer progress log of a content update, on virtual time.
 #include "common/services/download/dev_content_update_info.h"
 #include "common/utils/task_utils.h"
+#include "support/qt_printers.h"
 #include "support/virtual_timers.h"
 
 #include <QDateTime>
