@@ -3,9 +3,6 @@
 #include "common/models/json_record.h"
 #include "common/models/json_write.h"
 
-#include <cstdint>
-#include <limits>
-
 namespace sonorell {
 
 namespace {
@@ -24,23 +21,10 @@ const struct {
 // Absent or null give the empty list; every element must be a JSON integer.
 QList<qint64> readIdList(const Json& json, std::string_view key)
 {
-    const std::optional<JsonList> list = getJsonOptionalField<JsonList>(json, key, kBlock);
-    QList<qint64> ids;
-    if (!list) {
-        return ids;
+    if (!getJsonOptionalField<Json>(json, key, kBlock).has_value()) {
+        return {};
     }
-    for (std::size_t index = 0; index < list->size(); ++index) {
-        const Json& item = (*list)[index];
-        if (!item.is_number_integer() || (item.is_number_unsigned() && item.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))) {
-            throw DataConvertFailedException(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())),
-                                             QStringLiteral("List<int>"),
-                                             QStringLiteral("element %1 is of type '%2', not 'int'")
-                                                 .arg(index)
-                                                 .arg(jsonFoundTypeName(item)));
-        }
-        ids << item.get<qint64>();
-    }
-    return ids;
+    return getJsonIntListField(json, key, kBlock);
 }
 
 Json idListJson(const QList<qint64>& ids)
