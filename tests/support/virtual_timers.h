@@ -1,5 +1,6 @@
 #pragma once
 
+#include "utils/time/clock.h"
 #include "utils/time/timeout_scheduler.h"
 
 #include <algorithm>
@@ -11,9 +12,12 @@
 namespace sonorell::tests {
 
 // Virtual time: timers fire only when the test advances the clock, in due order, once each,
-// and not at all when their handle was dropped first.
-class VirtualTimers final : public ITimeoutScheduler {
+// and not at all when their handle was dropped first. It is the clock as well, so one advance
+// moves both; it starts at `start` milliseconds since the epoch.
+class VirtualTimers final : public ITimeoutScheduler, public IClock {
 public:
+    explicit VirtualTimers(std::chrono::milliseconds start = std::chrono::milliseconds(0)) : m_now(start) {}
+
     std::shared_ptr<void> schedule(std::chrono::milliseconds delay, std::function<void()> fire) override
     {
         auto entry = std::make_shared<std::function<void()>>(std::move(fire));
@@ -41,7 +45,7 @@ public:
         m_now = target;
     }
 
-    std::chrono::milliseconds now() const { return m_now; }
+    std::chrono::milliseconds now() const override { return m_now; }
 
 private:
     struct Pending {
@@ -49,7 +53,7 @@ private:
         unsigned long sequence;
         std::weak_ptr<std::function<void()>> fire;
     };
-    std::chrono::milliseconds m_now{0};
+    std::chrono::milliseconds m_now;
     unsigned long m_sequence = 0;
     std::vector<Pending> m_pending;
 };

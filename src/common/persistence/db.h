@@ -52,6 +52,7 @@ struct DbConfiguration {
 // Used on the UI event loop only.
 class Db {
 public:
+    static constexpr const char* kTypeName = "Db";
     using Json = nlohmann::ordered_json;
 
     // Opens, creates or migrates the file; throws a DbException (or the migration's own error).

@@ -64,6 +64,7 @@ protected:
             {"SavetyCheck", SRSIH::kSafetyCheckText},
             {"CloudStoreEndpoint", "https://store.example.test"},
             {"CloudStoreApiKey", "store-key"},
+            {"AnonymousUserEmail", "anonymous@example.test"},
         };
     }
 };

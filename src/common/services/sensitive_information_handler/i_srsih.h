@@ -12,6 +12,8 @@ namespace sonorell {
 // asked for; callers must never log, show or store what they get.
 class ISRSIH {
 public:
+    static constexpr const char* kTypeName = "ISRSIH";
+
     virtual ~ISRSIH() = default;
 
     virtual QCoro::Task<QString> get(SRSIKey key) = 0;

@@ -18,12 +18,21 @@ enum class SRSIKey {
     // The cloud file store that receives log uploads; without them uploads are skipped.
     CloudStoreEndpoint,
     CloudStoreApiKey,
+    // The e-mail address of the shared anonymous account.
+    AnonymousUserEmail,
 };
 
-inline constexpr std::array<SRSIKey, 9> kAllSRSIKeys = {
-    SRSIKey::OrrinProduction, SRSIKey::OrrinStaging,       SRSIKey::OrrinProductionAssetUri,
-    SRSIKey::OrrinStagingAssetUri, SRSIKey::DbKey,        SRSIKey::DeveloperMenuKey,
-    SRSIKey::SavetyCheck,     SRSIKey::CloudStoreEndpoint, SRSIKey::CloudStoreApiKey,
+inline constexpr std::array<SRSIKey, 10> kAllSRSIKeys = {
+    SRSIKey::OrrinProduction,
+    SRSIKey::OrrinStaging,
+    SRSIKey::OrrinProductionAssetUri,
+    SRSIKey::OrrinStagingAssetUri,
+    SRSIKey::DbKey,
+    SRSIKey::DeveloperMenuKey,
+    SRSIKey::SavetyCheck,
+    SRSIKey::CloudStoreEndpoint,
+    SRSIKey::CloudStoreApiKey,
+    SRSIKey::AnonymousUserEmail,
 };
 
 QString srsiKeyName(SRSIKey key);

@@ -102,6 +102,8 @@ QString srsiKeyName(SRSIKey key)
         return QStringLiteral("CloudStoreEndpoint");
     case SRSIKey::CloudStoreApiKey:
         return QStringLiteral("CloudStoreApiKey");
+    case SRSIKey::AnonymousUserEmail:
+        return QStringLiteral("AnonymousUserEmail");
     }
     return {};
 }
