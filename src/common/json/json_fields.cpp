@@ -215,27 +215,16 @@ std::vector<double> getJsonDoubleListField(const Json& json, std::string_view fi
 
 QList<qint64> getJsonIntListField(const Json& json, std::string_view fieldName, std::string_view blockName)
 {
-    const JsonList list = getJsonListField(json, fieldName, blockName);
-    QList<qint64> result;
-    result.reserve(static_cast<qsizetype>(list.size()));
-    for (std::size_t index = 0; index < list.size(); ++index) {
-        const Json& item = list[index];
-        if (!item.is_number_integer()
-            || (item.is_number_unsigned()
-                && item.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()))) {
-            throw DataConvertFailedException(text(fieldName), QStringLiteral("List<int>"),
-                                             QStringLiteral("element %1 is of type '%2', not 'int'")
-                                                 .arg(index)
-                                                 .arg(jsonFoundTypeName(item)));
-        }
-        result << item.get<qint64>();
-    }
-    return result;
+    return jsonIntList(getJsonListField(json, fieldName, blockName), fieldName);
 }
 
 QStringList getJsonStringListField(const Json& json, std::string_view fieldName, std::string_view blockName)
 {
-    const JsonList list = getJsonListField(json, fieldName, blockName);
+    return jsonStringList(getJsonListField(json, fieldName, blockName), fieldName);
+}
+
+QStringList jsonStringList(const JsonList& list, std::string_view fieldName)
+{
     QStringList result;
     result.reserve(static_cast<qsizetype>(list.size()));
     for (std::size_t index = 0; index < list.size(); ++index) {
@@ -247,6 +236,26 @@ QStringList getJsonStringListField(const Json& json, std::string_view fieldName,
                                                  .arg(jsonFoundTypeName(item)));
         }
         result << QString::fromStdString(item.get_ref<const std::string&>());
+    }
+    return result;
+}
+
+QList<qint64> jsonIntList(const JsonList& list, std::string_view fieldName)
+{
+    QList<qint64> result;
+    result.reserve(static_cast<qsizetype>(list.size()));
+    for (std::size_t index = 0; index < list.size(); ++index) {
+        const Json& item = list[index];
+        const bool fits = item.is_number_integer()
+            && !(item.is_number_unsigned()
+                 && item.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max()));
+        if (!fits) {
+            throw DataConvertFailedException(text(fieldName), QStringLiteral("List<int>"),
+                                             QStringLiteral("element %1 is of type '%2', not 'int'")
+                                                 .arg(index)
+                                                 .arg(jsonFoundTypeName(item)));
+        }
+        result << item.get<qint64>();
     }
     return result;
 }

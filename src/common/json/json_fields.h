@@ -61,6 +61,12 @@ std::vector<double> getJsonDoubleListField(const Json& json, std::string_view fi
 QList<qint64> getJsonIntListField(const Json& json, std::string_view fieldName, std::string_view blockName);
 // Every element a text, else DataConvertFailedException for "List<String>" with the reason.
 QStringList getJsonStringListField(const Json& json, std::string_view fieldName, std::string_view blockName);
+// The elements of a list that must all be texts, else DataConvertFailedException for
+// "List<String>" naming the field and the first bad element.
+QStringList jsonStringList(const JsonList& list, std::string_view fieldName);
+// The elements of a list that must all be JSON integers within 64 bits, else
+// DataConvertFailedException for "List<int>".
+QList<qint64> jsonIntList(const JsonList& list, std::string_view fieldName);
 // A text, lower-cased; its layout is not checked.
 UuidValue getJsonUuidField(const Json& json, std::string_view fieldName, std::string_view blockName);
 

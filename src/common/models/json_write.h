@@ -2,6 +2,9 @@
 
 #include "common/json/json_fields.h"
 
+#include <QList>
+#include <QStringList>
+
 #include <optional>
 
 namespace sonorell::JsonWrite {
@@ -20,6 +23,24 @@ void putIfSet(Json& json, const char* key, const std::optional<T>& value)
     if (value) {
         json[key] = *value;
     }
+}
+
+inline Json textList(const QStringList& texts)
+{
+    Json list = Json::array();
+    for (const QString& text : texts) {
+        list.push_back(jsonString(text));
+    }
+    return list;
+}
+
+inline Json intList(const QList<qint64>& values)
+{
+    Json list = Json::array();
+    for (const qint64 value : values) {
+        list.push_back(value);
+    }
+    return list;
 }
 
 } // namespace sonorell::JsonWrite

@@ -71,6 +71,16 @@ QStringList textList(const Json& doc, const char* name)
     return result;
 }
 
+QList<std::optional<QString>> optTextList(const Json& doc, const char* name)
+{
+    QList<std::optional<QString>> result;
+    for (const Json& element : read<std::vector<Json>>(doc, name)) {
+        result.append(element.is_null() ? std::nullopt
+                                        : std::optional<QString>(QString::fromStdString(element.get<std::string>())));
+    }
+    return result;
+}
+
 std::vector<std::int64_t> integerList(const Json& doc, const char* name)
 {
     return read<std::vector<std::int64_t>>(doc, name);
@@ -89,6 +99,15 @@ Json of(const QStringList& value)
     Json list = Json::array();
     for (const QString& element : value) {
         list.push_back(element.toStdString());
+    }
+    return list;
+}
+
+Json of(const QList<std::optional<QString>>& value)
+{
+    Json list = Json::array();
+    for (const std::optional<QString>& element : value) {
+        list.push_back(of(element));
     }
     return list;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,8 @@ std::optional<bool> optBoolean(const Json& doc, const char* name);
 QDateTime timestamp(const Json& doc, const char* name);
 std::optional<QDateTime> optTimestamp(const Json& doc, const char* name);
 QStringList textList(const Json& doc, const char* name);
+// A text list declared with optional elements: null elements stay none.
+QList<std::optional<QString>> optTextList(const Json& doc, const char* name);
 std::vector<std::int64_t> integerList(const Json& doc, const char* name);
 
 Json of(const QString& value);
@@ -37,6 +40,7 @@ Json of(const std::optional<QString>& value);
 Json of(const QDateTime& value);
 Json of(const std::optional<QDateTime>& value);
 Json of(const QStringList& value);
+Json of(const QList<std::optional<QString>>& value);
 
 } // namespace dbdoc
 

@@ -35,6 +35,21 @@ private:
     QString m_message;
 };
 
+// An index outside the valid range of a list.
+class RangeError : public ExceptionBase {
+public:
+    explicit RangeError(QString message = {}) : m_message(std::move(message)) {}
+    SR_EXCEPTION_ROOT(RangeError)
+    QString toString() const override
+    {
+        return m_message.isEmpty() ? QStringLiteral("RangeError") : QStringLiteral("RangeError: ") + m_message;
+    }
+    const QString& message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
 // A plain error with a message, for failures that have no type of their own.
 class PlainException : public ExceptionBase {
 public:

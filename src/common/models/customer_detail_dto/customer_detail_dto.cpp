@@ -108,11 +108,7 @@ Json CustomerDetailDto::toJson() const
     JsonWrite::putIfSet(json, "lastBlockingStatusUpdate", f.lastBlockingStatusUpdate);
     JsonWrite::putIfSet(json, "blocked", f.blocked);
     JsonWrite::putIfSet(json, "anonymous", f.anonymous);
-    Json labels = Json::array();
-    for (const QString& label : f.labels) {
-        labels.push_back(jsonString(label));
-    }
-    json["labels"] = labels;
+    json["labels"] = JsonWrite::textList(f.labels);
     Json groups = Json::array();
     for (const GroupDto& group : f.groups) {
         groups.push_back(group.toJson());

@@ -21,19 +21,8 @@ const struct {
 // Absent or null give the empty list; every element must be a JSON integer.
 QList<qint64> readIdList(const Json& json, std::string_view key)
 {
-    if (!getJsonOptionalField<Json>(json, key, kBlock).has_value()) {
-        return {};
-    }
-    return getJsonIntListField(json, key, kBlock);
-}
-
-Json idListJson(const QList<qint64>& ids)
-{
-    Json list = Json::array();
-    for (const qint64 id : ids) {
-        list.push_back(id);
-    }
-    return list;
+    const std::optional<JsonList> list = getJsonOptionalField<JsonList>(json, key, kBlock);
+    return list ? jsonIntList(*list, key) : QList<qint64>();
 }
 
 } // namespace
@@ -93,8 +82,8 @@ Json GroupDto::toJson() const
     if (m_type) {
         json["type"] = jsonString(groupDtoTypeJsonText(*m_type));
     }
-    json["assignmentIds"] = idListJson(m_assignmentIds);
-    json["aliasIds"] = idListJson(m_aliasIds);
+    json["assignmentIds"] = JsonWrite::intList(m_assignmentIds);
+    json["aliasIds"] = JsonWrite::intList(m_aliasIds);
     return json;
 }
 
