@@ -34,6 +34,15 @@ ScriptedResponse tokenError(int status, const char* error, const char* descripti
                                   status);
 }
 
+ScriptedResponse tokenAnswer(const LoopbackBackend::Tokens& tokens)
+{
+    const Json answer = {{"access_token", tokens.access.toStdString()},
+                         {"expires_in", 300},
+                         {"refresh_token", tokens.refresh.toStdString()},
+                         {"token_type", "Bearer"}};
+    return ScriptedResponse::json(dumpJson(answer));
+}
+
 } // namespace
 
 LoopbackBackend::LoopbackBackend()
@@ -99,7 +108,24 @@ QString LoopbackBackend::formValue(const Form& form, const QString& key)
     return {};
 }
 
-ScriptedResponse LoopbackBackend::issueTokens(int account)
+std::optional<int> LoopbackBackend::accountNamed(const QString& userNameOrEmail) const
+{
+    for (int i = 0; i < m_accounts.size(); ++i) {
+        if (m_accounts.at(i).userName == userNameOrEmail || m_accounts.at(i).email == userNameOrEmail) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+LoopbackBackend::Tokens LoopbackBackend::signIn(const QString& userNameOrEmail)
+{
+    const std::optional<int> account = accountNamed(userNameOrEmail);
+    EXPECT_TRUE(account.has_value()) << userNameOrEmail.toStdString();
+    return issueTokens(account.value_or(0));
+}
+
+LoopbackBackend::Tokens LoopbackBackend::issueTokens(int account)
 {
     ++m_serial;
     const QString access = QStringLiteral("access-%1-%2").arg(account).arg(m_serial);
@@ -116,11 +142,7 @@ ScriptedResponse LoopbackBackend::issueTokens(int account)
         m_refreshTokens.insert(refresh, account);
         m_issued << refresh;
     }
-    const Json answer = {{"access_token", access.toStdString()},
-                         {"expires_in", 300},
-                         {"refresh_token", refresh.toStdString()},
-                         {"token_type", "Bearer"}};
-    return ScriptedResponse::json(dumpJson(answer));
+    return {access, refresh};
 }
 
 ScriptedResponse LoopbackBackend::token(const RecordedRequest& request)
@@ -136,15 +158,11 @@ ScriptedResponse LoopbackBackend::token(const RecordedRequest& request)
         return m_nextGrantFailure.take(grant);
     }
     if (grant == QLatin1String("password")) {
-        const QString name = formValue(form, QStringLiteral("username"));
-        for (int i = 0; i < m_accounts.size(); ++i) {
-            const Account& account = m_accounts.at(i);
-            if ((account.userName == name || account.email == name)
-                && account.password == formValue(form, QStringLiteral("password"))) {
-                return issueTokens(i);
-            }
+        const std::optional<int> account = accountNamed(formValue(form, QStringLiteral("username")));
+        if (!account.has_value() || m_accounts.at(*account).password != formValue(form, QStringLiteral("password"))) {
+            return tokenError(401, "invalid_grant", "Invalid user credentials");
         }
-        return tokenError(401, "invalid_grant", "Invalid user credentials");
+        return tokenAnswer(issueTokens(*account));
     }
     if (grant == QLatin1String("refresh_token")) {
         const QString used = formValue(form, QStringLiteral("refresh_token"));
@@ -155,7 +173,7 @@ ScriptedResponse LoopbackBackend::token(const RecordedRequest& request)
         if (m_rotate) {
             m_refreshTokens.remove(used);
         }
-        return issueTokens(account);
+        return tokenAnswer(issueTokens(account));
     }
     return tokenError(400, "unsupported_grant_type", "Unsupported grant_type");
 }

@@ -50,6 +50,13 @@ public:
     QString environmentRecord() const;
 
     void addAccount(Account account);
+
+    struct Tokens {
+        QString access;
+        QString refresh;
+    };
+    // Signs the account in as the password grant would, without a request.
+    Tokens signIn(const QString& userNameOrEmail);
     // Each refresh issues a new refresh token and voids the one it used.
     void setRotateRefreshTokens(bool on) { m_rotate = on; }
     // Every access token issued so far gets 401 from now on.
@@ -74,14 +81,10 @@ public:
     static QString formValue(const Form& form, const QString& key);
 
 private:
-    struct Tokens {
-        QString access;
-        QString refresh;
-    };
-
     ScriptedResponse token(const RecordedRequest& request);
     ScriptedResponse restAnswer(const RecordedRequest& request);
-    ScriptedResponse issueTokens(int account);
+    Tokens issueTokens(int account);
+    std::optional<int> accountNamed(const QString& userNameOrEmail) const;
     std::optional<int> bearerAccount(const RecordedRequest& request) const;
 
     LoopbackServer m_rest;

@@ -39,7 +39,6 @@ TEST(QtHttpClient, GivesStatusHeadersAndBodyOfEveryAnswer)
     ScriptedResponse created = ScriptedResponse::json(R"({"ok":true})", 201);
     created.headers << qMakePair(QByteArray("X-Trace"), QByteArray("t-1"));
     server.setResponse("POST", QStringLiteral("/items"), created);
-    server.setResponse("GET", QStringLiteral("/gone"), ScriptedResponse::json(R"({"message":"gone"})", 404));
 
     QtHttpClient client;
     PlainHttpRequest post = request(server.url(QStringLiteral("/items")), "POST", "payload");
@@ -53,10 +52,15 @@ TEST(QtHttpClient, GivesStatusHeadersAndBodyOfEveryAnswer)
     EXPECT_EQ(server.requests().at(0).body, QByteArray("payload"));
     EXPECT_EQ(server.requests().at(0).headers.value("x-device-name"), QByteArray("DESK"));
 
-    // An error status is an answer, not a transport failure.
-    const HttpResponse gone = waitForTask(client.send(request(server.url(QStringLiteral("/gone")))));
-    EXPECT_EQ(gone.statusCode, 404);
-    EXPECT_EQ(gone.body, QByteArray(R"({"message":"gone"})"));
+    // An error status is an answer with its body, not a transport failure, whatever error Qt
+    // derives from it.
+    for (const int status : {400, 401, 403, 404, 405, 409, 410, 418, 500, 501, 503, 599}) {
+        const QString path = QStringLiteral("/status/%1").arg(status);
+        server.setResponse("GET", path, ScriptedResponse::json(R"({"message":"no"})", status));
+        const HttpResponse answer = waitForTask(client.send(request(server.url(path))));
+        EXPECT_EQ(answer.statusCode, status);
+        EXPECT_EQ(answer.body, QByteArray(R"({"message":"no"})")) << status;
+    }
 }
 
 TEST(QtHttpClient, RefusesAServerOfAnotherAuthorityAsCertificateFailure)

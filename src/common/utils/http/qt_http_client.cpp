@@ -26,12 +26,14 @@ struct ReplyDeleter {
     }
 };
 
-// Qt reports HTTP error statuses as errors of these two ranges; every other error means the
-// request got no complete answer.
+// The errors Qt derives from an HTTP error status; every other error means the request got no
+// complete answer.
 bool isHttpStatusError(QNetworkReply::NetworkError error)
 {
     const int code = static_cast<int>(error);
-    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499);
+    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499)
+        || error == QNetworkReply::ProtocolInvalidOperationError // 400
+        || error == QNetworkReply::ProxyAuthenticationRequiredError; // 407
 }
 
 } // namespace
