@@ -29,17 +29,14 @@ LoopbackBackend::Form decodeForm(const QByteArray& body)
 
 ScriptedResponse tokenError(int status, const char* error, const char* description)
 {
-    return ScriptedResponse::json(QByteArray("{\"error\":\"") + error + "\",\"error_description\":\"" + description
-                                      + "\"}",
-                                  status);
+    return ScriptedResponse::json(
+        QByteArray("{\"error\":\"") + error + "\",\"error_description\":\"" + description + "\"}", status);
 }
 
 ScriptedResponse tokenAnswer(const LoopbackBackend::Tokens& tokens)
 {
-    const Json answer = {{"access_token", tokens.access.toStdString()},
-                         {"expires_in", 300},
-                         {"refresh_token", tokens.refresh.toStdString()},
-                         {"token_type", "Bearer"}};
+    const Json answer = { { "access_token", tokens.access.toStdString() }, { "expires_in", 300 },
+        { "refresh_token", tokens.refresh.toStdString() }, { "token_type", "Bearer" } };
     return ScriptedResponse::json(dumpJson(answer));
 }
 
@@ -50,37 +47,52 @@ LoopbackBackend::LoopbackBackend()
     EXPECT_TRUE(m_rest.start());
     EXPECT_TRUE(m_identity.start());
     m_identity.setHandler("POST", QString::fromLatin1(kTokenPath),
-                          [this](const RecordedRequest& request) { return token(request); });
+        [this](const RecordedRequest& request) { return token(request); });
     m_rest.setFallback([this](const RecordedRequest& request) { return restAnswer(request); });
-    Json anonymous = {{"id", "anon-1"}, {"email", "anonymous@example.invalid"},
-                      {"username", kAnonymousUserName}, {"anonymous", true}};
-    addAccount({QString::fromLatin1(kAnonymousUserName), QStringLiteral("anonymous@example.invalid"),
-                QString::fromLatin1(kAnonymousPassword), anonymous});
+    Json anonymous = { { "id", "anon-1" }, { "email", "anonymous@example.invalid" },
+        { "username", kAnonymousUserName }, { "anonymous", true } };
+    addAccount({ QString::fromLatin1(kAnonymousUserName), QStringLiteral("anonymous@example.invalid"),
+        QString::fromLatin1(kAnonymousPassword), anonymous });
 }
 
-QString LoopbackBackend::restBase() const { return base(m_rest); }
+QString LoopbackBackend::restBase() const
+{
+    return base(m_rest);
+}
 
-QString LoopbackBackend::authBase() const { return base(m_identity); }
+QString LoopbackBackend::authBase() const
+{
+    return base(m_identity);
+}
 
 QString LoopbackBackend::environmentRecord() const
 {
     return QStringLiteral("{ORRIN_CLIENT_ID: %1, ORRIN_CLIENT_SECRET: %2, ANONYMOUS_USER_NAME: %3, "
                           "ANONYMOUS_USER_PASSWORD: %4, ORRIN_TAC_URL: %5, ORRIN_AUTH_URL: %6}")
         .arg(QString::fromLatin1(kClientId), QString::fromLatin1(kClientSecret),
-             QString::fromLatin1(kAnonymousUserName), QString::fromLatin1(kAnonymousPassword), restBase(),
-             authBase());
+            QString::fromLatin1(kAnonymousUserName), QString::fromLatin1(kAnonymousPassword), restBase(),
+            authBase());
 }
 
-void LoopbackBackend::addAccount(Account account) { m_accounts << std::move(account); }
+void LoopbackBackend::addAccount(Account account)
+{
+    m_accounts << std::move(account);
+}
 
-void LoopbackBackend::expireAccessTokens() { m_accessTokens.clear(); }
+void LoopbackBackend::expireAccessTokens()
+{
+    m_accessTokens.clear();
+}
 
 void LoopbackBackend::failNextGrant(const QString& grantType, int status, QByteArray body)
 {
     m_nextGrantFailure.insert(grantType, ScriptedResponse::json(body, status));
 }
 
-void LoopbackBackend::setRoute(const QString& path, ScriptedResponse response) { m_routes.insert(path, {response}); }
+void LoopbackBackend::setRoute(const QString& path, ScriptedResponse response)
+{
+    m_routes.insert(path, { response });
+}
 
 void LoopbackBackend::setRouteJson(const QString& path, const QByteArray& json, int status)
 {
@@ -142,7 +154,7 @@ LoopbackBackend::Tokens LoopbackBackend::issueTokens(int account)
         m_refreshTokens.insert(refresh, account);
         m_issued << refresh;
     }
-    return {access, refresh};
+    return { access, refresh };
 }
 
 ScriptedResponse LoopbackBackend::token(const RecordedRequest& request)
@@ -159,7 +171,8 @@ ScriptedResponse LoopbackBackend::token(const RecordedRequest& request)
     }
     if (grant == QLatin1String("password")) {
         const std::optional<int> account = accountNamed(formValue(form, QStringLiteral("username")));
-        if (!account.has_value() || m_accounts.at(*account).password != formValue(form, QStringLiteral("password"))) {
+        if (!account.has_value()
+            || m_accounts.at(*account).password != formValue(form, QStringLiteral("password"))) {
             return tokenError(401, "invalid_grant", "Invalid user credentials");
         }
         return tokenAnswer(issueTokens(*account));

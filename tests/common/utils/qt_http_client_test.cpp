@@ -47,14 +47,15 @@ TEST(QtHttpClient, GivesStatusHeadersAndBodyOfEveryAnswer)
     EXPECT_EQ(answer.statusCode, 201);
     EXPECT_EQ(answer.header("x-trace"), QByteArray("t-1"));
     EXPECT_EQ(answer.body, QByteArray(R"({"ok":true})"));
-    EXPECT_EQ(answer.requestText(), QStringLiteral("POST ") + server.url(QStringLiteral("/items")).toString());
+    EXPECT_EQ(
+        answer.requestText(), QStringLiteral("POST ") + server.url(QStringLiteral("/items")).toString());
     ASSERT_EQ(server.requests().size(), 1);
     EXPECT_EQ(server.requests().at(0).body, QByteArray("payload"));
     EXPECT_EQ(server.requests().at(0).headers.value("x-device-name"), QByteArray("DESK"));
 
     // An error status is an answer with its body, not a transport failure, whatever error Qt
     // derives from it.
-    for (const int status : {400, 401, 403, 404, 405, 409, 410, 418, 500, 501, 503, 599}) {
+    for (const int status : { 400, 401, 403, 404, 405, 409, 410, 418, 500, 501, 503, 599 }) {
         const QString path = QStringLiteral("/status/%1").arg(status);
         server.setResponse("GET", path, ScriptedResponse::json(R"({"message":"no"})", status));
         const HttpResponse answer = waitForTask(client.send(request(server.url(path))));
@@ -71,7 +72,8 @@ TEST(QtHttpClient, RefusesAServerOfAnotherAuthorityAsCertificateFailure)
     server.setResponse("GET", QStringLiteral("/x"), ScriptedResponse::json("{}"));
     QtHttpClient client;
     const HttpClientException error = transportError(client, request(server.url(QStringLiteral("/x"))), 1024);
-    EXPECT_TRUE(error.toString().contains(QStringLiteral("CERTIFICATE_VERIFY_FAILED"))) << error.toString().toStdString();
+    EXPECT_TRUE(error.toString().contains(QStringLiteral("CERTIFICATE_VERIFY_FAILED")))
+        << error.toString().toStdString();
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -93,7 +95,8 @@ TEST(QtHttpClient, EndsATransferWithoutDataAfterTheIdleLimit)
     ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
     QtHttpClient client(std::chrono::milliseconds(200));
     const QUrl url(QStringLiteral("http://127.0.0.1:%1/slow").arg(silent.serverPort()));
-    EXPECT_TRUE(transportError(client, request(url), 1024).message().startsWith(QStringLiteral("No data received")));
+    EXPECT_TRUE(
+        transportError(client, request(url), 1024).message().startsWith(QStringLiteral("No data received")));
 }
 
 TEST(QtHttpClient, ReportsARefusedConnection)
@@ -105,5 +108,6 @@ TEST(QtHttpClient, ReportsARefusedConnection)
     QtHttpClient client;
     const HttpClientException error
         = transportError(client, request(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))), 1024);
-    EXPECT_TRUE(error.toString().contains(QStringLiteral("GET http://127.0.0.1"))) << error.toString().toStdString();
+    EXPECT_TRUE(error.toString().contains(QStringLiteral("GET http://127.0.0.1")))
+        << error.toString().toStdString();
 }

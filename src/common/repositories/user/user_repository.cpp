@@ -89,7 +89,8 @@ QCoro::Task<std::optional<User>> UserRepository::updateUserToken(
 
 void UserRepository::logTokenUpdate(const User& user)
 {
-    Logger().info(LogModule::user, QStringLiteral("Updated user token : ") + user.userName().value_or(QString()));
+    Logger().info(
+        LogModule::user, QStringLiteral("Updated user token : ") + user.userName().value_or(QString()));
 }
 
 QCoro::Task<void> UserRepository::deleteUser(QString id)

@@ -25,7 +25,8 @@ public:
     QCoro::Task<User> addUser(User user) override;
     QCoro::Task<User> updateUser(User user) override;
     QCoro::Task<User> updateCurrentUserToken(QString accessToken, QString refreshToken) override;
-    QCoro::Task<std::optional<User>> updateUserToken(QString id, QString accessToken, QString refreshToken) override;
+    QCoro::Task<std::optional<User>> updateUserToken(
+        QString id, QString accessToken, QString refreshToken) override;
     QCoro::Task<void> deleteUser(QString id) override;
     QCoro::Task<void> deleteAllUsers() override;
 

@@ -2,7 +2,8 @@
 
 namespace sonorell {
 
-QCoro::Task<std::unique_ptr<HttpRequest>> ContentTypeInterceptor::onRequest(std::unique_ptr<HttpRequest> request)
+QCoro::Task<std::unique_ptr<HttpRequest>> ContentTypeInterceptor::onRequest(
+    std::unique_ptr<HttpRequest> request)
 {
     request->setHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
     co_return request;

@@ -11,11 +11,13 @@ constexpr int kUnauthorized = 401;
 } // namespace
 
 HttpRemoteClient::HttpRemoteClient(std::shared_ptr<IHttpClient> client,
-                                   std::shared_ptr<KeycloakAuthenticator> authenticator,
-                                   QList<std::shared_ptr<IRequestInterceptor>> requestInterceptors,
-                                   QList<std::shared_ptr<IResponseInterceptor>> responseInterceptors)
-    : m_client(std::move(client)), m_authenticator(std::move(authenticator)),
-      m_requestInterceptors(std::move(requestInterceptors)), m_responseInterceptors(std::move(responseInterceptors))
+    std::shared_ptr<KeycloakAuthenticator> authenticator,
+    QList<std::shared_ptr<IRequestInterceptor>> requestInterceptors,
+    QList<std::shared_ptr<IResponseInterceptor>> responseInterceptors)
+    : m_client(std::move(client))
+    , m_authenticator(std::move(authenticator))
+    , m_requestInterceptors(std::move(requestInterceptors))
+    , m_responseInterceptors(std::move(responseInterceptors))
 {
 }
 
@@ -24,8 +26,8 @@ QCoro::Task<HttpResponse> HttpRemoteClient::send(const HttpRequest& request, qin
     co_return co_await sendOnce(copyRequest(request), maxBodyBytes, false);
 }
 
-QCoro::Task<HttpResponse> HttpRemoteClient::sendOnce(std::unique_ptr<HttpRequest> request, qint64 maxBodyBytes,
-                                                     bool isResend)
+QCoro::Task<HttpResponse> HttpRemoteClient::sendOnce(
+    std::unique_ptr<HttpRequest> request, qint64 maxBodyBytes, bool isResend)
 {
     for (const std::shared_ptr<IRequestInterceptor>& interceptor : m_requestInterceptors) {
         request = co_await interceptor->onRequest(std::move(request));

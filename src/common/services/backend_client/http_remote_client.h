@@ -18,9 +18,10 @@ class KeycloakAuthenticator;
 // deleteRequest pass the response interceptors.
 class HttpRemoteClient final : public IHttpClient {
 public:
-    HttpRemoteClient(std::shared_ptr<IHttpClient> client, std::shared_ptr<KeycloakAuthenticator> authenticator,
-                     QList<std::shared_ptr<IRequestInterceptor>> requestInterceptors,
-                     QList<std::shared_ptr<IResponseInterceptor>> responseInterceptors);
+    HttpRemoteClient(std::shared_ptr<IHttpClient> client,
+        std::shared_ptr<KeycloakAuthenticator> authenticator,
+        QList<std::shared_ptr<IRequestInterceptor>> requestInterceptors,
+        QList<std::shared_ptr<IResponseInterceptor>> responseInterceptors);
 
     // The interceptors and the renewal; the response interceptors do not run here. The request
     // itself stays as given: a copy goes out.
@@ -32,7 +33,8 @@ public:
     QCoro::Task<HttpResponse> deleteRequest(QUrl url);
 
 private:
-    QCoro::Task<HttpResponse> sendOnce(std::unique_ptr<HttpRequest> request, qint64 maxBodyBytes, bool isResend);
+    QCoro::Task<HttpResponse> sendOnce(
+        std::unique_ptr<HttpRequest> request, qint64 maxBodyBytes, bool isResend);
     QCoro::Task<HttpResponse> sendPlain(QByteArray method, QUrl url, QByteArray body);
     HttpResponse handleResponse(HttpResponse response);
 

@@ -33,14 +33,15 @@ QByteArray encodeForm(const QList<QPair<QString, QString>>& form)
 } // namespace
 
 KeycloakAuthenticator::KeycloakAuthenticator(std::shared_ptr<IHttpClient> client,
-                                             std::shared_ptr<IUserRepository> users,
-                                             std::shared_ptr<IEnvironmentReadService> environments)
-    : m_client(std::move(client)), m_users(std::move(users)), m_environments(std::move(environments))
+    std::shared_ptr<IUserRepository> users, std::shared_ptr<IEnvironmentReadService> environments)
+    : m_client(std::move(client))
+    , m_users(std::move(users))
+    , m_environments(std::move(environments))
 {
 }
 
-QCoro::Task<std::unique_ptr<HttpRequest>> KeycloakAuthenticator::authenticate(HttpRequest& request,
-                                                                               const HttpResponse& response)
+QCoro::Task<std::unique_ptr<HttpRequest>> KeycloakAuthenticator::authenticate(
+    HttpRequest& request, const HttpResponse& response)
 {
     if (response.statusCode != kUnauthorized) {
         co_return std::unique_ptr<HttpRequest>();
@@ -49,7 +50,10 @@ QCoro::Task<std::unique_ptr<HttpRequest>> KeycloakAuthenticator::authenticate(Ht
     try {
         token = co_await refreshToken();
     } catch (const InvalidUserCredentialException&) {
-        Logger().at(this).level(Level::warning).log(QStringLiteral("Password authentication failed – forcing re-login"));
+        Logger()
+            .at(this)
+            .level(Level::warning)
+            .log(QStringLiteral("Password authentication failed – forcing re-login"));
         throw;
     }
     request.setHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token->toUtf8());
@@ -91,9 +95,11 @@ QCoro::Task<QString> KeycloakAuthenticator::refreshToken()
 
 QCoro::Task<QString> KeycloakAuthenticator::refreshUser(User user)
 {
-    Logger().at(this).level(Level::info).log(QStringLiteral("Refreshing token for user : ")
-                                             + user.userName().value_or(QStringLiteral("null")) + QLatin1Char('(')
-                                             + user.email() + QLatin1Char(')'));
+    Logger()
+        .at(this)
+        .level(Level::info)
+        .log(QStringLiteral("Refreshing token for user : ") + user.userName().value_or(QStringLiteral("null"))
+            + QLatin1Char('(') + user.email() + QLatin1Char(')'));
     if (user.refreshToken().has_value()) {
         const std::optional<QString> token = co_await refreshByRefreshToken(user.id(), *user.refreshToken());
         if (token.has_value()) {
@@ -104,8 +110,8 @@ QCoro::Task<QString> KeycloakAuthenticator::refreshUser(User user)
     co_return co_await refreshByPassword(user.id(), user.password(), name);
 }
 
-QCoro::Task<std::optional<QString>> KeycloakAuthenticator::refreshByRefreshToken(QString userId,
-                                                                                 QString refreshToken)
+QCoro::Task<std::optional<QString>> KeycloakAuthenticator::refreshByRefreshToken(
+    QString userId, QString refreshToken)
 {
     // Built outside the co_await: GCC 12 fails on a braced list inside it.
     Form grant;
@@ -119,7 +125,8 @@ QCoro::Task<std::optional<QString>> KeycloakAuthenticator::refreshByRefreshToken
     co_return co_await storeTokens(userId, std::move(response));
 }
 
-QCoro::Task<QString> KeycloakAuthenticator::refreshByPassword(QString userId, QString password, QString username)
+QCoro::Task<QString> KeycloakAuthenticator::refreshByPassword(
+    QString userId, QString password, QString username)
 {
     Form grant;
     grant << qMakePair(QStringLiteral("username"), username.trimmed())
@@ -139,9 +146,9 @@ QCoro::Task<QString> KeycloakAuthenticator::refreshByPassword(QString userId, QS
 KeycloakAuthenticator::Form KeycloakAuthenticator::clientForm(Form grantFields) const
 {
     const Environment environment = m_environments->getSelectedEnvironment();
-    Form form{
-        {QStringLiteral("client_id"), environment.model().orrinClientId()},
-        {QStringLiteral("client_secret"), environment.model().orrinClientSecret()},
+    Form form {
+        { QStringLiteral("client_id"), environment.model().orrinClientId() },
+        { QStringLiteral("client_secret"), environment.model().orrinClientSecret() },
     };
     form.append(grantFields);
     return form;
@@ -151,9 +158,10 @@ QCoro::Task<HttpResponse> KeycloakAuthenticator::postTokenForm(Form form)
 {
     PlainHttpRequest request;
     request.method = QByteArrayLiteral("POST");
-    request.url = QUrl(m_environments->getSelectedEnvironment().model().orrinAuthUrl() + QLatin1String(kTokenPath));
+    request.url
+        = QUrl(m_environments->getSelectedEnvironment().model().orrinAuthUrl() + QLatin1String(kTokenPath));
     request.setHeader(QByteArrayLiteral("Content-Type"),
-                      QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
+        QByteArrayLiteral("application/x-www-form-urlencoded; charset=utf-8"));
     request.bodyBytes = encodeForm(form);
     co_return co_await m_client->send(request, IHttpClient::kTokenBodyLimit);
 }

@@ -28,11 +28,12 @@ public:
     static constexpr const char* kTokenPath = "/realms/orrin/protocol/openid-connect/token";
 
     KeycloakAuthenticator(std::shared_ptr<IHttpClient> client, std::shared_ptr<IUserRepository> users,
-                          std::shared_ptr<IEnvironmentReadService> environments);
+        std::shared_ptr<IEnvironmentReadService> environments);
 
     // For a 401 answer: the request with the new token set, as a fresh copy to send again.
     // Nothing for any other status. Rejected credentials raise InvalidUserCredentialException.
-    QCoro::Task<std::unique_ptr<HttpRequest>> authenticate(HttpRequest& request, const HttpResponse& response);
+    QCoro::Task<std::unique_ptr<HttpRequest>> authenticate(
+        HttpRequest& request, const HttpResponse& response);
 
 private:
     using Form = QList<QPair<QString, QString>>;

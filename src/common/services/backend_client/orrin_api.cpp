@@ -15,11 +15,10 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::chrono::seconds kRetryDelay{1};
+constexpr std::chrono::seconds kRetryDelay { 1 };
 
 // Each element read on its own, so a failure names the element's object, not the whole answer.
-template <typename T>
-QList<T> readEach(const JsonList& items)
+template <typename T> QList<T> readEach(const JsonList& items)
 {
     QList<T> result;
     result.reserve(static_cast<qsizetype>(items.size()));
@@ -32,9 +31,10 @@ QList<T> readEach(const JsonList& items)
 JsonList bareList(const Json& json, std::string_view blockName)
 {
     if (!json.is_array()) {
-        throw JsonFormatException(QStringLiteral("Block \"%1\" is not a list (Found: [%2]).")
-                                      .arg(QString::fromUtf8(blockName.data(), static_cast<qsizetype>(blockName.size())),
-                                           jsonFoundTypeName(json)));
+        throw JsonFormatException(
+            QStringLiteral("Block \"%1\" is not a list (Found: [%2]).")
+                .arg(QString::fromUtf8(blockName.data(), static_cast<qsizetype>(blockName.size())),
+                    jsonFoundTypeName(json)));
     }
     return json.get<JsonList>();
 }
@@ -60,10 +60,14 @@ JsonList wrappedList(const Json& json, std::string_view key, std::string_view bl
 
 } // namespace
 
-OrrinApi::OrrinApi(std::shared_ptr<HttpRemoteClient> client, std::shared_ptr<IEnvironmentReadService> environments,
-                   QString logPrefix, Connectivity online, RetryDelay retryDelay)
-    : m_client(std::move(client)), m_environments(std::move(environments)), m_logPrefix(std::move(logPrefix)),
-      m_online(std::move(online)), m_retryDelay(std::move(retryDelay))
+OrrinApi::OrrinApi(std::shared_ptr<HttpRemoteClient> client,
+    std::shared_ptr<IEnvironmentReadService> environments, QString logPrefix, Connectivity online,
+    RetryDelay retryDelay)
+    : m_client(std::move(client))
+    , m_environments(std::move(environments))
+    , m_logPrefix(std::move(logPrefix))
+    , m_online(std::move(online))
+    , m_retryDelay(std::move(retryDelay))
 {
 }
 
@@ -74,39 +78,38 @@ OrrinApi::Connectivity OrrinApi::defaultConnectivity()
 
 QCoro::Task<QList<AliasModel>> OrrinApi::getOrrinAliases()
 {
-    return handleNetworkCall<QList<AliasModel>>(QStringLiteral("api/v1/aliases"), [](const Json& json) {
-        return readEach<AliasModel>(wrappedList(json, "data", "OrrinAliases"));
-    });
+    return handleNetworkCall<QList<AliasModel>>(QStringLiteral("api/v1/aliases"),
+        [](const Json& json) { return readEach<AliasModel>(wrappedList(json, "data", "OrrinAliases")); });
 }
 
 QCoro::Task<QList<OrrinAssetReceived>> OrrinApi::getOrrinAssets()
 {
-    return handleNetworkCall<QList<OrrinAssetReceived>>(QStringLiteral("api/v1/assets"), [](const Json& json) {
-        return readEach<OrrinAssetReceived>(wrappedList(json, "data", "OrrinAssets"));
-    });
+    return handleNetworkCall<QList<OrrinAssetReceived>>(
+        QStringLiteral("api/v1/assets"), [](const Json& json) {
+            return readEach<OrrinAssetReceived>(wrappedList(json, "data", "OrrinAssets"));
+        });
 }
 
 QCoro::Task<QList<OrrinAssetVariantReceived>> OrrinApi::getOrrinAssetVariants()
 {
     return handleNetworkCall<QList<OrrinAssetVariantReceived>>(
-        QStringLiteral("api/v1/assetVariants"),
-        [](const Json& json) { return readEach<OrrinAssetVariantReceived>(bareList(json, "OrrinAssetVariants")); });
+        QStringLiteral("api/v1/assetVariants"), [](const Json& json) {
+            return readEach<OrrinAssetVariantReceived>(bareList(json, "OrrinAssetVariants"));
+        });
 }
 
 QCoro::Task<QList<AssetVariantDownloadLink>> OrrinApi::getAvailableAssetVariantDownloadLinks()
 {
-    return handleNetworkCall<QList<AssetVariantDownloadLink>>(QStringLiteral("api/v1/avdl"), [](const Json& json) {
-        return readEach<AssetVariantDownloadLink>(bareList(json, "AssetVariantDownloadLinks"));
-    });
+    return handleNetworkCall<QList<AssetVariantDownloadLink>>(
+        QStringLiteral("api/v1/avdl"), [](const Json& json) {
+            return readEach<AssetVariantDownloadLink>(bareList(json, "AssetVariantDownloadLinks"));
+        });
 }
 
 QCoro::Task<QList<AliasModel>> OrrinApi::getOwnedAliases()
 {
     return handleNetworkCall<QList<AliasModel>>(QStringLiteral("api/v1/customer/ownedAliases"),
-                                                [](const Json& json) {
-                                                    return readEach<AliasModel>(
-                                                        wrappedList(json, "aliases", "OwnedAliases"));
-                                                });
+        [](const Json& json) { return readEach<AliasModel>(wrappedList(json, "aliases", "OwnedAliases")); });
 }
 
 QCoro::Task<CustomerDetailDto> OrrinApi::getCustomerDetail()
@@ -152,7 +155,8 @@ QCoro::Task<void> OrrinApi::requireConnection()
 
 QCoro::Task<Json> OrrinApi::fetch(QString endpoint)
 {
-    const QUrl url(m_environments->getSelectedEnvironment().model().orrinTacUrl() + QLatin1Char('/') + endpoint);
+    const QUrl url(
+        m_environments->getSelectedEnvironment().model().orrinTacUrl() + QLatin1Char('/') + endpoint);
     const HttpResponse response = co_await m_client->get(url);
     co_return parseJson(response.body);
 }

@@ -31,8 +31,8 @@ public:
     using Connectivity = std::function<QCoro::Task<bool>()>;
 
     OrrinApi(std::shared_ptr<HttpRemoteClient> client, std::shared_ptr<IEnvironmentReadService> environments,
-             QString logPrefix = QStringLiteral("ORRIN call"), Connectivity online = defaultConnectivity(),
-             RetryDelay retryDelay = timerDelay);
+        QString logPrefix = QStringLiteral("ORRIN call"), Connectivity online = defaultConnectivity(),
+        RetryDelay retryDelay = timerDelay);
 
     QCoro::Task<QList<AliasModel>> getOrrinAliases();
     QCoro::Task<QList<OrrinAssetReceived>> getOrrinAssets();

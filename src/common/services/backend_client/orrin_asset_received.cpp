@@ -11,9 +11,12 @@ constexpr std::string_view kBlock = "OrrinAssetReceived";
 
 } // namespace
 
-OrrinAssetReceived::OrrinAssetReceived(qint64 id, AssetVariantType assetType, QString name,
-                                       QList<qint64> assetVariantIds)
-    : m_id(id), m_assetType(assetType), m_name(std::move(name)), m_assetVariantIds(std::move(assetVariantIds))
+OrrinAssetReceived::OrrinAssetReceived(
+    qint64 id, AssetVariantType assetType, QString name, QList<qint64> assetVariantIds)
+    : m_id(id)
+    , m_assetType(assetType)
+    , m_name(std::move(name))
+    , m_assetVariantIds(std::move(assetVariantIds))
 {
 }
 
@@ -27,9 +30,9 @@ OrrinAssetReceived OrrinAssetReceived::fromJson(const Json& json)
     };
     const Fields fields = JsonRecord::read(json, [&] {
         JsonRecord::requireObject(json, kBlock);
-        return Fields{getJsonField<qint64>(json, "id", kBlock), getJsonField<QString>(json, "name", kBlock),
-                      getJsonField<QString>(json, "assetType", kBlock),
-                      getJsonIntListField(json, "assetVariantIds", kBlock)};
+        return Fields { getJsonField<qint64>(json, "id", kBlock), getJsonField<QString>(json, "name", kBlock),
+            getJsonField<QString>(json, "assetType", kBlock),
+            getJsonIntListField(json, "assetVariantIds", kBlock) };
     });
     const std::optional<AssetVariantType> type = AssetVariantTypes::tryParse(fields.typeText);
     if (!type.has_value()) {

@@ -10,10 +10,15 @@ constexpr std::string_view kBlock = "OrrinAssetVariantReceived";
 
 } // namespace
 
-OrrinAssetVariantReceived::OrrinAssetVariantReceived(qint64 id, qint64 assetId, QString name, QString productionCode,
-                                                     QString hash, qint64 size, QList<qint64> aliasIds)
-    : m_id(id), m_assetId(assetId), m_name(std::move(name)), m_productionCode(std::move(productionCode)),
-      m_hash(std::move(hash)), m_size(size), m_aliasIds(std::move(aliasIds))
+OrrinAssetVariantReceived::OrrinAssetVariantReceived(qint64 id, qint64 assetId, QString name,
+    QString productionCode, QString hash, qint64 size, QList<qint64> aliasIds)
+    : m_id(id)
+    , m_assetId(assetId)
+    , m_name(std::move(name))
+    , m_productionCode(std::move(productionCode))
+    , m_hash(std::move(hash))
+    , m_size(size)
+    , m_aliasIds(std::move(aliasIds))
 {
 }
 
@@ -28,13 +33,13 @@ OrrinAssetVariantReceived OrrinAssetVariantReceived::fromJson(const Json& json)
         auto hash = getJsonField<QString>(json, "fileHash", kBlock);
         const JsonList versions = getJsonObjectListField(json, "variantVersions", kBlock);
         if (versions.empty()) {
-            throw DataConvertFailedException(QStringLiteral("variantVersions"), QStringLiteral("List<Object>"),
-                                             QStringLiteral("no version"));
+            throw DataConvertFailedException(QStringLiteral("variantVersions"),
+                QStringLiteral("List<Object>"), QStringLiteral("no version"));
         }
         const auto size = getJsonField<qint64>(versions.front(), "fileSize", "variantVersions");
         auto aliasIds = getJsonIntListField(json, "aliasIds", kBlock);
-        return OrrinAssetVariantReceived(id, assetId, std::move(name), std::move(productionCode), std::move(hash),
-                                         size, std::move(aliasIds));
+        return OrrinAssetVariantReceived(id, assetId, std::move(name), std::move(productionCode),
+            std::move(hash), size, std::move(aliasIds));
     });
 }
 

@@ -11,7 +11,7 @@ namespace sonorell {
 class OrrinAssetVariantReceived {
 public:
     OrrinAssetVariantReceived(qint64 id, qint64 assetId, QString name, QString productionCode, QString hash,
-                              qint64 size, QList<qint64> aliasIds);
+        qint64 size, QList<qint64> aliasIds);
 
     // "id", "assetId", "name", "productionCode", "fileHash", "variantVersions" (the first
     // version's "fileSize" is the size) and "aliasIds", all required; an empty version list

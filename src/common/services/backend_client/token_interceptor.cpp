@@ -22,9 +22,10 @@ bool sameOrigin(const QUrl& a, const QUrl& b)
 
 } // namespace
 
-TokenInterceptor::TokenInterceptor(std::shared_ptr<IUserRepository> users,
-                                   std::shared_ptr<IEnvironmentReadService> environments)
-    : m_users(std::move(users)), m_environments(std::move(environments))
+TokenInterceptor::TokenInterceptor(
+    std::shared_ptr<IUserRepository> users, std::shared_ptr<IEnvironmentReadService> environments)
+    : m_users(std::move(users))
+    , m_environments(std::move(environments))
 {
 }
 

@@ -13,7 +13,8 @@ class IUserRepository;
 // A request to any other origin never carries it.
 class TokenInterceptor final : public IRequestInterceptor {
 public:
-    TokenInterceptor(std::shared_ptr<IUserRepository> users, std::shared_ptr<IEnvironmentReadService> environments);
+    TokenInterceptor(
+        std::shared_ptr<IUserRepository> users, std::shared_ptr<IEnvironmentReadService> environments);
 
     QCoro::Task<std::unique_ptr<HttpRequest>> onRequest(std::unique_ptr<HttpRequest> request) override;
 

@@ -8,7 +8,9 @@ namespace sonorell {
 // in its text, which is how SRNetworkException tells that kind apart.
 class HttpClientException : public ExceptionBase {
 public:
-    HttpClientException(QString message, QString request) : m_message(std::move(message)), m_request(std::move(request))
+    HttpClientException(QString message, QString request)
+        : m_message(std::move(message))
+        , m_request(std::move(request))
     {
     }
     SR_EXCEPTION_ROOT(HttpClientException)

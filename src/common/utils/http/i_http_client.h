@@ -22,7 +22,8 @@ public:
     // Gives the answer whatever its status. A transport failure (no connection, a failed
     // certificate check, no byte for the idle limit, a body above maxBodyBytes) raises
     // HttpClientException. The request must outlive the task.
-    virtual QCoro::Task<HttpResponse> send(const HttpRequest& request, qint64 maxBodyBytes = kApiBodyLimit) = 0;
+    virtual QCoro::Task<HttpResponse> send(const HttpRequest& request, qint64 maxBodyBytes = kApiBodyLimit)
+        = 0;
 };
 
 } // namespace sonorell

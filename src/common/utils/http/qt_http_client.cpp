@@ -39,7 +39,8 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
 } // namespace
 
 QtHttpClient::QtHttpClient(std::chrono::milliseconds idleLimit)
-    : m_manager(std::make_unique<QNetworkAccessManager>()), m_idleLimit(idleLimit)
+    : m_manager(std::make_unique<QNetworkAccessManager>())
+    , m_idleLimit(idleLimit)
 {
     m_manager->setTransferTimeout(static_cast<int>(idleLimit.count()));
 }
@@ -78,27 +79,31 @@ QCoro::Task<HttpResponse> QtHttpClient::send(const HttpRequest& request, qint64 
         }
     };
     QObject::connect(raw, &QNetworkReply::readyRead, &context, readBody);
-    QObject::connect(raw, &QNetworkReply::sslErrors, &context, [&certificateErrors](const QList<QSslError>& errors) {
-        for (const QSslError& error : errors) {
-            certificateErrors << error.errorString();
-        }
-    });
+    QObject::connect(
+        raw, &QNetworkReply::sslErrors, &context, [&certificateErrors](const QList<QSslError>& errors) {
+            for (const QSslError& error : errors) {
+                certificateErrors << error.errorString();
+            }
+        });
 
     co_await raw;
     readBody();
 
     const QString requestText = request.text();
     if (tooLarge) {
-        throw HttpClientException(QStringLiteral("Response body larger than %1 bytes").arg(maxBodyBytes), requestText);
+        throw HttpClientException(
+            QStringLiteral("Response body larger than %1 bytes").arg(maxBodyBytes), requestText);
     }
     const QNetworkReply::NetworkError error = raw->error();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!certificateErrors.isEmpty()) {
-        throw HttpClientException(QStringLiteral("CERTIFICATE_VERIFY_FAILED: ") + certificateErrors.join(QStringLiteral("; ")),
-                                  requestText);
+        throw HttpClientException(
+            QStringLiteral("CERTIFICATE_VERIFY_FAILED: ") + certificateErrors.join(QStringLiteral("; ")),
+            requestText);
     }
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-        throw HttpClientException(QStringLiteral("No data received for %1 ms").arg(m_idleLimit.count()), requestText);
+        throw HttpClientException(
+            QStringLiteral("No data received for %1 ms").arg(m_idleLimit.count()), requestText);
     }
     if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error))) {
         throw HttpClientException(raw->errorString(), requestText);

@@ -13,7 +13,7 @@ namespace sonorell {
 // the process's trusted authorities; a transfer ends when no byte moves for the idle limit.
 class QtHttpClient final : public IHttpClient {
 public:
-    static constexpr std::chrono::milliseconds kIdleLimit{30'000};
+    static constexpr std::chrono::milliseconds kIdleLimit { 30'000 };
 
     explicit QtHttpClient(std::chrono::milliseconds idleLimit = kIdleLimit);
     ~QtHttpClient() override;

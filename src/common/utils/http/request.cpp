@@ -40,10 +40,10 @@ void setHeaderValue(HttpHeaders& headers, const QByteArray& name, const QByteArr
         if (headers.at(i).first.compare(name, Qt::CaseInsensitive) == 0) {
             headers[i].second = value;
             headers.erase(std::remove_if(headers.begin() + i + 1, headers.end(),
-                                         [&name](const auto& header) {
-                                             return header.first.compare(name, Qt::CaseInsensitive) == 0;
-                                         }),
-                          headers.end());
+                              [&name](const auto& header) {
+                                  return header.first.compare(name, Qt::CaseInsensitive) == 0;
+                              }),
+                headers.end());
             return;
         }
     }
@@ -52,7 +52,8 @@ void setHeaderValue(HttpHeaders& headers, const QByteArray& name, const QByteArr
 
 void removeHeader(HttpHeaders& headers, const QByteArray& name)
 {
-    headers.removeIf([&name](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+    headers.removeIf(
+        [&name](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 QString HttpRequest::text() const

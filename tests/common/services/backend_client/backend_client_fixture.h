@@ -48,7 +48,10 @@ public:
 // held it lets requests wait before they leave, so that renewals can be made to overlap.
 class ObservedHttpClient final : public IHttpClient {
 public:
-    explicit ObservedHttpClient(std::shared_ptr<IHttpClient> inner) : m_inner(std::move(inner)) {}
+    explicit ObservedHttpClient(std::shared_ptr<IHttpClient> inner)
+        : m_inner(std::move(inner))
+    {
+    }
 
     QCoro::Task<HttpResponse> send(const HttpRequest& request, qint64 maxBodyBytes = kApiBodyLimit) override
     {
@@ -79,21 +82,25 @@ public:
 
     BackendClientTest()
     {
-        backend.addAccount({QStringLiteral("gm"), QStringLiteral("gm@example.test"), QStringLiteral("a+b c"),
-                            Json{{"id", "c-1"}, {"email", "gm@example.test"}, {"username", "gm"}, {"anonymous", false}}});
-        ServiceLocator::instance().registerSingleton<Db>(std::shared_ptr<Db>(Db::open(temp.config(userSchemaConfig()))));
+        backend.addAccount({ QStringLiteral("gm"), QStringLiteral("gm@example.test"), QStringLiteral("a+b c"),
+            Json { { "id", "c-1" }, { "email", "gm@example.test" }, { "username", "gm" },
+                { "anonymous", false } } });
+        ServiceLocator::instance().registerSingleton<Db>(
+            std::shared_ptr<Db>(Db::open(temp.config(userSchemaConfig()))));
         waitForTask(environmentWriter->loadAllEnvironmentData());
         users = std::make_shared<UserRepository>(std::make_shared<DbUserDataProvider>(timers), factory);
         authenticator = std::make_shared<KeycloakAuthenticator>(tokenClient, users, environments);
-        remote = std::make_shared<HttpRemoteClient>(
-            restClient, authenticator,
-            QList<std::shared_ptr<IRequestInterceptor>>{
-                std::make_shared<DeviceInterceptor>(std::make_shared<FakeDeviceInfoProvider>(
-                    QStringLiteral("MARK"), QString::fromLatin1(kComputerName), QString::fromLatin1(kDeviceId))),
-                std::make_shared<TokenInterceptor>(users, environments), std::make_shared<ContentTypeInterceptor>()},
-            QList<std::shared_ptr<IResponseInterceptor>>{std::make_shared<HttpErrorInterceptor>()});
+        remote = std::make_shared<HttpRemoteClient>(restClient, authenticator,
+            QList<std::shared_ptr<IRequestInterceptor>> {
+                std::make_shared<DeviceInterceptor>(
+                    std::make_shared<FakeDeviceInfoProvider>(QStringLiteral("MARK"),
+                        QString::fromLatin1(kComputerName), QString::fromLatin1(kDeviceId))),
+                std::make_shared<TokenInterceptor>(users, environments),
+                std::make_shared<ContentTypeInterceptor>() },
+            QList<std::shared_ptr<IResponseInterceptor>> { std::make_shared<HttpErrorInterceptor>() });
         api = std::make_shared<OrrinApi>(
-            remote, environments, QStringLiteral("ORRIN call"), [this]() -> QCoro::Task<bool> { co_return online; },
+            remote, environments, QStringLiteral("ORRIN call"),
+            [this]() -> QCoro::Task<bool> { co_return online; },
             [this](std::chrono::milliseconds delay) -> QCoro::Task<void> {
                 delays << delay;
                 co_return;
@@ -114,7 +121,7 @@ public:
     User gm(std::optional<QString> access = std::nullopt, std::optional<QString> refresh = std::nullopt) const
     {
         return User(QStringLiteral("c-1"), QStringLiteral("gm@example.test"), QStringLiteral("a+b c"),
-                    QStringLiteral("gm"), false, std::move(access), std::move(refresh));
+            QStringLiteral("gm"), false, std::move(access), std::move(refresh));
     }
     // Signed in at the back end with tokens that have just gone stale.
     User staleGm()
@@ -128,17 +135,16 @@ public:
 
     LoopbackBackend backend;
     TempDb temp;
-    TestProtectedSettings settings{Json{{"OrrinProduction", backend.environmentRecord().toStdString()},
-                                        {"OrrinStaging", backend.environmentRecord().toStdString()},
-                                        {"SavetyCheck", SRSIH::kSafetyCheckText},
-                                        {"AnonymousUserEmail", "anonymous@example.test"}}};
+    TestProtectedSettings settings { Json { { "OrrinProduction", backend.environmentRecord().toStdString() },
+        { "OrrinStaging", backend.environmentRecord().toStdString() },
+        { "SavetyCheck", SRSIH::kSafetyCheckText }, { "AnonymousUserEmail", "anonymous@example.test" } } };
     std::shared_ptr<VirtualTimers> timers = std::make_shared<VirtualTimers>(1'714'557'600'000ms);
     std::shared_ptr<MemorySecureStore> secureStore = std::make_shared<MemorySecureStore>();
     std::shared_ptr<EnvironmentRepository> environmentRepository = std::make_shared<EnvironmentRepository>();
     std::shared_ptr<EnvironmentWriteService> environmentWriter
         = std::make_shared<EnvironmentWriteService>(environmentRepository, settings.handler);
-    std::shared_ptr<IEnvironmentReadService> environments
-        = std::make_shared<EnvironmentReadService>(std::make_shared<ProductionSelected>(), environmentRepository);
+    std::shared_ptr<IEnvironmentReadService> environments = std::make_shared<EnvironmentReadService>(
+        std::make_shared<ProductionSelected>(), environmentRepository);
     std::shared_ptr<UserFactory> factory = std::make_shared<UserFactory>(
         environments, settings.handler, std::make_shared<UserCredentialStore>(secureStore), timers);
     std::shared_ptr<QtHttpClient> platformClient = std::make_shared<QtHttpClient>();

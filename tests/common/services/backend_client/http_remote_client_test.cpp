@@ -39,7 +39,10 @@ TEST_F(BackendClientTest, RestRequestsCarryTheFourHeadersAndTokenRequestsNone)
 {
     backend.setRouteJson(kPing, R"({"ok":true})");
     const User stale = staleGm();
+    timers->advance(1s);
     EXPECT_EQ(waitForTask(remote->get(restUrl(kPing))).statusCode, 200);
+    // The renewed user stays the newest.
+    EXPECT_EQ(current().timestamp(), timers->nowUtc());
 
     const QList<RecordedRequest> pings = backend.rest().requestsTo(kPing);
     ASSERT_EQ(pings.size(), 2);
@@ -53,9 +56,10 @@ TEST_F(BackendClientTest, RestRequestsCarryTheFourHeadersAndTokenRequestsNone)
     EXPECT_EQ(pings.at(1).headers.value("authorization"), "Bearer " + current().accessToken()->toUtf8());
     EXPECT_NE(current().accessToken(), stale.accessToken());
 
-    const QList<RecordedRequest> grants = backend.identity().requestsTo(QString::fromLatin1(LoopbackBackend::kTokenPath));
+    const QList<RecordedRequest> grants
+        = backend.identity().requestsTo(QString::fromLatin1(LoopbackBackend::kTokenPath));
     ASSERT_EQ(grants.size(), 1);
-    for (const char* header : {"authorization", "x-device-name", "x-device-identifier"}) {
+    for (const char* header : { "authorization", "x-device-name", "x-device-identifier" }) {
         EXPECT_FALSE(grants.at(0).headers.contains(header)) << header;
     }
     EXPECT_TRUE(grants.at(0).headers.value("content-type").startsWith("application/x-www-form-urlencoded"));
@@ -70,7 +74,7 @@ TEST_F(BackendClientTest, AUserWithoutTokenSendsNoAuthorizationAndOtherOriginsGe
     // No refresh token: straight to the password grant.
     ASSERT_EQ(backend.tokenForms().size(), 1);
     EXPECT_EQ(LoopbackBackend::formValue(backend.tokenForms().at(0), QStringLiteral("grant_type")),
-              QStringLiteral("password"));
+        QStringLiteral("password"));
 
     // The user now has a token; a request to another origin still leaves without it, and a forged
     // header of its own is dropped. Present headers are overwritten, not doubled.
@@ -88,7 +92,7 @@ TEST_F(BackendClientTest, AUserWithoutTokenSendsNoAuthorizationAndOtherOriginsGe
     own.setHeader("authorization", "Bearer forged");
     waitForTask(remote->send(own));
     EXPECT_EQ(backend.rest().requestsTo(kPing).last().headers.value("authorization"),
-              "Bearer " + current().accessToken()->toUtf8());
+        "Bearer " + current().accessToken()->toUtf8());
 }
 
 struct RenewalCase {
@@ -103,7 +107,12 @@ struct RenewalCase {
     bool warned = false;
 };
 
-class RenewalTest : public BackendClientTest, public ::testing::WithParamInterface<RenewalCase> {};
+void PrintTo(const RenewalCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class RenewalTest : public BackendClientTest, public ::testing::WithParamInterface<RenewalCase> { };
 
 TEST_P(RenewalTest, RenewsOnceAndSendsAgain)
 {
@@ -138,9 +147,10 @@ TEST_P(RenewalTest, RenewsOnceAndSendsAgain)
 
     const QStringList warnings = log.lines().filter(QRegularExpression(QStringLiteral("^A [WE]: ")));
     EXPECT_EQ(warnings,
-              c.warned ? QStringList{QStringLiteral("A W: [C:KeycloakAuthenticator] Password authentication failed – "
-                                                    "forcing re-login")}
-                       : QStringList());
+        c.warned
+            ? QStringList { QStringLiteral("A W: [C:KeycloakAuthenticator] Password authentication failed – "
+                                           "forcing re-login") }
+            : QStringList());
     EXPECT_EQ(log.messagesContaining(QStringLiteral("Refreshing token for user : ")).size(), 1);
 
     // Nothing secret in the log: tokens, passwords, the client secret.
@@ -156,50 +166,49 @@ TEST_P(RenewalTest, RenewsOnceAndSendsAgain)
 const QString kGmEmail = QStringLiteral("gm@example.test");
 const QString kGmPassword = QStringLiteral("a+b c");
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RenewalTest,
-    ::testing::Values(
-        RenewalCase{"refreshAccepted", [](BackendClientTest& t) { t.staleGm(); }, {"refresh_token"}, {}, {}, "200", {}},
-        RenewalCase{"refreshRefusedFallsBackToPassword",
-                    [](BackendClientTest& t) {
-                        t.staleGm();
-                        t.backend.failNextGrant(QStringLiteral("refresh_token"), 400, R"({"error":"invalid_grant"})");
-                    },
-                    {"refresh_token", "password"}, kGmEmail, kGmPassword, "200", {}},
-        RenewalCase{"anonymousSendsItsUserName", [](BackendClientTest&) {}, {"password"},
-                    QString::fromLatin1(LoopbackBackend::kAnonymousUserName),
-                    QString::fromLatin1(LoopbackBackend::kAnonymousPassword), "200", {}},
-        RenewalCase{"blanksAroundNameAndPasswordGo",
-                    [](BackendClientTest& t) {
-                        t.store(User(QStringLiteral("c-1"), QStringLiteral("  gm@example.test "),
-                                     QStringLiteral(" a+b c  "), QStringLiteral("gm"), false));
-                    },
-                    {"password"}, kGmEmail, kGmPassword, "200", {}},
-        RenewalCase{"passwordRefused",
-                    [](BackendClientTest& t) {
-                        t.store(User(QStringLiteral("c-1"), kGmEmail, QStringLiteral("wrong"), QStringLiteral("gm"),
-                                     false));
-                    },
-                    {"password"}, kGmEmail, QStringLiteral("wrong"), "InvalidUserCredentialException",
-                    "Invalid login credentials", true},
-        RenewalCase{"passwordGrantFailsOtherwise",
-                    [](BackendClientTest& t) {
-                        t.store(t.gm());
-                        t.backend.failNextGrant(QStringLiteral("password"), 503);
-                    },
-                    {"password"}, kGmEmail, kGmPassword, "Exception", "Unable to refresh by Password"},
-        RenewalCase{"resendRefusedWithErrorBody",
-                    [](BackendClientTest& t) {
-                        t.staleGm();
-                        t.backend.setRouteJson(kPing, R"({"status":"UNAUTHORIZED","message":"revoked"})", 401);
-                    },
-                    {"refresh_token"}, {}, {}, "ApiException", "status: UNAUTHORIZED\nmessage: revoked"},
-        RenewalCase{"resendRefusedWithoutBody",
-                    [](BackendClientTest& t) {
-                        t.staleGm();
-                        t.backend.setRouteJson(kPing, {}, 401);
-                    },
-                    {"refresh_token"}, {}, {}, "HttpException", "ResponseCode: 401"}),
+INSTANTIATE_TEST_SUITE_P(Cases, RenewalTest,
+    ::testing::Values(RenewalCase { "refreshAccepted", [](BackendClientTest& t) { t.staleGm(); },
+                          { "refresh_token" }, {}, {}, "200", {} },
+        RenewalCase { "refreshRefusedFallsBackToPassword",
+            [](BackendClientTest& t) {
+                t.staleGm();
+                t.backend.failNextGrant(QStringLiteral("refresh_token"), 400, R"({"error":"invalid_grant"})");
+            },
+            { "refresh_token", "password" }, kGmEmail, kGmPassword, "200", {} },
+        RenewalCase { "anonymousSendsItsUserName", [](BackendClientTest&) {}, { "password" },
+            QString::fromLatin1(LoopbackBackend::kAnonymousUserName),
+            QString::fromLatin1(LoopbackBackend::kAnonymousPassword), "200", {} },
+        RenewalCase { "blanksAroundNameAndPasswordGo",
+            [](BackendClientTest& t) {
+                t.store(User(QStringLiteral("c-1"), QStringLiteral("  gm@example.test "),
+                    QStringLiteral(" a+b c  "), QStringLiteral("gm"), false));
+            },
+            { "password" }, kGmEmail, kGmPassword, "200", {} },
+        RenewalCase { "passwordRefused",
+            [](BackendClientTest& t) {
+                t.store(User(
+                    QStringLiteral("c-1"), kGmEmail, QStringLiteral("wrong"), QStringLiteral("gm"), false));
+            },
+            { "password" }, kGmEmail, QStringLiteral("wrong"), "InvalidUserCredentialException",
+            "Invalid login credentials", true },
+        RenewalCase { "passwordGrantFailsOtherwise",
+            [](BackendClientTest& t) {
+                t.store(t.gm());
+                t.backend.failNextGrant(QStringLiteral("password"), 503);
+            },
+            { "password" }, kGmEmail, kGmPassword, "Exception", "Unable to refresh by Password" },
+        RenewalCase { "resendRefusedWithErrorBody",
+            [](BackendClientTest& t) {
+                t.staleGm();
+                t.backend.setRouteJson(kPing, R"({"status":"UNAUTHORIZED","message":"revoked"})", 401);
+            },
+            { "refresh_token" }, {}, {}, "ApiException", "status: UNAUTHORIZED\nmessage: revoked" },
+        RenewalCase { "resendRefusedWithoutBody",
+            [](BackendClientTest& t) {
+                t.staleGm();
+                t.backend.setRouteJson(kPing, {}, 401);
+            },
+            { "refresh_token" }, {}, {}, "HttpException", "ResponseCode: 401" }),
     [](const ::testing::TestParamInfo<RenewalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BackendClientTest, OverlappingRenewalsOfOneUserShareOneTokenRequest)
@@ -227,7 +236,7 @@ TEST_F(BackendClientTest, OverlappingRenewalsOfOneUserShareOneTokenRequest)
     EXPECT_EQ(waitForTask(remote->get(restUrl(kPing))).statusCode, 200);
     EXPECT_EQ(backend.tokenRequestCount(), 2);
     EXPECT_EQ(LoopbackBackend::formValue(backend.tokenForms().last(), QStringLiteral("grant_type")),
-              QStringLiteral("refresh_token"));
+        QStringLiteral("refresh_token"));
 }
 
 TEST_F(BackendClientTest, ALateRenewalStoresItsTokensOnItsOwnUser)
@@ -238,7 +247,8 @@ TEST_F(BackendClientTest, ALateRenewalStoresItsTokensOnItsOwnUser)
     QCoro::Task<HttpResponse> call = remote->get(restUrl(kPing));
     runUntil([this] { return tokenClient->waiting == 1; });
     // Another account signs in while the renewal is under way.
-    const User logging = store(factory->createLoggingUser(QStringLiteral("new@example.test"), QStringLiteral("pw")));
+    const User logging
+        = store(factory->createLoggingUser(QStringLiteral("new@example.test"), QStringLiteral("pw")));
     tokenClient->held = false;
     EXPECT_EQ(waitForTask(std::move(call)).statusCode, 200);
 
@@ -274,23 +284,28 @@ TEST_F(BackendClientTest, ErrorAnswersBecomeExceptionsButA404WithErrorBodyPasses
     const LoopbackBackend::Tokens tokens = backend.signIn(QStringLiteral("gm"));
     store(gm(tokens.access, tokens.refresh));
     backend.setRouteJson(QStringLiteral("/json404"), R"({"status":"NOT_FOUND","message":"none"})", 404);
-    backend.setRoute(QStringLiteral("/text404"), ScriptedResponse{404, "<html>not found</html>", {}, false});
-    backend.setRouteJson(QStringLiteral("/json500"), R"({"status":"INTERNAL_SERVER_ERROR","message":"boom"})", 500);
+    backend.setRoute(
+        QStringLiteral("/text404"), ScriptedResponse { 404, "<html>not found</html>", {}, false });
+    backend.setRouteJson(
+        QStringLiteral("/json500"), R"({"status":"INTERNAL_SERVER_ERROR","message":"boom"})", 500);
     backend.setRouteJson(QStringLiteral("/list404"), R"([1,2])", 404);
 
     const HttpResponse passed = waitForTask(remote->get(restUrl(QStringLiteral("/json404"))));
     EXPECT_EQ(passed.statusCode, 404);
     EXPECT_EQ(passed.body, QByteArray(R"({"status":"NOT_FOUND","message":"none"})"));
 
-    const auto notJson = raisedAs<HttpException>([&] { waitForTask(remote->get(restUrl(QStringLiteral("/text404")))); });
+    const auto notJson
+        = raisedAs<HttpException>([&] { waitForTask(remote->get(restUrl(QStringLiteral("/text404")))); });
     ASSERT_TRUE(notJson.has_value());
     EXPECT_EQ(notJson->typeName(), QStringLiteral("HttpException"));
-    EXPECT_EQ(notJson->toString(), QStringLiteral("HttpException\nResponseCode: 404\nRequest: GET ")
-                                       + restUrl(QStringLiteral("/text404")).toString() + QStringLiteral("\n    "));
+    EXPECT_EQ(notJson->toString(),
+        QStringLiteral("HttpException\nResponseCode: 404\nRequest: GET ")
+            + restUrl(QStringLiteral("/text404")).toString() + QStringLiteral("\n    "));
     EXPECT_EQ(typeOfFailure([&] { waitForTask(remote->get(restUrl(QStringLiteral("/list404")))); }),
-              QStringLiteral("HttpException"));
+        QStringLiteral("HttpException"));
 
-    const auto api = raisedAs<ApiException>([&] { waitForTask(remote->get(restUrl(QStringLiteral("/json500")))); });
+    const auto api
+        = raisedAs<ApiException>([&] { waitForTask(remote->get(restUrl(QStringLiteral("/json500")))); });
     ASSERT_TRUE(api.has_value());
     EXPECT_EQ(api->responseCode(), 500);
     EXPECT_EQ(api->apiError().status(), QStringLiteral("INTERNAL_SERVER_ERROR"));
