@@ -23,16 +23,6 @@ void runUntil(const std::function<bool()>& condition)
     ASSERT_TRUE(condition());
 }
 
-QString typeOfFailure(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const ExceptionBase& error) {
-        return error.typeName();
-    }
-    return QStringLiteral("none");
-}
-
 } // namespace
 
 TEST_F(BackendClientTest, RestRequestsCarryTheFourHeadersAndTokenRequestsNone)
@@ -239,13 +229,28 @@ TEST_F(BackendClientTest, OverlappingRenewalsOfOneUserShareOneTokenRequest)
         QStringLiteral("refresh_token"));
 }
 
-TEST_F(BackendClientTest, ALateRenewalStoresItsTokensOnItsOwnUser)
+// A request of a user with stale tokens whose renewal waits before its token request leaves.
+struct HeldRenewal {
+    User user;
+    QCoro::Task<HttpResponse> call;
+};
+
+class HeldRenewalTest : public BackendClientTest {
+public:
+    HeldRenewal holdRenewal()
+    {
+        backend.setRouteJson(kPing, R"({"ok":true})");
+        const User user = staleGm();
+        tokenClient->held = true;
+        QCoro::Task<HttpResponse> call = remote->get(restUrl(kPing));
+        runUntil([this] { return tokenClient->waiting == 1; });
+        return { user, std::move(call) };
+    }
+};
+
+TEST_F(HeldRenewalTest, ALateRenewalStoresItsTokensOnItsOwnUser)
 {
-    backend.setRouteJson(kPing, R"({"ok":true})");
-    const User old = staleGm();
-    tokenClient->held = true;
-    QCoro::Task<HttpResponse> call = remote->get(restUrl(kPing));
-    runUntil([this] { return tokenClient->waiting == 1; });
+    auto [old, call] = holdRenewal();
     // Another account signs in while the renewal is under way.
     const User logging
         = store(factory->createLoggingUser(QStringLiteral("new@example.test"), QStringLiteral("pw")));
@@ -262,13 +267,9 @@ TEST_F(BackendClientTest, ALateRenewalStoresItsTokensOnItsOwnUser)
     EXPECT_EQ(renewed->timestamp(), old.timestamp());
 }
 
-TEST_F(BackendClientTest, ARenewalForAUserWhoSignedOutStoresNothing)
+TEST_F(HeldRenewalTest, ARenewalForAUserWhoSignedOutStoresNothing)
 {
-    backend.setRouteJson(kPing, R"({"ok":true})");
-    const User old = staleGm();
-    tokenClient->held = true;
-    QCoro::Task<HttpResponse> call = remote->get(restUrl(kPing));
-    runUntil([this] { return tokenClient->waiting == 1; });
+    auto [old, call] = holdRenewal();
     waitForTask(users->deleteAllUsers());
     tokenClient->held = false;
     waitForTask(std::move(call));
@@ -301,8 +302,10 @@ TEST_F(BackendClientTest, ErrorAnswersBecomeExceptionsButA404WithErrorBodyPasses
     EXPECT_EQ(notJson->toString(),
         QStringLiteral("HttpException\nResponseCode: 404\nRequest: GET ")
             + restUrl(QStringLiteral("/text404")).toString() + QStringLiteral("\n    "));
-    EXPECT_EQ(typeOfFailure([&] { waitForTask(remote->get(restUrl(QStringLiteral("/list404")))); }),
-        QStringLiteral("HttpException"));
+    const auto list
+        = raisedAs<HttpException>([&] { waitForTask(remote->get(restUrl(QStringLiteral("/list404")))); });
+    ASSERT_TRUE(list.has_value());
+    EXPECT_EQ(list->typeName(), QStringLiteral("HttpException"));
 
     const auto api
         = raisedAs<ApiException>([&] { waitForTask(remote->get(restUrl(QStringLiteral("/json500")))); });
