@@ -46,6 +46,18 @@ QString replaceEnvironmentVariables(const QString& text)
     return result;
 }
 
+std::optional<qint64> tryParseInt(const QString& text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    const QString trimmed = text.trimmed();
+    if (!decimal.match(trimmed).hasMatch()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok, 10);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
 QString replaceLast(const QString& text)
 {
     const qsizetype index = text.lastIndexOf(QStringLiteral(", "));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace sonorell::StringExtension {
 
 // The first character in upper case, the rest unchanged; an empty text stays empty.
@@ -11,6 +13,9 @@ QString capitalize(const QString& text);
 // %NAME%, $NAME and ${NAME} replaced by the variable's value; a reference to a variable that is
 // not set stays as written.
 QString replaceEnvironmentVariables(const QString& text);
+// A decimal integer with an optional sign, white space around it ignored; none for any other
+// text and for a number beyond 64 bits.
+std::optional<qint64> tryParseInt(const QString& text);
 // The last ", " replaced by "]", which closes a list written item by item: "[a, b, " -> "[a, b]".
 QString replaceLast(const QString& text);
 

@@ -1,10 +1,9 @@
 #include "utils/persistent_storage/persistent_storage.h"
 
 #include "common/exception_handling/exceptions/general_exceptions.h"
+#include "common/extensions/string_extension.h"
 #include "platform/secure_store/keychain_secure_store.h"
 #include "utils/persistent_storage/persistent_storage_keys.h"
-
-#include <QRegularExpression>
 
 namespace sonorell {
 
@@ -42,14 +41,11 @@ bool PersistentStorage::parseBoolStrict(const QString& key, const QString& text)
 
 qint64 PersistentStorage::parseIntStrict(const QString& key, const QString& text)
 {
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    const qint64 value = decimal.match(trimmed).hasMatch() ? trimmed.toLongLong(&ok, 10) : 0;
-    if (!ok) {
+    const std::optional<qint64> value = StringExtension::tryParseInt(text);
+    if (!value) {
         throw FormatException(QStringLiteral("The secure-store value of \"%1\" is not a decimal integer").arg(key));
     }
-    return value;
+    return *value;
 }
 
 QCoro::Task<bool> PersistentStorage::readBool(QString key)

@@ -84,6 +84,9 @@ TEST_F(AliasTagsTest, RegisteredValuesAreValidated)
         { "srmapPriority= -3 ", qint64 { -3 } },
         { "srmapPriority=", qint64 { 0 } },
         { "srmapPriority=high", qint64 { 0 } },
+        { "srmapPriority=+7", qint64 { 7 } },
+        { "srmapPriority=0x10", qint64 { 0 } },
+        { "srmapPriority=99999999999999999999", qint64 { 0 } },
         { "universe= Orrin", QStringLiteral(" Orrin") },
         { "metaType=srmap", std::monostate() },
         { "mood=dark", std::monostate() },
@@ -93,8 +96,8 @@ TEST_F(AliasTagsTest, RegisteredValuesAreValidated)
         ASSERT_EQ(list.items().size(), 1u) << c.tag.toStdString();
         EXPECT_EQ(list.items().front().value(), c.value) << c.tag.toStdString();
     }
-    // Only the two doubtful values above were reported; an unmatched category is not.
-    EXPECT_EQ(reported.texts().size(), 2);
+    // Only the four doubtful values above were reported; an unmatched category is not.
+    EXPECT_EQ(reported.texts().size(), 4);
 }
 
 TEST_F(AliasTagsTest, LookupsTakeTheFirstRegisteredItem)

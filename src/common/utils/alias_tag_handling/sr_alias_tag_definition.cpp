@@ -1,8 +1,8 @@
 #include "common/utils/alias_tag_handling/sr_alias_tag_definition.h"
 
 #include "common/exception_handling/exception_handler.h"
+#include "common/extensions/string_extension.h"
 #include "common/utils/alias_tag_handling/sr_alias_tag_definition_handler.h"
-#include "common/utils/alias_tag_handling/sr_alias_tag_getter.h"
 #include "common/utils/alias_tag_handling/sr_alias_tag_handler.h"
 
 #include <map>
@@ -37,7 +37,7 @@ SRAliasTagValue SRAliasTagDefinitionSRMapPriority::validate(
     if (value.isEmpty()) {
         return qint64 { 0 };
     }
-    if (const std::optional<qint64> parsed = SRAliasTagGetter::parseInt(value)) {
+    if (const std::optional<qint64> parsed = StringExtension::tryParseInt(value)) {
         return *parsed;
     }
     SRAliasTagHandler::reportError(diagnosticData,

@@ -1,8 +1,7 @@
 #include "common/utils/alias_tag_handling/sr_alias_tag_getter.h"
 
+#include "common/extensions/string_extension.h"
 #include "common/utils/alias_tag_handling/sr_alias_tag_handler.h"
-
-#include <QRegularExpression>
 
 namespace sonorell {
 
@@ -30,7 +29,7 @@ qint64 SRAliasTagGetter::getValueAsInt(SRAliasTag tag, bool report, std::optiona
         }
         return fallback;
     }
-    if (const std::optional<qint64> parsed = parseInt(item->valueAsString())) {
+    if (const std::optional<qint64> parsed = StringExtension::tryParseInt(item->valueAsString())) {
         return *parsed;
     }
     if (report) {
@@ -49,18 +48,6 @@ std::optional<QString> SRAliasTagGetter::getUniverseTagValue(
 qint64 SRAliasTagGetter::getSRMapPriority(bool reportWhenNotFound) const
 {
     return getValueAsInt(SRAliasTag::srmapPriority, reportWhenNotFound);
-}
-
-std::optional<qint64> SRAliasTagGetter::parseInt(const QString& text)
-{
-    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
-    const QString trimmed = text.trimmed();
-    if (!decimal.match(trimmed).hasMatch()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = trimmed.toLongLong(&ok, 10);
-    return ok ? std::optional<qint64>(value) : std::nullopt;
 }
 
 } // namespace sonorell

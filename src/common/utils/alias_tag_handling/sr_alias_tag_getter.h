@@ -33,9 +33,6 @@ public:
         std::optional<QString> defaultValue = std::nullopt, bool reportWhenNotFound = true) const;
     qint64 getSRMapPriority(bool reportWhenNotFound = true) const;
 
-    // A decimal integer with an optional sign, white space around it ignored; none otherwise.
-    static std::optional<qint64> parseInt(const QString& text);
-
 private:
     const SRAliasTagItemList& m_list;
 };
