@@ -46,7 +46,7 @@ QCoro::Task<std::unique_ptr<HttpRequest>> KeycloakAuthenticator::authenticate(
     if (response.statusCode != kUnauthorized) {
         co_return std::unique_ptr<HttpRequest>();
     }
-    std::optional<QString> token;
+    QString token;
     try {
         token = co_await refreshToken();
     } catch (const InvalidUserCredentialException&) {
@@ -56,7 +56,7 @@ QCoro::Task<std::unique_ptr<HttpRequest>> KeycloakAuthenticator::authenticate(
             .log(QStringLiteral("Password authentication failed – forcing re-login"));
         throw;
     }
-    request.setHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token->toUtf8());
+    request.setHeader(QByteArrayLiteral("Authorization"), QByteArrayLiteral("Bearer ") + token.toUtf8());
     co_return copyRequest(request);
 }
 
@@ -69,24 +69,29 @@ QCoro::Task<QString> KeycloakAuthenticator::refreshToken()
     }
     const std::shared_ptr<Renewal> renewal = slot;
     const quint64 seen = renewal->completed;
+    ++renewal->callers;
     const AsyncMutex::Guard guard = co_await renewal->lock.lock();
+    std::optional<QString> token;
+    std::exception_ptr error;
     if (renewal->completed != seen) {
         // A renewal for this user ran while this one waited: its outcome answers this one too.
-        if (renewal->error) {
-            std::rethrow_exception(renewal->error);
+        token = renewal->accessToken;
+        error = renewal->error;
+    } else {
+        try {
+            token = co_await refreshUser(user);
+        } catch (...) {
+            error = std::current_exception();
         }
-        co_return *renewal->accessToken;
+        renewal->accessToken = token;
+        renewal->error = error;
+        ++renewal->completed;
     }
-    std::exception_ptr error;
-    std::optional<QString> token;
-    try {
-        token = co_await refreshUser(user);
-    } catch (...) {
-        error = std::current_exception();
+    if (--renewal->callers == 0) {
+        // The token lives with the user only, once nobody waits for it here.
+        renewal->accessToken.reset();
+        renewal->error = nullptr;
     }
-    renewal->accessToken = token;
-    renewal->error = error;
-    ++renewal->completed;
     if (error) {
         std::rethrow_exception(error);
     }

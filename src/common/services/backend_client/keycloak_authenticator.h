@@ -38,10 +38,12 @@ public:
 private:
     using Form = QList<QPair<QString, QString>>;
 
-    // The outcome of the last renewal of one user, for the renewals that waited on it.
+    // The outcome of the last renewal of one user, kept while renewals that waited on it have not
+    // taken it yet.
     struct Renewal {
         AsyncMutex lock;
         quint64 completed = 0;
+        int callers = 0;
         std::optional<QString> accessToken;
         std::exception_ptr error;
     };
