@@ -17,12 +17,12 @@ protected:
     std::shared_ptr<KesaPagePlayback> playbackOn(const QString& symbol)
     {
         const auto stack = createStack(symbol);
-        loadPages(*stack, QStringLiteral("forest.kesamodel"), {kRelaxed});
+        loadPages(*stack, QStringLiteral("forest.kesamodel"), { kRelaxed });
         return playbackOf(stack, kRelaxed);
     }
 
     std::shared_ptr<Outcome<bool>> waitFor(const KesaPlayback& playback, State state,
-                                           std::optional<std::chrono::milliseconds> timeout = std::nullopt)
+        std::optional<std::chrono::milliseconds> timeout = std::nullopt)
     {
         return follow(waitForPlaybackState(playback, state, timeout, &m_timers));
     }
@@ -75,11 +75,11 @@ TEST_F(WaitForPlaybackState, GivesFalseWhenThePlaybackBecomesInvalid)
         std::function<void(KesaPlaybackStackFactory&, KesaPagePlayback&)> invalidate;
     };
     const Case cases[] = {
-        {"destroyed", QStringLiteral("locals"), [](auto&, KesaPagePlayback& p) { p.destroy(); }},
-        {"page unloaded", QStringLiteral("Globals"),
-         [](auto&, KesaPagePlayback& p) { EXPECT_TRUE(run(p.stack()->removePages({kRelaxed}))); }},
-        {"stack destroyed", QStringLiteral("Music"),
-         [](KesaPlaybackStackFactory& factory, auto&) { factory.destroy(QStringLiteral("Music")); }},
+        { "destroyed", QStringLiteral("locals"), [](auto&, KesaPagePlayback& p) { p.destroy(); } },
+        { "page unloaded", QStringLiteral("Globals"),
+            [](auto&, KesaPagePlayback& p) { EXPECT_TRUE(run(p.stack()->removePages({ kRelaxed }))); } },
+        { "stack destroyed", QStringLiteral("Music"),
+            [](KesaPlaybackStackFactory& factory, auto&) { factory.destroy(QStringLiteral("Music")); } },
     };
     for (const Case& c : cases) {
         std::weak_ptr<KesaPagePlayback> released;

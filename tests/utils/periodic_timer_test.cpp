@@ -20,8 +20,8 @@ using namespace std::chrono_literals;
 namespace {
 
 struct PeriodicTimerTest : ::testing::Test {
-    tests::VirtualTimers timers{1000ms};
-    PeriodicTimer timer{timers};
+    tests::VirtualTimers timers { 1000ms };
+    PeriodicTimer timer { timers };
     std::vector<std::chrono::milliseconds> ticks;
 
     std::function<void()> record()
@@ -38,7 +38,7 @@ TEST_F(PeriodicTimerTest, TicksEveryIntervalUntilCancelled)
     timers.advance(49ms);
     EXPECT_TRUE(ticks.empty());
     timers.advance(111ms);
-    EXPECT_EQ(ticks, (std::vector{1050ms, 1100ms, 1150ms}));
+    EXPECT_EQ(ticks, (std::vector { 1050ms, 1100ms, 1150ms }));
 
     timer.cancel();
     EXPECT_FALSE(timer.isActive());
@@ -55,7 +55,7 @@ TEST_F(PeriodicTimerTest, StartReplacesARunningTimer)
     timer.start(100ms, record());
     timers.advance(250ms);
     EXPECT_EQ(oldTicks, 1);
-    EXPECT_EQ(ticks, (std::vector{1170ms, 1270ms}));
+    EXPECT_EQ(ticks, (std::vector { 1170ms, 1270ms }));
 }
 
 TEST_F(PeriodicTimerTest, ATickMayCancelOrRestartItsTimer)
@@ -67,7 +67,7 @@ TEST_F(PeriodicTimerTest, ATickMayCancelOrRestartItsTimer)
         }
     });
     timers.advance(500ms);
-    EXPECT_EQ(ticks, (std::vector{1050ms, 1100ms}));
+    EXPECT_EQ(ticks, (std::vector { 1050ms, 1100ms }));
     EXPECT_FALSE(timer.isActive());
 
     ticks.clear();
@@ -76,7 +76,7 @@ TEST_F(PeriodicTimerTest, ATickMayCancelOrRestartItsTimer)
         timer.start(100ms, record());
     });
     timers.advance(300ms);
-    EXPECT_EQ(ticks, (std::vector{1510ms, 1610ms, 1710ms}));
+    EXPECT_EQ(ticks, (std::vector { 1510ms, 1610ms, 1710ms }));
 }
 
 TEST_F(PeriodicTimerTest, ATimerDestroyedByItsOwnTickStopsThere)
@@ -87,16 +87,16 @@ TEST_F(PeriodicTimerTest, ATimerDestroyedByItsOwnTickStopsThere)
         owned.reset();
     });
     timers.advance(500ms);
-    EXPECT_EQ(ticks, (std::vector{1050ms}));
+    EXPECT_EQ(ticks, (std::vector { 1050ms }));
 }
 
 TEST_F(PeriodicTimerTest, RefusesAnIntervalOfZeroOrLessAndKeepsARunningTimer)
 {
     timer.start(50ms, record());
-    for (const auto interval : {0ms, -50ms}) {
+    for (const auto interval : { 0ms, -50ms }) {
         EXPECT_EQ(tests::raisedText([&] { timer.start(interval, record()); }),
-                  QStringLiteral("Invalid argument(s): a periodic timer's interval must be above 0 ms, not ") +
-                      QString::number(interval.count()) + QStringLiteral(" ms"));
+            QStringLiteral("Invalid argument(s): a periodic timer's interval must be above 0 ms, not ")
+                + QString::number(interval.count()) + QStringLiteral(" ms"));
     }
     EXPECT_TRUE(timer.isActive());
     timers.advance(50ms);
@@ -133,10 +133,11 @@ TEST(PeriodicTimerInterval, AConfiguredIntervalOfZeroOrLessFallsBackToTheFieldsD
     EXPECT_EQ(PeriodicTimer::configuredInterval(0ms, 50ms, QStringLiteral("smoothing.interval")), 50ms);
     EXPECT_EQ(PeriodicTimer::configuredInterval(-5ms, 500ms, QStringLiteral("stackVolume.interval")), 500ms);
     EXPECT_EQ(log.messages(),
-              (QStringList{QStringLiteral("[Config] The configured interval smoothing.interval of 0 ms is not above 0; "
-                                          "using its default of 50 ms"),
-                           QStringLiteral("[Config] The configured interval stackVolume.interval of -5 ms is not "
-                                          "above 0; using its default of 500 ms")}));
+        (QStringList {
+            QStringLiteral("[Config] The configured interval smoothing.interval of 0 ms is not above 0; "
+                           "using its default of 50 ms"),
+            QStringLiteral("[Config] The configured interval stackVolume.interval of -5 ms is not "
+                           "above 0; using its default of 500 ms") }));
 }
 
 } // namespace

@@ -44,8 +44,7 @@ struct PlaybackStateWaitAwaiter {
 } // namespace
 
 QCoro::Task<bool> waitForPlaybackState(const KesaPlayback& playback, KesaPlaybackState state,
-                                       std::optional<std::chrono::milliseconds> timeout,
-                                       ITimeoutScheduler* scheduler)
+    std::optional<std::chrono::milliseconds> timeout, ITimeoutScheduler* scheduler)
 {
     auto wait = std::make_shared<PlaybackStateWait>();
     const std::weak_ptr<PlaybackStateWait> weak = wait;
@@ -65,7 +64,7 @@ QCoro::Task<bool> waitForPlaybackState(const KesaPlayback& playback, KesaPlaybac
         ITimeoutScheduler& timeouts = scheduler != nullptr ? *scheduler : defaultTimeoutScheduler();
         wait->timeout = timeouts.schedule(*timeout, [finishWith] { finishWith(false); });
     }
-    const bool reached = co_await PlaybackStateWaitAwaiter{wait.get()};
+    const bool reached = co_await PlaybackStateWaitAwaiter { wait.get() };
     co_return reached;
 }
 

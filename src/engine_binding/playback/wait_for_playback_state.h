@@ -17,7 +17,6 @@ class KesaPlayback;
 // event loop. The playback is only touched before the first suspension, so the wait does not keep
 // it alive. Real time when no scheduler is given.
 QCoro::Task<bool> waitForPlaybackState(const KesaPlayback& playback, KesaPlaybackState state,
-                                       std::optional<std::chrono::milliseconds> timeout = std::nullopt,
-                                       ITimeoutScheduler* scheduler = nullptr);
+    std::optional<std::chrono::milliseconds> timeout = std::nullopt, ITimeoutScheduler* scheduler = nullptr);
 
 } // namespace sonorell

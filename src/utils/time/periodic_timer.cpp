@@ -12,15 +12,21 @@ struct PeriodicTimer::Run {
     std::shared_ptr<void> pending;
 };
 
-PeriodicTimer::PeriodicTimer(ITimeoutScheduler& scheduler) : m_scheduler(scheduler) {}
+PeriodicTimer::PeriodicTimer(ITimeoutScheduler& scheduler)
+    : m_scheduler(scheduler)
+{
+}
 
-PeriodicTimer::~PeriodicTimer() { cancel(); }
+PeriodicTimer::~PeriodicTimer()
+{
+    cancel();
+}
 
 void PeriodicTimer::start(std::chrono::milliseconds interval, std::function<void()> tick)
 {
     requirePositive(interval, QStringLiteral("interval"));
     cancel();
-    m_run = std::make_shared<Run>(Run{m_scheduler, interval, std::move(tick), nullptr});
+    m_run = std::make_shared<Run>(Run { m_scheduler, interval, std::move(tick), nullptr });
     scheduleNext(m_run);
 }
 
@@ -49,22 +55,23 @@ void PeriodicTimer::scheduleNext(const std::shared_ptr<Run>& run)
 void PeriodicTimer::requirePositive(std::chrono::milliseconds interval, const QString& what)
 {
     if (interval.count() <= 0) {
-        throw ArgumentError(QStringLiteral("a periodic timer's ") + what + QStringLiteral(" must be above 0 ms, not ") +
-                            QString::number(interval.count()) + QStringLiteral(" ms"));
+        throw ArgumentError(QStringLiteral("a periodic timer's ") + what
+            + QStringLiteral(" must be above 0 ms, not ") + QString::number(interval.count())
+            + QStringLiteral(" ms"));
     }
 }
 
-std::chrono::milliseconds PeriodicTimer::configuredInterval(std::chrono::milliseconds configured,
-                                                            std::chrono::milliseconds fieldDefault,
-                                                            const QString& field)
+std::chrono::milliseconds PeriodicTimer::configuredInterval(
+    std::chrono::milliseconds configured, std::chrono::milliseconds fieldDefault, const QString& field)
 {
     if (configured.count() > 0) {
         return configured;
     }
-    Logger().warning(LogModule::config, QStringLiteral("The configured interval ") + field + QStringLiteral(" of ") +
-                                            QString::number(configured.count()) +
-                                            QStringLiteral(" ms is not above 0; using its default of ") +
-                                            QString::number(fieldDefault.count()) + QStringLiteral(" ms"));
+    Logger().warning(LogModule::config,
+        QStringLiteral("The configured interval ") + field + QStringLiteral(" of ")
+            + QString::number(configured.count())
+            + QStringLiteral(" ms is not above 0; using its default of ")
+            + QString::number(fieldDefault.count()) + QStringLiteral(" ms"));
     return fieldDefault;
 }
 

@@ -31,8 +31,8 @@ public:
     static void requirePositive(std::chrono::milliseconds interval, const QString& what);
     // A period read from the configuration, which may hold 0 or less: then the field's default,
     // with a warning naming the field.
-    static std::chrono::milliseconds configuredInterval(std::chrono::milliseconds configured,
-                                                        std::chrono::milliseconds fieldDefault, const QString& field);
+    static std::chrono::milliseconds configuredInterval(
+        std::chrono::milliseconds configured, std::chrono::milliseconds fieldDefault, const QString& field);
 
 private:
     struct Run;

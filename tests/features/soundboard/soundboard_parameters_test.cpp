@@ -11,7 +11,7 @@ namespace sonorell::testing {
 namespace {
 
 // A page with eight layers whose "ga_intensity" is defined twice.
-const QUuid kRain{QStringLiteral("11111111-2222-4333-8444-555555555801")};
+const QUuid kRain { QStringLiteral("11111111-2222-4333-8444-555555555801") };
 
 class SoundboardParameters : public StackFixture {
 protected:
@@ -22,8 +22,8 @@ protected:
             return;
         }
         m_stack = createStack(QStringLiteral("locals"));
-        loadPages(*m_stack, QStringLiteral("forest.kesamodel"), {kRelaxed});
-        loadPages(*m_stack, QStringLiteral("ambience.kesamodel"), {kRain});
+        loadPages(*m_stack, QStringLiteral("forest.kesamodel"), { kRelaxed });
+        loadPages(*m_stack, QStringLiteral("ambience.kesamodel"), { kRain });
     }
 
     static float parameter(const KesaPlayback& playback, const char* name)
@@ -42,8 +42,12 @@ TEST(VolumeFactors, CurvesOfTheSliders)
         double main;
     };
     const Case cases[] = {
-        {-0.5, 0.0, 0.0}, {0.0, 0.0, 0.0}, {0.5, std::log(0.55) / std::log(0.1), 0.5},
-        {1.0, 1.0, 1.0},  {1.2, 1.0, 1.0}, {1.5, 1.0, 1.0},
+        { -0.5, 0.0, 0.0 },
+        { 0.0, 0.0, 0.0 },
+        { 0.5, std::log(0.55) / std::log(0.1), 0.5 },
+        { 1.0, 1.0, 1.0 },
+        { 1.2, 1.0, 1.0 },
+        { 1.5, 1.0, 1.0 },
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(soundVolumeFactor(c.x), c.sound, 1e-12) << c.x;
@@ -59,8 +63,8 @@ TEST(MoodValues, OfTheMoodIndex)
         double mood;
         double winLose;
     };
-    const Case cases[] = {{-2, 0.5, 0.5}, {-1, 0.5, 0.0}, {0, 0.0, 0.5}, {1, 0.5, 0.5},
-                          {2, 1.0, 0.5},  {3, 0.5, 1.0},  {4, 0.5, 0.5}};
+    const Case cases[] = { { -2, 0.5, 0.5 }, { -1, 0.5, 0.0 }, { 0, 0.0, 0.5 }, { 1, 0.5, 0.5 },
+        { 2, 1.0, 0.5 }, { 3, 0.5, 1.0 }, { 4, 0.5, 0.5 } };
     for (const Case& c : cases) {
         EXPECT_EQ(moodParameterValue(c.index), c.mood) << c.index;
         EXPECT_EQ(winLoseParameterValue(c.index), c.winLose) << c.index;
@@ -70,7 +74,7 @@ TEST(MoodValues, OfTheMoodIndex)
 TEST_F(SoundboardParameters, EachSetterSetsItsParameterOnThePage)
 {
     const auto playback = playbackOf(m_stack, kRelaxed);
-    for (const auto& [index, mood] : {std::pair{1, 0.5f}, {0, 0.0f}, {2, 1.0f}, {3, 0.5f}}) {
+    for (const auto& [index, mood] : { std::pair { 1, 0.5f }, { 0, 0.0f }, { 2, 1.0f }, { 3, 0.5f } }) {
         setSoundBoardMoodParameterValue(*playback, index);
         EXPECT_EQ(parameter(*playback, "mood"), mood) << index;
     }
@@ -90,7 +94,7 @@ TEST_F(SoundboardParameters, APageWithoutTheParameterIsLeftAloneAndTheFirstOfTwo
     const int sets = calls("KesaParameter_SetValue");
     setSoundBoardGlobalIntensityParameterValue(*relaxed, 0.7);
     EXPECT_EQ(calls("KesaParameter_SetValue"), sets);
-    for (const char* name : {"intensity", "mood", "situation", "win_lose"}) {
+    for (const char* name : { "intensity", "mood", "situation", "win_lose" }) {
         EXPECT_EQ(parameter(*relaxed, name), 0.0f) << name;
     }
     // Pages without "situation" and "mood" take the others.
@@ -103,7 +107,8 @@ TEST_F(SoundboardParameters, APageWithoutTheParameterIsLeftAloneAndTheFirstOfTwo
     const QList<KesaParameter>& parameters = rain->parameters();
     ASSERT_EQ(parameters.size(), 3);
     const auto valueOf = [](const KesaParameter& p) {
-        return KESASIM(kesasim_parameter_value)(static_cast<KesaHandle>(p.nativeParameter().handle()->handle()));
+        return KESASIM(kesasim_parameter_value)(
+            static_cast<KesaHandle>(p.nativeParameter().handle()->handle()));
     };
     EXPECT_EQ(valueOf(parameters[0]), 0.7f);
     EXPECT_EQ(valueOf(parameters[2]), 0.0f) << "only the first parameter of the name";

@@ -49,18 +49,24 @@ void setSoundBoardGlobalIntensityParameterValue(KesaPagePlayback& playback, doub
 double moodParameterValue(int moodIndex)
 {
     switch (moodIndex) {
-    case 0: return 0.0;
-    case 2: return 1.0;
-    default: return 0.5;
+    case 0:
+        return 0.0;
+    case 2:
+        return 1.0;
+    default:
+        return 0.5;
     }
 }
 
 double winLoseParameterValue(int moodIndex)
 {
     switch (moodIndex) {
-    case -1: return 0.0;
-    case 3: return 1.0;
-    default: return 0.5;
+    case -1:
+        return 0.0;
+    case 3:
+        return 1.0;
+    default:
+        return 0.5;
     }
 }
 

@@ -11,6 +11,9 @@ double soundVolumeFactor(double x)
     return std::log(1.0 - 0.9 * position) / std::log(0.1);
 }
 
-double mainVolumeFactor(double x) { return std::clamp(x, 0.0, 1.0); }
+double mainVolumeFactor(double x)
+{
+    return std::clamp(x, 0.0, 1.0);
+}
 
 } // namespace sonorell
