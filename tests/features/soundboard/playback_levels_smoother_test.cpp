@@ -1,7 +1,7 @@
 // Moving the layer levels of page playbacks on the stand-in over one shared window, with the
 // program's timers and the engine's clock on one virtual time; levels are read back from the engine.
+#include "soundboard_stack_fixture.h"
 #include "support/engine_time.h"
-#include "support/stack_fixture.h"
 
 #include "engine_binding/playback/wait_for_playback_state.h"
 #include "features/soundboard/utils/playback_levels_smoother.h"
@@ -15,22 +15,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A page with eight layers.
-const QUuid kRain { QStringLiteral("11111111-2222-4333-8444-555555555801") };
-
-class PlaybackLevelsSmootherTest : public StackFixture {
+class PlaybackLevelsSmootherTest : public SoundboardStackFixture {
 protected:
     void SetUp() override
     {
-        StackFixture::SetUp();
+        SoundboardStackFixture::SetUp();
         if (HasFatalFailure()) {
             return;
         }
-        const auto stack = createStack(QStringLiteral("locals"));
-        loadPages(*stack, QStringLiteral("forest.kesamodel"), { kRelaxed });
-        loadPages(*stack, QStringLiteral("ambience.kesamodel"), { kRain });
-        m_relaxed = playbackOf(stack, kRelaxed);
-        m_rain = playbackOf(stack, kRain);
+        m_relaxed = playbackOf(m_stack, kRelaxed);
+        m_rain = playbackOf(m_stack, kRain);
     }
 
     // The initial levels, counting how often they are asked for.

@@ -1,6 +1,6 @@
 // The soundboard's engine parameters on page playbacks of the stand-in, and the volume curves of
 // its sliders.
-#include "support/stack_fixture.h"
+#include "soundboard_stack_fixture.h"
 
 #include "features/soundboard/extensions/kesa_page_playback_extension.h"
 #include "features/soundboard/utils/volume_factors.h"
@@ -10,28 +10,12 @@
 namespace sonorell::testing {
 namespace {
 
-// A page with eight layers whose "ga_intensity" is defined twice.
-const QUuid kRain { QStringLiteral("11111111-2222-4333-8444-555555555801") };
-
-class SoundboardParameters : public StackFixture {
+class SoundboardParameters : public SoundboardStackFixture {
 protected:
-    void SetUp() override
-    {
-        StackFixture::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        m_stack = createStack(QStringLiteral("locals"));
-        loadPages(*m_stack, QStringLiteral("forest.kesamodel"), { kRelaxed });
-        loadPages(*m_stack, QStringLiteral("ambience.kesamodel"), { kRain });
-    }
-
     static float parameter(const KesaPlayback& playback, const char* name)
     {
         return KESASIM(kesasim_playback_parameter)(playback.handle(), name);
     }
-
-    std::shared_ptr<KesaPlaybackStack> m_stack;
 };
 
 TEST(VolumeFactors, CurvesOfTheSliders)
