@@ -103,6 +103,13 @@ TEST_F(WaitForPlaybackState, GivesFalseWhenThePlaybackBecomesInvalid)
         }
         EXPECT_TRUE(released.expired()) << c.how << ": nothing keeps the playback alive";
     }
+
+    // A playback the engine gave no handle is invalid from the start.
+    const auto none = KesaPlayback::create(createStack(QStringLiteral("Sounds")), 0);
+    const auto waiting = waitFor(*none, State::stopped);
+    tests::drainEvents();
+    ASSERT_TRUE(waiting->done);
+    EXPECT_FALSE(*waiting->value);
 }
 
 } // namespace
