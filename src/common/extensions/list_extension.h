@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
 #include <optional>
 #include <type_traits>
@@ -43,6 +44,16 @@ auto firstWhereOrNull(const List& list, Test test) -> std::optional<std::decay_t
         }
     }
     return std::nullopt;
+}
+
+// The element at index, or fallback for an index outside the list (a negative one included).
+template <typename List, typename T>
+T elementAtOr(const List& list, long long index, T fallback)
+{
+    if (index < 0 || static_cast<unsigned long long>(index) >= static_cast<unsigned long long>(std::size(list))) {
+        return fallback;
+    }
+    return *std::next(std::begin(list), static_cast<std::ptrdiff_t>(index));
 }
 
 } // namespace ListExtensions

@@ -86,6 +86,8 @@ std::vector<std::int64_t> integerList(const Json& doc, const char* name)
     return read<std::vector<std::int64_t>>(doc, name);
 }
 
+std::vector<double> realList(const Json& doc, const char* name) { return read<std::vector<double>>(doc, name); }
+
 Json of(const QString& value) { return value.toStdString(); }
 
 Json of(const std::optional<QString>& value) { return value ? of(*value) : Json(nullptr); }
@@ -93,6 +95,8 @@ Json of(const std::optional<QString>& value) { return value ? of(*value) : Json(
 Json of(const QDateTime& value) { return dbTimestampText(value).toStdString(); }
 
 Json of(const std::optional<QDateTime>& value) { return value ? of(*value) : Json(nullptr); }
+
+Json of(const std::vector<double>& value) { return Json(value); }
 
 Json of(const QStringList& value)
 {

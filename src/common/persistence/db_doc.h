@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -34,12 +35,21 @@ QStringList textList(const Json& doc, const char* name);
 // A text list declared with optional elements: null elements stay none.
 QList<std::optional<QString>> optTextList(const Json& doc, const char* name);
 std::vector<std::int64_t> integerList(const Json& doc, const char* name);
+std::vector<double> realList(const Json& doc, const char* name);
 
 Json of(const QString& value);
 Json of(const std::optional<QString>& value);
 Json of(const QDateTime& value);
 Json of(const std::optional<QDateTime>& value);
 Json of(const QStringList& value);
+Json of(const std::vector<double>& value);
+// An absent optional number is stored as null.
+template <typename T>
+    requires std::is_arithmetic_v<T>
+Json of(const std::optional<T>& value)
+{
+    return value ? Json(*value) : Json(nullptr);
+}
 Json of(const QList<std::optional<QString>>& value);
 
 } // namespace dbdoc

@@ -16,6 +16,10 @@ QString formatDouble(double value)
     if (std::isinf(value)) {
         return value > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
     }
+    // Qt drops the sign of a negative zero; the sign is what tells it apart.
+    if (value == 0.0) {
+        return std::signbit(value) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+    }
     // Shortest text that reads back as the same double, then a fraction part if it has none.
     QString text = QString::number(value, 'g', QLocale::FloatingPointShortest);
     if (text.contains(QLatin1Char('e'))) {

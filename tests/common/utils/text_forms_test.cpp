@@ -26,7 +26,7 @@ TEST(TextForms, Doubles)
         const char* text;
     } cases[] = {
         {1.0, "1.0"},       {0.25, "0.25"},   {-2.0, "-2.0"},        {0.1 + 0.2, "0.30000000000000004"},
-        {1e21, "1e+21"},    {123456.0, "123456.0"}, {0.0, "0.0"},
+        {1e21, "1e+21"},    {123456.0, "123456.0"}, {0.0, "0.0"}, {-0.0, "-0.0"},
         {std::numeric_limits<double>::quiet_NaN(), "NaN"}, {std::numeric_limits<double>::infinity(), "Infinity"},
     };
     for (const auto& c : cases) {
