@@ -4,15 +4,18 @@
 #include "common/data_providers/preferences/preferences.h"
 #include "common/exception_handling/exception_handler.h"
 #include "common/models/configuration/configuration_schema.h"
-#include "common/models/formula/formula_schema.h"
+#include "common/models/global_asset/global_asset_schema.h"
 #include "common/models/global_config/global_config_schema.h"
+#include "common/models/local_asset/local_asset_schema.h"
 #include "common/models/local_config/local_config_schema.h"
 #include "common/models/locsit_music_map/locsit_music_map_schema.h"
 #include "common/models/locsit_music_map_asset/locsit_music_map_asset_schema.h"
+#include "common/models/music_asset/music_asset_schema.h"
 #include "common/models/preset_data/preset_data_schema.h"
+#include "common/models/skin_asset/skin_asset_schema.h"
+#include "common/models/sound_asset/sound_asset_schema.h"
 #include "common/models/sound_config/sound_config_schema.h"
 #include "common/models/special_config/special_config_schema.h"
-#include "common/models/layer/layer_schema.h"
 #include "common/models/universe/universe_schema.h"
 #include "common/models/user/user_schema.h"
 #include "common/services/environment/i_selected_environment_key_data_provider.h"
@@ -97,8 +100,11 @@ DbSchemaList DbStartup::latestSchemaList()
     return mergeSchemaGroups({
         { UniverseSchema::schema() },
         presetDataSchemaConfig(),
-        // The global ambience group brings the layers and their formulas.
-        { LayerSchema::schema(), FormulaSchema::schema() },
+        globalAssetSchemaConfig(),
+        localAssetSchemaConfig(),
+        musicAssetSchemaConfig(),
+        soundAssetSchemaConfig(),
+        skinAssetSchemaConfig(),
         locSitMusicMapSchemaConfig(),
         { LocSitMusicMapAssetSchema::schema() },
         configurationSchemaConfig(),
@@ -112,7 +118,11 @@ DbSchemaList DbStartup::repairSchemaList()
         { UniverseSchema::schema() },
         { LocalConfigSchema::schema(), GlobalConfigSchema::schema(), SoundConfigSchema::schema(),
             SpecialConfigSchema::schema() },
-        { LayerSchema::schema(), FormulaSchema::schema() },
+        globalAssetSchemaConfig(),
+        localAssetSchemaConfig(),
+        musicAssetSchemaConfig(),
+        soundAssetSchemaConfig(),
+        skinAssetSchemaConfig(),
         locSitMusicMapSchemaConfig(),
         { LocSitMusicMapAssetSchema::schema() },
         userSchemaConfig(),
