@@ -62,7 +62,7 @@ Json checkedScalar(const DbObjectSchema& schema, const DbProperty& property, con
             return fail();
         }
         // Normalised, so that text order stays time order.
-        return dbTimestampText(dbTimestampFromText(QString::fromStdString(value.get<std::string>()))).toStdString();
+        return dbTimestampText(dbMicroTimestampFromText(QString::fromStdString(value.get<std::string>()))).toStdString();
     case DbValueType::object:
         return fail();
     }

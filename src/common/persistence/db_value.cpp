@@ -2,23 +2,27 @@
 
 #include "common/persistence/db_exceptions.h"
 
-#include <QTimeZone>
-
 namespace sonorell {
 
-QString dbTimestampText(const QDateTime& time)
+QString dbTimestampText(const QDateTime& time) { return dbTimestampText(MicroDateTime::fromDateTime(time)); }
+
+QString dbTimestampText(const MicroDateTime& time)
 {
-    return time.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzzZ"));
+    const MicroDateTime utc = time.toUtc();
+    return utc.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))
+        + QStringLiteral("%1Z").arg(utc.microsecond(), 3, 10, QLatin1Char('0'));
 }
 
-QDateTime dbTimestampFromText(const QString& text)
+MicroDateTime dbMicroTimestampFromText(const QString& text)
 {
-    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!time.isValid()) {
+    const auto time = MicroDateTime::tryParse(text);
+    if (!time) {
         throw DbSchemaException(QStringLiteral("Not a stored timestamp: ") + text);
     }
-    return time.toUTC();
+    return time->toUtc();
 }
+
+QDateTime dbTimestampFromText(const QString& text) { return dbMicroTimestampFromText(text).toDateTime(); }
 
 nlohmann::ordered_json DbValue::toJson() const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/utils/micro_date_time.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -41,8 +43,12 @@ private:
     Storage m_value;
 };
 
-// Timestamps are stored as UTC text with milliseconds, so that text order is time order.
+// Timestamps are stored as UTC text with six fraction digits (microseconds), always the same
+// width, so that text order is time order.
 QString dbTimestampText(const QDateTime& time);
+QString dbTimestampText(const MicroDateTime& time);
+// Any ISO 8601 text (MicroDateTime::parse); raises DbSchemaException for anything else.
 QDateTime dbTimestampFromText(const QString& text);
+MicroDateTime dbMicroTimestampFromText(const QString& text);
 
 } // namespace sonorell

@@ -73,4 +73,6 @@ QUuid createUuidV1()
     return generator.generate();
 }
 
+QString createUuidV1Text() { return createUuidV1().toString(QUuid::WithoutBraces).toLower(); }
+
 } // namespace sonorell

@@ -38,5 +38,7 @@ private:
 
 // A version 1 UUID from the process-wide generator.
 QUuid createUuidV1();
+// The same as lower-case text without braces, the form every stored id takes.
+QString createUuidV1Text();
 
 } // namespace sonorell

@@ -1,0 +1,33 @@
+#include "common/models/global_config/global_config.h"
+
+#include "common/models/config/config_json.h"
+#include "common/models/json_record.h"
+#include "common/models/meta/meta_json.h"
+
+namespace sonorell {
+
+namespace {
+
+constexpr std::string_view kBlock = "globals";
+
+} // namespace
+
+GlobalConfig GlobalConfig::fromJson(const Json& json)
+{
+    return JsonRecord::read(json, [&] {
+        JsonRecord::requireObject(json, kBlock);
+        QString aliasProductionCode = ConfigJson::aliasProductionCode(json, kBlock);
+        return GlobalConfig(
+            std::move(aliasProductionCode), getJsonOptionalField<QString>(json, "displayName", kBlock));
+    });
+}
+
+Json GlobalConfig::toJson() const
+{
+    Json json = Json::object();
+    json["aliasProductionCode"] = jsonString(aliasProductionCode());
+    json["displayName"] = MetaJson::textOrNull(m_displayName);
+    return json;
+}
+
+} // namespace sonorell

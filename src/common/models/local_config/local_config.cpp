@@ -1,0 +1,24 @@
+#include "common/models/local_config/local_config.h"
+
+#include "common/exception_handling/exceptions/general_exceptions.h"
+#include "common/models/config/config_json.h"
+
+namespace sonorell {
+
+namespace {
+
+constexpr std::string_view kBlock = "locals";
+
+} // namespace
+
+LocalConfig LocalConfig::fromJson(const Json& json)
+{
+    const int buttonIndex = getJsonField<int>(json, "buttonIndex", kBlock);
+    if (buttonIndex < 0 || buttonIndex > kMaxButtonIndex) {
+        throw PlainException(QStringLiteral("Unknown buttonIndex value \"%1\"").arg(buttonIndex));
+    }
+    return LocalConfig(ConfigJson::aliasProductionCode(json, kBlock), buttonIndex,
+        getJsonOptionalField<QString>(json, "displayName", kBlock));
+}
+
+} // namespace sonorell

@@ -1,0 +1,28 @@
+#include "common/models/situation_mapping_config/situation_mapping_config.h"
+
+namespace sonorell {
+
+namespace {
+
+constexpr std::string_view kBlock = "situationMapping";
+
+} // namespace
+
+SituationMappingConfig SituationMappingConfig::fromJson(const Json& json)
+{
+    QString relaxed = getJsonField<QString>(json, "relaxed", kBlock);
+    QString mystical = getJsonField<QString>(json, "mystical", kBlock);
+    QString combat = getJsonField<QString>(json, "combat", kBlock);
+    return SituationMappingConfig(std::move(relaxed), std::move(mystical), std::move(combat));
+}
+
+Json SituationMappingConfig::toJson() const
+{
+    Json json = Json::object();
+    json["relaxed"] = jsonString(m_relaxed);
+    json["mystical"] = jsonString(m_mystical);
+    json["combat"] = jsonString(m_combat);
+    return json;
+}
+
+} // namespace sonorell

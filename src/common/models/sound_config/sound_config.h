@@ -1,0 +1,22 @@
+#pragma once
+
+#include "common/models/config/button_config.h"
+
+namespace sonorell {
+
+// A sound button of a preset. Equal when alias, index and label are equal.
+class SoundConfig : public ButtonConfig {
+public:
+    SoundConfig(
+        QString aliasProductionCode, int buttonIndex, std::optional<QString> displayName = std::nullopt)
+        : ButtonConfig(std::move(aliasProductionCode), buttonIndex, std::move(displayName))
+    {
+    }
+
+    // Any index is taken. A failure becomes SRWrappedException with the object's text.
+    static SoundConfig fromJson(const Json& json);
+
+    bool operator==(const SoundConfig& other) const { return equalValues(other); }
+};
+
+} // namespace sonorell
