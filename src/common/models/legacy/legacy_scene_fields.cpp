@@ -1,0 +1,50 @@
+#include "common/models/legacy/legacy_scene_fields.h"
+
+#include "common/persistence/db_doc.h"
+#include "common/persistence/db_value.h"
+
+namespace sonorell {
+
+LegacySceneFields::LegacySceneFields(QString name, qint64 listPosition,
+    std::optional<ParametersSchemaOld> parameters, MicroDateTime updatedTime)
+    : m_name(std::move(name))
+    , m_listPosition(listPosition)
+    , m_parameters(std::move(parameters))
+    , m_updatedTime(updatedTime)
+{
+}
+
+std::vector<DbProperty> LegacySceneFields::properties()
+{
+    return { db::text(QStringLiteral("name")), db::integer(QStringLiteral("listPosition")),
+        db::object(QStringLiteral("parameters"), QStringLiteral("ParametersSchema")),
+        db::timestamp(QStringLiteral("updatedTime")) };
+}
+
+LegacySceneFields LegacySceneFields::fromDoc(const nlohmann::ordered_json& doc)
+{
+    std::optional<ParametersSchemaOld> parameters;
+    if (const auto it = doc.find("parameters"); it != doc.end() && !it->is_null()) {
+        parameters = ParametersSchemaOld::fromDoc(*it);
+    }
+    return LegacySceneFields(dbdoc::text(doc, "name"), dbdoc::integer(doc, "listPosition"),
+        std::move(parameters), dbMicroTimestampFromText(dbdoc::text(doc, "updatedTime")));
+}
+
+void LegacySceneFields::appendToDoc(nlohmann::ordered_json& doc) const
+{
+    doc["name"] = dbdoc::of(m_name);
+    doc["listPosition"] = m_listPosition;
+    doc["parameters"] = m_parameters ? m_parameters->toDoc() : nlohmann::ordered_json(nullptr);
+    doc["updatedTime"] = dbTimestampText(m_updatedTime).toStdString();
+}
+
+void LegacySceneFields::appendToMap(OrderedTextMap& map) const
+{
+    map.append({ QStringLiteral("name"), m_name });
+    map.append({ QStringLiteral("listPosition"), m_listPosition });
+    map.append({ QStringLiteral("parameters"),
+        m_parameters ? QVariant::fromValue(m_parameters->toMap()) : QVariant() });
+}
+
+} // namespace sonorell
