@@ -590,13 +590,6 @@ std::int32_t Simulation::loadProject(KesaHandle stack, const char* path)
         found->pages[page.uuid] = LoadedPage{page, info.id};
         items.push_back(PageReportItem{page.uuid, true, true, {}});
     }
-    for (std::size_t i = 0; i < info.pages.size(); ++i) {
-        KesaNativeApiModelId model{};
-        model.name = project->names[i].c_str();
-        model.path = project->paths[i].c_str();
-        std::memcpy(model.uuid, info.pages[i].uuid.data(), 16);
-        project->models.push_back(model);
-    }
     found->projects.emplace(info.id, std::move(project));
     queue(stack, std::move(items));
     queue(stack, ProjectReport{info.uuid, info.id, requested, true, true, {}});
@@ -701,6 +694,17 @@ std::int32_t Simulation::loadedPagesByProject(KesaHandle stack, const std::uint8
     const Uuid uuid = uuidFromBytes(projectUuid);
     for (const auto& [id, project] : found->projects) {
         if (project->info.uuid == uuid) {
+            // Only the pages still loaded: RemovePages may have taken some of them out.
+            project->models.clear();
+            for (std::size_t i = 0; i < project->info.pages.size(); ++i) {
+                if (found->pages.contains(project->info.pages[i].uuid)) {
+                    KesaNativeApiModelId model {};
+                    model.name = project->names[i].c_str();
+                    model.path = project->paths[i].c_str();
+                    std::memcpy(model.uuid, project->info.pages[i].uuid.data(), 16);
+                    project->models.push_back(model);
+                }
+            }
             *models = project->models.empty() ? nullptr : project->models.data();
             *count = static_cast<std::int32_t>(project->models.size());
             return KESA_RESULT_SUCCESS;

@@ -63,7 +63,8 @@ struct LoadedPage {
 struct LoadedProject {
     ProjectInfo info;
     std::string path;
-    // Storage behind the model-id array handed out by GetLoadedPagesByProject.
+    // Storage behind the model-id array handed out by GetLoadedPagesByProject, which rebuilds the
+    // array from the pages still loaded at each call.
     std::vector<std::string> names;
     std::vector<std::string> paths;
     std::vector<KesaNativeApiModelId> models;

@@ -98,8 +98,10 @@ KesaParameters& KesaPlaybackStack::parameters()
 QCoro::Task<std::shared_ptr<KesaProject>> KesaPlaybackStack::loadProject(QString path)
 {
     const std::shared_ptr<KesaPlaybackStack> self = shared_from_this();
-    // The registry listens first, so the project is up to date when this operation completes.
+    // The registries listen first, so the project and the pages it brings are up to date when
+    // this operation completes.
     KesaProject::ensureEventListening(self);
+    KesaPage::ensureEventListening(self);
     auto pending = std::make_shared<KesaPendingResult<std::shared_ptr<KesaProject>>>();
     pending->holdSubscription(m_callbacks->onProjectLoaded().listen(
         [self, pending, path](const KesaPlaybackStackLoadProjectResult& report) {
@@ -132,7 +134,9 @@ QCoro::Task<std::shared_ptr<KesaProject>> KesaPlaybackStack::loadProject(QString
 QCoro::Task<bool> KesaPlaybackStack::removeProjectById(QString id)
 {
     const std::shared_ptr<KesaPlaybackStack> self = shared_from_this();
+    // The pages that leave with the project take their playbacks with them.
     KesaProject::ensureEventListening(self);
+    KesaPage::ensureEventListening(self);
     auto pending = std::make_shared<KesaPendingResult<bool>>();
     pending->holdSubscription(m_callbacks->onProjectLoaded().listen(
         [pending, id](const KesaPlaybackStackLoadProjectResult& report) {
@@ -234,7 +238,11 @@ QList<std::shared_ptr<KesaPage>> KesaPlaybackStack::getLoadedPagesByProject(cons
     QList<std::shared_ptr<KesaPage>> pages;
     pages.reserve(native.value.size());
     for (const KesaNativeModelId& model : native.value) {
-        pages.append(KesaPage::withPath(model.path, self)->initializeUuid(model.uuid));
+        const auto page = KesaPage::withPath(model.path, self)->initializeUuid(model.uuid);
+        // The engine lists only loaded pages. A page first known here replaces the one that heard
+        // the load report, and must still hear the removal that ends its playbacks.
+        page->setLoaded(true);
+        pages.append(page);
     }
     return pages;
 }

@@ -71,7 +71,8 @@ void KesaPlaybackStackCallbacks::handleLoadProjectEvent(const KesaPortMessage& m
 {
     const auto address = message.integer();
     if (!address) {
-        reportMalformed(QStringLiteral("load-project"), message);
+        dropMalformed(
+            QStringLiteral("load-project"), message, &KesaNativeHostIntegration::releaseLoadProjectResult);
         return;
     }
     if (*address == 0) {
@@ -99,7 +100,8 @@ void KesaPlaybackStackCallbacks::handleLoadPagesEvent(const KesaPortMessage& mes
 {
     const auto* list = message.integers();
     if (list == nullptr || list->size() != 2) {
-        reportMalformed(QStringLiteral("load-pages"), message);
+        dropMalformed(
+            QStringLiteral("load-pages"), message, &KesaNativeHostIntegration::releaseLoadPagesResult);
         return;
     }
     const auto block = static_cast<quint64>(list->at(0));
@@ -123,7 +125,8 @@ void KesaPlaybackStackCallbacks::handlePlaybackStateEvent(const KesaPortMessage&
 {
     const auto address = message.integer();
     if (!address) {
-        reportMalformed(QStringLiteral("playback-state"), message);
+        dropMalformed(
+            QStringLiteral("playback-state"), message, &KesaNativeHostIntegration::releasePlaybackState);
         return;
     }
     if (*address == 0) {
@@ -153,11 +156,15 @@ void KesaPlaybackStackCallbacks::handlePlaybackStateEvent(const KesaPortMessage&
     m_onPlaybackState.add(std::move(*event));
 }
 
-void KesaPlaybackStackCallbacks::reportMalformed(const QString& port, const KesaPortMessage& message) const
+void KesaPlaybackStackCallbacks::dropMalformed(
+    const QString& port, const KesaPortMessage& message, Release release) const
 {
     DILogger::singleton().log(this, DILoggerLevel::error,
                               QStringLiteral("Ignored malformed message on the ") + port +
                                   QStringLiteral(" port: ") + message.toString());
+    if (const quint64 record = KesaNativePlaybackStackCallbacks::recordAddress(message); record != 0) {
+        (KesaNativeHostIntegration().*release)(record);
+    }
 }
 
 } // namespace sonorell

@@ -2,6 +2,7 @@
 
 #include "engine_binding/kesa_event_stream.h"
 #include "engine_binding/kesa_playback_stack_report_events.h"
+#include "engine_binding/native/kesa_native_host_integration.h"
 #include "engine_binding/native/kesa_native_playback_stack_callbacks.h"
 
 #include <memory>
@@ -39,7 +40,9 @@ private:
     void handleLoadProjectEvent(const KesaPortMessage& message);
     void handleLoadPagesEvent(const KesaPortMessage& message);
     void handlePlaybackStateEvent(const KesaPortMessage& message);
-    void reportMalformed(const QString& port, const KesaPortMessage& message) const;
+    using Release = void (KesaNativeHostIntegration::*)(quint64) const;
+    // Logs the message and gives back the record it may still carry, so nothing leaks.
+    void dropMalformed(const QString& port, const KesaPortMessage& message, Release release) const;
 
     KesaPlaybackStack* m_stack;
     KesaEventStreamController<KesaPlaybackStackLoadProjectResult> m_onProjectLoaded;

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 namespace sonorell::testing {
@@ -75,6 +77,49 @@ TEST_F(NativeLibraryTest, EveryEngineFunctionSharesTheOneOpenedLibrary)
     EXPECT_EQ(KesaNativeAPI::engine().openCount(), 1);
     EXPECT_EQ(KesaNativeAPI::engine().filePath(),
               QDir(engineLibraryDirectory()).absoluteFilePath(KesaNativeAPI::engineLibraryFileName()));
+}
+
+// The dynamic loader reads LD_LIBRARY_PATH only when a process starts: the test runs itself again
+// with a copy of the engine library on that path, named here for the second run.
+constexpr const char* kDecoyVariable = "SONORELL_TEST_DECOY_ENGINE";
+
+TEST(NativeLibraryLoading, ADecoyEngineLibraryOnTheSearchPathIsNeverMapped)
+{
+    const QString engineFile
+        = QFileInfo(QDir(engineLibraryDirectory()).filePath(KesaNativeAPI::engineLibraryFileName()))
+              .canonicalFilePath();
+    const QString decoy = qEnvironmentVariable(kDecoyVariable);
+    if (!decoy.isEmpty()) {
+        // The integration library first, which links the engine library.
+        KesaNativeAPI::setLibraryDirectory(engineLibraryDirectory());
+        EXPECT_NE(KesaNativeAPI::integration().resolve("KesaHostIntegration_InitHostApiDL"), nullptr);
+        EXPECT_NE(KesaNativeAPI::engine().resolve("KesaPlatform_Startup"), nullptr);
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly | QIODevice::Text));
+        const QString mapped = QString::fromUtf8(maps.readAll());
+        EXPECT_FALSE(mapped.contains(decoy)) << "the decoy was mapped";
+        EXPECT_TRUE(mapped.contains(engineFile));
+        return;
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString decoyFile = QDir(folder.path()).filePath(KesaNativeAPI::engineLibraryFileName());
+    ASSERT_TRUE(QFile::copy(engineFile, decoyFile));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), folder.path());
+    environment.insert(QString::fromLatin1(kDecoyVariable), QFileInfo(decoyFile).canonicalFilePath());
+    QProcess again;
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QCoreApplication::applicationFilePath(),
+        { QStringLiteral(
+            "--gtest_filter=NativeLibraryLoading.ADecoyEngineLibraryOnTheSearchPathIsNeverMapped") });
+    ASSERT_TRUE(again.waitForFinished(60000));
+    const QString output = QString::fromUtf8(again.readAll());
+    EXPECT_EQ(again.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(again.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 } // namespace

@@ -292,6 +292,43 @@ TEST_F(StackCallbacks, RecordsAreReadAtTheirFixedOffsets)
     EXPECT_EQ(calls("KesaHostIntegration_ReleaseLoadProjectResult") - projectsReleased, 1);
 }
 
+TEST_F(StackCallbacks, AMalformedMessageIsDroppedButItsRecordIsGivenBack)
+{
+    StreamLog log;
+    log.follow(*m_callbacks);
+    std::vector<QString> lines;
+    DILogger::singleton().setOutput(
+        [&](const DILoggerSource&, DILoggerLevel, const QString& text) { lines.push_back(text); });
+    const auto& native = m_callbacks->native();
+    const auto post = [](const KesaReceivePort& port, KesaPortMessage::Value value) {
+        ASSERT_TRUE(KesaNativePorts::post(port.nativePort(), KesaPortMessage(std::move(value))));
+    };
+    KesaNativeApiLoadProjectResult project {};
+    KesaNativeApiLoadPagesResult pages[1] {};
+    KesaNativeApiPlaybackState state {};
+    const auto address
+        = [](const void* record) { return static_cast<std::int64_t>(reinterpret_cast<quintptr>(record)); };
+
+    // Each port gets the other ports' shape: a list where one record goes, one record where a block goes.
+    post(native.loadProjectPort(), std::vector<std::int64_t> { address(&project), 1 });
+    post(native.loadPagesPort(), address(pages));
+    post(native.loadPagesPort(), std::vector<std::int64_t> { address(pages), 1, 9 });
+    post(native.playbackStatePort(), std::vector<std::int64_t> { address(&state) });
+    // Without a record there is nothing to give back.
+    post(native.playbackStatePort(), QStringLiteral("text"));
+
+    const int projectsReleased = calls("KesaHostIntegration_ReleaseLoadProjectResult");
+    const int pagesReleased = calls("KesaHostIntegration_ReleaseLoadPagesResult");
+    const int statesReleased = calls("KesaHostIntegration_ReleasePlaybackState");
+    drainEvents();
+
+    EXPECT_TRUE(log.entries.isEmpty()) << "nothing is guessed from a malformed message";
+    EXPECT_EQ(lines.size(), 5u);
+    EXPECT_EQ(calls("KesaHostIntegration_ReleaseLoadProjectResult") - projectsReleased, 1);
+    EXPECT_EQ(calls("KesaHostIntegration_ReleaseLoadPagesResult") - pagesReleased, 2);
+    EXPECT_EQ(calls("KesaHostIntegration_ReleasePlaybackState") - statesReleased, 1);
+}
+
 TEST_F(StackCallbacks, RegisteringWithoutARegistryFails)
 {
     const int registrations = calls("KesaHostIntegration_RegisterReportingCallbacks");

@@ -54,6 +54,17 @@ TEST_F(PlaybackStack, LoadsAProjectAndRemovesIt)
     EXPECT_FALSE(KesaProject::withId(QStringLiteral("never"), stack)->getLoadedPages().has_value());
 }
 
+TEST_F(PlaybackStack, TheEnginesListOfAProjectsPagesLeavesOutRemovedPages)
+{
+    const auto stack = createStack(QStringLiteral("locals"));
+    const auto project = run(stack->loadProject(QStringLiteral("forest.kesamodel")));
+    EXPECT_TRUE(run(stack->removePages({ kRelaxed })));
+    settle();
+    const auto pages = project->getLoadedPages().value();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0]->uuid(), kAction);
+}
+
 TEST_F(PlaybackStack, EngineFailuresOfProjectOperationsFailThemWithTheEnginesText)
 {
     const auto stack = createStack(QStringLiteral("locals"));

@@ -151,6 +151,33 @@ TEST_F(Playbacks, APlaybackBecomesInvalidWhenItsPageIsUnloaded)
     EXPECT_FALSE(action->isValid());
 }
 
+TEST_F(Playbacks, PagesLoadedWithTheirProjectReadLoadedAndTheirPlaybacksEndWithIt)
+{
+    // Loading the project is the first thing this stack does.
+    const auto stack = createStack(QStringLiteral("locals"));
+    const auto project = run(stack->loadProject(QStringLiteral("forest.kesamodel")));
+    const auto heard = KesaPage::withUuid(kRelaxed, stack);
+    EXPECT_TRUE(heard->loaded());
+    const auto early = playbackOf(stack, kRelaxed);
+    // The engine's list replaces that page under its UUID with one known by path.
+    const auto listed = project->getLoadedPages().value();
+    ASSERT_EQ(listed.size(), 2);
+    EXPECT_TRUE(listed[0]->loaded());
+    EXPECT_TRUE(listed[1]->loaded());
+    const auto late = playbackOf(stack, kAction);
+    early->selectInstant(0, {});
+    settle(30);
+
+    EXPECT_TRUE(run(project->remove()));
+    EXPECT_FALSE(heard->loaded());
+    EXPECT_FALSE(listed[0]->loaded());
+    EXPECT_FALSE(early->isValid());
+    EXPECT_FALSE(late->isValid());
+    const int triggers = calls("KesaPlaybackStack_TriggerPlayback");
+    EXPECT_EQ(console([&] { late->trigger(); }), "Cannot trigger playback with invalid handle.\n");
+    EXPECT_EQ(calls("KesaPlaybackStack_TriggerPlayback"), triggers);
+}
+
 TEST_F(Playbacks, DestroyingAStackInvalidatesItsPlaybacksOnly)
 {
     const auto locals = createStack(QStringLiteral("locals"));

@@ -28,13 +28,13 @@ LogCapture::LogCapture(bool developerMode) : m_developer(developerMode)
     setAppDirectorySource({[path] { return path + QStringLiteral("/support"); },
                            [path] { return path; },
                            [path] { return path + QStringLiteral("/cache"); }});
-    Util::setDeveloperModeSource([this] { return m_developer; });
+    m_previousDeveloperSource = Util::setDeveloperModeSource([this] { return m_developer; });
 }
 
 LogCapture::~LogCapture()
 {
     Logger::resetForTesting();
-    Util::setDeveloperModeSource({});
+    Util::setDeveloperModeSource(std::move(m_previousDeveloperSource));
     setAppDirectorySource({});
 }
 

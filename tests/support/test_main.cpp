@@ -1,3 +1,5 @@
+#include "core/global_data/global_data.h"
+
 #include <QDir>
 #include <QtGlobal>
 
@@ -44,6 +46,9 @@ int main(int argc, char** argv)
 {
     isolateEnvironment();
     TestApplication app(argc, argv);
+    // As in the program, the global data exists from the start; tests that replace its
+    // developer-mode source put it back.
+    sonorell::GlobalData::instance();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,16 +6,15 @@
 namespace sonorell::testing {
 namespace {
 
+// Keeps its own record: the tracker is process-wide and holds on to it after the test.
 class RecordingApplication final : public UsageApplicationBase {
 public:
-    explicit RecordingApplication(QStringList& record) : m_record(record) {}
     void report(UsageEvent event, const UsageTrackerData* data) override
     {
-        m_record << usageEventName(event) + (data != nullptr ? QStringLiteral("|") + data->text() : QString());
+        record << usageEventName(event) + (data != nullptr ? QStringLiteral("|") + data->text() : QString());
     }
 
-private:
-    QStringList& m_record;
+    QStringList record;
 };
 
 TEST(UsageTracker, WritesAppEventLinesWithAndWithoutData)
@@ -39,15 +38,15 @@ TEST(UsageTracker, HandsEachEventToEveryApplicationOnceInRegistrationOrder)
 {
     tests::LogCapture log;
     log.init(nullptr);
-    QStringList record;
-    auto application = std::make_shared<RecordingApplication>(record);
+    auto application = std::make_shared<RecordingApplication>();
     UsageTracker::instance().registerApplication(application);
     UsageTracker::instance().registerApplication(application);
 
     UsageTracker::instance().report(UsageEvent::SceneSelected);
     UsageTracker::instance().report(UsageEvent::LocSitMoodChanged, UsageTrackerDataMoodChanged(2));
 
-    EXPECT_EQ(record, (QStringList{QStringLiteral("SceneSelected"), QStringLiteral("LocSitMoodChanged|Bright")}));
+    EXPECT_EQ(application->record,
+        (QStringList { QStringLiteral("SceneSelected"), QStringLiteral("LocSitMoodChanged|Bright") }));
     // The logger was registered first, so its line is already there when the recorder runs.
     EXPECT_EQ(log.messagesContaining(QStringLiteral("App event: SceneSelected")).size(), 1);
 }

@@ -38,8 +38,12 @@ QStringList buttonTexts(QDialog* dialog)
 }
 
 struct DeveloperMode {
-    explicit DeveloperMode(bool on) { Util::setDeveloperModeSource([on] { return on; }); }
-    ~DeveloperMode() { Util::setDeveloperModeSource({}); }
+    explicit DeveloperMode(bool on)
+        : previous(Util::setDeveloperModeSource([on] { return on; }))
+    {
+    }
+    ~DeveloperMode() { Util::setDeveloperModeSource(std::move(previous)); }
+    std::function<bool()> previous;
 };
 
 } // namespace

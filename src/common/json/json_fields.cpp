@@ -213,6 +213,11 @@ std::vector<double> getJsonDoubleListField(const Json& json, std::string_view fi
     return result;
 }
 
+QList<qint64> getJsonIntListField(const Json& json, std::string_view fieldName, std::string_view blockName)
+{
+    return jsonIntList(getJsonListField(json, fieldName, blockName), fieldName);
+}
+
 QStringList getJsonStringListField(const Json& json, std::string_view fieldName, std::string_view blockName)
 {
     return jsonStringList(getJsonListField(json, fieldName, blockName), fieldName);

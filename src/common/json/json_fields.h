@@ -57,6 +57,8 @@ double getJsonDoubleField(const Json& json, std::string_view fieldName, std::str
                           const std::optional<double>& defaultValue = std::nullopt);
 // Every element a number (integers convert), else DataConvertFailedException for "List<double>".
 std::vector<double> getJsonDoubleListField(const Json& json, std::string_view fieldName, std::string_view blockName);
+// Every element an integer that fits 64 bits, else DataConvertFailedException for "List<int>".
+QList<qint64> getJsonIntListField(const Json& json, std::string_view fieldName, std::string_view blockName);
 // Every element a text, else DataConvertFailedException for "List<String>" with the reason.
 QStringList getJsonStringListField(const Json& json, std::string_view fieldName, std::string_view blockName);
 // The elements of a list that must all be texts, else DataConvertFailedException for

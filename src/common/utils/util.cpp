@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <utility>
 
 namespace sonorell {
 
@@ -112,10 +113,10 @@ bool Util::isDeveloper()
     return source ? source() : false;
 }
 
-void Util::setDeveloperModeSource(std::function<bool()> source)
+std::function<bool()> Util::setDeveloperModeSource(std::function<bool()> source)
 {
     std::lock_guard lock(developerSourceMutex());
-    developerSource() = std::move(source);
+    return std::exchange(developerSource(), std::move(source));
 }
 
 void Util::print(const QString& text)

@@ -22,7 +22,8 @@ class Util {
 public:
     // Developer mode as the global data holds it; the global data installs its reader at start.
     static bool isDeveloper();
-    static void setDeveloperModeSource(std::function<bool()> source);
+    // Gives back the source it replaces, so that a temporary one can be undone.
+    static std::function<bool()> setDeveloperModeSource(std::function<bool()> source);
 
     // Standard output, in developer mode only.
     static void print(const QString& text);

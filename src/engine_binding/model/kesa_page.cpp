@@ -102,12 +102,28 @@ void KesaPage::ensureEventListening(const std::shared_ptr<KesaPlaybackStack>& st
 void KesaPage::handlePageLoaded(const KesaPlaybackStackLoadPageResult& report)
 {
     // Registered stacks are kept alive by their entry, so the report's stack is still there.
-    const auto page = withUuid(report.uuid, report.stack->shared_from_this());
-    if (!report.success || page->m_loaded == report.loaded) {
+    const auto stack = report.stack->shared_from_this();
+    // Registers a page for a UUID seen for the first time.
+    withUuid(report.uuid, stack);
+    if (!report.success) {
         return;
     }
-    page->m_loaded = report.loaded;
-    page->m_loadedChanges.add(report.loaded);
+    // A page that a page known by path replaced under the UUID is still the same engine page,
+    // and its playbacks must still end with it.
+    for (const auto& [path, page] : registry().byPath[stack.get()]) {
+        if (page->m_uuid == report.uuid) {
+            page->setLoaded(report.loaded);
+        }
+    }
+}
+
+void KesaPage::setLoaded(bool loaded)
+{
+    if (m_loaded == loaded) {
+        return;
+    }
+    m_loaded = loaded;
+    m_loadedChanges.add(loaded);
 }
 
 std::shared_ptr<KesaPagePlayback> KesaPage::createPlayback()

@@ -32,6 +32,8 @@ public:
     // Takes the UUID unless one is known already, and registers the page under it, replacing the
     // page registered there before.
     std::shared_ptr<KesaPage> initializeUuid(const QUuid& uuid);
+    // The engine's word on whether the page is loaded; each change is published.
+    void setLoaded(bool loaded);
     // A new playback of this page; nothing without a UUID or when the engine gave no handle.
     std::shared_ptr<KesaPagePlayback> createPlayback();
 

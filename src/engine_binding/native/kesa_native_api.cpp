@@ -18,8 +18,11 @@ std::optional<QString>& configuredDirectory()
 
 } // namespace
 
-KesaNativeLibrary::KesaNativeLibrary(QString fileName, std::optional<QString> directory)
-    : m_fileName(std::move(fileName)), m_directory(std::move(directory))
+KesaNativeLibrary::KesaNativeLibrary(
+    QString fileName, std::optional<QString> directory, KesaNativeLibrary* dependency)
+    : m_fileName(std::move(fileName))
+    , m_directory(std::move(directory))
+    , m_dependency(dependency)
 {
 }
 
@@ -34,6 +37,9 @@ QString KesaNativeLibrary::filePath() const
 
 void KesaNativeLibrary::open()
 {
+    if (m_dependency != nullptr && !m_dependency->isOpen()) {
+        m_dependency->open();
+    }
     const QString path = filePath();
     // QLibrary would try other names in the same folder; only the exact file may be opened.
     if (!QFileInfo(path).isFile()) {
@@ -69,7 +75,9 @@ KesaNativeLibrary& KesaNativeAPI::engine()
 
 KesaNativeLibrary& KesaNativeAPI::integration()
 {
-    static KesaNativeLibrary library(integrationLibraryFileName());
+    // The integration library links the engine library; the system's search (which takes
+    // LD_LIBRARY_PATH first) must never pick a second copy of it.
+    static KesaNativeLibrary library(integrationLibraryFileName(), std::nullopt, &engine());
     return library;
 }
 

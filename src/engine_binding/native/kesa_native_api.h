@@ -14,8 +14,11 @@ namespace sonorell {
 // needed and kept open for the life of the process. The system's library search is never used.
 class KesaNativeLibrary {
 public:
-    // Without a folder, the library lives in KesaNativeAPI::libraryDirectory().
-    explicit KesaNativeLibrary(QString fileName, std::optional<QString> directory = std::nullopt);
+    // Without a folder, the library lives in KesaNativeAPI::libraryDirectory(). A library that
+    // needs another one names it as `dependency`: that one is opened first, by its own absolute
+    // path, so the system loader finds it already there instead of searching for a copy.
+    explicit KesaNativeLibrary(QString fileName, std::optional<QString> directory = std::nullopt,
+        KesaNativeLibrary* dependency = nullptr);
 
     // Opens the library when needed and looks the symbol up; a library that cannot be opened or a
     // missing symbol raises KesaException, and the next call tries again.
@@ -32,6 +35,7 @@ private:
 
     QString m_fileName;
     std::optional<QString> m_directory;
+    KesaNativeLibrary* m_dependency;
     std::unique_ptr<QLibrary> m_library;
     int m_openCount = 0;
 };

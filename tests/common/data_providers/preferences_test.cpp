@@ -3,6 +3,7 @@
 #include "common/exception_handling/base_exception.h"
 #include "common/exception_handling/exceptions/storage_exceptions.h"
 #include "common/utils/task_utils.h"
+#include "support/log_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -209,12 +210,33 @@ TEST_F(PreferencesTest, AnUnreadableFileIsKeptAsideAndTheProcessEnded)
     EXPECT_EQ(folder.entryList({QStringLiteral("preferences.json*")}, QDir::Files).size(), 2);
 }
 
-TEST_F(PreferencesTest, AFileThatIsNoObjectIsUnreadableToo)
+TEST_F(PreferencesTest, OtherUnreadableFilesAreKeptAsideTooWithoutTheirValuesInTheLog)
 {
-    writeFile("[1, 2]");
-    Preferences preferences(path, [this] { ++endProcessCalls; });
-    EXPECT_THROW(waitForTask(preferences.load()), PreferencesLoadException);
-    EXPECT_EQ(endProcessCalls, 1);
+    // Nested far deeper than the reader allows, and far too deep to copy on the stack.
+    const QByteArray deep = QByteArray(R"({"snapshot": "scene-secret-1", "x": )") + QByteArray(200000, '[')
+        + QByteArray(200000, ']') + "}";
+    const std::pair<const char*, QByteArray> cases[] = {
+        { "no object", R"(["scene-secret-1"])" },
+        { "deeply nested", deep },
+        { "a control character in a stored text", "{\"snapshot\": \"scene-secret-1\x01\"}" },
+    };
+    for (const auto& [name, content] : cases) {
+        SCOPED_TRACE(name);
+        tests::InitialisedLogCapture capture;
+        writeFile(content);
+        const int calls = endProcessCalls;
+        Preferences preferences(path, [this] { ++endProcessCalls; });
+        EXPECT_THROW(waitForTask(preferences.load()), PreferencesLoadException);
+        EXPECT_EQ(endProcessCalls, calls + 1);
+        EXPECT_FALSE(QFile::exists(path)) << "moved aside";
+        EXPECT_EQ(capture.messagesContaining(QStringLiteral("Preferences could not be loaded")).size(), 1);
+        EXPECT_TRUE(capture.messagesContaining(QStringLiteral("scene-secret-1")).isEmpty());
+
+        const auto next = loaded();
+        EXPECT_FALSE(next->hasSnapshot()) << "the next start begins empty";
+        Preferences::resetInstanceForTesting();
+        QFile::remove(path);
+    }
 }
 
 TEST_F(PreferencesTest, AFailedWriteReachesTheAwaitingCaller)

@@ -15,7 +15,19 @@ using sonorell::waitForTask;
 
 namespace {
 
-TEST(GlobalDataTest, OneInstanceWhoseDeveloperFlagIsDeveloperMode)
+// The global data lives as long as the process: what these tests change, they put back.
+class GlobalDataTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        GlobalData& data = GlobalData::instance();
+        data.general.setDevMenuEnabled(false);
+        data.firebase = {};
+        data.intent.clearInitialFileIntent();
+    }
+};
+
+TEST_F(GlobalDataTest, OneInstanceWhoseDeveloperFlagIsDeveloperMode)
 {
     GlobalData& data = GlobalData::instance();
     EXPECT_EQ(&GlobalData::instance(), &data);
@@ -31,7 +43,7 @@ TEST(GlobalDataTest, OneInstanceWhoseDeveloperFlagIsDeveloperMode)
     EXPECT_FALSE(data.intent.initialFileIntent().has_value());
 }
 
-TEST(GlobalDataTest, FirebaseFlagsAreSetOnce)
+TEST_F(GlobalDataTest, FirebaseFlagsAreSetOnce)
 {
     GlobalFirebase& flags = GlobalData::instance().firebase;
     EXPECT_FALSE(flags.authEnabled);
@@ -43,7 +55,7 @@ TEST(GlobalDataTest, FirebaseFlagsAreSetOnce)
     EXPECT_FALSE(flags.analyticsEnabled);
 }
 
-TEST(GlobalDataTest, ClearingTheFileIntentNotifies)
+TEST_F(GlobalDataTest, ClearingTheFileIntentNotifies)
 {
     IntentData& intent = GlobalData::instance().intent;
     intent.setInitialFileIntent(QStringLiteral("/tmp/a.srpreset"));

@@ -87,13 +87,18 @@ TEST(CopyFolders, CopiesFilesFoldersAndLinksAndReplacesFiles)
     QFile::link(QStringLiteral("file.bin"), source + QStringLiteral("/file.link"));
     writeFile(destination + QStringLiteral("/file.bin"), "old");
     writeFile(destination + QStringLiteral("/kept.txt"), "kept");
-    // A link at the destination is replaced, not written through.
+    // Links at the destination are replaced, never written through: nothing outside changes.
     writeFile(dir.filePath(QStringLiteral("outside.txt")), "outside");
-    QFile::link(dir.filePath(QStringLiteral("outside.txt")), destination + QStringLiteral("/sub"));
-    QDir().remove(destination + QStringLiteral("/sub"));
+    writeFile(dir.filePath(QStringLiteral("outside/inner.txt")), "outside inner");
+    QFile::link(dir.filePath(QStringLiteral("outside")), destination + QStringLiteral("/sub"));
     QFile::link(dir.filePath(QStringLiteral("outside.txt")), destination + QStringLiteral("/file.link"));
 
     waitForTask(copyFolders(destination, source));
+    EXPECT_FALSE(QFileInfo(destination + QStringLiteral("/sub")).isSymLink());
+    EXPECT_EQ(readFile(dir.filePath(QStringLiteral("outside/inner.txt"))), "outside inner");
+    EXPECT_EQ(
+        QDir(dir.filePath(QStringLiteral("outside"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QStringList { QStringLiteral("inner.txt") });
     EXPECT_EQ(readFile(destination + QStringLiteral("/file.bin")), "new content");
     EXPECT_EQ(readFile(destination + QStringLiteral("/sub/inner.txt")), "inner");
     EXPECT_EQ(readFile(destination + QStringLiteral("/kept.txt")), "kept");
@@ -106,6 +111,25 @@ TEST(CopyFolders, CopiesFilesFoldersAndLinksAndReplacesFiles)
 
     writeFile(source + QStringLiteral("/sub/inner.txt"), "grown inner");
     EXPECT_THROW(verifyFolderCopy(destination, source), SRException) << "sizes differ";
+}
+
+TEST(CopyFolders, ExcludedFoldersAreLeftOutOfCopyAndCheck)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source"));
+    const QString destination = dir.filePath(QStringLiteral("destination"));
+    writeFile(source + QStringLiteral("/kept.txt"), "kept");
+    writeFile(source + QStringLiteral("/a/also.txt"), "also");
+    writeFile(source + QStringLiteral("/a/inner/left.txt"), "left");
+    writeFile(source + QStringLiteral("/inner/copied.txt"), "same name elsewhere");
+
+    const QStringList excluded { QStringLiteral("a/inner") };
+    waitForTask(copyFolders(destination, source, excluded));
+    EXPECT_EQ(readFile(destination + QStringLiteral("/a/also.txt")), "also");
+    EXPECT_EQ(readFile(destination + QStringLiteral("/inner/copied.txt")), "same name elsewhere");
+    EXPECT_FALSE(QFileInfo::exists(destination + QStringLiteral("/a/inner")));
+    EXPECT_NO_THROW(verifyFolderCopy(destination, source, excluded));
+    EXPECT_THROW(verifyFolderCopy(destination, source), SRException);
 }
 
 TEST(CopyFolders, MissingSourceFails)

@@ -28,6 +28,14 @@ namespace {
 
 const QString kRelocateDataStoragePath = QStringLiteral("relocateDataStoragePath");
 
+// A case of where the three data folders are, relative to the test's root.
+struct DataFolders {
+    const char* name;
+    const char* support;
+    const char* documents;
+    const char* cache;
+};
+
 // Every folder below one temporary root: the stored folders, the defaults, the targets.
 class AppPathProviderTest : public ::testing::Test {
 protected:
@@ -319,19 +327,13 @@ TEST_F(AppPathProviderTest, RelocationMovesThreeFoldersIntoOne)
 
 TEST_F(AppPathProviderTest, RelocationOfFoldersThatAreAlreadyTheSame)
 {
-    struct Case {
-        const char* name;
-        const char* support;
-        const char* documents;
-        const char* cache;
-    };
-    const Case cases[] = {
+    const DataFolders cases[] = {
         { "cache is support", "one", "two", "one" },
         { "cache is documents, not support", "one", "two", "two" },
         { "documents is support", "one", "one", "two" },
         { "all three the same", "one", "one", "one" },
     };
-    for (const Case& c : cases) {
+    for (const DataFolders& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(path(QStringLiteral("case"))).removeRecursively();
         const QString base = QStringLiteral("case/");
@@ -431,6 +433,71 @@ TEST_F(AppPathProviderTest, FailingCopyKeepsItsSourceAndIsReported)
     EXPECT_TRUE(holdsDataOf(target, QStringLiteral("c")));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("d"))));
     EXPECT_EQ(location(*p, DataStorageLocationId::support), target);
+}
+
+TEST_F(AppPathProviderTest, NestedDataFoldersEachLandWhereTheirLocationPoints)
+{
+    const DataFolders cases[] = {
+        { "documents inside support", "n/s", "n/s/Documents", "n/c" },
+        { "cache inside support, documents inside cache", "n/s", "n/s/a/c/d", "n/s/a/c" },
+        { "support inside documents", "n/d/s", "n/d", "n/c" },
+    };
+    for (const DataFolders& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(path(QStringLiteral("n"))).removeRecursively();
+        // Inner folders first, so that each outer folder's markers sit beside its inner folder.
+        makeDataFolder(QLatin1String(c.documents), QStringLiteral("d"));
+        makeDataFolder(QLatin1String(c.cache), QStringLiteral("c"));
+        makeDataFolder(QLatin1String(c.support), QStringLiteral("s"));
+        storePaths(
+            path(QLatin1String(c.support)), path(QLatin1String(c.documents)), path(QLatin1String(c.cache)));
+        const qsizetype reportsBefore = reports().size();
+
+        const auto p = relocatedTo(path(QStringLiteral("n/T")));
+        const QString target = path(QStringLiteral("n/T/Sonorell"));
+        for (const char* marker : { "s", "d", "c" }) {
+            EXPECT_TRUE(holdsDataOf(target, QLatin1String(marker))) << marker;
+        }
+        EXPECT_EQ(QDir(target).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 9)
+            << "nothing but the three folders' own content: "
+            << QDir(target)
+                   .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                   .join(QLatin1Char(' '))
+                   .toStdString();
+        EXPECT_EQ(QDir(path(QStringLiteral("n"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+            QStringList { QStringLiteral("T") })
+            << "every source gone";
+        EXPECT_EQ(location(*p, DataStorageLocationId::documents), target);
+        EXPECT_FALSE(GlobalData::instance().general.relocationSourceNotDeleted);
+        EXPECT_EQ(reports().size(), reportsBefore);
+    }
+}
+
+TEST_F(AppPathProviderTest, AFailedInnerFolderKeepsItselfAndTheWayToIt)
+{
+    storePaths(makeDataFolder(QStringLiteral("s"), QStringLiteral("s")),
+        makeDataFolder(QStringLiteral("s/x/Documents"), QStringLiteral("d")),
+        makeDataFolder(QStringLiteral("c"), QStringLiteral("c")));
+    // A file where the documents folder's sub-folder has to go: that copy cannot complete.
+    writeFile(path(QStringLiteral("T/Sonorell/d-nested")), "in the way");
+
+    const auto p = relocatedTo(path(QStringLiteral("T")));
+    const QString target = path(QStringLiteral("T/Sonorell"));
+    EXPECT_TRUE(holdsDataOf(target, QStringLiteral("s")));
+    EXPECT_TRUE(holdsDataOf(target, QStringLiteral("c")));
+    EXPECT_TRUE(holdsDataOf(path(QStringLiteral("s/x/Documents")), QStringLiteral("d")))
+        << "source kept whole";
+    EXPECT_EQ(QDir(path(QStringLiteral("s"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QStringList { QStringLiteral("x") })
+        << "the support folder's own content is gone";
+    EXPECT_EQ(
+        reportsContaining(QStringLiteral("Could not remove source folder after relocation. Documents path: ")
+            + path(QStringLiteral("s/x/Documents")))
+            .size(),
+        1);
+    EXPECT_EQ(
+        reportsContaining(QStringLiteral("Could not remove source folder after relocation.")).size(), 1);
+    EXPECT_TRUE(GlobalData::instance().general.relocationSourceNotDeleted);
 }
 
 TEST_F(AppPathProviderTest, UnknownLocationFailsTheContractAndThenTheCall)

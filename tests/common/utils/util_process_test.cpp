@@ -48,7 +48,7 @@ protected:
         s_folder = new QTemporaryDir();
         const QString path = s_folder->path();
         setAppDirectorySource({[path] { return path; }, [path] { return path; }, [path] { return path; }});
-        Util::setDeveloperModeSource([] { return true; });
+        s_previousDeveloperSource = Util::setDeveloperModeSource([] { return true; });
         Logger::resetForTesting();
         QCoro::waitFor(Logger::init(nullptr));
     }
@@ -56,7 +56,7 @@ protected:
     static void TearDownTestSuite()
     {
         Logger::resetForTesting();
-        Util::setDeveloperModeSource({});
+        Util::setDeveloperModeSource(std::move(s_previousDeveloperSource));
         setAppDirectorySource({});
         delete s_folder;
         s_folder = nullptr;
@@ -92,6 +92,7 @@ protected:
     }
 
     static inline QTemporaryDir* s_folder = nullptr;
+    static inline std::function<bool()> s_previousDeveloperSource;
     std::shared_ptr<RecordingExit> m_exit;
     QStringList m_events;
 };

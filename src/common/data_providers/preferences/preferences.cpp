@@ -3,6 +3,7 @@
 #include "common/data_providers/build_info_provider/build_info_provider.h"
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "common/exception_handling/exceptions/storage_exceptions.h"
+#include "common/json/json_fields.h"
 #include "common/utils/task_utils.h"
 #include "common/utils/util.h"
 #include "utils/logger/logger.h"
@@ -17,8 +18,6 @@
 #include <QTimer>
 
 namespace sonorell {
-
-using Json = nlohmann::ordered_json;
 
 namespace {
 
@@ -149,10 +148,13 @@ Json Preferences::readBackingFile() const
     const QByteArray bytes = file.read(kMaxFileSize + 1);
     Json stored;
     try {
-        stored = Json::parse(bytes.constBegin(), bytes.constEnd());
-    } catch (const Json::exception& e) {
+        // The depth-limited reader: a deeply nested file would overflow the stack in the first
+        // copy of the view, so it must fail here, where it can still be moved aside. Its message
+        // leaves out the stored text, which may hold a value.
+        stored = parseJson(bytes);
+    } catch (const FormatException& e) {
         throw SRException(QStringLiteral("The preferences file is not valid JSON: ") + m_backingFilePath
-                          + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            + QStringLiteral(": ") + e.message());
     }
     if (!stored.is_object()) {
         throw SRException(QStringLiteral("The preferences file does not hold a JSON object: ") + m_backingFilePath);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/extensions/vector_extension.h"
 #include "common/utils/text_forms.h"
 
 #include <QVariant>
@@ -48,16 +49,12 @@ template <typename Schema> nlohmann::ordered_json docList(const std::vector<Sche
 template <typename Schema>
 std::vector<Schema> fromDocList(const nlohmann::ordered_json& doc, const char* name)
 {
-    std::vector<Schema> objects;
     const auto list = doc.find(name);
     if (list == doc.end()) {
         // An absent list of embedded objects is an empty one.
-        return objects;
+        return {};
     }
-    for (const auto& element : *list) {
-        objects.push_back(Schema::fromDoc(element));
-    }
-    return objects;
+    return VectorExtensions::mapEach(*list, &Schema::fromDoc);
 }
 
 } // namespace sonorell::SchemaSupport

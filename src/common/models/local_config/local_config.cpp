@@ -21,4 +21,9 @@ LocalConfig LocalConfig::fromJson(const Json& json)
         getJsonOptionalField<QString>(json, "displayName", kBlock));
 }
 
+LocalConfig LocalConfig::fromLinkedAlias(int buttonIndex, const Alias& alias)
+{
+    return LocalConfig(alias.aliasModel().aliasProductionCode(), buttonIndex, alias.aliasModel().name());
+}
+
 } // namespace sonorell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/models/alias/alias.h"
 #include "common/models/config/button_config.h"
 
 namespace sonorell {
@@ -19,6 +20,9 @@ public:
     // "buttonIndex" first, a required integer in 0..8 (else "Unknown buttonIndex value \"<n>\"").
     // Errors pass unwrapped: the preset reader wraps them.
     static LocalConfig fromJson(const Json& json);
+
+    // The button for an installed alias: its production code and its name as the label.
+    static LocalConfig fromLinkedAlias(int buttonIndex, const Alias& alias);
 
     bool operator==(const LocalConfig& other) const { return equalValues(other); }
 };

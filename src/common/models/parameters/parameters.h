@@ -16,15 +16,15 @@ public:
     struct Fields {
         int buttonIndex = 0;
         // The situation's lower-case name.
-        QString situation;
+        QString situation {};
         // "dark", "neutral" or "bright".
-        QString mood;
+        QString mood {};
         double intensity = 0.0;
-        QStringList globalsProductionCodes;
+        QStringList globalsProductionCodes {};
         double globalsIntensity = 0.0;
         // The volume mixer's three weights.
-        std::vector<double> trianglePosition;
-        std::optional<QString> musicAliasProductionCode;
+        std::vector<double> trianglePosition {};
+        std::optional<QString> musicAliasProductionCode {};
     };
 
     explicit Parameters(Fields fields)

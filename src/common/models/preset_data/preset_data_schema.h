@@ -26,24 +26,24 @@ class PresetDataSchema {
 public:
     // The properties with declared defaults start with them.
     struct Fields {
-        QString id;
-        std::optional<QString> aliasProductionCode;
-        std::optional<qint64> assetVariantId;
-        std::optional<QString> orrinAssetVariantHash;
-        std::optional<QString> orrinAssetVariantProductionCode;
+        QString id {};
+        std::optional<QString> aliasProductionCode {};
+        std::optional<qint64> assetVariantId {};
+        std::optional<QString> orrinAssetVariantHash {};
+        std::optional<QString> orrinAssetVariantProductionCode {};
         qint64 defaultLocal = PresetDefaults::kDefaultLocal;
         QString soundPanelName = QString::fromLatin1(PresetDefaults::kSoundPanelName);
         QString locsitPanelName = QString::fromLatin1(PresetDefaults::kLocsitPanelName);
         QString defaultSituation = QString::fromLatin1(PresetDefaults::kDefaultSituation);
         QString defaultDisplayName = QString::fromLatin1(PresetDefaults::kDefaultDisplayName);
-        std::optional<QString> skinAliasProductionCode;
-        QStringList tags;
-        std::vector<LocalConfigSchema> locals;
-        std::vector<GlobalConfigSchema> globals;
-        std::vector<SoundConfigSchema> sounds;
-        std::vector<SceneConfigSchema> scenes;
-        std::vector<SpecialConfigSchema> special;
-        std::vector<SituationMappingConfigSchema> situationMapping;
+        std::optional<QString> skinAliasProductionCode {};
+        QStringList tags {};
+        std::vector<LocalConfigSchema> locals {};
+        std::vector<GlobalConfigSchema> globals {};
+        std::vector<SoundConfigSchema> sounds {};
+        std::vector<SceneConfigSchema> scenes {};
+        std::vector<SpecialConfigSchema> special {};
+        std::vector<SituationMappingConfigSchema> situationMapping {};
     };
 
     explicit PresetDataSchema(Fields fields)

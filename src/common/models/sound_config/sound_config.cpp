@@ -22,4 +22,9 @@ SoundConfig SoundConfig::fromJson(const Json& json)
     });
 }
 
+SoundConfig SoundConfig::fromLinkedAlias(int buttonIndex, const Alias& alias)
+{
+    return SoundConfig(alias.aliasModel().aliasProductionCode(), buttonIndex, alias.aliasModel().name());
+}
+
 } // namespace sonorell

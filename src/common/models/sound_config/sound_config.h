@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/models/alias/alias.h"
 #include "common/models/config/button_config.h"
 
 namespace sonorell {
@@ -15,6 +16,9 @@ public:
 
     // Any index is taken. A failure becomes SRWrappedException with the object's text.
     static SoundConfig fromJson(const Json& json);
+
+    // The button for an installed alias: its production code and its name as the label.
+    static SoundConfig fromLinkedAlias(int buttonIndex, const Alias& alias);
 
     bool operator==(const SoundConfig& other) const { return equalValues(other); }
 };

@@ -5,8 +5,10 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <vector>
 
 #include <qcoro/qcorofuture.h>
 
@@ -58,7 +60,66 @@ void copyLink(const fs::path& link, const fs::path& target)
     throwIf(error, "Cannot create link", target);
 }
 
-void copyTree(const fs::path& destination, const fs::path& source)
+using Excluded = std::vector<fs::path>;
+
+Excluded toFsPaths(const QStringList& paths)
+{
+    Excluded result;
+    for (const QString& path : paths) {
+        result.push_back(toFsPath(path).lexically_normal());
+    }
+    return result;
+}
+
+bool isExcluded(const Excluded& excluded, const fs::path& relative)
+{
+    return std::find(excluded.begin(), excluded.end(), relative) != excluded.end();
+}
+
+bool leadsToExcluded(const Excluded& excluded, const fs::path& relative)
+{
+    return std::any_of(excluded.begin(), excluded.end(), [&](const fs::path& path) {
+        const auto [inPath, inRelative]
+            = std::mismatch(path.begin(), path.end(), relative.begin(), relative.end());
+        return inRelative == relative.end() && inPath != path.end();
+    });
+}
+
+// A folder that holds nothing but the way to excluded folders is left out as well, so that the
+// copy keeps no empty remains of them.
+bool onlyLeadsToExcluded(const fs::path& folder, const fs::path& relative, const Excluded& excluded)
+{
+    if (!leadsToExcluded(excluded, relative)) {
+        return false;
+    }
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const fs::path entryRelative = relative / it->path().filename();
+        if (isExcluded(excluded, entryRelative)) {
+            continue;
+        }
+        const fs::file_status status = it->symlink_status(error);
+        if (error || !fs::is_directory(status) || !onlyLeadsToExcluded(it->path(), entryRelative, excluded)) {
+            return false;
+        }
+    }
+    // A folder that cannot be listed is copied as usual, which reports why.
+    return !error;
+}
+
+// Where a folder goes, a link is replaced: following it would lead the copy out of the destination.
+void removeExistingLink(const fs::path& target)
+{
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+        fs::remove(target, error);
+        throwIf(error, "Deletion failed", target);
+    }
+}
+
+// `relative` is where `source` lies below the root of the copy, to match `excluded` against.
+void copyTree(
+    const fs::path& destination, const fs::path& source, const fs::path& relative, const Excluded& excluded)
 {
     std::error_code error;
     if (!fs::is_directory(source, error)) {
@@ -72,6 +133,10 @@ void copyTree(const fs::path& destination, const fs::path& source)
     for (const fs::directory_iterator end; it != end;
          it.increment(error), throwIf(error, "Directory listing failed", source)) {
         const fs::path& entry = it->path();
+        const fs::path entryRelative = relative / entry.filename();
+        if (isExcluded(excluded, entryRelative)) {
+            continue;
+        }
         const fs::path target = destination / entry.filename();
         const fs::file_status status = it->symlink_status(error);
         throwIf(error, "Cannot read file status", entry);
@@ -81,8 +146,9 @@ void copyTree(const fs::path& destination, const fs::path& source)
             removeExistingNonFolder(target);
             fs::copy_file(entry, target, fs::copy_options::overwrite_existing, error);
             throwIf(error, "Copy failed", entry);
-        } else if (fs::is_directory(status)) {
-            copyTree(target, entry);
+        } else if (fs::is_directory(status) && !onlyLeadsToExcluded(entry, entryRelative, excluded)) {
+            removeExistingLink(target);
+            copyTree(target, entry, entryRelative, excluded);
         }
     }
 }
@@ -94,31 +160,33 @@ QString describe(const fs::path& path)
 
 } // namespace
 
-void copyFoldersNow(const QString& destination, const QString& source)
+void copyFoldersNow(const QString& destination, const QString& source, const QStringList& excluded)
 {
-    copyTree(toFsPath(destination), toFsPath(source));
+    copyTree(toFsPath(destination), toFsPath(source), fs::path(), toFsPaths(excluded));
 }
 
-QCoro::Task<void> copyFolders(QString destination, QString source)
+QCoro::Task<void> copyFolders(QString destination, QString source, QStringList excluded)
 {
-    QFuture<std::exception_ptr> copying = QtConcurrent::run([destination, source]() -> std::exception_ptr {
-        try {
-            copyFoldersNow(destination, source);
-            return nullptr;
-        } catch (...) {
-            return std::current_exception();
-        }
-    });
+    QFuture<std::exception_ptr> copying
+        = QtConcurrent::run([destination, source, excluded]() -> std::exception_ptr {
+              try {
+                  copyFoldersNow(destination, source, excluded);
+                  return nullptr;
+              } catch (...) {
+                  return std::current_exception();
+              }
+          });
     const std::exception_ptr error = co_await copying;
     if (error) {
         std::rethrow_exception(error);
     }
 }
 
-void verifyFolderCopy(const QString& destination, const QString& source)
+void verifyFolderCopy(const QString& destination, const QString& source, const QStringList& excluded)
 {
     const fs::path from = toFsPath(source);
     const fs::path to = toFsPath(destination);
+    const Excluded left = toFsPaths(excluded);
     const auto incomplete = [&](const fs::path& entry, const char* why) {
         throw SRException(QStringLiteral("The copy of ") + describe(from) + QStringLiteral(" in ")
             + describe(to) + QStringLiteral(" is incomplete: ") + describe(entry) + QLatin1Char(' ')
@@ -130,9 +198,15 @@ void verifyFolderCopy(const QString& destination, const QString& source)
     for (const fs::recursive_directory_iterator end; it != end;
          it.increment(error), throwIf(error, "Directory listing failed", from)) {
         const fs::path& entry = it->path();
-        const fs::path copy = to / entry.lexically_relative(from);
+        const fs::path relative = entry.lexically_relative(from);
         const fs::file_status status = it->symlink_status(error);
         throwIf(error, "Cannot read file status", entry);
+        if (isExcluded(left, relative)
+            || (fs::is_directory(status) && onlyLeadsToExcluded(entry, relative, left))) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const fs::path copy = to / relative;
         std::error_code copyError;
         const fs::file_status copyStatus = fs::symlink_status(copy, copyError);
         if (fs::is_symlink(status)) {

@@ -62,13 +62,56 @@ bool isInside(const fs::path& inner, const fs::path& outer)
     return true;
 }
 
-void removeFolder(const QString& path)
+// Deletes `folder` with everything in it, except the folders in `kept` (relative to it) and the
+// folders on the way to them.
+void removeFolderExcept(const fs::path& folder, const std::vector<fs::path>& kept)
 {
     std::error_code error;
-    fs::remove_all(fs::path(path.toStdU16String()), error);
-    if (error) {
-        throw fileSystemError(QStringLiteral("Deletion failed"), path, error);
+    if (kept.empty()) {
+        fs::remove_all(folder, error);
+        if (error) {
+            throw fileSystemError(
+                QStringLiteral("Deletion failed"), QString::fromStdU16String(folder.u16string()), error);
+        }
+        return;
     }
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        entries.push_back(it->path());
+    }
+    if (error) {
+        throw fileSystemError(
+            QStringLiteral("Directory listing failed"), QString::fromStdU16String(folder.u16string()), error);
+    }
+    for (const fs::path& entry : entries) {
+        bool isKept = false;
+        std::vector<fs::path> keptBelow;
+        for (const fs::path& path : kept) {
+            if (*path.begin() != entry.filename()) {
+                continue;
+            }
+            const fs::path rest = path.lexically_relative(*path.begin());
+            if (rest.empty() || rest == fs::path(".")) {
+                isKept = true;
+            } else {
+                keptBelow.push_back(rest);
+            }
+        }
+        if (isKept) {
+            continue;
+        }
+        const bool realFolder = fs::is_directory(fs::symlink_status(entry, error));
+        removeFolderExcept(entry, realFolder ? keptBelow : std::vector<fs::path> {});
+    }
+}
+
+QStringList texts(const std::vector<fs::path>& paths)
+{
+    QStringList result;
+    for (const fs::path& path : paths) {
+        result.append(QString::fromStdU16String(path.u16string()));
+    }
+    return result;
 }
 
 void reportNotDeleted(const char* label, const QString& source, std::exception_ptr error)
@@ -102,28 +145,68 @@ QCoro::Task<bool> SRRelocator::relocate(SRDataStorageLocation current, QString t
         }
     }
 
-    std::vector<fs::path> moved;
+    // One source per folder, in step order: a folder shared with an earlier step is handled there.
+    struct Source {
+        const Step* step;
+        QString path;
+        fs::path canonical;
+        // The other data folders inside this one, relative to it: each goes by its own step, into
+        // the target itself, so that its content lands where its location will point.
+        std::vector<fs::path> nested;
+        bool moved = false;
+    };
+    std::vector<Source> sources;
     for (const Step& step : kSteps) {
         const QString source = current.path(step.id);
         const fs::path sourcePath = canonicalOf(source);
-        // A folder shared with an earlier step has been handled there.
-        if (std::find(moved.begin(), moved.end(), sourcePath) != moved.end()) {
-            continue;
+        const bool seen = std::any_of(
+            sources.begin(), sources.end(), [&](const Source& s) { return s.canonical == sourcePath; });
+        if (!seen) {
+            sources.push_back({ &step, source, sourcePath, {}, false });
         }
-        moved.push_back(sourcePath);
-        if (sourcePath == targetPath) {
+    }
+    for (Source& outer : sources) {
+        for (const Source& inner : sources) {
+            if (isInside(inner.canonical, outer.canonical)) {
+                outer.nested.push_back(inner.canonical.lexically_relative(outer.canonical));
+            }
+        }
+    }
+
+    for (Source& source : sources) {
+        if (source.canonical == targetPath) {
             Logger().info(LogModule::config,
-                QString::fromLatin1(step.label) + source
+                QString::fromLatin1(source.step->label) + source.path
                     + QStringLiteral(" already is the target folder, nothing to move."),
                 kPrefix);
             continue;
         }
         try {
-            co_await copyFolders(target, source);
-            verifyFolderCopy(target, source);
-            removeFolder(source);
+            co_await copyFolders(target, source.path, texts(source.nested));
+            verifyFolderCopy(target, source.path, texts(source.nested));
+            // Nested data folders stay until their own step has copied them.
+            removeFolderExcept(fs::path(source.path.toStdU16String()), source.nested);
+            source.moved = true;
         } catch (...) {
-            reportNotDeleted(step.label, source, std::current_exception());
+            reportNotDeleted(source.step->label, source.path, std::current_exception());
+        }
+    }
+
+    // What is left of a folder that held others: the way to those whose move failed, or nothing.
+    for (const Source& outer : sources) {
+        if (!outer.moved || outer.nested.empty()) {
+            continue;
+        }
+        std::vector<fs::path> stillThere;
+        for (const Source& inner : sources) {
+            if (!inner.moved && isInside(inner.canonical, outer.canonical)) {
+                stillThere.push_back(inner.canonical.lexically_relative(outer.canonical));
+            }
+        }
+        try {
+            removeFolderExcept(fs::path(outer.path.toStdU16String()), stillThere);
+        } catch (...) {
+            reportNotDeleted(outer.step->label, outer.path, std::current_exception());
         }
     }
     co_return true;

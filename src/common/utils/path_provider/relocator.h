@@ -10,7 +10,9 @@ namespace sonorell {
 
 // Moves the three data folders into one target folder, support first, then cache, then
 // documents. A folder is deleted only after its copy has been verified; a step that fails
-// leaves its source in place, is reported and marks `relocationSourceNotDeleted`.
+// leaves its source in place, is reported and marks `relocationSourceNotDeleted`. A data folder
+// inside another one is left out of the outer folder's copy and moved by its own step, so its
+// content lands in the target itself, where its location points afterwards.
 class SRRelocator {
 public:
     static constexpr const char* kTypeName = "SRRelocator";

@@ -2,12 +2,12 @@
 #include "common/models/global_config/global_config.h"
 #include "common/models/local_config/local_config.h"
 #include "common/models/read_failure.h"
+#include "preset_fixture.h"
 #include "common/models/scene_config/scene_config.h"
+#include "common/models/situation/situation.h"
 #include "common/models/situation_mapping_config/situation_mapping_config.h"
 #include "common/models/sound_config/sound_config.h"
 #include "common/models/special_config/special_config.h"
-
-#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -50,13 +50,7 @@ Json sceneJson(const QString& parametersText = QString::fromLatin1(kParameters),
 // The parameters text with one key replaced, or removed when the value is null.
 QString parametersWith(const char* key, const char* value)
 {
-    Json parameters = json(kParameters);
-    if (value == nullptr) {
-        parameters.erase(key);
-    } else {
-        parameters[key] = json(value);
-    }
-    return jsonText(parameters);
+    return jsonText(withKey(json(kParameters), key, value));
 }
 
 } // namespace
@@ -138,6 +132,17 @@ TEST(AliasConfigs, ReadWhatTheyNameAndEmptyCodesForNone)
     EXPECT_EQ(special.aliasProductionCode(), QString());
     EXPECT_EQ(SpecialConfig::fromJson(json(R"({"type": "loseCombat", "aliasProductionCode": null})")).type(),
         SpecialType::loseCombat);
+}
+
+TEST(AliasConfigs, AButtonForAnAliasTakesItsCodeAndName)
+{
+    const Alias alias(AliasModel({ .name = QStringLiteral("Old Harbour"),
+        .tags = { QStringLiteral("aliasProductionCode=LOC-7") },
+        .assetVariantProductionCode = QStringLiteral("LOC-7-V") }));
+    EXPECT_EQ(LocalConfig::fromLinkedAlias(5, alias),
+        LocalConfig(QStringLiteral("LOC-7"), 5, QStringLiteral("Old Harbour")));
+    EXPECT_EQ(SoundConfig::fromLinkedAlias(11, alias),
+        SoundConfig(QStringLiteral("LOC-7"), 11, QStringLiteral("Old Harbour")));
 }
 
 TEST(AliasConfigs, LocationAndSoundButtonsCompareByValue)
@@ -225,13 +230,11 @@ TEST(SceneConfig, ReadsAndWritesBackItsObject)
 
 TEST(SceneConfig, ASceneWithoutIdGetsANewLowerCaseIdEachTimeItIsRead)
 {
-    const QRegularExpression uuidV1(
-        QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-1[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}$"));
     for (const QString& idPart : { QString(), QStringLiteral(R"("id": null, )") }) {
         const Json input = sceneJson(QString::fromLatin1(kParameters), idPart);
         const QString first = SceneConfig::fromJson(input).id().uuid();
         const QString second = SceneConfig::fromJson(input).id().uuid();
-        EXPECT_TRUE(uuidV1.match(first).hasMatch()) << first.toStdString();
+        EXPECT_TRUE(isLowerCaseUuidV1(first)) << first.toStdString();
         EXPECT_NE(first, second);
     }
 }
@@ -274,13 +277,8 @@ TEST(SceneConfig, ParametersNeedRealsWhereRealsAreRequired)
 TEST(SceneConfig, OptionalParameterFieldsReadAsNone)
 {
     for (const char* value : { static_cast<const char*>(nullptr), "null" }) {
-        Json parameters = json(kParameters);
-        parameters.erase("musicAliasProductionCode");
-        parameters.erase("globalsProductionCodes");
-        if (value != nullptr) {
-            parameters["musicAliasProductionCode"] = nullptr;
-            parameters["globalsProductionCodes"] = nullptr;
-        }
+        const Json parameters = withKey(
+            withKey(json(kParameters), "musicAliasProductionCode", value), "globalsProductionCodes", value);
         const Parameters read = SceneConfig::fromJson(sceneJson(jsonText(parameters))).parameters();
         EXPECT_TRUE(read.globalsProductionCodes().isEmpty());
         EXPECT_FALSE(read.musicAliasProductionCode().has_value());
@@ -303,12 +301,7 @@ TEST(SceneConfig, SceneFieldsAreRequiredAndTheTimeMustBeIso8601)
         { "id", "5", "UnexceptedFieldTypeException" },
     };
     for (const auto& c : cases) {
-        Json input = sceneJson();
-        if (c.value == nullptr) {
-            input.erase(c.key);
-        } else {
-            input[c.key] = json(c.value);
-        }
+        const Json input = withKey(sceneJson(), c.key, c.value);
         EXPECT_EQ(readFailureOf([&] { SceneConfig::fromJson(input); }).wrappedType,
             QString::fromLatin1(c.wrappedType))
             << c.key;
@@ -333,4 +326,14 @@ TEST(SceneConfig, CopyWithKeepsTheIdAndValuesAndTakesTheTimeOfTheCopy)
     const SceneConfig moved = scene.copyWith(5);
     EXPECT_EQ(moved.listPosition(), 5);
     EXPECT_EQ(moved.name(), QStringLiteral("Ambush"));
+}
+
+TEST(PresetConfigs, EnumerationsAndSituationsHaveTheirTextForms)
+{
+    EXPECT_EQ(enumText(SituationId::mystical), QStringLiteral("SituationId.mystical"));
+    EXPECT_EQ(enumText(SpecialType::loseCombat), QStringLiteral("SpecialType.loseCombat"));
+    const Situation combat(SituationId::combat, 0.875, QStringLiteral("Action"));
+    EXPECT_EQ(combat.id(), QStringLiteral("combat"));
+    EXPECT_EQ(Situation::moodLabels(),
+        (QStringList { QStringLiteral("Dark"), QStringLiteral("Neutral"), QStringLiteral("Bright") }));
 }
