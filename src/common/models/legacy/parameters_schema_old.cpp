@@ -1,23 +1,9 @@
 #include "common/models/legacy/parameters_schema_old.h"
 
+#include "common/models/variant_list.h"
 #include "common/persistence/db_doc.h"
 
-#include <QVariantList>
-
 namespace sonorell {
-
-namespace {
-
-template <typename T> QVariantList variantList(const std::vector<T>& values)
-{
-    QVariantList list;
-    for (const T value : values) {
-        list << QVariant::fromValue(value);
-    }
-    return list;
-}
-
-} // namespace
 
 ParametersSchemaOld::ParametersSchemaOld(qint64 buttonIndex, QString situation, QString mood,
     double intensity, std::vector<qint64> globalsIndex, double globalsIntensity,
