@@ -47,6 +47,9 @@ std::optional<T> getJsonOptionalField(const Json& json, std::string_view fieldNa
 
 // A JSON object; expected type "Map<String, dynamic>".
 Json getJsonObjectField(const Json& json, std::string_view fieldName, std::string_view blockName);
+// The member of a document that holds its body: it must be an object. A missing member, null or
+// any other value raises UnexceptedFieldTypeException for the member inside readerName.
+Json getJsonDocumentObject(const Json& document, std::string_view member, std::string_view readerName);
 // A copy of the array's elements; expected type "List<dynamic>".
 JsonList getJsonListField(const Json& json, std::string_view fieldName, std::string_view blockName);
 // An array of objects only; anything else (null elements included) raises
