@@ -1,5 +1,6 @@
 #include "common/models/legacy/legacy_scene_fields.h"
 
+#include "common/models/config/schema_support.h"
 #include "common/persistence/db_doc.h"
 #include "common/persistence/db_value.h"
 
@@ -23,19 +24,16 @@ std::vector<DbProperty> LegacySceneFields::properties()
 
 LegacySceneFields LegacySceneFields::fromDoc(const nlohmann::ordered_json& doc)
 {
-    std::optional<ParametersSchemaOld> parameters;
-    if (const auto it = doc.find("parameters"); it != doc.end() && !it->is_null()) {
-        parameters = ParametersSchemaOld::fromDoc(*it);
-    }
     return LegacySceneFields(dbdoc::text(doc, "name"), dbdoc::integer(doc, "listPosition"),
-        std::move(parameters), dbMicroTimestampFromText(dbdoc::text(doc, "updatedTime")));
+        dbdoc::embedded<ParametersSchemaOld>(doc, "parameters"),
+        dbMicroTimestampFromText(dbdoc::text(doc, "updatedTime")));
 }
 
 void LegacySceneFields::appendToDoc(nlohmann::ordered_json& doc) const
 {
     doc["name"] = dbdoc::of(m_name);
     doc["listPosition"] = m_listPosition;
-    doc["parameters"] = m_parameters ? m_parameters->toDoc() : nlohmann::ordered_json(nullptr);
+    doc["parameters"] = dbdoc::ofEmbedded(m_parameters);
     doc["updatedTime"] = dbTimestampText(m_updatedTime).toStdString();
 }
 
@@ -43,8 +41,7 @@ void LegacySceneFields::appendToMap(OrderedTextMap& map) const
 {
     map.append({ QStringLiteral("name"), m_name });
     map.append({ QStringLiteral("listPosition"), m_listPosition });
-    map.append({ QStringLiteral("parameters"),
-        m_parameters ? QVariant::fromValue(m_parameters->toMap()) : QVariant() });
+    map.append({ QStringLiteral("parameters"), SchemaSupport::embedded(m_parameters) });
 }
 
 } // namespace sonorell
