@@ -8,9 +8,8 @@ DbSchemaRef SceneConfigSchemaTemp::schema()
 {
     static const DbSchemaRef declaration = [] {
         std::vector<DbProperty> declared { db::text(QStringLiteral("presetId")) };
-        for (DbProperty& property : properties()) {
-            declared.push_back(std::move(property));
-        }
+        const std::vector<DbProperty> more = properties();
+        declared.insert(declared.end(), more.begin(), more.end());
         return std::make_shared<const DbObjectSchema>(
             QStringLiteral("SceneConfigSchemaTemp"), DbObjectKind::topLevel, std::move(declared));
     }();

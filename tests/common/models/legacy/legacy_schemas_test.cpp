@@ -1,6 +1,9 @@
+#include "common/models/legacy/alias_schema_old.h"
 #include "common/models/legacy/preset_data_schema_old.h"
 #include "common/models/legacy/scene_config_schema_temp.h"
+#include "common/models/locsit_music_map/locsit_music_map_schema.h"
 #include "common/models/universe/universe_schema.h"
+#include "common/models/user/user_schema.h"
 #include "common/persistence/db.h"
 #include "support/temp_db.h"
 
@@ -11,10 +14,14 @@ using namespace sonorell::tests;
 
 namespace {
 
+// The version-4 type list as the repair opens files with it.
 DbSchemaList schema4Set()
 {
     return mergeSchemaGroups(
-        { { SceneConfigSchemaTemp::schema(), UniverseSchema::schema() }, presetDataSchemaConfigOld() });
+        { { SceneConfigSchemaTemp::schema(), AliasSchemaOld::schema(), UniverseSchema::schema() },
+            presetDataSchemaConfigOld(), globalAssetSchemaConfig(), localAssetSchemaConfig(),
+            musicAssetSchemaConfig(), soundAssetSchemaConfig(), skinAssetSchemaConfig(),
+            { LocSitMusicMapSchema::schema(), LocSitMusicMapAssetSchema::schema() }, userSchemaConfig() });
 }
 
 const MicroDateTime kUpdated = MicroDateTime::fromMicrosecondsSinceEpoch(1'700'000'000'123'456, true);
@@ -38,6 +45,15 @@ PresetDataSchemaOld preset(const QString& id, std::vector<SceneConfigSchemaOld> 
         .globals = { GlobalConfigSchema(QStringLiteral("GLO-1")) },
         .scenes = std::move(scenes),
         .special = { SpecialConfigSchema(QStringLiteral("MUS-1"), QStringLiteral("win")) } });
+}
+
+AliasSchemaOld aliasRow(qint64 id)
+{
+    return AliasSchemaOld({ .id = id,
+        .name = QStringLiteral("Forest"),
+        .tags = { QStringLiteral("universe=Orrin") },
+        .assetVariantProductionCode = QStringLiteral("AV-1"),
+        .packageIds = { 31, 32 } });
 }
 
 QStringList sceneNames(const PresetDataSchemaOld& preset)
@@ -68,6 +84,12 @@ TEST(LegacySchemasTest, PresetsOfVersionFourShareSceneObjectsThroughTheirLists)
             nlohmann::ordered_json b = preset(QStringLiteral("b")).toDoc();
             b["scenes"] = { shared };
             db->addDoc(presetType, b);
+            db->add(aliasRow(-4));
+            AliasSchemaOld linked = aliasRow(5);
+            linked.setGlobalAssetVariant(
+                GlobalAssetSchema(QStringLiteral("g-1"), 9, std::nullopt, QStringLiteral("AV-g"),
+                    QStringLiteral("page"), QStringLiteral("Wind"), QStringLiteral("Wind")));
+            db->add(linked);
         });
     }
 
@@ -88,6 +110,12 @@ TEST(LegacySchemasTest, PresetsOfVersionFourShareSceneObjectsThroughTheirLists)
     EXPECT_EQ(shared.parameters()->globalsIndex(), (std::vector<qint64> { 7, -3 }));
     EXPECT_EQ(shared.parameters()->trianglePosition(), (std::vector<double> { 0.25, 0.5 }));
     EXPECT_FALSE(a->scenes()[0].parameters());
+
+    const auto privateAlias = db->find<AliasSchemaOld>(-4);
+    ASSERT_TRUE(privateAlias);
+    EXPECT_EQ(privateAlias->packageIds(), (std::vector<qint64> { 31, 32 }));
+    EXPECT_EQ(
+        db->find<AliasSchemaOld>(5)->globalAssetVariant()->defaultDisplayName(), QStringLiteral("Wind"));
 }
 
 TEST(LegacySchemasTest, MapsForTheBrowserLeaveTheUpdateTimeOut)
@@ -111,6 +139,16 @@ TEST(LegacySchemasTest, MapsForTheBrowserLeaveTheUpdateTimeOut)
                     "scenes: [{name: Bare, listPosition: 1, parameters: null}], "
                     "special: [{aliasProductionCode: MUS-1, type: win}]}"));
     EXPECT_EQ(formatMap(preset(QStringLiteral("a")).toMap2()), QStringLiteral("{id: a}"));
+
+    AliasSchemaOld alias = aliasRow(7);
+    EXPECT_EQ(formatMap(alias.toMap()).toStdString(),
+        "{id: 7, name: Forest, comment: null, tags: [universe=Orrin], assetVariantId: null, "
+        "assetVariantProductionCode: AV-1, packageIds: [31, 32], globalAssetVariant: null, "
+        "localAssetVariant: null, "
+        "musicAssetVariant: null, soundAssetVariant: null, presetAssetVariant: null, skinAssetVariant: null, "
+        "locSitMusicAssetVariant: null}");
+    alias.setPresetAssetVariant(preset(QStringLiteral("p")));
+    EXPECT_TRUE(formatMap(alias.toMap()).contains(QStringLiteral("presetAssetVariant: {id: p}")));
 }
 
 TEST(LegacySchemasTest, ThePresetGroupHoldsTheSevenTypesInOrder)
