@@ -7,6 +7,7 @@
 #include "common/models/legacy/alias_schema_old.h"
 #include "common/models/legacy/preset_data_schema_old.h"
 #include "common/models/legacy/scene_config_schema_temp.h"
+#include "common/models/locsit_music_map/locsit_music_map_schema.h"
 #include "common/models/universe/universe_schema.h"
 #include "support/raised.h"
 #include "support/reported_errors.h"
@@ -228,8 +229,11 @@ TEST_F(DbStartupTest, AVersion3FileGetsScenesOfItsOwnPerPresetAndIsMigrated)
                 std::move(globals), 0.5, { 0.3, 0.3 }),
             MicroDateTime::parse(QStringLiteral("2021-05-04T08:00:00.000000Z")));
     };
+    // The version-4 layout already names slots and map rows by production code: they carry over.
     const auto preset = [](const char* id, std::vector<Json> scenes) {
-        Json doc = PresetDataSchemaOld({ .id = QString::fromLatin1(id) }).toDoc();
+        Json doc = PresetDataSchemaOld(
+            { .id = QString::fromLatin1(id), .locals = { LocalConfigSchema(QStringLiteral("XY12-A1"), 0) } })
+                       .toDoc();
         doc["scenes"] = std::move(scenes);
         return doc;
     };
@@ -243,6 +247,8 @@ TEST_F(DbStartupTest, AVersion3FileGetsScenesOfItsOwnPerPresetAndIsMigrated)
         const Json shared = db.add(scene("shared", 1, { 1 }));
         db.addDoc(kPreset, preset("P1", { scene("a", 0, {}).toDoc(), shared }));
         db.addDoc(kPreset, preset("P2", { shared, scene("b", 2, { 1, 9 }).toDoc() }));
+        db.add(LocSitMusicMapSchema(QStringLiteral("XY12-A1"), QStringLiteral("relaxed"),
+            QStringLiteral("XY12-A1"), 0.5, std::nullopt, std::nullopt));
     });
     writePresetFile(documents() + QStringLiteral("/presets"), R"({"preset":{"locals":[{"id":1}]}})");
 
@@ -280,6 +286,9 @@ TEST_F(DbStartupTest, AVersion3FileGetsScenesOfItsOwnPerPresetAndIsMigrated)
         (std::vector<std::pair<std::string, Json>> { { "a", Json::array() }, { "shared", { "XY12-A1" } } }));
     EXPECT_EQ(scenesOf("P2"),
         (std::vector<std::pair<std::string, Json>> { { "shared", { "XY12-A1" } }, { "b", { "XY12-A1" } } }));
+    EXPECT_EQ(registered()->findDoc(kPreset, QStringLiteral("P1"))->at("locals")[0]["aliasProductionCode"],
+        "XY12-A1");
+    EXPECT_EQ(registered()->count<LocSitMusicMapSchema>(), 1u);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
     EXPECT_EQ(preferences.schemaVersion(), 13);
