@@ -84,18 +84,24 @@ void DbStartup::logWarning(const QString& text)
     Logger().warning(LogModule::startup, text, QLatin1String(kLogPrefix));
 }
 
+namespace {
+
+// The groups both layouts share, in their order: the asset variants and the music map.
+DbSchemaList assetAndMapGroups()
+{
+    return mergeSchemaGroups({ globalAssetSchemaConfig(), localAssetSchemaConfig(), musicAssetSchemaConfig(),
+        soundAssetSchemaConfig(), skinAssetSchemaConfig(), locSitMusicMapSchemaConfig(),
+        { LocSitMusicMapAssetSchema::schema() } });
+}
+
+} // namespace
+
 DbSchemaList DbStartup::latestSchemaList()
 {
     return mergeSchemaGroups({
         { DbMetaSchema::schema(), AliasSchema::schema(), UniverseSchema::schema() },
         presetDataSchemaConfig(),
-        globalAssetSchemaConfig(),
-        localAssetSchemaConfig(),
-        musicAssetSchemaConfig(),
-        soundAssetSchemaConfig(),
-        skinAssetSchemaConfig(),
-        locSitMusicMapSchemaConfig(),
-        { LocSitMusicMapAssetSchema::schema() },
+        assetAndMapGroups(),
         configurationSchemaConfig(),
         userSchemaConfig(),
     });
@@ -106,13 +112,7 @@ DbSchemaList DbStartup::repairSchemaList()
     return mergeSchemaGroups({
         { SceneConfigSchemaTemp::schema(), AliasSchemaOld::schema(), UniverseSchema::schema() },
         presetDataSchemaConfigOld(),
-        globalAssetSchemaConfig(),
-        localAssetSchemaConfig(),
-        musicAssetSchemaConfig(),
-        soundAssetSchemaConfig(),
-        skinAssetSchemaConfig(),
-        locSitMusicMapSchemaConfig(),
-        { LocSitMusicMapAssetSchema::schema() },
+        assetAndMapGroups(),
         userSchemaConfig(),
     });
 }
