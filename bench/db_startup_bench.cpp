@@ -143,9 +143,16 @@ struct StartupBench {
     }
 };
 
+// One file and one logger for every run: the logger starts once per process.
+StartupBench& startupBench()
+{
+    static StartupBench bench;
+    return bench;
+}
+
 void BM_StartWithAVersion13File(benchmark::State& state)
 {
-    StartupBench bench;
+    StartupBench& bench = startupBench();
     if (!bench.error.isEmpty()) {
         state.SkipWithError(
             ("the current schema list cannot be filled: " + bench.error.toStdString()).c_str());

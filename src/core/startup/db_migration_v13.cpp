@@ -80,6 +80,24 @@ bool isEmptyText(const Json& doc, const char* name)
 
 // The elements of an old list, whether the old layout embeds them or links objects stored by
 // themselves (the scenes of version 4 and earlier).
+// Whether the old layout stores `property` in the objects that `owner`'s `path` of properties
+// leads to (the entries of a list, say). The version-4 layout declares several types in today's
+// form, whose references are production codes already: they carry over and need no translation.
+bool oldDeclares(
+    const DbMigration& migration, QString type, std::initializer_list<const char*> path, const char* property)
+{
+    for (const char* step : path) {
+        const DbObjectSchema* schema = migration.oldSchema(type);
+        const DbProperty* declared = schema != nullptr ? schema->property(QLatin1String(step)) : nullptr;
+        if (declared == nullptr || declared->type != DbValueType::object) {
+            return false;
+        }
+        type = declared->target;
+    }
+    const DbObjectSchema* schema = migration.oldSchema(type);
+    return schema != nullptr && schema->property(QLatin1String(property)) != nullptr;
+}
+
 std::vector<const Json*> oldElements(
     const DbMigration& migration, const QString& type, const Json& doc, const char* name)
 {
@@ -353,6 +371,9 @@ void DbMigrationV13::migratePresetAliasReferences(
 int DbMigrationV13::translateConfigList(DbMigration& migration, const Json& oldPreset, const char* listName,
     const char* idField, Json& newEntries, Drops& drops)
 {
+    if (!oldDeclares(migration, kPreset, { listName }, idField)) {
+        return 0;
+    }
     const std::vector<const Json*> oldEntries = oldElements(migration, kPreset, oldPreset, listName);
     const QString where
         = quotedText(QLatin1String(listName)) + QStringLiteral(" of preset ") + textField(oldPreset, "id");
@@ -378,7 +399,8 @@ void DbMigrationV13::migrateLocSitMusicMap(DbMigration& migration, const AliasId
     int translated = 0;
     int deleted = 0;
     const std::vector<Json>& rows = migration.oldObjects(kMap);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    const bool integerIds = oldDeclares(migration, kMap, {}, "locationAliasId");
+    for (std::size_t i = 0; integerIds && i < rows.size(); ++i) {
         Json* row = migration.newObjectFor(kMap, i);
         if (row == nullptr) {
             continue;
@@ -412,7 +434,8 @@ void DbMigrationV13::migrateLocalAssetSituationMusic(DbMigration& migration, con
     forEachKept(migration, kLocal, [&](const Json& old, Json& local, const QString& assetId) {
         const std::vector<const Json*> oldEntries = oldElements(migration, kLocal, old, "musicAliasIds");
         Json& newEntries = newList(local, "musicAliasIds");
-        for (std::size_t i = 0; i < oldEntries.size() && i < newEntries.size(); ++i) {
+        const bool integerIds = oldDeclares(migration, kLocal, { "musicAliasIds" }, "aliasIds");
+        for (std::size_t i = 0; integerIds && i < oldEntries.size() && i < newEntries.size(); ++i) {
             translated += drops.appendAll(field(*oldEntries[i], "aliasIds"),
                 newList(newEntries[i], "aliasProductionCodes"),
                 QStringLiteral("situation music of local asset ") + assetId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/models/db_meta/db_meta_schema.h"
 #include "common/persistence/db_migration.h"
 
 #include <QString>
@@ -17,7 +18,7 @@ namespace sonorell {
 class DbMigrationV13 {
 public:
     static constexpr const char* kTypeName = "DbMigrationV13";
-    static constexpr int kVersion = 13;
+    static constexpr int kVersion = kLatestSchemaVersion;
 
     using AliasIdMap = std::map<std::int64_t, QString>;
 

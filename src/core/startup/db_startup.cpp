@@ -3,16 +3,20 @@
 #include "common/constants/environment_constants.h"
 #include "common/data_providers/preferences/preferences.h"
 #include "common/exception_handling/exception_handler.h"
+#include "common/models/alias/alias_schema.h"
 #include "common/models/configuration/configuration_schema.h"
-#include "common/models/formula/formula_schema.h"
-#include "common/models/global_config/global_config_schema.h"
-#include "common/models/local_config/local_config_schema.h"
+#include "common/models/db_meta/db_meta_schema.h"
+#include "common/models/global_asset/global_asset_schema.h"
+#include "common/models/legacy/alias_schema_old.h"
+#include "common/models/legacy/preset_data_schema_old.h"
+#include "common/models/legacy/scene_config_schema_temp.h"
+#include "common/models/local_asset/local_asset_schema.h"
 #include "common/models/locsit_music_map/locsit_music_map_schema.h"
 #include "common/models/locsit_music_map_asset/locsit_music_map_asset_schema.h"
+#include "common/models/music_asset/music_asset_schema.h"
 #include "common/models/preset_data/preset_data_schema.h"
-#include "common/models/sound_config/sound_config_schema.h"
-#include "common/models/special_config/special_config_schema.h"
-#include "common/models/layer/layer_schema.h"
+#include "common/models/skin_asset/skin_asset_schema.h"
+#include "common/models/sound_asset/sound_asset_schema.h"
 #include "common/models/universe/universe_schema.h"
 #include "common/models/user/user_schema.h"
 #include "common/services/environment/i_selected_environment_key_data_provider.h"
@@ -39,8 +43,6 @@ const QString kPreset = QStringLiteral("PresetDataSchema");
 const QString kScene = QStringLiteral("SceneConfigSchema");
 const QString kSceneTemp = QStringLiteral("SceneConfigSchemaTemp");
 const QString kScenes = QStringLiteral("scenes");
-// The meta row's type: one object whose schemaVersion records the version the file was opened at.
-const QString kMeta = QStringLiteral("RealmMetaSchema");
 
 void info(const QString& text)
 {
@@ -82,25 +84,24 @@ void DbStartup::logWarning(const QString& text)
     Logger().warning(LogModule::startup, text, QLatin1String(kLogPrefix));
 }
 
-DbStartup::DbStartup()
-    : DbStartup(Layouts { latestSchemaList(), repairSchemaList() })
+namespace {
+
+// The groups both layouts share, in their order: the asset variants and the music map.
+DbSchemaList assetAndMapGroups()
 {
+    return mergeSchemaGroups({ globalAssetSchemaConfig(), localAssetSchemaConfig(), musicAssetSchemaConfig(),
+        soundAssetSchemaConfig(), skinAssetSchemaConfig(), locSitMusicMapSchemaConfig(),
+        { LocSitMusicMapAssetSchema::schema() } });
 }
 
-DbStartup::DbStartup(Layouts layouts)
-    : m_layouts(std::move(layouts))
-{
-}
+} // namespace
 
 DbSchemaList DbStartup::latestSchemaList()
 {
     return mergeSchemaGroups({
-        { UniverseSchema::schema() },
+        { DbMetaSchema::schema(), AliasSchema::schema(), UniverseSchema::schema() },
         presetDataSchemaConfig(),
-        // The global ambience group brings the layers and their formulas.
-        { LayerSchema::schema(), FormulaSchema::schema() },
-        locSitMusicMapSchemaConfig(),
-        { LocSitMusicMapAssetSchema::schema() },
+        assetAndMapGroups(),
         configurationSchemaConfig(),
         userSchemaConfig(),
     });
@@ -109,12 +110,9 @@ DbSchemaList DbStartup::latestSchemaList()
 DbSchemaList DbStartup::repairSchemaList()
 {
     return mergeSchemaGroups({
-        { UniverseSchema::schema() },
-        { LocalConfigSchema::schema(), GlobalConfigSchema::schema(), SoundConfigSchema::schema(),
-            SpecialConfigSchema::schema() },
-        { LayerSchema::schema(), FormulaSchema::schema() },
-        locSitMusicMapSchemaConfig(),
-        { LocSitMusicMapAssetSchema::schema() },
+        { SceneConfigSchemaTemp::schema(), AliasSchemaOld::schema(), UniverseSchema::schema() },
+        presetDataSchemaConfigOld(),
+        assetAndMapGroups(),
         userSchemaConfig(),
     });
 }
@@ -187,7 +185,7 @@ QCoro::Task<void> DbStartup::tryMigrateBrokenSchema(QString path)
         co_return;
     }
     info(QStringLiteral("Try the migration for schema 4"));
-    DbConfiguration repair = configuration(m_layouts.repair, path, kRepairVersion);
+    DbConfiguration repair = configuration(repairSchemaList(), path, kRepairVersion);
     repair.migration = &DbStartup::migrationBrokenToValid;
     info(QStringLiteral(
         "Try to open realm Schema 4 (the problematic version because of the scenes table) ..."));
@@ -264,10 +262,10 @@ void DbStartup::migration(DbMigration& migration, int oldVersion)
 
 QCoro::Task<void> DbStartup::verifyAndCorrectDb(QString path)
 {
-    DbConfiguration main = configuration(m_layouts.latest, path, kLatestVersion);
+    DbConfiguration main = configuration(latestSchemaList(), path, kLatestVersion);
     main.migration
         = [this](DbMigration& migration, int oldVersion) { this->migration(migration, oldVersion); };
-    DbConfiguration fallback = configuration(m_layouts.latest, path, kLatestVersion);
+    DbConfiguration fallback = configuration(latestSchemaList(), path, kLatestVersion);
     fallback.moveAsideIfMigrationNeeded = true;
 
     info(QStringLiteral("Attempting to open database with Realm schema version 13 ..."));
@@ -320,22 +318,7 @@ QCoro::Task<void> DbStartup::deleteAndRecreateDatabase(DbConfiguration configura
 void DbStartup::storeSchemaVersionInMetaDB(Db& db)
 {
     info(QStringLiteral("Store 13 persisted to db..."));
-    db.write([&] {
-        std::vector<Json> rows = db.queryDocs(kMeta, DbQuery::all());
-        if (rows.empty()) {
-            db.addDoc(kMeta, Json { { "schemaVersion", kLatestVersion } });
-            return;
-        }
-        if (rows.front().value("schemaVersion", Json()) == Json(kLatestVersion)) {
-            return;
-        }
-        // The row has no key to replace it by; all rows are written again in their order.
-        rows.front()["schemaVersion"] = kLatestVersion;
-        db.deleteDocsWhere(kMeta, DbQuery::all());
-        for (const Json& row : rows) {
-            db.addDoc(kMeta, row);
-        }
-    });
+    storeSchemaVersionInMetaDb(db);
 }
 
 void DbStartup::registerDatabase(std::shared_ptr<Db> db)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/models/db_meta/db_meta_schema.h"
 #include "common/persistence/db.h"
 #include "core/i_startup.h"
 
@@ -26,18 +27,11 @@ public:
     static constexpr const char* kFileName = "sonorell.db";
     static constexpr const char* kStagingFolder = "Staging";
     static constexpr int kRepairVersion = 4;
-    static constexpr int kLatestVersion = 13;
+    static constexpr int kLatestVersion = kLatestSchemaVersion;
 
     using AliasIdMap = std::map<std::int64_t, QString>;
 
-    // The type declarations of both opens; tests give small layouts of their own.
-    struct Layouts {
-        DbSchemaList latest;
-        DbSchemaList repair;
-    };
-
-    DbStartup();
-    explicit DbStartup(Layouts layouts);
+    DbStartup() = default;
 
     QCoro::Task<void> start() override;
 
@@ -72,7 +66,6 @@ private:
     DbConfiguration configuration(const DbSchemaList& schemas, const QString& path, int version) const;
     void registerDatabase(std::shared_ptr<Db> db);
 
-    Layouts m_layouts;
     std::optional<AliasIdMap> m_aliasIdToProductionCode;
 };
 

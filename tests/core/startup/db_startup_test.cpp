@@ -4,7 +4,11 @@
 #include "common/services/environment/i_selected_environment_key_data_provider.h"
 #include "common/utils/task_utils.h"
 #include "core/global_data/global_data.h"
-#include "core/startup/test_layouts.h"
+#include "common/models/legacy/alias_schema_old.h"
+#include "common/models/legacy/preset_data_schema_old.h"
+#include "common/models/legacy/scene_config_schema_temp.h"
+#include "common/models/locsit_music_map/locsit_music_map_schema.h"
+#include "common/models/universe/universe_schema.h"
 #include "support/raised.h"
 #include "support/reported_errors.h"
 #include "support/temp_db.h"
@@ -27,7 +31,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 const QString kPreset = QStringLiteral("PresetDataSchema");
-const QString kMeta = QStringLiteral("RealmMetaSchema");
+const QString kMeta = DbMetaSchema::schema()->name();
 const std::vector<Json> kMetaAt13 { Json { { "schemaVersion", 13 } } };
 
 class FixedEnvironment : public ISelectedEnvironmentKeyDataProvider {
@@ -121,7 +125,7 @@ protected:
     ReportedErrors errors { true };
     QTemporaryDir preferencesDir;
     Preferences preferences { preferencesDir.filePath(QStringLiteral("preferences.json")), [] {} };
-    DbStartup startup { DbStartup::Layouts { layouts::currentLayout(), layouts::repairLayout() } };
+    DbStartup startup;
 };
 
 } // namespace
@@ -184,10 +188,10 @@ TEST_F(DbStartupTest, AVersion13FileOpensWithoutRepairMigrationOrUpgrade)
         ServiceLocator::resetForTesting();
         selectEnvironment(EnvironmentKey::production);
         QFile::remove(dbPath());
-        writeFile(layouts::currentLayout(), 13, [](Db& db) {
-            db.addDoc(kMeta, { { "schemaVersion", 12 } });
-            db.addDoc(QStringLiteral("UniverseSchema"),
-                { { "id", "U1" }, { "defaultDisplayName", "Fantasy" }, { "tags", Json::array() } });
+        writeFile(DbStartup::latestSchemaList(), 13, [](Db& db) {
+            db.add(DbMetaSchema(12));
+            db.add(UniverseSchema(
+                QStringLiteral("U1"), 4, std::nullopt, std::nullopt, {}, QStringLiteral("Fantasy")));
         });
         if (stored) {
             waitForTask(preferences.setSchemaVersion(*stored));
@@ -219,21 +223,32 @@ TEST_F(DbStartupTest, AVersion13FileOpensWithoutRepairMigrationOrUpgrade)
 TEST_F(DbStartupTest, AVersion3FileGetsScenesOfItsOwnPerPresetAndIsMigrated)
 {
     selectEnvironment(EnvironmentKey::production);
-    const auto scene = [](const char* name, int position, std::vector<int> globals) {
-        return Json { { "name", name }, { "listPosition", position },
-            { "parameters",
-                { { "buttonIndex", position }, { "situation", "action" }, { "mood", "dark" },
-                    { "intensity", 0.75 }, { "globalsIndex", globals }, { "globalsIntensity", 0.5 },
-                    { "trianglePosition", { 0.3, 0.3 } } } },
-            { "updatedTime", "2021-05-04T08:00:00.000Z" } };
+    const auto scene = [](const char* name, int position, std::vector<qint64> globals) {
+        return SceneConfigSchemaOld(QString::fromLatin1(name), position,
+            ParametersSchemaOld(position, QStringLiteral("action"), QStringLiteral("dark"), 0.75,
+                std::move(globals), 0.5, { 0.3, 0.3 }),
+            MicroDateTime::parse(QStringLiteral("2021-05-04T08:00:00.000000Z")));
     };
-    writeFile(layouts::brokenLayout(), 3, [&](Db& db) {
-        db.addDoc(QStringLiteral("AliasSchema"),
-            { { "id", 1 }, { "name", "Storm" }, { "tags", { "aliasProductionCode=XY12-A1" } },
-                { "assetVariantProductionCode", "" } });
-        const std::int64_t shared = db.addDoc(QStringLiteral("SceneConfigSchema"), scene("shared", 1, { 1 }));
-        db.addDoc(kPreset, { { "id", "P1" }, { "scenes", { scene("a", 0, {}), shared } } });
-        db.addDoc(kPreset, { { "id", "P2" }, { "scenes", { shared, scene("b", 2, { 1, 9 }) } } });
+    // The version-4 layout already names slots and map rows by production code: they carry over.
+    const auto preset = [](const char* id, std::vector<Json> scenes) {
+        Json doc = PresetDataSchemaOld(
+            { .id = QString::fromLatin1(id), .locals = { LocalConfigSchema(QStringLiteral("XY12-A1"), 0) } })
+                       .toDoc();
+        doc["scenes"] = std::move(scenes);
+        return doc;
+    };
+    // Written with the version-4 declarations but without the temporary type, as older files are.
+    DbSchemaList older = DbStartup::repairSchemaList();
+    older.erase(older.begin());
+    writeFile(older, 3, [&](Db& db) {
+        db.add(AliasSchemaOld({ .id = 1,
+            .name = QStringLiteral("Storm"),
+            .tags = { QStringLiteral("aliasProductionCode=XY12-A1") } }));
+        const Json shared = db.add(scene("shared", 1, { 1 }));
+        db.addDoc(kPreset, preset("P1", { scene("a", 0, {}).toDoc(), shared }));
+        db.addDoc(kPreset, preset("P2", { shared, scene("b", 2, { 1, 9 }).toDoc() }));
+        db.add(LocSitMusicMapSchema(QStringLiteral("XY12-A1"), QStringLiteral("relaxed"),
+            QStringLiteral("XY12-A1"), 0.5, std::nullopt, std::nullopt));
     });
     writePresetFile(documents() + QStringLiteral("/presets"), R"({"preset":{"locals":[{"id":1}]}})");
 
@@ -271,6 +286,9 @@ TEST_F(DbStartupTest, AVersion3FileGetsScenesOfItsOwnPerPresetAndIsMigrated)
         (std::vector<std::pair<std::string, Json>> { { "a", Json::array() }, { "shared", { "XY12-A1" } } }));
     EXPECT_EQ(scenesOf("P2"),
         (std::vector<std::pair<std::string, Json>> { { "shared", { "XY12-A1" } }, { "b", { "XY12-A1" } } }));
+    EXPECT_EQ(registered()->findDoc(kPreset, QStringLiteral("P1"))->at("locals")[0]["aliasProductionCode"],
+        "XY12-A1");
+    EXPECT_EQ(registered()->count<LocSitMusicMapSchema>(), 1u);
     std::sort(ids.begin(), ids.end());
     EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
     EXPECT_EQ(preferences.schemaVersion(), 13);
@@ -279,8 +297,8 @@ TEST_F(DbStartupTest, AVersion3FileGetsScenesOfItsOwnPerPresetAndIsMigrated)
         QByteArray(R"({"preset":{"locals":[{"aliasProductionCode":"XY12-A1"}]},"meta":{"version":2}})"));
 
     // The temporary copies stay in the file; version 13 does not name their type.
-    DbSchemaList withTemp = layouts::currentLayout();
-    withTemp.push_back(layouts::repairLayout().front());
+    DbSchemaList withTemp = DbStartup::latestSchemaList();
+    withTemp.push_back(SceneConfigSchemaTemp::schema());
     DbConfiguration reader;
     reader.schemas = withTemp;
     reader.path = dbPath();
@@ -293,9 +311,10 @@ TEST_F(DbStartupTest, AFailingMigrationMovesTheFileAsideStartsEmptyAndReportsAft
 {
     selectEnvironment(EnvironmentKey::production);
     // A version-11 file whose aliases lack the tags the migration reads.
-    DbSchemaList broken = layouts::integerIdLayout(false);
-    broken.front() = layouts::type("AliasSchema",
-        { db::primaryKey(QStringLiteral("id"), DbValueType::integer), db::text(QStringLiteral("name")) });
+    const DbSchemaList broken { std::make_shared<const DbObjectSchema>(QStringLiteral("AliasSchema"),
+        DbObjectKind::topLevel,
+        std::vector<DbProperty> {
+            db::primaryKey(QStringLiteral("id"), DbValueType::integer), db::text(QStringLiteral("name")) }) };
     writeFile(broken, 11, [](Db& db) {
         db.addDoc(QStringLiteral("AliasSchema"), { { "id", 1 }, { "name", "Storm" } });
     });
@@ -346,11 +365,7 @@ TEST_F(DbStartupTest, AFileTheKeyCannotReadIsLeftUntouchedAndStartFails)
 {
     selectEnvironment(EnvironmentKey::production);
     writeFile(
-        layouts::currentLayout(), 13,
-        [](Db& db) {
-            db.addDoc(kMeta, { { "schemaVersion", 13 } });
-        },
-        TempDb::otherKey());
+        DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); }, TempDb::otherKey());
     waitForTask(preferences.setSchemaVersion(13));
     const QByteArray before = fileHash(dbPath());
 
@@ -403,4 +418,36 @@ TEST_F(DbStartupTest, UnusablePreferencesAreReportedAndStartGoesOn)
         1);
     EXPECT_EQ(reports.count(QStringLiteral("Writing the schema version to the preferences failed")), 2);
     EXPECT_EQ(startupLines().filter(QStringLiteral("Open and Migration to Schema 4 completed.")).size(), 1);
+}
+
+TEST(DbStartupLists, HoldEachTypeOnceInTheOrderTheDatabaseIsOpenedWith)
+{
+    const auto names = [](const DbSchemaList& list) {
+        QStringList result;
+        for (const DbSchemaRef& schema : list) {
+            result << schema->name() + (schema->isEmbedded() ? QString() : QStringLiteral("*"));
+        }
+        return result.join(QLatin1Char(' ')).toStdString();
+    };
+    // Top-level types are marked with "*"; the stored names of the legacy layouts are the old ones.
+    EXPECT_EQ(names(DbStartup::latestSchemaList()),
+        "RealmMetaSchema* AliasSchema* UniverseSchema* PresetDataSchema* LocalConfigSchema "
+        "GlobalConfigSchema "
+        "SoundConfigSchema SceneConfigSchema ParametersSchema SpecialConfigSchema "
+        "SituationMappingConfigSchema "
+        "GlobalAssetSchema* LayerSchema FormulaSchema LocalAssetSchema* LocalSituationSchema "
+        "LocalSituationMusicSchema "
+        "MusicAssetSchema* SoundAssetSchema* SoundDensityLevelSchema SkinAssetSchema* ColorSchema "
+        "LocSitMusicMapSchema* LocSitMusicMapAssetSchema ConfigurationSchema* AppPlaybackConfigSchema "
+        "AppPlaybackDecisiveTransitionsConfigSchema AppPlaybackIndecisiveTransitionsConfigSchema "
+        "AppPlaybackShuffleConfigSchema AppPlaybackSmoothingConfigSchema AppPlaybackStackVolumeConfigSchema "
+        "AppPlaybackMaxAmountConfigSchema TargetCurvesSchema UserSchema*");
+    EXPECT_EQ(names(DbStartup::repairSchemaList()),
+        "SceneConfigSchemaTemp* AliasSchema* UniverseSchema* PresetDataSchema* LocalConfigSchema "
+        "GlobalConfigSchema "
+        "SoundConfigSchema SceneConfigSchema* ParametersSchema SpecialConfigSchema GlobalAssetSchema* "
+        "LayerSchema "
+        "FormulaSchema LocalAssetSchema* LocalSituationSchema LocalSituationMusicSchema MusicAssetSchema* "
+        "SoundAssetSchema* SoundDensityLevelSchema SkinAssetSchema* ColorSchema LocSitMusicMapSchema* "
+        "LocSitMusicMapAssetSchema UserSchema*");
 }

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-// Small declarations of the stored layouts that the repair and the migration to version 13 read
-// and write: the same type and property names, only the properties those steps touch.
+// Small declarations of the stored layouts that the migration to version 13 reads and writes: the same type
+// and property names, only the properties those steps touch.
 namespace sonorell::tests::layouts {
 
 inline DbSchemaRef type(
@@ -93,9 +93,8 @@ inline DbSchemaRef currentUniverse()
             db::text(s("defaultDisplayName")), db::list(s("tags"), DbValueType::text, true) });
 }
 
-// The preset with its slot lists; `scenes` embeds its scenes unless they are stored by themselves
-// (version 4 and earlier).
-inline DbSchemaList presetGroup(bool integerIds, bool linkedScenes)
+// The preset with its slot lists and embedded scenes.
+inline DbSchemaList presetGroup(bool integerIds)
 {
     const auto reference = [&](const char* intName) {
         return integerIds ? db::integer(s(intName), true) : db::text(s("aliasProductionCode"), true);
@@ -107,20 +106,16 @@ inline DbSchemaList presetGroup(bool integerIds, bool linkedScenes)
     if (integerIds) {
         parameters = { db::integer(s("buttonIndex")), db::text(s("situation")), db::text(s("mood")),
             db::real(s("intensity")), db::list(s("globalsIndex"), DbValueType::integer),
-            db::real(s("globalsIntensity")), db::list(s("trianglePosition"), DbValueType::real) };
-        if (!linkedScenes) {
-            parameters.push_back(db::integer(s("musicAliasId"), true));
-        }
+            db::real(s("globalsIntensity")), db::list(s("trianglePosition"), DbValueType::real),
+            db::integer(s("musicAliasId"), true) };
     } else {
         parameters = { db::integer(s("buttonIndex")), db::text(s("situation")),
             db::text(s("musicAliasProductionCode"), true),
             db::list(s("globalsProductionCodes"), DbValueType::text) };
     }
-    std::vector<DbProperty> scene { db::text(s("name")), db::integer(s("listPosition")),
-        db::object(s("parameters"), s("ParametersSchema")), db::timestamp(s("updatedTime")) };
-    if (!linkedScenes) {
-        scene.insert(scene.begin(), db::text(s("id"), true));
-    }
+    const std::vector<DbProperty> scene { db::text(s("id"), true), db::text(s("name")),
+        db::integer(s("listPosition")), db::object(s("parameters"), s("ParametersSchema")),
+        db::timestamp(s("updatedTime")) };
     return { type("PresetDataSchema",
                  { db::primaryKey(s("id")),
                      integerIds ? db::integer(s("aliasId"), true) : db::text(s("aliasProductionCode"), true),
@@ -128,14 +123,12 @@ inline DbSchemaList presetGroup(bool integerIds, bool linkedScenes)
                      db::objectList(s("locals"), s("LocalConfigSchema")),
                      db::objectList(s("sounds"), s("SoundConfigSchema")),
                      db::objectList(s("globals"), s("GlobalConfigSchema")),
-                     linkedScenes ? db::linkList(s("scenes"), s("SceneConfigSchema"))
-                                  : db::objectList(s("scenes"), s("SceneConfigSchema")),
+                     db::objectList(s("scenes"), s("SceneConfigSchema")),
                      db::objectList(s("special"), s("SpecialConfigSchema")) }),
         slot("LocalConfigSchema", "aliasId"), slot("SoundConfigSchema", "aliasId"),
         slot("GlobalConfigSchema", "aliasId"),
         embedded("SpecialConfigSchema", { reference("id"), db::text(s("kind")) }),
-        linkedScenes ? type("SceneConfigSchema", scene) : embedded("SceneConfigSchema", scene),
-        embedded("ParametersSchema", parameters) };
+        embedded("SceneConfigSchema", scene), embedded("ParametersSchema", parameters) };
 }
 
 inline DbSchemaList assetGroup(bool integerIds)
@@ -160,7 +153,7 @@ inline DbSchemaList assetGroup(bool integerIds)
 inline DbSchemaList integerIdLayout(bool oldUniverses)
 {
     return mergeSchemaGroups({ { oldAlias(), oldUniverses ? oldUniverse() : currentUniverse() },
-        presetGroup(true, false), assetGroup(true) });
+        presetGroup(true), assetGroup(true) });
 }
 
 // Versions 12 and 13.
@@ -168,26 +161,7 @@ inline DbSchemaList currentLayout()
 {
     return mergeSchemaGroups(
         { { type("RealmMetaSchema", { db::integer(s("schemaVersion")) }), currentAlias(), currentUniverse() },
-            presetGroup(false, false), assetGroup(false), { variant("ConfigurationSchema") } });
-}
-
-// Version 4, the repair's: scenes stored by themselves, and the temporary scene copies.
-inline DbSchemaList repairLayout()
-{
-    return mergeSchemaGroups(
-        { { type("SceneConfigSchemaTemp",
-                { db::text(s("presetId")), db::text(s("name")), db::integer(s("listPosition")),
-                    db::object(s("parameters"), s("ParametersSchema")), db::timestamp(s("updatedTime")) }),
-              oldAlias(), currentUniverse() },
-            presetGroup(true, true), assetGroup(true) });
-}
-
-// Files older than version 4: the same without the temporary type.
-inline DbSchemaList brokenLayout()
-{
-    DbSchemaList list = repairLayout();
-    list.erase(list.begin());
-    return list;
+            presetGroup(false), assetGroup(false), { variant("ConfigurationSchema") } });
 }
 
 } // namespace sonorell::tests::layouts
