@@ -1,17 +1,20 @@
-// Process start to the window shown: the program on an empty profile, beside a bare Qt window
-// started the same way. Each iteration starts a new process (this program in a child mode) and
-// stops the clock when the child reports the window's first paint. Run it inside a session with
-// a Secret Service: tests/support/with_secret_service.sh build/bench/bench_startup_bench
+// Process start to the window shown: the program on an empty profile and on a filled database,
+// beside a bare Qt window started the same way. Each iteration starts a new process (this program in a child
+// mode) and stops the clock when the child reports the window's first paint. Run it inside a session with a
+// Secret Service: tests/support/with_secret_service.sh build/bench/bench_startup_bench
 #include "common/exception_handling/exception_handler.h"
 #include "common/utils/util.h"
 #include "common/widgets/desktop_window/desktop_window.h"
 #include "common/widgets/guarded_application.h"
 #include "core/main.h"
 #include "core/platform_registrant.h"
+#include "core/startup/db_startup.h"
 #include "engine_binding/native/kesa_native_api.h"
+#include "filled_database.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 using namespace sonorell;
 
@@ -81,46 +85,106 @@ int runBare(int argc, char** argv)
     return QApplication::exec();
 }
 
-void StartToWindow(benchmark::State& state, const char* mode)
+// The developer run's placeholders (the back end is never reached) with a database key of the
+// benchmark's own, so that the filled database can be written beforehand.
+const QString& protectedSettings()
 {
-    // The developer run's placeholders: the back end is never reached.
-    const QString settings = QStringLiteral(SONORELL_SOURCE_DIR "/scripts/dev_protected_settings.json");
-    for (auto _ : state) {
-        // An empty profile every time: a first start.
-        QTemporaryDir home;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("SONORELL_PROTECTED_SETTINGS"), settings);
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        QFile placeholders(QStringLiteral(SONORELL_SOURCE_DIR "/scripts/dev_protected_settings.json"));
+        placeholders.open(QIODevice::ReadOnly);
+        nlohmann::json settings = nlohmann::json::parse(placeholders.readAll().toStdString());
+        settings["DbKey"]
+            = "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32";
+        const QString written = dir.filePath(QStringLiteral("protected_settings.json"));
+        QFile file(written);
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray::fromStdString(settings.dump()));
+        return written;
+    }();
+    return path;
+}
 
-        const auto begin = std::chrono::steady_clock::now();
-        child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(mode) });
-        bool shown = false;
-        while (!shown && child.waitForReadyRead(kChildTimeoutMs)) {
-            shown = child.readAllStandardOutput().contains("shown\n");
+// Starts this program in `mode` with `home` as the user's profile; the time from the start to
+// the window's first paint, or none when the window was not shown.
+std::optional<double> startToWindow(const char* mode, const QString& home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("SONORELL_PROTECTED_SETTINGS"), protectedSettings());
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+
+    const auto begin = std::chrono::steady_clock::now();
+    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(mode) });
+    bool shown = false;
+    while (!shown && child.waitForReadyRead(kChildTimeoutMs)) {
+        shown = child.readAllStandardOutput().contains("shown\n");
+    }
+    const auto end = std::chrono::steady_clock::now();
+    child.waitForFinished(kChildTimeoutMs);
+    if (!shown) {
+        return std::nullopt;
+    }
+    return std::chrono::duration<double>(end - begin).count();
+}
+
+// A profile after one start, whose database then received the content of an installation.
+const QString& filledProfile()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        startToWindow(kSonorellMode, dir.path());
+        DbConfiguration configuration;
+        configuration.schemas = DbStartup::latestSchemaList();
+        configuration.path = dir.filePath(QStringLiteral(".local/share/Sonorell/sonorell.db"));
+        configuration.schemaVersion = DbStartup::kLatestVersion;
+        QByteArray key;
+        for (int i = 1; i <= 32; ++i) {
+            key.append(static_cast<char>(i));
         }
-        const auto end = std::chrono::steady_clock::now();
-        child.waitForFinished(kChildTimeoutMs);
-        if (!shown) {
+        configuration.key = key;
+        const std::shared_ptr<Db> db = Db::open(configuration);
+        bench::fillDatabase(*db);
+        return dir.path();
+    }();
+    return path;
+}
+
+void StartToWindow(benchmark::State& state, const char* mode, bool filled)
+{
+    if (filled) {
+        filledProfile();
+    }
+    for (auto _ : state) {
+        // The filled profile again (its preferences name its folders), or an empty one: a first
+        // start.
+        QTemporaryDir empty;
+        const std::optional<double> seconds = startToWindow(mode, filled ? filledProfile() : empty.path());
+        if (!seconds) {
             state.SkipWithError("the window was not shown (is a Secret Service running?)");
             break;
         }
-        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        state.SetIterationTime(*seconds);
     }
 }
 
 } // namespace
 
-BENCHMARK_CAPTURE(StartToWindow, bare_qt_window, kBareMode)
+BENCHMARK_CAPTURE(StartToWindow, bare_qt_window, kBareMode, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(StartToWindow, sonorell_empty_profile, kSonorellMode)
+BENCHMARK_CAPTURE(StartToWindow, sonorell_empty_profile, kSonorellMode, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(StartToWindow, sonorell_filled_database, kSonorellMode, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

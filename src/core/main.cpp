@@ -4,6 +4,7 @@
 #include "core/back_action.h"
 #include "core/component_startup.h"
 #include "core/startup/bloc_observer_startup.h"
+#include "core/startup/db_startup.h"
 #include "core/startup/desktop_window_startup.h"
 #include "core/startup/engine_startup.h"
 #include "core/startup/file_manager_startup.h"
@@ -48,7 +49,7 @@ std::vector<std::unique_ptr<IStartup>> Main::createComponents(const Entry& entry
     components.push_back(std::make_unique<FiresbaseStartup>());
     components.push_back(std::make_unique<BlocObserverStartup>());
     components.push_back(std::make_unique<PreseededContentStartup>());
-    // The database start-up joins here as the twelfth component.
+    components.push_back(std::make_unique<DbStartup>());
     components.push_back(std::make_unique<IosDisableBackupStartup>());
     components.push_back(std::make_unique<MiscellaneousStartup>());
     components.push_back(std::make_unique<IosIntentStartup>());

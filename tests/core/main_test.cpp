@@ -6,6 +6,7 @@
 #include "common/data_providers/file_manager/i_file_manager.h"
 #include "common/data_providers/preferences/preferences.h"
 #include "common/models/user/user_factory.h"
+#include "common/persistence/db.h"
 #include "common/services/download/deleted_assets_cache.h"
 #include "common/services/download/sri_content_update_info.h"
 #include "common/services/environment/i_environment_read_service.h"
@@ -15,6 +16,7 @@
 #include "common/services/kesa_integration/i_kesa_integration_service.h"
 #include "common/services/sensitive_information_handler/srsih.h"
 #include "common/utils/path_provider/i_app_path_provider.h"
+#include "core/global_data/global_data.h"
 #include "core/platform_registrant.h"
 #include "engine_binding/kesa_engine.h"
 #include "engine_binding/kesa_playback_stack_factory.h"
@@ -127,7 +129,8 @@ TEST_F(MainRun, AFreshProfileStartsEveryComponentInOrderAndThenTheApplication)
         QStringLiteral("SystemOrientationBooster end"), QStringLiteral("EngineBooster begin"),
         QStringLiteral("EngineBooster end"), QStringLiteral("FiresbaseBooster begin"),
         QStringLiteral("FiresbaseBooster end"), QStringLiteral("BlocObserverBooster begin"),
-        QStringLiteral("BlocObserverBooster end"), QStringLiteral("Misc startup begin"),
+        QStringLiteral("BlocObserverBooster end"), QStringLiteral("Realm db: Realm startup begin"),
+        QStringLiteral("Realm db: Realm startup end"), QStringLiteral("Misc startup begin"),
         QStringLiteral("Misc startup end") };
     QStringList written;
     for (const QString& line : componentLines()) {
@@ -170,6 +173,14 @@ TEST_F(MainRun, AFreshProfileStartsEveryComponentInOrderAndThenTheApplication)
             << symbol;
     }
 
+    // A new database at the current schema version, in the support folder.
+    const std::shared_ptr<Db> db = locator.get<Db>();
+    EXPECT_EQ(db->schemaVersion(), 13);
+    EXPECT_EQ(locator.get<Preferences>()->schemaVersion(), 13);
+    EXPECT_EQ(GlobalData::instance().filePaths.databasePath,
+        homePath() + QStringLiteral("/.local/share/Sonorell/sonorell.db"));
+    EXPECT_TRUE(QFileInfo::exists(GlobalData::instance().filePaths.databasePath));
+
     // The lazy entries: one object each, made at the first lookup.
     const std::shared_ptr<SRIContentUpdateInfo> updateInfo = locator.get<SRIContentUpdateInfo>();
     EXPECT_EQ(locator.get<SRIContentUpdateInfo>(), updateInfo);
@@ -202,8 +213,11 @@ TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
         { "service locator (6)",
             [] { qputenv(SRSIH::kPathVariable, QByteArrayLiteral("/nonexistent/protected_settings.json")); },
             QStringLiteral("ServiceLocatorBooster begin"), QStringLiteral("SystemOrientationBooster begin") },
-        { "engine (8)", [] { KESASIM(kesasim_force_result)
-                             ("KesaEngine_Startup", 2); },
+        { "engine (8)",
+            [] {
+                KESASIM(kesasim_force_result)
+                ("KesaEngine_Startup", 2);
+            },
             QStringLiteral("EngineBooster begin"), QStringLiteral("FiresbaseBooster begin") },
     };
     for (const Case& c : cases) {

@@ -95,6 +95,8 @@ void StartupFixture::resetProcessState()
     MainColors::applyPalette(false);
     MiscellaneousStartup::launcherIcon.clear();
     GlobalData::instance().general.setDevMenuEnabled(false);
+    GlobalData::instance().filePaths = GlobalFilePaths();
+    Util::setDatabaseAccess({});
     setDbKey({});
 }
 
