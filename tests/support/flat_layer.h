@@ -18,4 +18,11 @@ inline Layer flatLayer(std::optional<int> slot, double value, std::vector<double
     return Layer(value / 2, slot, formula, balancerIncludeFactor, std::move(balancerIncludeFactors));
 }
 
+// A target curve that gives `target` at every intensity.
+inline Formula flatCurve(double target)
+{
+    return Formula(target / 2, FormulaType::type7, 1.0, {},
+        { { QStringLiteral("d"), 0.0 }, { QStringLiteral("s"), 0.0 }, { QStringLiteral("max"), 100.0 } });
+}
+
 } // namespace sonorell::tests
