@@ -3,9 +3,11 @@
 #include "common/exception_handling/base_exception.h"
 #include "common/json/json_fields.h"
 #include "common/persistence/db.h"
+#include "common/utils/text_forms.h"
 #include "support/temp_db.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -98,6 +100,16 @@ inline void expectReadFailures(const std::function<void(const Json&)>& read, con
                 << change.name << ": " << errorText(error).toStdString();
         }
     }
+}
+
+// The keys of a browser map, in order.
+inline QStringList mapKeys(const OrderedTextMap& map)
+{
+    QStringList keys;
+    for (const auto& entry : map) {
+        keys << entry.first;
+    }
+    return keys;
 }
 
 // The model stored through its mapper in a new encrypted file, the file closed and opened again,

@@ -123,11 +123,7 @@ TEST(GlobalAssetSchema, ToMapLeavesTheLayersOut)
 {
     const GlobalAssetSchema schema = GlobalAssetMapper().mapToB(
         GlobalAsset::fromJson(globalDocument()).copyWith(std::nullopt, QStringLiteral("rain")));
-    QStringList keys;
-    for (const auto& entry : schema.toMap()) {
-        keys << entry.first;
-    }
-    EXPECT_EQ(keys,
+    EXPECT_EQ(mapKeys(schema.toMap()),
         (QStringList { "id", "orrinAssetVariantId", "orrinAssetVariantHash",
             "orrinAssetVariantProductionCode", "pageUuid", "assetName", "defaultDisplayName" }));
     EXPECT_EQ(schema.toMap2(), (OrderedTextMap { { QStringLiteral("id"), schema.id() } }));

@@ -2,6 +2,7 @@
 #include "common/models/music_asset/music_asset_mapper.h"
 #include "common/models/music_asset/music_asset_schema.h"
 #include "common/models/asset_documents.h"
+#include "common/models/installed_asset/embedded_lists.h"
 #include "support/raised.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +28,7 @@ Json musicDocument(Json body = musicBody())
 
 std::vector<std::optional<int>> slots(const std::vector<Layer>& layers)
 {
-    std::vector<std::optional<int>> result;
-    for (const Layer& layer : layers) {
-        result.push_back(layer.layer());
-    }
-    return result;
+    return EmbeddedLists::mapped(layers, [](const Layer& layer) { return layer.layer(); });
 }
 
 } // namespace
@@ -157,11 +154,7 @@ TEST(MusicAssetSchema, ToMapListsThePropertiesInOrder)
         = MusicAsset::fromJson(musicDocument()).copyWith(std::nullopt, QStringLiteral("tavern"));
     const MusicAssetSchema schema = MusicAssetMapper().mapToB(asset);
     const OrderedTextMap map = schema.toMap();
-    QStringList keys;
-    for (const auto& entry : map) {
-        keys << entry.first;
-    }
-    EXPECT_EQ(keys,
+    EXPECT_EQ(mapKeys(map),
         (QStringList { "id", "orrinAssetVariantId", "orrinAssetVariantHash",
             "orrinAssetVariantProductionCode", "pageUuid", "assetName", "description", "layers" }));
     EXPECT_TRUE(map[1].second.isNull());

@@ -156,11 +156,7 @@ TEST(SkinAssetSchema, ToMapHoldsTheColourMapsWithNullForeground)
         QStringLiteral("violet"), QStringLiteral("Violet"), 1.0,
         { ColorSchema(QStringLiteral("5b58dc"), QStringLiteral("000000")) });
     const OrderedTextMap map = schema.toMap();
-    QStringList keys;
-    for (const auto& entry : map) {
-        keys << entry.first;
-    }
-    EXPECT_EQ(keys,
+    EXPECT_EQ(mapKeys(map),
         (QStringList { "id", "orrinAssetVariantId", "orrinAssetVariantHash",
             "orrinAssetVariantProductionCode", "assetName", "defaultDisplayName", "backgroundOpacity",
             "colors" }));
