@@ -12,18 +12,20 @@ namespace sonorell::tests {
 
 class FakeDeviceInfoProvider : public IDeviceInfoProvider {
 public:
-    FakeDeviceInfoProvider(QString mark = QStringLiteral("DESK"), QString model = QStringLiteral("DESK"))
-        : m_mark(std::move(mark)), m_model(std::move(model))
+    FakeDeviceInfoProvider(QString mark = QStringLiteral("DESK"), QString model = QStringLiteral("DESK"),
+                           QString id = {})
+        : m_mark(std::move(mark)), m_model(std::move(model)), m_id(std::move(id))
     {
     }
     OrderedTextMap deviceInfo() const override { return {}; }
-    QString deviceId() const override { return {}; }
+    QString deviceId() const override { return m_id; }
     QCoro::Task<QString> deviceMark() override { co_return QString(m_mark); }
     QCoro::Task<QString> deviceModel() override { co_return QString(m_model); }
 
 private:
     QString m_mark;
     QString m_model;
+    QString m_id;
 };
 
 // Runs everything queued on the event loop, including what that queues in turn.

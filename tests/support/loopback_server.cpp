@@ -45,7 +45,10 @@ ScriptedResponse ScriptedResponse::json(const QByteArray& body, int status)
     return response;
 }
 
-LoopbackServer::LoopbackServer(bool useTls, QObject* parent) : QTcpServer(parent), m_useTls(useTls) {}
+LoopbackServer::LoopbackServer(bool useTls, QObject* parent)
+    : QTcpServer(parent), m_useTls(useTls), m_certificates(&TestCertificates::instance())
+{
+}
 
 bool LoopbackServer::start()
 {
@@ -97,7 +100,7 @@ void LoopbackServer::incomingConnection(qintptr socketDescriptor)
             delete tls;
             return;
         }
-        const TestCertificates& certificates = TestCertificates::instance();
+        const TestCertificates& certificates = *m_certificates;
         QSslConfiguration config = QSslConfiguration::defaultConfiguration();
         config.setLocalCertificate(certificates.serverCertificate);
         config.setPrivateKey(certificates.serverKey);

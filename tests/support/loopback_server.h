@@ -16,6 +16,8 @@ class QSslSocket;
 
 namespace sonorell::tests {
 
+struct TestCertificates;
+
 struct RecordedRequest {
     QByteArray method;
     QString path;   // without the query
@@ -53,6 +55,8 @@ public:
     void setHandler(const QByteArray& method, const QString& path, Handler handler);
     // Used when no scripted response matches; 404 otherwise.
     void setFallback(Handler handler);
+    // The server certificate to present; the trusted test authority's unless set.
+    void setCertificates(const TestCertificates& certificates) { m_certificates = &certificates; }
 
     const QList<RecordedRequest>& requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QString& path) const;
@@ -69,6 +73,7 @@ private:
     ScriptedResponse answer(const RecordedRequest& request);
 
     bool m_useTls;
+    const TestCertificates* m_certificates;
     QHash<QString, Handler> m_handlers;
     Handler m_fallback;
     QList<RecordedRequest> m_requests;

@@ -86,10 +86,10 @@ QByteArray keyPem(EVP_PKEY* key)
     return QByteArray(data, static_cast<int>(size));
 }
 
-TestCertificates make()
+TestCertificates make(const char* authorityName)
 {
     KeyPtr caKey = makeKey();
-    CertPtr ca = makeCertificate(caKey.get(), "Sonorell Test CA", nullptr, nullptr, 1, true);
+    CertPtr ca = makeCertificate(caKey.get(), authorityName, nullptr, nullptr, 1, true);
     KeyPtr serverKey = makeKey();
     CertPtr server = makeCertificate(serverKey.get(), "127.0.0.1", ca.get(), caKey.get(), 2, false);
     TestCertificates result;
@@ -103,7 +103,13 @@ TestCertificates make()
 
 const TestCertificates& TestCertificates::instance()
 {
-    static const TestCertificates certificates = make();
+    static const TestCertificates certificates = make("Sonorell Test CA");
+    return certificates;
+}
+
+const TestCertificates& TestCertificates::untrusted()
+{
+    static const TestCertificates certificates = make("Untrusted Test CA");
     return certificates;
 }
 

@@ -13,6 +13,8 @@ struct TestCertificates {
     QSslKey serverKey;
 
     static const TestCertificates& instance();
+    // A second authority and server certificate that no test process ever trusts.
+    static const TestCertificates& untrusted();
     // Adds the test authority to the process's default TLS configuration.
     static void trustInThisProcess();
 };

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 namespace sonorell::StringExtension {
 
 QString capitalizeFirstCharacter(const QString& text)
@@ -56,6 +58,24 @@ std::optional<qint64> tryParseInt(const QString& text)
     bool ok = false;
     const qint64 value = trimmed.toLongLong(&ok, 10);
     return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<qint64> tryParseIntLiteral(const QString& text)
+{
+    static const QRegularExpression hexadecimal(QStringLiteral("^([+-]?)0x([0-9A-Fa-f]+)$"));
+    const QRegularExpressionMatch match = hexadecimal.match(text.trimmed());
+    if (!match.hasMatch()) {
+        return tryParseInt(text);
+    }
+    bool ok = false;
+    const qulonglong magnitude = match.captured(2).toULongLong(&ok, 16);
+    constexpr qulonglong largest = static_cast<qulonglong>(std::numeric_limits<qint64>::max());
+    const bool negative = match.captured(1) == QStringLiteral("-");
+    if (!ok || magnitude > largest + (negative ? 1 : 0)) {
+        return std::nullopt;
+    }
+    // -2^63 has no positive counterpart; negating in unsigned arithmetic reaches it.
+    return negative ? static_cast<qint64>(0 - magnitude) : static_cast<qint64>(magnitude);
 }
 
 QString replaceLast(const QString& text)

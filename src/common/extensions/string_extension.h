@@ -16,6 +16,9 @@ QString replaceEnvironmentVariables(const QString& text);
 // A decimal integer with an optional sign, white space around it ignored; none for any other
 // text and for a number beyond 64 bits.
 std::optional<qint64> tryParseInt(const QString& text);
+// An integer literal: what tryParseInt takes, or an optional sign, "0x" and hexadecimal digits;
+// none for any other text and for a number beyond 64 bits.
+std::optional<qint64> tryParseIntLiteral(const QString& text);
 // The last ", " replaced by "]", which closes a list written item by item: "[a, b, " -> "[a, b]".
 QString replaceLast(const QString& text);
 

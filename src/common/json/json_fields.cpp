@@ -170,6 +170,19 @@ Json getJsonObjectField(const Json& json, std::string_view fieldName, std::strin
     return *value;
 }
 
+Json getJsonDocumentObject(const Json& document, std::string_view member, std::string_view readerName)
+{
+    const Json* value = findField(document, member);
+    if (value == nullptr) {
+        throw UnexceptedFieldTypeException(
+            text(member), text(readerName), QStringLiteral("Map<String, dynamic>"), QStringLiteral("Null"));
+    }
+    if (!value->is_object()) {
+        throwTypeError(member, readerName, QStringLiteral("Map<String, dynamic>"), *value);
+    }
+    return *value;
+}
+
 JsonList getJsonListField(const Json& json, std::string_view fieldName, std::string_view blockName)
 {
     return getJsonField<JsonList>(json, fieldName, blockName);
@@ -211,6 +224,11 @@ std::vector<double> getJsonDoubleListField(const Json& json, std::string_view fi
         result.push_back(item.get<double>());
     }
     return result;
+}
+
+QList<qint64> getJsonIntListField(const Json& json, std::string_view fieldName, std::string_view blockName)
+{
+    return jsonIntList(getJsonListField(json, fieldName, blockName), fieldName);
 }
 
 QStringList getJsonStringListField(const Json& json, std::string_view fieldName, std::string_view blockName)

@@ -47,6 +47,9 @@ std::optional<T> getJsonOptionalField(const Json& json, std::string_view fieldNa
 
 // A JSON object; expected type "Map<String, dynamic>".
 Json getJsonObjectField(const Json& json, std::string_view fieldName, std::string_view blockName);
+// The member of a document that holds its body: it must be an object. A missing member, null or
+// any other value raises UnexceptedFieldTypeException for the member inside readerName.
+Json getJsonDocumentObject(const Json& document, std::string_view member, std::string_view readerName);
 // A copy of the array's elements; expected type "List<dynamic>".
 JsonList getJsonListField(const Json& json, std::string_view fieldName, std::string_view blockName);
 // An array of objects only; anything else (null elements included) raises
@@ -57,6 +60,8 @@ double getJsonDoubleField(const Json& json, std::string_view fieldName, std::str
                           const std::optional<double>& defaultValue = std::nullopt);
 // Every element a number (integers convert), else DataConvertFailedException for "List<double>".
 std::vector<double> getJsonDoubleListField(const Json& json, std::string_view fieldName, std::string_view blockName);
+// Every element an integer that fits 64 bits, else DataConvertFailedException for "List<int>".
+QList<qint64> getJsonIntListField(const Json& json, std::string_view fieldName, std::string_view blockName);
 // Every element a text, else DataConvertFailedException for "List<String>" with the reason.
 QStringList getJsonStringListField(const Json& json, std::string_view fieldName, std::string_view blockName);
 // The elements of a list that must all be texts, else DataConvertFailedException for

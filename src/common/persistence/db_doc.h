@@ -52,6 +52,22 @@ Json of(const std::optional<T>& value)
 }
 Json of(const QList<std::optional<QString>>& value);
 
+// A single embedded object: absent or null reads as none, none is stored as null.
+template <typename Schema>
+std::optional<Schema> embedded(const Json& doc, const char* name)
+{
+    const auto it = doc.find(name);
+    if (it == doc.end() || it->is_null()) {
+        return std::nullopt;
+    }
+    return Schema::fromDoc(*it);
+}
+template <typename Schema>
+Json ofEmbedded(const std::optional<Schema>& object)
+{
+    return object ? Json(object->toDoc()) : Json(nullptr);
+}
+
 } // namespace dbdoc
 
 } // namespace sonorell

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -65,6 +67,10 @@ QString textForm(const QVariant& value)
         return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
     default:
+        // The database browser's maps embed the maps of embedded and linked objects.
+        if (value.metaType() == QMetaType::fromType<OrderedTextMap>()) {
+            return formatMap(value.value<OrderedTextMap>());
+        }
         return value.toString();
     }
 }
@@ -81,6 +87,33 @@ QString formatMap(const OrderedTextMap& map)
         parts << key + QStringLiteral(": ") + textForm(value);
     }
     return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+}
+
+QString formatJson(const nlohmann::ordered_json& value)
+{
+    QStringList parts;
+    switch (value.type()) {
+    case nlohmann::ordered_json::value_t::object:
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            parts << QString::fromStdString(it.key()) + QStringLiteral(": ") + formatJson(it.value());
+        }
+        return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
+    case nlohmann::ordered_json::value_t::array:
+        for (const auto& item : value) {
+            parts << formatJson(item);
+        }
+        return formatList(parts);
+    case nlohmann::ordered_json::value_t::string:
+        return QString::fromStdString(value.get_ref<const std::string&>());
+    case nlohmann::ordered_json::value_t::number_float:
+        return formatDouble(value.get<double>());
+    case nlohmann::ordered_json::value_t::null:
+    case nlohmann::ordered_json::value_t::discarded:
+        return QStringLiteral("null");
+    default:
+        // Booleans and integers as JSON writes them.
+        return QString::fromStdString(value.dump());
+    }
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace sonorell {
 
 // The text forms that log lines and toString results pin down, kept in one place.
@@ -46,6 +48,10 @@ QString formatList(const Range& items, ToText toText)
 
 // "{k: v, k2: v2}" in the given order, values in their text form; "{}" when empty.
 QString formatMap(const OrderedTextMap& map);
+
+// A JSON value as formatMap and textForm write theirs: objects "{k: v}" in key order, arrays
+// "[a, b]", texts without quotes, null "null", reals as formatDouble, integers as they are.
+QString formatJson(const nlohmann::ordered_json& value);
 
 // ISO 8601 with milliseconds, three more digits only when the microseconds are not zero, and
 // a trailing "Z" for a UTC time; a local time has no offset: 2024-03-05T07:08:09.010 or

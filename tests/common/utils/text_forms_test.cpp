@@ -3,6 +3,8 @@
 
 #include <QTimeZone>
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 namespace sonorell {
@@ -47,6 +49,16 @@ TEST(TextForms, ListsMapsAndValues)
     EXPECT_EQ(textForm(QVariant(true)), QStringLiteral("true"));
     EXPECT_EQ(textForm(QVariant(3)), QStringLiteral("3"));
     EXPECT_EQ(textForm(QVariantMap{{QStringLiteral("k"), 2.0}}), QStringLiteral("{k: 2.0}"));
+    const OrderedTextMap inner{{QStringLiteral("b"), 1}, {QStringLiteral("a"), QVariant()}};
+    EXPECT_EQ(textForm(QVariant::fromValue(inner)), QStringLiteral("{b: 1, a: null}"));
+}
+
+TEST(TextForms, JsonValuesInKeyOrder)
+{
+    const auto value = nlohmann::ordered_json::parse(
+        R"({"z": 1, "a": [1.0, "x", null, true], "m": {"b": -2.5, "a": {}}, "e": []})");
+    EXPECT_EQ(
+        formatJson(value), QStringLiteral("{z: 1, a: [1.0, x, null, true], m: {b: -2.5, a: {}}, e: []}"));
 }
 
 TEST(TextForms, Enumerations)

@@ -32,19 +32,14 @@ DbSchemaRef LayerSchema::schema()
 nlohmann::ordered_json LayerSchema::toDoc() const
 {
     return { { "initialVolume", dbdoc::of(m_initialVolume) }, { "layer", dbdoc::of(m_layer) },
-        { "formula", m_formula ? m_formula->toDoc() : nlohmann::ordered_json(nullptr) },
-        { "balancerIncludeFactor", m_balancerIncludeFactor },
+        { "formula", dbdoc::ofEmbedded(m_formula) }, { "balancerIncludeFactor", m_balancerIncludeFactor },
         { "balancerIncludeFactors", dbdoc::of(m_balancerIncludeFactors) } };
 }
 
 LayerSchema LayerSchema::fromDoc(const nlohmann::ordered_json& doc)
 {
-    std::optional<FormulaSchema> formula;
-    if (const auto it = doc.find("formula"); it != doc.end() && !it->is_null()) {
-        formula = FormulaSchema::fromDoc(*it);
-    }
     return LayerSchema(dbdoc::optReal(doc, "initialVolume"), dbdoc::optInteger(doc, "layer"),
-        std::move(formula), dbdoc::real(doc, "balancerIncludeFactor"),
+        dbdoc::embedded<FormulaSchema>(doc, "formula"), dbdoc::real(doc, "balancerIncludeFactor"),
         dbdoc::realList(doc, "balancerIncludeFactors"));
 }
 

@@ -36,14 +36,9 @@ Universe::Universe(Fields fields)
 
 Universe Universe::fromJson(const Json& document)
 {
-    const auto universe = document.is_object() ? document.find("universe") : document.end();
-    if (universe == document.end() || !universe->is_object()) {
-        throw UnexceptedFieldTypeException(QString::fromLatin1(kBlock), QString::fromLatin1(kTypeName),
-            QStringLiteral("Map<String, dynamic>"),
-            universe == document.end() ? QStringLiteral("Null") : jsonFoundTypeName(*universe));
-    }
-    UuidValue id = getJsonUuidField(*universe, "id", kBlock);
-    const Json displayName = getJsonField<Json>(*universe, "defaultDisplayName", kBlock);
+    const Json universe = getJsonDocumentObject(document, kBlock, kTypeName);
+    UuidValue id = getJsonUuidField(universe, "id", kBlock);
+    const Json displayName = getJsonField<Json>(universe, "defaultDisplayName", kBlock);
     if (!displayName.is_null() && !displayName.is_string()) {
         throw UnexceptedFieldTypeException(QStringLiteral("defaultDisplayName"), QString::fromLatin1(kBlock),
             QStringLiteral("String?"), jsonFoundTypeName(displayName));

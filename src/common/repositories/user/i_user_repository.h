@@ -27,6 +27,12 @@ public:
     // The same with the time stamp renewed, so the user becomes the current one.
     virtual QCoro::Task<User> updateUser(User user) = 0;
     virtual QCoro::Task<User> updateCurrentUserToken(QString accessToken, QString refreshToken) = 0;
+    // New tokens for the user with this id. Its time stamp is renewed only while it is the current
+    // user, so a token renewal that answers after another user signed in leaves that one current.
+    // Nothing is written for a user that is gone; then nothing is given.
+    virtual QCoro::Task<std::optional<User>> updateUserToken(
+        QString id, QString accessToken, QString refreshToken)
+        = 0;
     virtual QCoro::Task<void> deleteUser(QString id) = 0;
     // Every user and every stored password and token.
     virtual QCoro::Task<void> deleteAllUsers() = 0;

@@ -64,9 +64,33 @@ QCoro::Task<User> UserRepository::updateCurrentUserToken(QString accessToken, QS
     const User current = co_await getCurrentUser();
     const User withTokens = current.copyWith(accessToken, refreshToken);
     const User updated = co_await updateUser(withTokens);
-    Logger().info(
-        LogModule::user, QStringLiteral("Updated user token : ") + updated.userName().value_or(QString()));
+    logTokenUpdate(updated);
     co_return updated;
+}
+
+QCoro::Task<std::optional<User>> UserRepository::updateUserToken(
+    QString id, QString accessToken, QString refreshToken)
+{
+    const std::optional<User> user = co_await getUser(id);
+    if (!user.has_value()) {
+        co_return std::nullopt;
+    }
+    const std::optional<User> current = co_await getLastUser();
+    const User withTokens = user->copyWith(accessToken, refreshToken);
+    std::optional<User> updated;
+    if (current.has_value() && current->id() == id) {
+        updated = co_await updateUser(withTokens);
+    } else {
+        updated = co_await write(withTokens);
+    }
+    logTokenUpdate(*updated);
+    co_return updated;
+}
+
+void UserRepository::logTokenUpdate(const User& user)
+{
+    Logger().info(
+        LogModule::user, QStringLiteral("Updated user token : ") + user.userName().value_or(QString()));
 }
 
 QCoro::Task<void> UserRepository::deleteUser(QString id)

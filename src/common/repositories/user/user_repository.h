@@ -25,6 +25,8 @@ public:
     QCoro::Task<User> addUser(User user) override;
     QCoro::Task<User> updateUser(User user) override;
     QCoro::Task<User> updateCurrentUserToken(QString accessToken, QString refreshToken) override;
+    QCoro::Task<std::optional<User>> updateUserToken(
+        QString id, QString accessToken, QString refreshToken) override;
     QCoro::Task<void> deleteUser(QString id) override;
     QCoro::Task<void> deleteAllUsers() override;
 
@@ -33,6 +35,7 @@ private:
     QCoro::Task<std::optional<User>> completed(std::optional<UserSchema> record);
     QCoro::Task<User> write(User user);
     static void setGlobalUserFacts(const User& user);
+    static void logTokenUpdate(const User& user);
 
     std::shared_ptr<DbUserDataProvider> m_dataProvider;
     std::shared_ptr<UserFactory> m_factory;

@@ -6,6 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
+#include <algorithm>
+
 namespace sonorell {
 
 namespace {
@@ -21,6 +23,43 @@ void copyCommon(const HttpRequest& from, HttpRequest& to)
 }
 
 } // namespace
+
+std::optional<QByteArray> headerValue(const HttpHeaders& headers, const QByteArray& name)
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+void setHeaderValue(HttpHeaders& headers, const QByteArray& name, const QByteArray& value)
+{
+    for (qsizetype i = 0; i < headers.size(); ++i) {
+        if (headers.at(i).first.compare(name, Qt::CaseInsensitive) == 0) {
+            headers[i].second = value;
+            headers.erase(std::remove_if(headers.begin() + i + 1, headers.end(),
+                              [&name](const auto& header) {
+                                  return header.first.compare(name, Qt::CaseInsensitive) == 0;
+                              }),
+                headers.end());
+            return;
+        }
+    }
+    headers.append(qMakePair(name, value));
+}
+
+void removeHeader(HttpHeaders& headers, const QByteArray& name)
+{
+    headers.removeIf(
+        [&name](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+QString HttpRequest::text() const
+{
+    return QString::fromLatin1(method) + QLatin1Char(' ') + url.toString(QUrl::RemoveUserInfo);
+}
 
 QNetworkRequest HttpRequest::networkRequest() const
 {

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -17,6 +18,12 @@ class QObject;
 namespace sonorell {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+// Header names compare without regard to case, as HTTP has it.
+std::optional<QByteArray> headerValue(const HttpHeaders& headers, const QByteArray& name);
+// Replaces every header of that name by one with this value, at the place of the first.
+void setHeaderValue(HttpHeaders& headers, const QByteArray& name, const QByteArray& value);
+void removeHeader(HttpHeaders& headers, const QByteArray& name);
 
 // An HTTP request that can be built again and sent again, for instance after the back-end
 // client renewed its token.
@@ -31,6 +38,11 @@ public:
     bool persistentConnection = true;
     bool followRedirects = true;
     int maxRedirects = 5;
+
+    std::optional<QByteArray> header(const QByteArray& name) const { return headerValue(headers, name); }
+    void setHeader(const QByteArray& name, const QByteArray& value) { setHeaderValue(headers, name, value); }
+    // "GET https://host/path", as error texts show a request.
+    QString text() const;
 
     // The headers, the connection mode and the redirect rules as Qt sends them. Redirects stay
     // on the request's own origin, so the headers (the token among them) never reach another host.

@@ -1,0 +1,123 @@
+#include "common/utils/http/qt_http_client.h"
+
+#include "common/utils/http/http_client_exception.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSslError>
+#include <QStringList>
+
+#include <qcoro/qcoronetworkreply.h>
+
+namespace sonorell {
+
+namespace {
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const
+    {
+        if (!reply->isFinished()) {
+            // A task dropped while waiting: nobody may be resumed by the abort's signals.
+            QObject::disconnect(reply, nullptr, nullptr, nullptr);
+            reply->abort();
+        }
+        // The reply may be the sender whose signal resumed us.
+        reply->deleteLater();
+    }
+};
+
+// The errors Qt derives from an HTTP error status; every other error means the request got no
+// complete answer.
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    const int code = static_cast<int>(error);
+    return (code >= 201 && code <= 299) || (code >= 401 && code <= 499)
+        || error == QNetworkReply::ProtocolInvalidOperationError // 400
+        || error == QNetworkReply::ProxyAuthenticationRequiredError; // 407
+}
+
+} // namespace
+
+QtHttpClient::QtHttpClient(std::chrono::milliseconds idleLimit)
+    : m_manager(std::make_unique<QNetworkAccessManager>())
+    , m_idleLimit(idleLimit)
+{
+    m_manager->setTransferTimeout(static_cast<int>(idleLimit.count()));
+}
+
+QtHttpClient::~QtHttpClient() = default;
+
+QCoro::Task<HttpResponse> QtHttpClient::send(const HttpRequest& request, qint64 maxBodyBytes)
+{
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(sendRequest(*m_manager, request));
+    QNetworkReply* const raw = reply.get();
+    // The connections end with this frame, whatever way it ends.
+    QObject context;
+    QByteArray body;
+    bool tooLarge = false;
+    QStringList certificateErrors;
+    const auto refuseBody = [&tooLarge, raw] {
+        if (!tooLarge) {
+            tooLarge = true;
+            // Not from inside the reply's own signal.
+            QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    };
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, &context, [raw, maxBodyBytes, refuseBody] {
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBodyBytes) {
+            refuseBody();
+        }
+    });
+    const auto readBody = [raw, &body, &tooLarge, maxBodyBytes, refuseBody] {
+        if (tooLarge || !raw->isOpen()) {
+            return;
+        }
+        body += raw->read(maxBodyBytes + 1 - body.size());
+        if (body.size() > maxBodyBytes) {
+            refuseBody();
+        }
+    };
+    QObject::connect(raw, &QNetworkReply::readyRead, &context, readBody);
+    QObject::connect(
+        raw, &QNetworkReply::sslErrors, &context, [&certificateErrors](const QList<QSslError>& errors) {
+            for (const QSslError& error : errors) {
+                certificateErrors << error.errorString();
+            }
+        });
+
+    co_await raw;
+    readBody();
+
+    const QString requestText = request.text();
+    if (tooLarge) {
+        throw HttpClientException(
+            QStringLiteral("Response body larger than %1 bytes").arg(maxBodyBytes), requestText);
+    }
+    const QNetworkReply::NetworkError error = raw->error();
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!certificateErrors.isEmpty()) {
+        throw HttpClientException(
+            QStringLiteral("CERTIFICATE_VERIFY_FAILED: ") + certificateErrors.join(QStringLiteral("; ")),
+            requestText);
+    }
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        throw HttpClientException(
+            QStringLiteral("No data received for %1 ms").arg(m_idleLimit.count()), requestText);
+    }
+    if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error))) {
+        throw HttpClientException(raw->errorString(), requestText);
+    }
+
+    HttpResponse response;
+    response.statusCode = status.toInt();
+    for (const auto& [name, value] : raw->rawHeaderPairs()) {
+        response.headers.append(qMakePair(name, value));
+    }
+    response.body = std::move(body);
+    response.requestMethod = request.method;
+    response.requestUrl = request.url;
+    co_return response;
+}
+
+} // namespace sonorell

@@ -1,0 +1,113 @@
+#include "common/utils/http/http_client_exception.h"
+#include "common/utils/http/qt_http_client.h"
+#include "common/utils/task_utils.h"
+#include "support/loopback_server.h"
+#include "support/raised.h"
+#include "support/test_certificates.h"
+
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace sonorell;
+using namespace sonorell::tests;
+
+namespace {
+
+PlainHttpRequest request(const QUrl& url, const QByteArray& method = "GET", const QByteArray& body = {})
+{
+    PlainHttpRequest result;
+    result.method = method;
+    result.url = url;
+    result.bodyBytes = body;
+    return result;
+}
+
+HttpClientException transportError(QtHttpClient& client, const HttpRequest& request, qint64 limit)
+{
+    const auto error = raisedAs<HttpClientException>([&] { waitForTask(client.send(request, limit)); });
+    EXPECT_TRUE(error.has_value()) << "no transport error";
+    return error.value_or(HttpClientException({}, {}));
+}
+
+} // namespace
+
+TEST(QtHttpClient, GivesStatusHeadersAndBodyOfEveryAnswer)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.start());
+    ScriptedResponse created = ScriptedResponse::json(R"({"ok":true})", 201);
+    created.headers << qMakePair(QByteArray("X-Trace"), QByteArray("t-1"));
+    server.setResponse("POST", QStringLiteral("/items"), created);
+
+    QtHttpClient client;
+    PlainHttpRequest post = request(server.url(QStringLiteral("/items")), "POST", "payload");
+    post.setHeader("X-Device-Name", "DESK");
+    const HttpResponse answer = waitForTask(client.send(post));
+    EXPECT_EQ(answer.statusCode, 201);
+    EXPECT_EQ(answer.header("x-trace"), QByteArray("t-1"));
+    EXPECT_EQ(answer.body, QByteArray(R"({"ok":true})"));
+    EXPECT_EQ(
+        answer.requestText(), QStringLiteral("POST ") + server.url(QStringLiteral("/items")).toString());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().at(0).body, QByteArray("payload"));
+    EXPECT_EQ(server.requests().at(0).headers.value("x-device-name"), QByteArray("DESK"));
+
+    // An error status is an answer with its body, not a transport failure, whatever error Qt
+    // derives from it.
+    for (const int status : { 400, 401, 403, 404, 405, 409, 410, 418, 500, 501, 503, 599 }) {
+        const QString path = QStringLiteral("/status/%1").arg(status);
+        server.setResponse("GET", path, ScriptedResponse::json(R"({"message":"no"})", status));
+        const HttpResponse answer = waitForTask(client.send(request(server.url(path))));
+        EXPECT_EQ(answer.statusCode, status);
+        EXPECT_EQ(answer.body, QByteArray(R"({"message":"no"})")) << status;
+    }
+}
+
+TEST(QtHttpClient, RefusesAServerOfAnotherAuthorityAsCertificateFailure)
+{
+    LoopbackServer server;
+    server.setCertificates(TestCertificates::untrusted());
+    ASSERT_TRUE(server.start());
+    server.setResponse("GET", QStringLiteral("/x"), ScriptedResponse::json("{}"));
+    QtHttpClient client;
+    const HttpClientException error = transportError(client, request(server.url(QStringLiteral("/x"))), 1024);
+    EXPECT_TRUE(error.toString().contains(QStringLiteral("CERTIFICATE_VERIFY_FAILED")))
+        << error.toString().toStdString();
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST(QtHttpClient, EndsATransferWhoseBodyIsAboveTheLimit)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.start());
+    server.setResponse("GET", QStringLiteral("/body"), ScriptedResponse::json(QByteArray(4096, 'x')));
+    QtHttpClient client;
+    const PlainHttpRequest get = request(server.url(QStringLiteral("/body")));
+    EXPECT_EQ(waitForTask(client.send(get, 4096)).body.size(), 4096);
+    EXPECT_TRUE(transportError(client, get, 4095).message().contains(QStringLiteral("larger than 4095")));
+}
+
+TEST(QtHttpClient, EndsATransferWithoutDataAfterTheIdleLimit)
+{
+    // Accepts the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    QtHttpClient client(std::chrono::milliseconds(200));
+    const QUrl url(QStringLiteral("http://127.0.0.1:%1/slow").arg(silent.serverPort()));
+    EXPECT_TRUE(
+        transportError(client, request(url), 1024).message().startsWith(QStringLiteral("No data received")));
+}
+
+TEST(QtHttpClient, ReportsARefusedConnection)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    QtHttpClient client;
+    const HttpClientException error
+        = transportError(client, request(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))), 1024);
+    EXPECT_TRUE(error.toString().contains(QStringLiteral("GET http://127.0.0.1")))
+        << error.toString().toStdString();
+}
