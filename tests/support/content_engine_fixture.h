@@ -3,6 +3,8 @@
 #include "support/integration_fixture.h"
 #include "support/stack_fixture.h"
 
+#include "engine_binding/playback/kesa_page_playback.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,6 +66,16 @@ protected:
     {
         KESASIM(kesasim_advance)(milliseconds);
         tests::drainEvents();
+    }
+
+    // Selects the playback and un-selects it again, until the engine reported it stopped.
+    static void playUntilStopped(KesaPagePlayback& playback)
+    {
+        playback.selectInstant(0, {});
+        advance(200);
+        playback.unSelectInstant(0);
+        advance(200);
+        EXPECT_EQ(playback.state(), KesaPlaybackState::stopped);
     }
 
     QTemporaryDir m_content;
