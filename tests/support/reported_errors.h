@@ -11,6 +11,11 @@ namespace sonorell::tests {
 // reached the handler, in order (the first line of each).
 class ReportedErrors {
 public:
+    explicit ReportedErrors(bool developerMode = false)
+        : capture(developerMode)
+    {
+    }
+
     QStringList texts() const
     {
         static const QString kTextMarker = QStringLiteral(" - Text :\n ");
