@@ -34,8 +34,7 @@ AudioServiceBloc::AudioServiceBloc(std::shared_ptr<IWakeLock> wakeLock, QObject*
 QCoro::Task<void> AudioServiceBloc::onInit(const AudioServiceInit& /*event*/, Emit& emit)
 {
     Logger().logFunctionEntered(Level::debug);
-    std::exception_ptr error;
-    try {
+    const Work work = [this, &emit]() -> QCoro::Task<void> {
         QCoro::Task<std::shared_ptr<DefaultAudioHandler>> initialised
             = AudioService::init([] { return DefaultAudioHandler::instance(); });
         std::shared_ptr<DefaultAudioHandler> handler = co_await emit.guard(std::move(initialised));
@@ -47,63 +46,48 @@ QCoro::Task<void> AudioServiceBloc::onInit(const AudioServiceInit& /*event*/, Em
         m_playbackStateSubscription = m_handler->playbackState().listen(
             [this](const PlaybackState& state) { add(AudioServicePlaybackStateUpdated(state.playing)); });
         emit(AudioServicePausedState());
-    } catch (const BlocClosedException&) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    const std::exception_ptr emitFailure = showError(emit, error);
+    };
+    const EmitFailure failure = co_await intoErrorState(emit, work);
     Logger().logFunctionLeaving(Level::debug);
-    rethrowIfSet(emitFailure);
+    rethrowIfSet(failure.error);
 }
 
 QCoro::Task<void> AudioServiceBloc::onPlay(const AudioServicePlay& /*event*/, Emit& emit)
 {
     Logger().logFunctionEntered(Level::debug);
-    std::exception_ptr error;
-    try {
+    const Work work = [this, &emit]() -> QCoro::Task<void> {
         requireHandler().play();
         co_await emit.guard(m_wakeLock->enable());
-    } catch (const BlocClosedException&) {
-        throw;
-    } catch (...) {
-        error = std::current_exception();
-    }
-    const std::exception_ptr emitFailure = showError(emit, error);
+    };
+    const EmitFailure failure = co_await intoErrorState(emit, work);
     Logger().logFunctionLeaving(Level::debug);
-    rethrowIfSet(emitFailure);
+    rethrowIfSet(failure.error);
 }
 
 QCoro::Task<void> AudioServiceBloc::onPause(const AudioServicePause& /*event*/, Emit& emit)
 {
     Logger().logFunctionEntered(Level::debug);
-    std::exception_ptr error;
-    try {
+    const Work work = [this]() -> QCoro::Task<void> {
         requireHandler().pause();
-    } catch (...) {
-        error = std::current_exception();
-    }
-    const std::exception_ptr emitFailure = showError(emit, error);
+        co_return;
+    };
+    const EmitFailure failure = co_await intoErrorState(emit, work);
     Logger().logFunctionLeaving(Level::debug);
-    rethrowIfSet(emitFailure);
-    co_return;
+    rethrowIfSet(failure.error);
 }
 
 QCoro::Task<void> AudioServiceBloc::onShutdown(const AudioServiceShutdown& /*event*/, Emit& emit)
 {
     Logger().logFunctionEntered(Level::debug);
-    std::exception_ptr error;
-    try {
+    const Work work = [this, &emit]() -> QCoro::Task<void> {
         m_playbackStateSubscription.cancel();
         requireHandler().stop();
         emit(AudioServiceUninitializedState());
-    } catch (...) {
-        error = std::current_exception();
-    }
-    const std::exception_ptr emitFailure = showError(emit, error);
+        co_return;
+    };
+    const EmitFailure failure = co_await intoErrorState(emit, work);
     Logger().logFunctionLeaving(Level::debug);
-    rethrowIfSet(emitFailure);
-    co_return;
+    rethrowIfSet(failure.error);
 }
 
 QCoro::Task<void> AudioServiceBloc::onPlaybackStateUpdated(
@@ -129,17 +113,25 @@ QCoro::Task<void> AudioServiceBloc::onNext(const AudioServiceNext& /*event*/, Em
     co_return;
 }
 
-std::exception_ptr AudioServiceBloc::showError(Emit& emit, const std::exception_ptr& error)
+QCoro::Task<AudioServiceBloc::EmitFailure> AudioServiceBloc::intoErrorState(Emit& emit, const Work& work)
 {
-    if (!error) {
-        return nullptr;
-    }
+    std::exception_ptr error;
     try {
-        emit(AudioServiceErrorState(error));
+        co_await work();
+    } catch (const BlocClosedException&) {
+        throw;
     } catch (...) {
-        return std::current_exception();
+        error = std::current_exception();
     }
-    return nullptr;
+    EmitFailure failure;
+    if (error) {
+        try {
+            emit(AudioServiceErrorState(error));
+        } catch (...) {
+            failure.error = std::current_exception();
+        }
+    }
+    co_return failure;
 }
 
 DefaultAudioHandler& AudioServiceBloc::requireHandler() const

@@ -7,6 +7,7 @@
 #include "utils/bloc/bloc.h"
 
 #include <exception>
+#include <functional>
 #include <memory>
 #include <variant>
 
@@ -36,9 +37,16 @@ private:
     QCoro::Task<void> onPrevious(const AudioServicePrevious& event, Emit& emit);
     QCoro::Task<void> onNext(const AudioServiceNext& event, Emit& emit);
 
-    // Emits the error state for `error`, if any. Gives the error of emitting it, which the
-    // handler raises after its exit line.
-    static std::exception_ptr showError(Emit& emit, const std::exception_ptr& error);
+    // A handler's work; a named object, since GCC 12 may destroy a temporary argument of a
+    // co_await expression twice.
+    using Work = std::function<QCoro::Task<void>()>;
+    // An error of emitting the error state, which the handler raises after its exit line.
+    struct EmitFailure {
+        std::exception_ptr error;
+    };
+
+    // Runs `work`; an error ends in the error state.
+    static QCoro::Task<EmitFailure> intoErrorState(Emit& emit, const Work& work);
     DefaultAudioHandler& requireHandler() const;
 
     std::shared_ptr<IWakeLock> m_wakeLock;

@@ -13,6 +13,13 @@ std::shared_ptr<DefaultAudioHandler>& instanceSlot()
     return handler;
 }
 
+// The middle button switches between playing and paused.
+QList<MediaControl> controlsWhile(bool playing)
+{
+    return { MediaControl::skipToPrevious(), playing ? MediaControl::pause() : MediaControl::play(),
+        MediaControl::skipToNext() };
+}
+
 } // namespace
 
 std::shared_ptr<DefaultAudioHandler> DefaultAudioHandler::instance()
@@ -39,25 +46,26 @@ void DefaultAudioHandler::init(AudioServiceBloc* bloc)
 {
     m_bloc = bloc;
     PlaybackState next = m_playbackState.value();
-    next.controls = { MediaControl::skipToPrevious(), MediaControl::play(), MediaControl::skipToNext() };
+    next.controls = controlsWhile(false);
     next.processingState = AudioProcessingState::idle;
     m_playbackState.add(std::move(next));
 }
 
 void DefaultAudioHandler::play()
 {
-    PlaybackState next = m_playbackState.value();
-    next.playing = true;
-    next.controls = { MediaControl::skipToPrevious(), MediaControl::pause(), MediaControl::skipToNext() };
-    next.processingState = AudioProcessingState::ready;
-    m_playbackState.add(std::move(next));
+    showPlaying(true);
 }
 
 void DefaultAudioHandler::pause()
 {
+    showPlaying(false);
+}
+
+void DefaultAudioHandler::showPlaying(bool playing)
+{
     PlaybackState next = m_playbackState.value();
-    next.playing = false;
-    next.controls = { MediaControl::skipToPrevious(), MediaControl::play(), MediaControl::skipToNext() };
+    next.playing = playing;
+    next.controls = controlsWhile(playing);
     next.processingState = AudioProcessingState::ready;
     m_playbackState.add(std::move(next));
 }

@@ -39,6 +39,8 @@ public:
     void updateMediaItem(const MediaItem& item);
 
 private:
+    void showPlaying(bool playing);
+
     ValueStream<PlaybackState> m_playbackState;
     ValueStream<std::optional<MediaItem>> m_mediaItem;
     // The bloc that init named; a QObject pointer, so that it clears itself when the bloc goes.
