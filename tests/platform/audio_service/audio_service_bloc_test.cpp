@@ -100,6 +100,25 @@ TEST_F(AudioServiceBlocDeveloperTest, InitPlayPauseAndShutdownLogEntryAndExit)
     EXPECT_EQ(reported.capture.messagesContaining(QStringLiteral("Function leaving: ")).size(), 4);
 }
 
+TEST_F(AudioServiceBlocDeveloperTest, MediaItemsReachTheDesktop)
+{
+    MprisClient client;
+    init();
+    const MediaItem item { QStringLiteral("loc-1"), QStringLiteral("Harbour"), QStringLiteral("action"),
+        QUrl::fromLocalFile(QStringLiteral("/tmp/albumArt.tmp")), false };
+    bloc->handler()->updateMediaItem(item);
+    EXPECT_EQ(bloc->handler()->mediaItem().value(), item);
+    EXPECT_EQ(reported.capture.messagesContaining(QStringLiteral("I should update the MediaItem")),
+        QStringList {
+            QStringLiteral("[C:DefaultAudioHandler] [F:updateMediaItem] I should update the MediaItem") });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !client.metadata().isEmpty(); }, 5000));
+    const QVariantMap metadata = client.metadata();
+    EXPECT_EQ(metadata.value(QStringLiteral("xesam:title")).toString(), QStringLiteral("Harbour"));
+    EXPECT_EQ(metadata.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("action"));
+    EXPECT_EQ(metadata.value(QStringLiteral("mpris:artUrl")).toString(),
+        QStringLiteral("file:///tmp/albumArt.tmp"));
+}
+
 TEST_F(AudioServiceBlocTest, NoEntryOrExitLinesOutsideDeveloperMode)
 {
     init();
