@@ -1,4 +1,4 @@
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include "engine_binding/kesa_engine_exceptions.h"
 #include "engine_binding/model/kesa_playback_state.h"

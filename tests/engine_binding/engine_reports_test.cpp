@@ -1,5 +1,5 @@
 // What the stand-in reports through the host API, which the binding's ports rely on.
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include "engine_binding/native/kesa_native_host_integration.h"
 

@@ -1,6 +1,6 @@
 // The process-wide engine: its single instance, start-up, log level, shut-down and version.
 #include "support/raised.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include "common/exception_handling/base_exception.h"
 #include "engine_binding/kesa_engine.h"

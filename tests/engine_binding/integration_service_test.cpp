@@ -1,5 +1,5 @@
 // Loading and unloading the engine integration on the stand-in, and its state holder.
-#include "integration_fixture.h"
+#include "support/integration_fixture.h"
 
 #include "common/blocs/kesa_integration/kesa_integration_bloc.h"
 #include "common/exception_handling/base_exception.h"

@@ -1,4 +1,4 @@
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include "engine_binding/native/kesa_exception.h"
 #include "engine_binding/native/kesa_native_platform.h"

@@ -1,4 +1,4 @@
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include "engine_binding/native/kesa_native_channel_strip.h"
 #include "engine_binding/native/kesa_native_parameter.h"

@@ -1,4 +1,4 @@
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include "engine_binding/kesa_parameters.h"
 #include "engine_binding/native/kesa_api_error_exception.h"

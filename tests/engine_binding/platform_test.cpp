@@ -1,5 +1,5 @@
 // Platform, audio device, file access, the platform channel, the tracer and the binding's logger.
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "common/utils/task_utils.h"

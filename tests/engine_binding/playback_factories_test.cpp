@@ -1,6 +1,6 @@
 // The playback factories of locations, global ambiences and music on a loaded integration.
-#include "integration_fixture.h"
-#include "stack_fixture.h"
+#include "support/integration_fixture.h"
+#include "support/stack_fixture.h"
 
 #include "common/exception_handling/base_exception.h"
 #include "common/services/playback_factory/globals_playback_factory.h"

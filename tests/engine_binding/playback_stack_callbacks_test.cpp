@@ -1,5 +1,5 @@
 // A stack's reports from the stand-in: decoded into events on the loop, every record given back once.
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "engine_binding/base/di_logger.h"

@@ -1,6 +1,6 @@
 // Playback stacks and their factory on the stand-in: loading and removing content, the completion
 // rules of the asynchronous operations, log lines and the errors of failed engine calls.
-#include "stack_fixture.h"
+#include "support/stack_fixture.h"
 
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "engine_binding/kesa_engine_exceptions.h"

@@ -1,6 +1,6 @@
 // Pages, page locations, playbacks and the channel strip on the stand-in: a playback's life from
 // creation through fades to destruction, its invalidation and the process-wide registries.
-#include "stack_fixture.h"
+#include "support/stack_fixture.h"
 
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "engine_binding/kesa_channel_strip.h"

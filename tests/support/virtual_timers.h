@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sonorell::tests {
@@ -46,6 +47,18 @@ public:
     }
 
     std::chrono::milliseconds now() const override { return m_now; }
+
+    // When the earliest timer whose handle is still held is due.
+    std::optional<std::chrono::milliseconds> nextDue() const
+    {
+        std::optional<std::chrono::milliseconds> next;
+        for (const Pending& pending : m_pending) {
+            if (!pending.fire.expired() && (!next || pending.due < *next)) {
+                next = pending.due;
+            }
+        }
+        return next;
+    }
 
 private:
     struct Pending {

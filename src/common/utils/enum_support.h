@@ -96,6 +96,19 @@ std::optional<E> tryParse(const QList<E>& values, const QString& text)
     return std::nullopt;
 }
 
+// The value whose bare name ("low", not "Type.low") matches the text, in the given letter case
+// sensitivity.
+template <NamedEnum E>
+std::optional<E> tryParseName(const QString& text, Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive)
+{
+    for (const E value : enumValues<E>()) {
+        if (enumNameTable(value).valueName(static_cast<int>(value)).compare(text, caseSensitivity) == 0) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace EnumParsing
 
 } // namespace sonorell

@@ -37,6 +37,9 @@ PlaybackRegistry& registry()
 KesaPlayback::KesaPlayback(std::shared_ptr<KesaPlaybackStack> stack, qint64 handle)
     : m_stack(std::move(stack)), m_handle(handle), m_valid(handle != 0)
 {
+    if (!m_valid) {
+        m_stateChanges.close();
+    }
 }
 
 std::shared_ptr<KesaPlayback> KesaPlayback::create(std::shared_ptr<KesaPlaybackStack> stack, qint64 handle)
@@ -101,7 +104,7 @@ void KesaPlayback::destroy()
 
 void KesaPlayback::invalidate()
 {
-    m_valid = false;
+    markInvalid();
     auto& byHandle = registry().byHandle;
     // Only this object's own entry: a handle it never registered may belong to another playback.
     if (const auto found = byHandle.find(m_handle); found != byHandle.end() && found->second.get() == this) {
@@ -119,10 +122,17 @@ void KesaPlayback::invalidateAllForStack(const KesaPlaybackStack* stack)
         }
     }
     for (const auto& playback : ofStack) {
-        playback->m_valid = false;
+        playback->markInvalid();
         state.byHandle.erase(playback->m_handle);
     }
     state.subscriptions.erase(stack);
+}
+
+void KesaPlayback::markInvalid()
+{
+    m_valid = false;
+    // No report reaches an invalid playback: a watch on its states must end rather than wait for ever.
+    m_stateChanges.close();
 }
 
 void KesaPlayback::trigger()

@@ -51,7 +51,7 @@ public:
     // The last reported state; `undefined` before the first report.
     KesaPlaybackState state() const { return m_state; }
     bool selected() const { return m_selected; }
-    // Each reported change, also one of the selected flag alone.
+    // Each reported change, also one of the selected flag alone; closed once the playback is invalid.
     KesaEventStream<KesaPlaybackState> stateChanges() const { return m_stateChanges.stream(); }
 
     virtual QString typeName() const { return QString::fromLatin1(kTypeName); }
@@ -64,6 +64,7 @@ protected:
     void registerPlayback();
 
 private:
+    void markInvalid();
     static void ensurePlaybackStateListening(const std::shared_ptr<KesaPlaybackStack>& stack);
     static void handlePlaybackState(const KesaPlaybackStackPlaybackState& report);
 

@@ -11,11 +11,8 @@ QString name(FormulaType type)
 
 FormulaType parse(const QString& text)
 {
-    const QString wanted = text.toLower();
-    for (const FormulaType type : enumValues<FormulaType>()) {
-        if (name(type).toLower() == wanted) {
-            return type;
-        }
+    if (const auto type = EnumParsing::tryParseName<FormulaType>(text, Qt::CaseInsensitive)) {
+        return *type;
     }
     throw PlainException(QStringLiteral("Unknown type value \"%1\"").arg(text));
 }

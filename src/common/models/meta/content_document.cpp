@@ -36,6 +36,11 @@ Json ContentDocument::metaBlock(const Json& document)
     return getJsonObjectField(document, SRJsonKeys::instance().srasset.meta, kBlock);
 }
 
+Json ContentDocument::body(const Json& document, const char* key)
+{
+    return getJsonObjectField(document, key, kBlock);
+}
+
 Json ContentDocument::documentOrMetaBlock(const Json& document)
 {
     const SRKeys_srasset& keys = SRJsonKeys::instance().srasset;

@@ -27,6 +27,9 @@ public:
     // The object under "meta"; the body readers of the asset kinds look nowhere else. A missing or
     // non-object "meta" raises a JsonFormatException.
     static Json metaBlock(const Json& document);
+    // The body object under the kind's key (kGlobalKey ...); a missing or non-object member raises a
+    // JsonFormatException the way metaBlock does.
+    static Json body(const Json& document, const char* key);
     // The install dispatcher's choice: "document" when it holds an object, else "meta".
     static Json documentOrMetaBlock(const Json& document);
     // The meta-document handler's choice: "meta" when it holds an object, else "document".

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/raised.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include "common/exception_handling/base_exception.h"
 #include "common/utils/task_utils.h"
@@ -33,6 +33,7 @@ struct Outcome {
     std::exception_ptr error;
 
     QString errorText() const { return sonorell::errorText(error); }
+    QString errorType() const { return sonorell::errorTypeName(error); }
 };
 
 template <typename T>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/raised.h"
-#include "engine_fixture.h"
+#include "support/engine_fixture.h"
 
 #include "common/data_providers/file_manager/asset_file_manager.h"
 #include "common/exception_handling/base_exception.h"

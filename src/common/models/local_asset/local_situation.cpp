@@ -1,0 +1,28 @@
+#include "common/models/local_asset/local_situation.h"
+
+#include "common/utils/json_converters/layers_converter.h"
+
+namespace sonorell {
+
+namespace {
+
+constexpr std::string_view kBlock = "situation";
+
+} // namespace
+
+LocalSituation::LocalSituation(QString situation, UuidValue pageUuid, std::vector<Layer> layers)
+    : m_situation(std::move(situation))
+    , m_pageUuid(std::move(pageUuid))
+    , m_layers(std::move(layers))
+{
+}
+
+LocalSituation LocalSituation::fromJson(const Json& json)
+{
+    QString situation = getJsonField<QString>(json, "situation", kBlock);
+    UuidValue pageUuid = getJsonUuidField(json, "pageUuid", kBlock);
+    return LocalSituation(
+        std::move(situation), std::move(pageUuid), LayersConverter::readField(json, kBlock));
+}
+
+} // namespace sonorell

@@ -1,0 +1,29 @@
+#include "common/models/sound_asset/sound_density_level.h"
+
+#include "common/exception_handling/exceptions/general_exceptions.h"
+
+namespace sonorell {
+
+namespace {
+
+constexpr std::string_view kBlock = "densityLevels[_]";
+
+} // namespace
+
+SoundDensityLevel::SoundDensityLevel(SoundDensity density, UuidValue pageUuid)
+    : m_density(density)
+    , m_pageUuid(std::move(pageUuid))
+{
+}
+
+SoundDensityLevel SoundDensityLevel::fromJson(const Json& json)
+{
+    const std::optional<SoundDensity> density
+        = SoundDensities::tryParse(getJsonField<QString>(json, "density", kBlock));
+    if (!density) {
+        throw PlainException(QStringLiteral("Invalid density value"));
+    }
+    return SoundDensityLevel(*density, getJsonUuidField(json, "pageUuid", kBlock));
+}
+
+} // namespace sonorell
