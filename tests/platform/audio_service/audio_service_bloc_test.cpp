@@ -1,4 +1,5 @@
 #include "common/blocs/audio_service/audio_service_bloc.h"
+#include "common/models/alias/music_alias.h"
 #include "common/services/audio_service/audio_service.h"
 #include "common/utils/task_utils.h"
 #include "platform/dbus_test_support.h"
@@ -6,6 +7,8 @@
 #include "platform/screen_saver_wake_lock.h"
 #include "support/reported_errors.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 #include <memory>
@@ -19,6 +22,17 @@ const QList<MediaControl> kPausedControls
     = { MediaControl::skipToPrevious(), MediaControl::play(), MediaControl::skipToNext() };
 const QList<MediaControl> kPlayingControls
     = { MediaControl::skipToPrevious(), MediaControl::pause(), MediaControl::skipToNext() };
+
+std::shared_ptr<const Music> music(const QString& name)
+{
+    const MusicAsset asset(
+        AssetVariantFields { UuidValue(QStringLiteral("0b6f1b8e-5d2a-4c35-9d1e-7a3f0c2b9e41")), 5,
+            QStringLiteral("hash"), QStringLiteral("PC-M"), QStringLiteral("harbour") },
+        UuidValue(QStringLiteral("5c1d7e2a-8f34-4b6e-a0c9-3d2e1f4b5a67")), std::nullopt, {});
+    return std::make_shared<const Music>(MusicAlias::fromAlias(
+        Alias(AliasModel({ .name = name, .tags = { QStringLiteral("aliasProductionCode=M-1") } }),
+            std::make_shared<const MusicAsset>(asset))));
+}
 
 // The holder over the real handler, media session and wake lock, on the test's own bus.
 class AudioServiceBlocTest : public ::testing::Test {
@@ -117,6 +131,57 @@ TEST_F(AudioServiceBlocDeveloperTest, MediaItemsReachTheDesktop)
     EXPECT_EQ(metadata.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("action"));
     EXPECT_EQ(metadata.value(QStringLiteral("mpris:artUrl")).toString(),
         QStringLiteral("file:///tmp/albumArt.tmp"));
+}
+
+TEST_F(AudioServiceBlocTest, MediaItemsTakeTheMusicNameOnceAnItemExists)
+{
+    MprisClient client;
+    init();
+    const QString artPath = QDir(reported.capture.documentsPath()).filePath(QStringLiteral("albumArt.tmp"));
+    const auto item = [this] { return bloc->handler()->mediaItem().value(); };
+    const struct {
+        QString id;
+        QString situation;
+        std::shared_ptr<const Music> music;
+        QString title;
+    } updates[] = {
+        // The first item is new: the program's name even with a music.
+        { QStringLiteral("harbour"), QStringLiteral("Relaxed"), music(QStringLiteral("Gulls")),
+            QStringLiteral("Sonorell") },
+        { QStringLiteral("harbour"), QStringLiteral("Action"), music(QStringLiteral("Storm")),
+            QStringLiteral("Storm") },
+        { QStringLiteral("tavern"), QStringLiteral("Suspense"), nullptr, QStringLiteral("Sonorell") },
+    };
+    for (const auto& update : updates) {
+        QFile::remove(artPath);
+        bloc->add(AudioServiceMvpInfoUpdated(update.id, update.situation, update.music));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item() && item()->album == update.situation; }, 5000));
+        EXPECT_EQ(item(),
+            (MediaItem { update.id, update.title, update.situation, QUrl::fromLocalFile(artPath), false }));
+        EXPECT_TRUE(QFile::exists(artPath));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return client.metadata().value(QStringLiteral("xesam:title")).toString() == update.title; },
+            5000));
+    }
+    const QVariantMap metadata = client.metadata();
+    EXPECT_EQ(metadata.value(QStringLiteral("xesam:album")).toString(), QStringLiteral("Suspense"));
+    EXPECT_EQ(
+        metadata.value(QStringLiteral("mpris:artUrl")).toString(), QUrl::fromLocalFile(artPath).toString());
+    // The item follows the holder's events alone: it publishes no state of its own.
+    EXPECT_EQ(states, QStringList { QStringLiteral("AudioServicePausedState") });
+}
+
+TEST_F(AudioServiceBlocTest, AnAlbumArtThatCannotBeWrittenEndsInTheErrorState)
+{
+    init();
+    bloc->handler()->updateMediaItem(MediaItem {
+        QStringLiteral("old"), QStringLiteral("Sonorell"), QStringLiteral("Relaxed"), QUrl(), false });
+    ASSERT_TRUE(QDir(reported.capture.documentsPath()).mkpath(QStringLiteral("albumArt.tmp")));
+    addAndWait(AudioServiceMvpInfoUpdated(QStringLiteral("new"), QStringLiteral("Action")), 2);
+    EXPECT_EQ(states.last(), QStringLiteral("AudioServiceErrorState"));
+    ASSERT_EQ(reported.texts().size(), 1);
+    EXPECT_TRUE(reported.texts().first().startsWith(QStringLiteral("The album art cannot be written")));
+    EXPECT_EQ(bloc->handler()->mediaItem().value()->id, QStringLiteral("old"));
 }
 
 TEST_F(AudioServiceBlocTest, NoEntryOrExitLinesOutsideDeveloperMode)

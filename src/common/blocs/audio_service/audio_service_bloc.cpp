@@ -1,11 +1,15 @@
 #include "common/blocs/audio_service/audio_service_bloc.h"
 
 #include "common/exception_handling/base_exception.h"
+#include "common/services/audio_service/album_art.h"
 #include "common/services/audio_service/audio_service.h"
 
 namespace sonorell {
 
 namespace {
+
+// The title of the media controls while no music names the item.
+const QString kDefaultTitle = QStringLiteral("Sonorell");
 
 void rethrowIfSet(const std::exception_ptr& error)
 {
@@ -25,6 +29,7 @@ AudioServiceBloc::AudioServiceBloc(std::shared_ptr<IWakeLock> wakeLock, QObject*
     on<AudioServicePause>(&AudioServiceBloc::onPause);
     on<AudioServiceShutdown>(&AudioServiceBloc::onShutdown);
     on<AudioServicePlaybackStateUpdated>(&AudioServiceBloc::onPlaybackStateUpdated);
+    on<AudioServiceMvpInfoUpdated>(&AudioServiceBloc::onMvpInfoUpdated);
     on<AudioServicePrevious>(&AudioServiceBloc::onPrevious);
     on<AudioServiceNext>(&AudioServiceBloc::onNext);
     // The handler outlives the holder: it must stop feeding it the moment it closes.
@@ -99,6 +104,28 @@ QCoro::Task<void> AudioServiceBloc::onPlaybackStateUpdated(
         emit(AudioServicePausedState());
     }
     co_return;
+}
+
+QCoro::Task<void> AudioServiceBloc::onMvpInfoUpdated(const AudioServiceMvpInfoUpdated& event, Emit& emit)
+{
+    const Work work = [this, &event, &emit]() -> QCoro::Task<void> {
+        const std::optional<MediaItem> current = requireHandler().mediaItem().value();
+        const QUrl artUri = co_await emit.guard(prepareDefaultAlbumArt());
+        MediaItem item;
+        if (!current.has_value()) {
+            // A new item is titled after the program, whatever music the event names.
+            item = MediaItem { event.id, kDefaultTitle, event.situation, artUri, false };
+        } else {
+            item = *current;
+            item.id = event.id;
+            item.album = event.situation;
+            item.artUri = artUri;
+            item.title = event.music ? event.music->alias().aliasModel().name() : kDefaultTitle;
+        }
+        requireHandler().updateMediaItem(item);
+    };
+    const EmitFailure failure = co_await intoErrorState(emit, work);
+    rethrowIfSet(failure.error);
 }
 
 QCoro::Task<void> AudioServiceBloc::onPrevious(const AudioServicePrevious& /*event*/, Emit& emit)

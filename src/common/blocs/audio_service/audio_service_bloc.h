@@ -13,8 +13,9 @@
 
 namespace sonorell {
 
-using AudioServiceEvents = std::variant<AudioServiceInit, AudioServicePlay, AudioServicePause,
-    AudioServiceShutdown, AudioServicePlaybackStateUpdated, AudioServicePrevious, AudioServiceNext>;
+using AudioServiceEvents
+    = std::variant<AudioServiceInit, AudioServicePlay, AudioServicePause, AudioServiceShutdown,
+        AudioServicePlaybackStateUpdated, AudioServiceMvpInfoUpdated, AudioServicePrevious, AudioServiceNext>;
 
 // The connection to the operating system's media controls, and the one switch between playing
 // and paused: the play button asks the media handler to play, and the soundboard follows the
@@ -34,6 +35,7 @@ private:
     QCoro::Task<void> onPause(const AudioServicePause& event, Emit& emit);
     QCoro::Task<void> onShutdown(const AudioServiceShutdown& event, Emit& emit);
     QCoro::Task<void> onPlaybackStateUpdated(const AudioServicePlaybackStateUpdated& event, Emit& emit);
+    QCoro::Task<void> onMvpInfoUpdated(const AudioServiceMvpInfoUpdated& event, Emit& emit);
     QCoro::Task<void> onPrevious(const AudioServicePrevious& event, Emit& emit);
     QCoro::Task<void> onNext(const AudioServiceNext& event, Emit& emit);
 

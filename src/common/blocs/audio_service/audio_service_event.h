@@ -1,7 +1,11 @@
 #pragma once
 
+#include "common/entities/music.h"
 #include "utils/invocation_location/invocation_location.h"
 
+#include <QString>
+
+#include <memory>
 #include <source_location>
 
 namespace sonorell {
@@ -64,6 +68,26 @@ public:
     }
 
     bool playing;
+};
+
+// What the soundboard plays changed: the media controls show `id`, the situation's text as album
+// and the music's name as title.
+class AudioServiceMvpInfoUpdated final : public AudioServiceEvent {
+public:
+    static constexpr const char* kTypeName = "AudioServiceMvpInfoUpdated";
+    AudioServiceMvpInfoUpdated(QString id, QString situation, std::shared_ptr<const Music> music = nullptr,
+        std::source_location creator = std::source_location::current())
+        : AudioServiceEvent(kTypeName, creator)
+        , id(std::move(id))
+        , situation(std::move(situation))
+        , music(std::move(music))
+    {
+    }
+
+    QString id;
+    QString situation;
+    // None when no music plays.
+    std::shared_ptr<const Music> music;
 };
 
 // The previous button of the media controls.
