@@ -67,6 +67,10 @@ QString textForm(const QVariant& value)
         return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
     }
     default:
+        // The database browser's maps embed the maps of embedded and linked objects.
+        if (value.metaType() == QMetaType::fromType<OrderedTextMap>()) {
+            return formatMap(value.value<OrderedTextMap>());
+        }
         return value.toString();
     }
 }

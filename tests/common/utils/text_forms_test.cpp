@@ -49,6 +49,8 @@ TEST(TextForms, ListsMapsAndValues)
     EXPECT_EQ(textForm(QVariant(true)), QStringLiteral("true"));
     EXPECT_EQ(textForm(QVariant(3)), QStringLiteral("3"));
     EXPECT_EQ(textForm(QVariantMap{{QStringLiteral("k"), 2.0}}), QStringLiteral("{k: 2.0}"));
+    const OrderedTextMap inner{{QStringLiteral("b"), 1}, {QStringLiteral("a"), QVariant()}};
+    EXPECT_EQ(textForm(QVariant::fromValue(inner)), QStringLiteral("{b: 1, a: null}"));
 }
 
 TEST(TextForms, JsonValuesInKeyOrder)
