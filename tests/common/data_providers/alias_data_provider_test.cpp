@@ -2,6 +2,7 @@
 #include "common/data_providers/local_asset/db_local_asset_data_provider.h"
 #include "common/data_providers/locsit_music_map/locsit_music_map_asset_data_provider.h"
 #include "common/persistence/db.h"
+#include "core/startup/db_startup.h"
 #include "common/utils/task_utils.h"
 #include "support/log_capture.h"
 #include "support/temp_db.h"
@@ -16,14 +17,6 @@ using namespace sonorell;
 using namespace sonorell::tests;
 
 namespace {
-
-DbSchemaList aliasLayout()
-{
-    return mergeSchemaGroups({ { AliasSchema::schema(), UniverseSchema::schema() }, presetDataSchemaConfig(),
-        globalAssetSchemaConfig(), localAssetSchemaConfig(), musicAssetSchemaConfig(),
-        soundAssetSchemaConfig(), skinAssetSchemaConfig(), { LocSitMusicMapAssetSchema::schema() },
-        configurationSchemaConfig() });
-}
 
 AliasModel model(const QString& code)
 {
@@ -99,7 +92,7 @@ protected:
     AliasDataProviderTest()
     {
         ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(aliasLayout()))));
+            std::shared_ptr<Db>(Db::open(temp.config(DbStartup::latestSchemaList()))));
         db = ServiceLocator::instance().get<Db>();
         provider = DbAliasDataProvider::instance();
     }

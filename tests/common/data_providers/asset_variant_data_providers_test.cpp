@@ -5,6 +5,7 @@
 #include "common/data_providers/sound_asset/db_sound_asset_data_provider.h"
 #include "common/exception_handling/exceptions/file_exceptions.h"
 #include "common/persistence/db.h"
+#include "core/startup/db_startup.h"
 #include "common/utils/task_utils.h"
 #include "support/log_capture.h"
 #include "support/temp_db.h"
@@ -126,20 +127,14 @@ struct SkinKind {
     static QString logDetail(const Model&) { return QStringLiteral("skin: AVId:%1, Name:Night"); }
 };
 
-DbSchemaList allAssetSchemas()
-{
-    return mergeSchemaGroups({ globalAssetSchemaConfig(), localAssetSchemaConfig(), musicAssetSchemaConfig(),
-        soundAssetSchemaConfig(), skinAssetSchemaConfig() });
-}
-
-// A real encrypted file with every asset kind's declarations, registered for the process-wide
+// A real encrypted file with the current types, registered for the process-wide
 // instances.
 class AssetDbTest : public ::testing::Test {
 protected:
     AssetDbTest()
     {
         ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(allAssetSchemas()))));
+            std::shared_ptr<Db>(Db::open(temp.config(DbStartup::latestSchemaList()))));
         db = ServiceLocator::instance().get<Db>();
     }
     ~AssetDbTest() override { ServiceLocator::resetForTesting(); }
