@@ -20,9 +20,11 @@ QCoro::Task<void> LocSitMusicMapAssetDataProvider::storeLocSitMusicMapAsset(LocS
 QCoro::Task<std::optional<LocSitMusicMapAsset>> LocSitMusicMapAssetDataProvider::getByOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    co_return co_await find([orrinAssetVariantId](const LocSitMusicMapAsset& asset) {
+    // Built outside the co_await: GCC 12 destroys captures of a lambda made inside it twice.
+    Test test = [orrinAssetVariantId](const LocSitMusicMapAsset& asset) {
         return asset.orrinAssetVariantId() == orrinAssetVariantId;
-    });
+    };
+    co_return co_await find(std::move(test));
 }
 
 QCoro::Task<std::optional<LocSitMusicMapAsset>> LocSitMusicMapAssetDataProvider::getByProductionCode(
@@ -31,9 +33,8 @@ QCoro::Task<std::optional<LocSitMusicMapAsset>> LocSitMusicMapAssetDataProvider:
     if (productionCode.isEmpty()) {
         co_return std::nullopt;
     }
-    co_return co_await find([productionCode](const LocSitMusicMapAsset& asset) {
-        return asset.productionCode() == productionCode;
-    });
+    Test test = [productionCode](const LocSitMusicMapAsset& asset) { return asset.productionCode() == productionCode; };
+    co_return co_await find(std::move(test));
 }
 
 QCoro::Task<std::optional<LocSitMusicMapAsset>> LocSitMusicMapAssetDataProvider::find(Test test)
