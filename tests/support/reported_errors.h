@@ -11,6 +11,9 @@ namespace sonorell::tests {
 // reached the handler, in order (the first line of each).
 class ReportedErrors {
 public:
+    // Developer mode also writes the debug and trace lines.
+    explicit ReportedErrors(bool developerMode = false) : capture(developerMode) {}
+
     QStringList texts() const
     {
         static const QString kTextMarker = QStringLiteral(" - Text :\n ");

@@ -33,6 +33,7 @@ struct Outcome {
     std::exception_ptr error;
 
     QString errorText() const { return sonorell::errorText(error); }
+    QString errorType() const { return sonorell::errorTypeName(error); }
 };
 
 template <typename T>

@@ -3,6 +3,7 @@
 #include "common/persistence/db_codec.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -286,8 +287,8 @@ std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
             const bool migrationNeeded = stored < configuration.schemaVersion || !db->schemaMatchesStored(storedSchemas);
             if (!migrationNeeded) {
                 db->createMissingTables(storedSchemas);
-            } else if (configuration.deleteIfMigrationNeeded) {
-                db->deleteFilesAndReopen();
+            } else if (configuration.moveAsideIfMigrationNeeded) {
+                db->moveFilesAsideAndReopen();
             } else if (stored == configuration.schemaVersion) {
                 throw DbMigrationRequiredException(QStringLiteral("The stored types differ from the declared ones at schema version ")
                                                    + QString::number(stored));
@@ -491,15 +492,53 @@ void Db::createMissingTables(const SchemaMap& stored)
     });
 }
 
-void Db::deleteFilesAndReopen()
+void Db::requireNoOtherConnection()
 {
-    close();
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
-        const QString file = m_path + suffix;
-        if (QFileInfo::exists(file) && !QFile::remove(file)) {
-            throw DbException(QStringLiteral("Cannot delete the database file ") + file);
-        }
+    // Exclusive locking takes the file for this connection alone at the next write; it fails at
+    // once while another connection (this process or another) has the file open.
+    exec("PRAGMA locking_mode=EXCLUSIVE");
+    try {
+        write([] {});
+    } catch (const DbException&) {
+        throw DbException(
+            QStringLiteral("The database file is in use elsewhere and is left as it is: ") + m_path);
     }
+}
+
+void Db::moveFilesAsideAndReopen()
+{
+    requireNoOtherConnection();
+    close();
+    // The time stamp tells the user's copies apart; the counter only guards against a second
+    // move within the same millisecond.
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    const QStringList companions
+        = { QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") };
+    QString target;
+    for (int attempt = 0; target.isEmpty() || QFileInfo::exists(target); ++attempt) {
+        target = m_path + QStringLiteral(".moved-") + stamp
+            + (attempt > 0 ? QLatin1Char('-') + QString::number(attempt) : QString());
+    }
+    // The main file goes first: when it cannot move, nothing has.
+    if (!QFile::rename(m_path, target)) {
+        throw DbException(QStringLiteral("Cannot move the database file aside: ") + m_path);
+    }
+    QStringList moved;
+    for (const QString& suffix : companions) {
+        if (!QFileInfo::exists(m_path + suffix)) {
+            continue;
+        }
+        if (!QFile::rename(m_path + suffix, target + suffix)) {
+            // Put back what moved, so the stored data stays one consistent set.
+            for (const QString& back : moved) {
+                QFile::rename(target + back, m_path + back);
+            }
+            QFile::rename(target, m_path);
+            throw DbException(QStringLiteral("Cannot move the database file aside: ") + m_path + suffix);
+        }
+        moved.append(suffix);
+    }
+    m_movedAsidePath = target;
     openFile();
     exec("PRAGMA journal_mode=WAL");
     createFresh();

@@ -43,8 +43,9 @@ struct DbConfiguration {
     QByteArray key;
     // Called inside the open when the stored file has a lower schema version.
     MigrationCallback migration;
-    // Instead of migrating, delete the stored file and start empty.
-    bool deleteIfMigrationNeeded = false;
+    // Instead of migrating, move the stored file aside (see movedAsidePath) and start empty. A
+    // file that cannot be read with the key, or that another connection holds, is never moved.
+    bool moveAsideIfMigrationNeeded = false;
 };
 
 // The embedded object database: one SQLCipher file, one table per top-level type holding the
@@ -67,6 +68,9 @@ public:
     void close();
     bool isClosed() const { return m_handle == nullptr; }
     const QString& path() const { return m_path; }
+    // Where the open moved the stored file (its "-wal" and "-shm" files beside it with the same
+    // name) before starting empty; nothing when it moved nothing.
+    const std::optional<QString>& movedAsidePath() const { return m_movedAsidePath; }
     int schemaVersion() const;
 
     // One write transaction: committed when body returns, rolled back when it throws.
@@ -160,7 +164,8 @@ private:
     void migrate(int oldVersion, const SchemaMap& oldSchemas);
     Json withLinkedObjectsEmbedded(const DbMigration& migration, const DbObjectSchema& oldSchema,
                                    const DbObjectSchema& newSchema, const Json& oldDoc) const;
-    void deleteFilesAndReopen();
+    void requireNoOtherConnection();
+    void moveFilesAsideAndReopen();
     void createTable(const DbObjectSchema& schema);
     void writeCatalog(const DbObjectSchema& schema, int position);
     void nullDanglingLinks(const QString& targetType);
@@ -183,6 +188,7 @@ private:
 
     DbConfiguration m_config;
     QString m_path;
+    std::optional<QString> m_movedAsidePath;
     SchemaMap m_schemas;
     sqlite3* m_handle = nullptr;
     bool m_inWrite = false;

@@ -1,6 +1,8 @@
 #include "common/persistence/db.h"
+#include "support/raised.h"
 #include "support/temp_db.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -160,13 +162,41 @@ TEST_F(DbMigrationTest, WithoutACallbackOnlyUnchangedPropertiesCarryOver)
     expectUnchangedV1();
 }
 
-TEST_F(DbMigrationTest, DeleteIfMigrationNeededStartsEmpty)
+TEST_F(DbMigrationTest, MoveAsideIfMigrationNeededKeepsTheOldFileAndStartsEmpty)
 {
-    DbConfiguration configuration = v2([](DbMigration&, int) { FAIL() << "deleted instead"; });
-    configuration.deleteIfMigrationNeeded = true;
+    DbConfiguration configuration = v2([](DbMigration&, int) { FAIL() << "moved aside instead"; });
+    configuration.moveAsideIfMigrationNeeded = true;
     auto db = Db::open(configuration);
     EXPECT_EQ(db->schemaVersion(), 2);
     EXPECT_EQ(db->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 0u);
+    ASSERT_TRUE(db->movedAsidePath().has_value());
+    const QString moved = *db->movedAsidePath();
+    EXPECT_TRUE(moved.startsWith(temp.path() + QStringLiteral(".moved-"))) << moved.toStdString();
+    db.reset();
+
+    // The moved file is the whole old database, readable with its old layout.
+    DbConfiguration old = temp.config(layoutV1(), 1);
+    old.path = moved;
+    auto kept = Db::open(old);
+    EXPECT_EQ(kept->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 2u);
+    EXPECT_FALSE(kept->movedAsidePath().has_value());
+
+    // A second move in the same moment gets a name of its own.
+    DbConfiguration again = temp.config(layoutV1(), 3);
+    again.moveAsideIfMigrationNeeded = true;
+    EXPECT_NE(Db::open(again)->movedAsidePath(), moved);
+}
+
+TEST_F(DbMigrationTest, AFileOpenElsewhereIsNeverMovedAside)
+{
+    auto holder = Db::open(temp.config(layoutV1(), 1));
+    DbConfiguration configuration = temp.config(layoutV2(), 2);
+    configuration.moveAsideIfMigrationNeeded = true;
+    EXPECT_TRUE(raisedText([&] { Db::open(configuration); }).contains(QStringLiteral("in use elsewhere")));
+    EXPECT_EQ(QDir(temp.dir()).entryList({QStringLiteral("*.moved-*")}, QDir::Files), QStringList());
+    EXPECT_EQ(holder->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 2u);
+    holder.reset();
+    expectUnchangedV1();
 }
 
 TEST_F(DbMigrationTest, AChangedLayoutAtTheSameVersionIsRefused)

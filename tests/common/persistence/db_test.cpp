@@ -87,7 +87,7 @@ TEST(Db, RefusesAWrongKeyAndKeepsNoPlaintextOnDisk)
     wrong.key = TempDb::otherKey();
     EXPECT_THROW(Db::open(wrong), DbKeyException);
     // Not even deleting for a migration happens on a file that cannot be read.
-    wrong.deleteIfMigrationNeeded = true;
+    wrong.moveAsideIfMigrationNeeded = true;
     wrong.schemaVersion = 2;
     EXPECT_THROW(Db::open(wrong), DbKeyException);
 
@@ -131,7 +131,7 @@ TEST(Db, LeavesAFileOfANewerVersionUntouched)
     const QByteArray before = fileHash(temp.path());
     for (const bool deleteIfNeeded : {false, true}) {
         DbConfiguration older = temp.config(noteSchemaConfig(), 4);
-        older.deleteIfMigrationNeeded = deleteIfNeeded;
+        older.moveAsideIfMigrationNeeded = deleteIfNeeded;
         older.migration = [](DbMigration&, int) { FAIL() << "no migration on a newer file"; };
         EXPECT_THROW(Db::open(older), DbNewerVersionException);
         EXPECT_EQ(fileHash(temp.path()), before);

@@ -1,0 +1,453 @@
+#include "core/startup/db_startup.h"
+#include "common/constants/environment_constants.h"
+#include "common/data_providers/preferences/preferences.h"
+#include "common/services/environment/i_selected_environment_key_data_provider.h"
+#include "common/utils/task_utils.h"
+#include "core/global_data/global_data.h"
+#include "common/models/legacy/alias_schema_old.h"
+#include "common/models/legacy/preset_data_schema_old.h"
+#include "common/models/legacy/scene_config_schema_temp.h"
+#include "common/models/locsit_music_map/locsit_music_map_schema.h"
+#include "common/models/universe/universe_schema.h"
+#include "support/raised.h"
+#include "support/reported_errors.h"
+#include "support/temp_db.h"
+#include "utils/service_locator/service_locator.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+using namespace sonorell;
+using namespace sonorell::tests;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+const QString kPreset = QStringLiteral("PresetDataSchema");
+const QString kMeta = DbMetaSchema::schema()->name();
+const std::vector<Json> kMetaAt13 { Json { { "schemaVersion", 13 } } };
+
+class FixedEnvironment : public ISelectedEnvironmentKeyDataProvider {
+public:
+    explicit FixedEnvironment(EnvironmentKey key)
+        : m_key(key)
+    {
+    }
+    EnvironmentKey getSelectedEnvironmentKey() const override { return m_key; }
+    QCoro::Task<void> storeSelectedEnvironmentKey(EnvironmentKey key) override
+    {
+        m_key = key;
+        co_return;
+    }
+
+private:
+    EnvironmentKey m_key;
+};
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+        ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+        : QByteArray();
+}
+
+class DbStartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceLocator::resetForTesting();
+        setDbKey(TempDb::key());
+        waitForTask(preferences.load());
+    }
+    void TearDown() override
+    {
+        ServiceLocator::resetForTesting();
+        Preferences::resetInstanceForTesting();
+        setDbKey({});
+        GlobalData::instance().filePaths.databasePath.clear();
+    }
+
+    void selectEnvironment(EnvironmentKey key)
+    {
+        ServiceLocator::instance().registerSingleton<ISelectedEnvironmentKeyDataProvider>(
+            std::make_shared<FixedEnvironment>(key));
+    }
+    QString documents() const { return errors.capture.documentsPath(); }
+    QString dbPath() const { return documents() + QStringLiteral("/support/sonorell.db"); }
+
+    // A file written before this start, with the given layout, version and key.
+    void writeFile(const DbSchemaList& layout, int version, const std::function<void(Db&)>& body,
+        const QByteArray& key = TempDb::key())
+    {
+        QDir().mkpath(QFileInfo(dbPath()).absolutePath());
+        DbConfiguration configuration;
+        configuration.schemas = layout;
+        configuration.path = dbPath();
+        configuration.schemaVersion = version;
+        configuration.key = key;
+        auto db = Db::open(configuration);
+        db->write([&] { body(*db); });
+    }
+    void writePresetFile(const QString& folder, const QByteArray& text)
+    {
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/old.srpreset"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void start() { waitForTask(startup.start()); }
+    std::shared_ptr<Db> registered() { return ServiceLocator::instance().get<Db>(); }
+    std::vector<Json> metaRows() { return registered()->queryDocs(kMeta, DbQuery::all()); }
+    // The start-up's own lines, without the module tag.
+    QStringList startupLines() const
+    {
+        QStringList lines;
+        for (const QString& line : errors.capture.lines().filter(QStringLiteral("[Startup] "))) {
+            lines << line.left(5) + line.mid(line.indexOf(QStringLiteral("[Startup] ")) + 10);
+        }
+        return lines;
+    }
+
+    ReportedErrors errors { true };
+    QTemporaryDir preferencesDir;
+    Preferences preferences { preferencesDir.filePath(QStringLiteral("preferences.json")), [] {} };
+    DbStartup startup;
+};
+
+} // namespace
+
+TEST_F(DbStartupTest, AFirstStartCreatesVersion4MigratesItTo13AndRunsTheUpgradeWithAnEmptyMap)
+{
+    selectEnvironment(EnvironmentKey::production);
+    start();
+
+    EXPECT_EQ(GlobalData::instance().filePaths.databasePath, dbPath());
+    EXPECT_EQ(registered()->path(), dbPath());
+    EXPECT_EQ(registered()->schemaVersion(), 13);
+    EXPECT_EQ(metaRows(), kMetaAt13);
+    EXPECT_EQ(preferences.schemaVersion(), 13);
+    EXPECT_FALSE(startup.aliasIdToProductionCode().has_value());
+    const QString presets = documents() + QStringLiteral("/presets");
+    EXPECT_EQ(startupLines(),
+        (QStringList {
+            QStringLiteral("A I: Realm db: Realm startup begin"),
+            QStringLiteral("A I: Database path: ") + dbPath(),
+            QStringLiteral("A I: Realm db: Loaded schema version from last session from preferences: 0"),
+            QStringLiteral("A I: Realm db: Hard-coded latest valid scheme-version  : 13"),
+            QStringLiteral("A I: Realm db: Try the migration for schema 4"),
+            QStringLiteral(
+                "A I: Realm db: Try to open realm Schema 4 (the problematic version because of the "
+                "scenes table) ..."),
+            QStringLiteral("A I: Realm db: Store schemaVersion: 4 to preferences"),
+            QStringLiteral("A I: Realm db: Open and Migration to Schema 4 completed."),
+            QStringLiteral("A I: Realm db: Verifying the database ..."),
+            QStringLiteral("A I: Realm db: Attempting to open database with Realm schema version 13 ..."),
+            QStringLiteral("A I: Realm db: Migration schema 4 to new schema 13 running ..."),
+            QStringLiteral("A I: Realm db: Migrated 0 Universe entries"),
+            QStringLiteral("A I: Realm db: Updated 0 embedded scenes with missing UUIDs."),
+            QStringLiteral("A I: Realm db: Migration v13: re-keyed 0 aliases (dropped: 0)"),
+            QStringLiteral("A I: Realm db: Migration v13: translated 0 preset alias references (dropped: 0)"),
+            QStringLiteral("A I: Realm db: Migration v13: translated 0 LocSitMusicMap rows (deleted: 0)"),
+            QStringLiteral(
+                "A I: Realm db: Migration v13: translated 0 local asset situation music references "
+                "(dropped: 0)"),
+            QStringLiteral("A I: Realm db: Migration schema 4 to new schema 13 completed"),
+            QStringLiteral("A I: Realm db: Schema version of database: 13"),
+            QStringLiteral("A I: Realm db: Store 13 persisted to db..."),
+            QStringLiteral("A I: Realm db: Database with Realm schema version 13 successfully opened."),
+            QStringLiteral("A I: Realm db: Store schemaVersion: 13 to preferences"),
+            QStringLiteral("A I: Realm db: Migration v13: upgrading user preset files in ") + presets
+                + QStringLiteral(" ..."),
+            QStringLiteral("A I: UserPresetFileUpgrader: Preset folder ") + presets
+                + QStringLiteral(" does not exist - nothing to upgrade"),
+            QStringLiteral("A I: Realm db: Realm startup end"),
+        }));
+    EXPECT_EQ(errors.texts(), QStringList());
+}
+
+TEST_F(DbStartupTest, AVersion13FileOpensWithoutRepairMigrationOrUpgrade)
+{
+    selectEnvironment(EnvironmentKey::production);
+    // With the preference lost, the repair open meets the newer file and gives up.
+    for (const std::optional<int> stored : { std::optional<int>(13), std::optional<int>() }) {
+        SCOPED_TRACE(stored.value_or(0));
+        ServiceLocator::resetForTesting();
+        selectEnvironment(EnvironmentKey::production);
+        QFile::remove(dbPath());
+        writeFile(DbStartup::latestSchemaList(), 13, [](Db& db) {
+            db.add(DbMetaSchema(12));
+            db.add(UniverseSchema(
+                QStringLiteral("U1"), 4, std::nullopt, std::nullopt, {}, QStringLiteral("Fantasy")));
+        });
+        if (stored) {
+            waitForTask(preferences.setSchemaVersion(*stored));
+        } else {
+            waitForTask(preferences.remove(QStringLiteral("schemaVersion")));
+        }
+        const qsizetype before = startupLines().size();
+
+        start();
+
+        const QStringList lines = startupLines().mid(before);
+        EXPECT_EQ(lines.filter(QStringLiteral("Try the migration for schema 4")).size(), stored ? 0 : 1);
+        EXPECT_EQ(lines
+                      .filter(QStringLiteral(
+                          "A I: Realm db: Could not open database with schema 4. Most likely current "
+                          "schema version is greater than 4. Exception:The database file has schema "
+                          "version 13, newer than 4"))
+                      .size(),
+            stored ? 0 : 1);
+        EXPECT_TRUE(lines.filter(QStringLiteral("Migration schema")).isEmpty());
+        EXPECT_TRUE(lines.filter(QStringLiteral("upgrading user preset files")).isEmpty());
+        EXPECT_EQ(metaRows(), kMetaAt13);
+        EXPECT_EQ(registered()->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()), 1u);
+        EXPECT_EQ(preferences.schemaVersion(), 13);
+    }
+    EXPECT_EQ(errors.texts(), QStringList());
+}
+
+TEST_F(DbStartupTest, AVersion3FileGetsScenesOfItsOwnPerPresetAndIsMigrated)
+{
+    selectEnvironment(EnvironmentKey::production);
+    const auto scene = [](const char* name, int position, std::vector<qint64> globals) {
+        return SceneConfigSchemaOld(QString::fromLatin1(name), position,
+            ParametersSchemaOld(position, QStringLiteral("action"), QStringLiteral("dark"), 0.75,
+                std::move(globals), 0.5, { 0.3, 0.3 }),
+            MicroDateTime::parse(QStringLiteral("2021-05-04T08:00:00.000000Z")));
+    };
+    // The version-4 layout already names slots and map rows by production code: they carry over.
+    const auto preset = [](const char* id, std::vector<Json> scenes) {
+        Json doc = PresetDataSchemaOld(
+            { .id = QString::fromLatin1(id), .locals = { LocalConfigSchema(QStringLiteral("XY12-A1"), 0) } })
+                       .toDoc();
+        doc["scenes"] = std::move(scenes);
+        return doc;
+    };
+    // Written with the version-4 declarations but without the temporary type, as older files are.
+    DbSchemaList older = DbStartup::repairSchemaList();
+    older.erase(older.begin());
+    writeFile(older, 3, [&](Db& db) {
+        db.add(AliasSchemaOld({ .id = 1,
+            .name = QStringLiteral("Storm"),
+            .tags = { QStringLiteral("aliasProductionCode=XY12-A1") } }));
+        const Json shared = db.add(scene("shared", 1, { 1 }));
+        db.addDoc(kPreset, preset("P1", { scene("a", 0, {}).toDoc(), shared }));
+        db.addDoc(kPreset, preset("P2", { shared, scene("b", 2, { 1, 9 }).toDoc() }));
+        db.add(LocSitMusicMapSchema(QStringLiteral("XY12-A1"), QStringLiteral("relaxed"),
+            QStringLiteral("XY12-A1"), 0.5, std::nullopt, std::nullopt));
+    });
+    writePresetFile(documents() + QStringLiteral("/presets"), R"({"preset":{"locals":[{"id":1}]}})");
+
+    start();
+
+    const QStringList traces = errors.capture.lines().filter(QStringLiteral("[C:DbStartup] "));
+    EXPECT_EQ(traces,
+        (QStringList {
+            QStringLiteral("A T: [C:DbStartup] Migration schema 3 to new schema 4. Cleaning Scenes Task "
+                           "processing..."),
+            QStringLiteral("A T: [C:DbStartup] old presets count: 2"),
+            QStringLiteral("A T: [C:DbStartup] old scenes count: 3"),
+            QStringLiteral("A T: [C:DbStartup] new presets count: 2"),
+            QStringLiteral("A T: [C:DbStartup] new scenes count: 3"),
+            QStringLiteral("A T: [C:DbStartup] temp scenes count: 0"),
+            QStringLiteral("A T: [C:DbStartup] scenes copied to scene temp:4"),
+            QStringLiteral("A T: [C:DbStartup] deleted scenes count:3"),
+            QStringLiteral("A T: [C:DbStartup] recreated scenes in new presets:4"),
+            QStringLiteral("A T: [C:DbStartup] Migration to schema 4 completed touched entries:11"),
+        }));
+
+    // Each preset has its own copies, in order, now embedded, with ids and translated globals.
+    std::vector<std::string> ids;
+    const auto scenesOf = [&](const char* preset) {
+        std::vector<std::pair<std::string, Json>> result;
+        const Json stored = *registered()->findDoc(kPreset, QString::fromLatin1(preset));
+        for (const Json& s : stored.at("scenes")) {
+            result.emplace_back(s["name"], s["parameters"]["globalsProductionCodes"]);
+            ids.push_back(s["id"]);
+            EXPECT_EQ(QUuid::fromString(QString::fromStdString(s["id"])).version(), QUuid::Time);
+        }
+        return result;
+    };
+    EXPECT_EQ(scenesOf("P1"),
+        (std::vector<std::pair<std::string, Json>> { { "a", Json::array() }, { "shared", { "XY12-A1" } } }));
+    EXPECT_EQ(scenesOf("P2"),
+        (std::vector<std::pair<std::string, Json>> { { "shared", { "XY12-A1" } }, { "b", { "XY12-A1" } } }));
+    EXPECT_EQ(registered()->findDoc(kPreset, QStringLiteral("P1"))->at("locals")[0]["aliasProductionCode"],
+        "XY12-A1");
+    EXPECT_EQ(registered()->count<LocSitMusicMapSchema>(), 1u);
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+    EXPECT_EQ(preferences.schemaVersion(), 13);
+    // The map of the re-keyed aliases reached the user's preset files.
+    EXPECT_EQ(readFile(documents() + QStringLiteral("/presets/old.srpreset")),
+        QByteArray(R"({"preset":{"locals":[{"aliasProductionCode":"XY12-A1"}]},"meta":{"version":2}})"));
+
+    // The temporary copies stay in the file; version 13 does not name their type.
+    DbSchemaList withTemp = DbStartup::latestSchemaList();
+    withTemp.push_back(SceneConfigSchemaTemp::schema());
+    DbConfiguration reader;
+    reader.schemas = withTemp;
+    reader.path = dbPath();
+    reader.schemaVersion = 13;
+    reader.key = TempDb::key();
+    EXPECT_EQ(Db::open(reader)->countDocs(QStringLiteral("SceneConfigSchemaTemp"), DbQuery::all()), 4u);
+}
+
+TEST_F(DbStartupTest, AFailingMigrationMovesTheFileAsideStartsEmptyAndReportsAfterwards)
+{
+    selectEnvironment(EnvironmentKey::production);
+    // A version-11 file whose aliases lack the tags the migration reads.
+    const DbSchemaList broken { std::make_shared<const DbObjectSchema>(QStringLiteral("AliasSchema"),
+        DbObjectKind::topLevel,
+        std::vector<DbProperty> {
+            db::primaryKey(QStringLiteral("id"), DbValueType::integer), db::text(QStringLiteral("name")) }) };
+    writeFile(broken, 11, [](Db& db) {
+        db.addDoc(QStringLiteral("AliasSchema"), { { "id", 1 }, { "name", "Storm" } });
+    });
+    waitForTask(preferences.setSchemaVersion(11));
+    const QByteArray preset = R"({"preset":{"locals":[{"id":1}]}})";
+    writePresetFile(documents() + QStringLiteral("/presets"), preset);
+
+    start();
+
+    EXPECT_EQ(metaRows(), kMetaAt13);
+    EXPECT_EQ(registered()->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 0u);
+    EXPECT_EQ(preferences.schemaVersion(), 11);
+    EXPECT_EQ(readFile(documents() + QStringLiteral("/presets/old.srpreset")), preset);
+
+    const QStringList moved = QDir(documents() + QStringLiteral("/support"))
+                                  .entryList({ QStringLiteral("sonorell.db.moved-*") }, QDir::Files);
+    ASSERT_EQ(moved.size(), 1);
+    DbConfiguration old;
+    old.schemas = broken;
+    old.path = documents() + QStringLiteral("/support/") + moved.front();
+    old.schemaVersion = 11;
+    old.key = TempDb::key();
+    EXPECT_EQ(Db::open(old)->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 1u);
+
+    const QStringList lines = startupLines();
+    const QStringList expectedTail { QStringLiteral(
+                                         "A W: Realm db: Database needs to be deleted and re-created."),
+        QStringLiteral("A W: Realm db: The stored database file was moved aside to ") + documents()
+            + QStringLiteral("/support/") + moved.front(),
+        QStringLiteral("A I: Realm db: Store 13 persisted to db..."),
+        QStringLiteral("A W: Realm db: Realm schema 13 successfully opened after deleting and recreating."),
+        QStringLiteral("A I: Realm db: Realm startup end") };
+    EXPECT_EQ(lines.mid(lines.size() - expectedTail.size()), expectedTail);
+    EXPECT_TRUE(lines.filter(QStringLiteral("upgrading user preset files")).isEmpty());
+    EXPECT_EQ(
+        errors.texts(), QStringList { QStringLiteral("Failed to open database with schema version 13") });
+    // Reported after the replacement, not before.
+    const QStringList all = errors.capture.messages();
+    const auto indexOf = [&](const QString& part) {
+        return std::find_if(all.begin(), all.end(), [&](const QString& line) { return line.contains(part); })
+            - all.begin();
+    };
+    EXPECT_LT(indexOf(QStringLiteral("successfully opened after deleting and recreating")),
+        indexOf(QStringLiteral("Error/Exception (id=")));
+}
+
+TEST_F(DbStartupTest, AFileTheKeyCannotReadIsLeftUntouchedAndStartFails)
+{
+    selectEnvironment(EnvironmentKey::production);
+    writeFile(
+        DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); }, TempDb::otherKey());
+    waitForTask(preferences.setSchemaVersion(13));
+    const QByteArray before = fileHash(dbPath());
+
+    const QString raised = raisedText([&] { start(); });
+
+    EXPECT_TRUE(
+        raised.startsWith(QStringLiteral("Failed to open Realm even after deleting and recreating\nWrapped "
+                                         "exception: The database file cannot be read")))
+        << raised.toStdString();
+    EXPECT_EQ(fileHash(dbPath()), before);
+    EXPECT_EQ(QDir(documents() + QStringLiteral("/support")).entryList(QDir::Files),
+        QStringList { QStringLiteral("sonorell.db") });
+    EXPECT_FALSE(ServiceLocator::instance().isRegistered<Db>());
+    EXPECT_EQ(errors.texts(), QStringList());
+}
+
+TEST_F(DbStartupTest, StagingKeepsTheDatabaseAndThePresetFilesInFoldersOfTheirOwn)
+{
+    selectEnvironment(EnvironmentKey::staging);
+    const QByteArray production = R"({"preset":{}})";
+    writePresetFile(documents() + QStringLiteral("/presets"), production);
+    writePresetFile(documents() + QStringLiteral("/Staging/presets"), production);
+
+    start();
+
+    const QString path = documents() + QStringLiteral("/support/Staging/sonorell.db");
+    EXPECT_EQ(registered()->path(), path);
+    EXPECT_EQ(GlobalData::instance().filePaths.databasePath, path);
+    EXPECT_FALSE(QFile::exists(dbPath()));
+    EXPECT_EQ(readFile(documents() + QStringLiteral("/Staging/presets/old.srpreset")),
+        QByteArray(R"({"preset":{},"meta":{"version":2}})"));
+    EXPECT_EQ(readFile(documents() + QStringLiteral("/presets/old.srpreset")), production);
+}
+
+TEST_F(DbStartupTest, UnusablePreferencesAreReportedAndStartGoesOn)
+{
+    selectEnvironment(EnvironmentKey::production);
+    Preferences::resetInstanceForTesting();
+
+    start();
+
+    EXPECT_EQ(registered()->schemaVersion(), 13);
+    const QString missing = QStringLiteral("Exception: Preferences instance has not been created yet.");
+    EXPECT_EQ(errors.texts(), (QStringList { missing, missing, missing }));
+    const QString reports
+        = errors.capture.messagesContaining(QStringLiteral("Error/Exception (id=")).join(QLatin1Char('\n'));
+    EXPECT_EQ(
+        reports.count(QStringLiteral(
+            "Reading the schema version from the preferences failed; the migration is tried all the same")),
+        1);
+    EXPECT_EQ(reports.count(QStringLiteral("Writing the schema version to the preferences failed")), 2);
+    EXPECT_EQ(startupLines().filter(QStringLiteral("Open and Migration to Schema 4 completed.")).size(), 1);
+}
+
+TEST(DbStartupLists, HoldEachTypeOnceInTheOrderTheDatabaseIsOpenedWith)
+{
+    const auto names = [](const DbSchemaList& list) {
+        QStringList result;
+        for (const DbSchemaRef& schema : list) {
+            result << schema->name() + (schema->isEmbedded() ? QString() : QStringLiteral("*"));
+        }
+        return result.join(QLatin1Char(' ')).toStdString();
+    };
+    // Top-level types are marked with "*"; the stored names of the legacy layouts are the old ones.
+    EXPECT_EQ(names(DbStartup::latestSchemaList()),
+        "RealmMetaSchema* AliasSchema* UniverseSchema* PresetDataSchema* LocalConfigSchema "
+        "GlobalConfigSchema "
+        "SoundConfigSchema SceneConfigSchema ParametersSchema SpecialConfigSchema "
+        "SituationMappingConfigSchema "
+        "GlobalAssetSchema* LayerSchema FormulaSchema LocalAssetSchema* LocalSituationSchema "
+        "LocalSituationMusicSchema "
+        "MusicAssetSchema* SoundAssetSchema* SoundDensityLevelSchema SkinAssetSchema* ColorSchema "
+        "LocSitMusicMapSchema* LocSitMusicMapAssetSchema ConfigurationSchema* AppPlaybackConfigSchema "
+        "AppPlaybackDecisiveTransitionsConfigSchema AppPlaybackIndecisiveTransitionsConfigSchema "
+        "AppPlaybackShuffleConfigSchema AppPlaybackSmoothingConfigSchema AppPlaybackStackVolumeConfigSchema "
+        "AppPlaybackMaxAmountConfigSchema TargetCurvesSchema UserSchema*");
+    EXPECT_EQ(names(DbStartup::repairSchemaList()),
+        "SceneConfigSchemaTemp* AliasSchema* UniverseSchema* PresetDataSchema* LocalConfigSchema "
+        "GlobalConfigSchema "
+        "SoundConfigSchema SceneConfigSchema* ParametersSchema SpecialConfigSchema GlobalAssetSchema* "
+        "LayerSchema "
+        "FormulaSchema LocalAssetSchema* LocalSituationSchema LocalSituationMusicSchema MusicAssetSchema* "
+        "SoundAssetSchema* SoundDensityLevelSchema SkinAssetSchema* ColorSchema LocSitMusicMapSchema* "
+        "LocSitMusicMapAssetSchema UserSchema*");
+}
