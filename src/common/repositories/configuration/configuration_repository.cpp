@@ -84,7 +84,8 @@ QCoro::Task<std::shared_ptr<const ConfigurationAsset>> ConfigurationRepository::
         logInfo(QStringLiteral("Created config from bundle default.srconfig"));
     }
     notifyListeners(m_configuration);
-    co_return m_configuration;
+    // A copy: QCoro moves from a member named in co_return.
+    co_return std::shared_ptr<const ConfigurationAsset>(m_configuration);
 }
 
 QCoro::Task<void> ConfigurationRepository::applyConfigDefaultConfigIfAllowed()

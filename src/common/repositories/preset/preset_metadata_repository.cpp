@@ -95,7 +95,8 @@ QCoro::Task<std::shared_ptr<const PresetList>> PresetMetadataRepository::loadPre
     }
     replaceList(std::move(presets));
     notifyListeners(m_presets);
-    co_return m_presets;
+    // A copy: QCoro moves from a member named in co_return.
+    co_return std::shared_ptr<const PresetList>(m_presets);
 }
 
 QCoro::Task<PresetList> PresetMetadataRepository::loadAllPresets()

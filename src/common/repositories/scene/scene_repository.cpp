@@ -72,12 +72,14 @@ QCoro::Task<std::shared_ptr<const SceneList>> SceneRepository::load(Preset prese
     }
     *m_scenes = std::move(scenes);
     notifyListeners(m_scenes);
-    co_return m_scenes;
+    // A copy: QCoro moves from a member named in co_return.
+    co_return std::shared_ptr<const SceneList>(m_scenes);
 }
 
 QCoro::Task<std::shared_ptr<const SceneList>> SceneRepository::loadCurrentScenes()
 {
-    co_return m_scenes;
+    // A copy: QCoro moves from a member named in co_return.
+    co_return std::shared_ptr<const SceneList>(m_scenes);
 }
 
 void SceneRepository::commit(SceneList changed)
@@ -108,7 +110,8 @@ QCoro::Task<SceneConfigRef> SceneRepository::create(SceneConfigRef scene)
     changed.push_back(std::move(scene));
     const std::size_t appended = changed.size() - 1;
     commit(std::move(changed));
-    co_return m_scenes->at(appended);
+    // A copy: QCoro moves from a member named in co_return.
+    co_return SceneConfigRef(m_scenes->at(appended));
 }
 
 QCoro::Task<void> SceneRepository::update(SceneConfigRef scene)

@@ -93,7 +93,8 @@ QCoro::Task<std::shared_ptr<const SkinList>> SkinMetadataRepository::loadSkins()
                 QStringLiteral("Error loading skin for ") + asset.id()->uuid());
         }
     }
-    co_return m_skins;
+    // A copy: QCoro moves from a member named in co_return.
+    co_return std::shared_ptr<const SkinList>(m_skins);
 }
 
 } // namespace sonorell

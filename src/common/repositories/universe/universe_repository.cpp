@@ -22,7 +22,8 @@ QCoro::Task<std::shared_ptr<const UniverseList>> UniverseRepository::loadAll()
     Logger().trace(LogModule::universe, QStringLiteral("load all"));
     co_await reload();
     Logger().trace(LogModule::universe, QStringLiteral("loaded:") + QString::number(m_universes->size()));
-    co_return m_universes;
+    // A copy: QCoro moves from a member named in co_return.
+    co_return std::shared_ptr<const UniverseList>(m_universes);
 }
 
 QCoro::Task<std::optional<Universe>> UniverseRepository::find(QString id)
