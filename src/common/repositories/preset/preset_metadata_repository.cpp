@@ -222,8 +222,9 @@ QCoro::Task<void> PresetMetadataRepository::migrateWinLoseMusic()
         Logger().info(LogModule::preset,
             QStringLiteral("Migrating win/lose specials for presetId=[") + named + QLatin1Char(']'));
         try {
-            const PresetData updated
-                = co_await updateRecord(id, data.copyWith({ .specials = ConstantsGlobal::defaultSpecial() }));
+            // Built outside the co_await: GCC 12 destroys temporaries of a co_await operand twice.
+            PresetData withSpecials = data.copyWith({ .specials = ConstantsGlobal::defaultSpecial() });
+            const PresetData updated = co_await updateRecord(id, std::move(withSpecials));
             co_await m_files->update(id, updated);
             ++migrated;
         } catch (...) {

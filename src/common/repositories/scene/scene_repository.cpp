@@ -43,7 +43,9 @@ QCoro::Task<void> writeBack(std::shared_ptr<DbPresetDataDataprovider> dataProvid
         if (!presetData) {
             throw SRException(QStringLiteral("No preset loaded to write scenes into"));
         }
-        co_await dataProvider->update(presetData->uuid().uuid(), presetData->copyWith({ .scenes = scenes }));
+        // Built outside the co_await: GCC 12 destroys temporaries of a co_await operand twice.
+        PresetData withScenes = presetData->copyWith({ .scenes = scenes });
+        co_await dataProvider->update(presetData->uuid().uuid(), std::move(withScenes));
     } catch (...) {
         throw SRWrappedException(std::current_exception(), Util::currentStackText(), QString(),
             presetData ? QVariant(jsonText(presetData->toJson())) : QVariant());
