@@ -47,12 +47,6 @@ bool belongsTo(const PresetData& data, const Universe& universe)
     return tag.has_value() && universe.tag().has_value() && *tag == *universe.tag();
 }
 
-void logEditFailure(const std::exception_ptr& error, const PresetData& data)
-{
-    Logger().error(LogModule::preset, errorText(error) + QStringLiteral("; ") + failureDataText(data),
-        QStringLiteral("editedPreset"));
-}
-
 } // namespace
 
 PresetMetadataRepository::PresetMetadataRepository(
@@ -151,25 +145,33 @@ QCoro::Task<PresetData> PresetMetadataRepository::updateRecord(QString id, Prese
 
 QCoro::Task<void> PresetMetadataRepository::editPreset(Preset preset)
 {
-    const QString id = idOf(preset);
-    try {
-        const PresetData stored = co_await updateRecord(id, preset.data());
-        co_await m_files->update(id, stored);
-        moveToFront(preset);
-        notifyListeners(m_presets);
-    } catch (...) {
-        logEditFailure(std::current_exception(), preset.data());
-        throw;
-    }
+    co_await edit(std::move(preset), true);
 }
 
 QCoro::Task<void> PresetMetadataRepository::editPresetScene(Preset preset)
 {
+    // The scenes reach the record through the scene repository.
+    co_await edit(std::move(preset), false);
+}
+
+QCoro::Task<void> PresetMetadataRepository::edit(Preset preset, bool throughDatabase)
+{
+    const QString id = idOf(preset);
     try {
-        co_await m_files->update(idOf(preset), preset.data());
+        std::optional<PresetData> stored;
+        if (throughDatabase) {
+            stored = co_await updateRecord(id, preset.data());
+        }
+        PresetData written = stored ? *stored : preset.data();
+        co_await m_files->update(id, std::move(written));
         moveToFront(preset);
+        if (throughDatabase) {
+            notifyListeners(m_presets);
+        }
     } catch (...) {
-        logEditFailure(std::current_exception(), preset.data());
+        Logger().error(LogModule::preset,
+            errorText(std::current_exception()) + QStringLiteral("; ") + failureDataText(preset.data()),
+            QStringLiteral("editedPreset"));
         throw;
     }
 }

@@ -36,6 +36,9 @@ public:
 private:
     // Updates the record and reads it back; no record read back is an error.
     QCoro::Task<PresetData> updateRecord(QString id, PresetData data);
+    // Rewrites an existing user file, from the record read back after its update when going
+    // through the database, and moves the preset first.
+    QCoro::Task<void> edit(Preset preset, bool throughDatabase);
     void moveToFront(const Preset& preset);
     void replaceList(PresetList presets);
 
