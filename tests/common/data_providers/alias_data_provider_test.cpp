@@ -5,7 +5,7 @@
 #include "core/startup/db_startup.h"
 #include "common/utils/task_utils.h"
 #include "support/log_capture.h"
-#include "support/temp_db.h"
+#include "support/registered_temp_db.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <memory>
@@ -89,15 +89,6 @@ QStringList codes(const std::vector<Alias>& aliases)
 
 class AliasDataProviderTest : public ::testing::Test {
 protected:
-    AliasDataProviderTest()
-    {
-        ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(DbStartup::latestSchemaList()))));
-        db = ServiceLocator::instance().get<Db>();
-        provider = DbAliasDataProvider::instance();
-    }
-    ~AliasDataProviderTest() override { ServiceLocator::resetForTesting(); }
-
     void create(const QString& code, std::shared_ptr<const AssetVariant> variant = nullptr)
     {
         waitForTask(provider->create(Alias(model(code), std::move(variant))));
@@ -107,10 +98,10 @@ protected:
         return codes(waitForTask(provider->getAllLinkedAliases(AssetVariantType::meta)));
     }
 
-    TempDb temp;
+    RegisteredTempDb registered { DbStartup::latestSchemaList() };
     InitialisedLogCapture log;
-    std::shared_ptr<Db> db;
-    std::shared_ptr<DbAliasDataProvider> provider;
+    std::shared_ptr<Db> db = registered.db();
+    std::shared_ptr<DbAliasDataProvider> provider = DbAliasDataProvider::instance();
 };
 
 TEST_F(AliasDataProviderTest, ListAllSortsLinkedAliasesByCodeUnitsAndLogsTheUnlinkedOnesInOneLine)

@@ -8,7 +8,7 @@
 #include "core/startup/db_startup.h"
 #include "common/utils/task_utils.h"
 #include "support/log_capture.h"
-#include "support/temp_db.h"
+#include "support/registered_temp_db.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QUuid>
@@ -131,18 +131,10 @@ struct SkinKind {
 // instances.
 class AssetDbTest : public ::testing::Test {
 protected:
-    AssetDbTest()
-    {
-        ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(DbStartup::latestSchemaList()))));
-        db = ServiceLocator::instance().get<Db>();
-    }
-    ~AssetDbTest() override { ServiceLocator::resetForTesting(); }
-
-    TempDb temp;
+    RegisteredTempDb registered { DbStartup::latestSchemaList() };
     // Developer mode, so that debug lines reach the file.
     InitialisedLogCapture log { true };
-    std::shared_ptr<Db> db;
+    std::shared_ptr<Db> db = registered.db();
 };
 
 template <typename Kind> class AssetVariantDataProviderTest : public AssetDbTest {
