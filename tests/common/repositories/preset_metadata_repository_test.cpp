@@ -7,8 +7,7 @@
 #include "common/repositories/published_values.h"
 #include "common/utils/task_utils.h"
 #include "support/log_capture.h"
-#include "support/temp_db.h"
-#include "utils/service_locator/service_locator.h"
+#include "support/registered_temp_db.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,14 +75,11 @@ class PresetMetadataRepositoryTest : public ::testing::Test {
 protected:
     PresetMetadataRepositoryTest()
     {
-        ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(presetDataSchemaConfig()))));
         database = std::make_shared<DbPresetDataDataprovider>();
         repository = std::make_unique<PresetMetadataRepository>(database,
             std::make_shared<DocumentPresetDataDataProvider>(
                 std::make_shared<UserPresetFileManager>(presetsPath())));
     }
-    ~PresetMetadataRepositoryTest() override { ServiceLocator::resetForTesting(); }
 
     QString presetsPath() const { return folder.filePath(QStringLiteral("presets")); }
     QString fileOf(int n) const
@@ -106,7 +102,7 @@ protected:
     void add(const PresetData& data) { waitForTask(repository->addPreset(Preset(data))); }
 
     QTemporaryDir folder;
-    TempDb temp;
+    RegisteredTempDb registered { presetDataSchemaConfig() };
     InitialisedLogCapture log { true };
     std::shared_ptr<DbPresetDataDataprovider> database;
     std::unique_ptr<PresetMetadataRepository> repository;

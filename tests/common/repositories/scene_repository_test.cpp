@@ -5,8 +5,7 @@
 #include "common/repositories/scene/scene_repository.h"
 #include "common/utils/task_utils.h"
 #include "support/log_capture.h"
-#include "support/temp_db.h"
-#include "utils/service_locator/service_locator.h"
+#include "support/registered_temp_db.h"
 
 #include <functional>
 #include <memory>
@@ -51,17 +50,8 @@ QString layout(const SceneList& scenes)
 
 class SceneRepositoryTest : public ::testing::Test {
 protected:
-    SceneRepositoryTest()
-    {
-        ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(presetDataSchemaConfig()))));
-        database = std::make_shared<DbPresetDataDataprovider>();
-    }
-    ~SceneRepositoryTest() override
-    {
-        setDetachedErrorSink({});
-        ServiceLocator::resetForTesting();
-    }
+    SceneRepositoryTest() { database = std::make_shared<DbPresetDataDataprovider>(); }
+    ~SceneRepositoryTest() override { setDetachedErrorSink({}); }
 
     // The preset's record with these scenes, and a repository that has loaded it.
     std::unique_ptr<SceneRepository> loaded(std::vector<SceneConfigRef> scenes)
@@ -74,7 +64,7 @@ protected:
     }
     QString storedLayout() { return layout(waitForTask(database->read(kPresetId))->scenes()); }
 
-    TempDb temp;
+    RegisteredTempDb registered { presetDataSchemaConfig() };
     InitialisedLogCapture log;
     std::shared_ptr<DbPresetDataDataprovider> database;
 };
@@ -198,7 +188,7 @@ TEST_F(SceneRepositoryTest, AFailedWriteBackReachesTheDetachedErrorPathWrapped)
     const PresetData data = presetWith({});
     waitForTask(database->create(kPresetId, data));
     waitForTask(repository.load(Preset(data)));
-    ServiceLocator::instance().get<Db>()->close();
+    registered.db()->close();
     waitForTask(repository.create(scene('B', 0)));
     drainEvents();
     ASSERT_EQ(reported.size(), 1u);

@@ -8,8 +8,7 @@
 #include "common/utils/task_utils.h"
 #include "core/startup/db_startup.h"
 #include "support/reported_errors.h"
-#include "support/temp_db.h"
-#include "utils/service_locator/service_locator.h"
+#include "support/registered_temp_db.h"
 
 #include <QDir>
 #include <QImage>
@@ -47,15 +46,11 @@ class SkinMetadataRepositoryTest : public ::testing::Test {
 protected:
     SkinMetadataRepositoryTest()
     {
-        ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(DbStartup::latestSchemaList()))));
         aliases = std::make_shared<DbAliasDataProvider>();
-        assets = std::make_shared<DbSkinAssetDataProvider>(ServiceLocator::instance().get<Db>());
+        assets = std::make_shared<DbSkinAssetDataProvider>(registered.db());
         repository = std::make_unique<SkinMetadataRepository>(
             aliases, assets, std::make_shared<AssetFileManager>(contentPath()));
     }
-    ~SkinMetadataRepositoryTest() override { ServiceLocator::resetForTesting(); }
-
     // Inside the temporary folder, so that a skin folder can lie beside it.
     QString contentPath(const QString& relativePath = {}) const
     {
@@ -84,7 +79,7 @@ protected:
     }
 
     QTemporaryDir root;
-    TempDb temp;
+    RegisteredTempDb registered { DbStartup::latestSchemaList() };
     ReportedErrors errors;
     std::shared_ptr<DbAliasDataProvider> aliases;
     std::shared_ptr<DbSkinAssetDataProvider> assets;
@@ -166,7 +161,7 @@ TEST_F(SkinMetadataRepositoryTest, AFailedReadIsReportedAndGivesAnEmptyList)
     const std::shared_ptr<const SkinList> kept = waitForTask(repository->loadSkins());
     ASSERT_EQ(kept->size(), 1u);
 
-    ServiceLocator::instance().get<Db>()->close();
+    registered.db()->close();
     const std::shared_ptr<const SkinList> given = waitForTask(repository->loadSkins());
     EXPECT_TRUE(given->empty());
     EXPECT_NE(given, kept);

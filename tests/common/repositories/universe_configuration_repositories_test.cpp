@@ -8,8 +8,7 @@
 #include "common/utils/task_utils.h"
 #include "common/repositories/published_values.h"
 #include "support/log_capture.h"
-#include "support/temp_db.h"
-#include "utils/service_locator/service_locator.h"
+#include "support/registered_temp_db.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -46,26 +45,26 @@ ConfigurationAsset stored(const QString& id, std::optional<qint64> historyLength
         .orrinAssetVariantHash = std::move(hash) });
 }
 
+DbSchemaList universeAndConfigurationTypes()
+{
+    DbSchemaList schemas = configurationSchemaConfig();
+    schemas.push_back(UniverseSchema::schema());
+    return schemas;
+}
+
 class UniverseConfigurationRepositoriesTest : public ::testing::Test {
 protected:
     UniverseConfigurationRepositoriesTest()
     {
-        DbSchemaList schemas = configurationSchemaConfig();
-        schemas.push_back(UniverseSchema::schema());
-        ServiceLocator::instance().registerSingleton<Db>(std::shared_ptr<Db>(Db::open(temp.config(schemas))));
         configurations = std::make_shared<DbConfigurationDataProvider>();
         universes = std::make_shared<DbUniverseDataProvider>();
     }
-    ~UniverseConfigurationRepositoriesTest() override
-    {
-        musicPlaylistValues() = saved;
-        ServiceLocator::resetForTesting();
-    }
+    ~UniverseConfigurationRepositoriesTest() override { musicPlaylistValues() = saved; }
 
     std::vector<ConfigurationAsset> storedConfigurations() { return waitForTask(configurations->readAll()); }
     QStringList configLines() const { return log.messagesContaining(QStringLiteral("[Config] SRConfig: ")); }
 
-    TempDb temp;
+    RegisteredTempDb registered { universeAndConfigurationTypes() };
     // Developer mode, so that trace lines reach the file.
     InitialisedLogCapture log { true };
     const MusicPlaylistValues saved = musicPlaylistValues();
