@@ -77,20 +77,21 @@ QCoro::Task<void> appendWhenDone(QCoro::Task<T> lookup, std::shared_ptr<QList<Ke
 
 } // namespace detail
 
-// One lookup per asset id, all running at once; each result is appended as it comes.
-template <typename Lookup>
-QCoro::Task<QList<KesaPageLocation>> pageLocations(QStringList assetIds, Lookup lookup)
+// The page locations of lookups that were all started at once, each result appended as its
+// lookup completes.
+template <typename T> QCoro::Task<QList<KesaPageLocation>> collect(std::vector<QCoro::Task<T>> lookups)
 {
     auto collected = std::make_shared<QList<KesaPageLocation>>();
     std::vector<QCoro::Task<void>> running;
-    running.reserve(static_cast<std::size_t>(assetIds.size()));
-    for (const QString& id : assetIds) {
-        running.push_back(detail::appendWhenDone(lookup(id), collected));
+    running.reserve(lookups.size());
+    for (QCoro::Task<T>& lookup : lookups) {
+        running.push_back(detail::appendWhenDone(std::move(lookup), collected));
     }
     for (QCoro::Task<void>& task : running) {
         co_await std::move(task);
     }
-    co_return *collected;
+    QList<KesaPageLocation> result = *collected;
+    co_return result;
 }
 
 // The first entry on the button, in entry order.

@@ -33,7 +33,9 @@ QCoro::Task<GlobalList> GlobalAssetMetadataRepository::loadGlobals(QString unive
         }
         m_globals->append(found);
         notifyListeners(m_globals);
-        co_return *m_globals;
+        // A copy: this QCoro moves from what co_return names, which would empty the live list.
+        GlobalList entries = *m_globals;
+        co_return entries;
     } catch (...) {
         SRExceptionHandler::instance().reportError(
             std::current_exception(), QStringLiteral("Globals not loaded, continuing by ignoring the error"));
@@ -43,10 +45,12 @@ QCoro::Task<GlobalList> GlobalAssetMetadataRepository::loadGlobals(QString unive
 
 QCoro::Task<QList<KesaPageLocation>> GlobalAssetMetadataRepository::getPageLocations(QStringList assetIds)
 {
-    const auto provider = m_globalAssetDataProvider;
-    QList<KesaPageLocation> locations = co_await AssetMetadataEntries::pageLocations(
-        std::move(assetIds), [provider](const QString& id) { return provider->getPageLocation(id); });
-    co_return locations;
+    // Not a coroutine: every lookup starts here, before the first one is awaited.
+    std::vector<QCoro::Task<KesaPageLocation>> lookups;
+    for (const QString& id : assetIds) {
+        lookups.push_back(m_globalAssetDataProvider->getPageLocation(id));
+    }
+    return AssetMetadataEntries::collect(std::move(lookups));
 }
 
 QCoro::Task<QList<std::shared_ptr<KesaPage>>> GlobalAssetMetadataRepository::loadPages(

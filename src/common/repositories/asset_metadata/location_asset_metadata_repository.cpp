@@ -29,15 +29,19 @@ QCoro::Task<LocalList> LocationAssetMetadataRepository::loadLocals(std::vector<L
     *m_locals = std::move(built.entries);
     m_assetErrors.insert(m_assetErrors.end(), built.errors.begin(), built.errors.end());
     notifyListeners(m_locals);
-    co_return *m_locals;
+    // A copy: this QCoro moves from what co_return names, which would empty the live list.
+    LocalList entries = *m_locals;
+    co_return entries;
 }
 
 QCoro::Task<QList<KesaPageLocation>> LocationAssetMetadataRepository::getPageLocations(QStringList assetIds)
 {
-    const auto provider = m_assetDataProvider;
-    QList<KesaPageLocation> locations = co_await AssetMetadataEntries::pageLocations(
-        std::move(assetIds), [provider](const QString& id) { return provider->getPageLocations(id); });
-    co_return locations;
+    // Not a coroutine: every lookup starts here, before the first one is awaited.
+    std::vector<QCoro::Task<QList<KesaPageLocation>>> lookups;
+    for (const QString& id : assetIds) {
+        lookups.push_back(m_assetDataProvider->getPageLocations(id));
+    }
+    return AssetMetadataEntries::collect(std::move(lookups));
 }
 
 QCoro::Task<QList<std::shared_ptr<KesaPage>>> LocationAssetMetadataRepository::loadPages(

@@ -35,7 +35,9 @@ QCoro::Task<QList<std::shared_ptr<KesaPage>>> PageLoader::loadPages(QList<KesaPa
 {
     QList<std::shared_ptr<KesaPage>> pages = co_await m_strategy.load(std::move(locations));
     m_loadedPages.append(pages);
-    co_return m_loadedPages;
+    // A copy: this QCoro moves from what co_return names.
+    QList<std::shared_ptr<KesaPage>> loaded = m_loadedPages;
+    co_return loaded;
 }
 
 QCoro::Task<bool> PageLoader::reloadPages(QList<KesaPageLocation> locations)

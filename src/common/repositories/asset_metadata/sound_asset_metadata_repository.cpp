@@ -29,15 +29,19 @@ QCoro::Task<SoundList> SoundAssetMetadataRepository::loadSounds(std::vector<Soun
     *m_sounds = std::move(built.entries);
     m_assetErrors.insert(m_assetErrors.end(), built.errors.begin(), built.errors.end());
     notifyListeners(m_sounds);
-    co_return *m_sounds;
+    // A copy: this QCoro moves from what co_return names, which would empty the live list.
+    SoundList entries = *m_sounds;
+    co_return entries;
 }
 
 QCoro::Task<QList<KesaPageLocation>> SoundAssetMetadataRepository::getPageLocations(QStringList assetIds)
 {
-    const auto provider = m_assetDataProvider;
-    QList<KesaPageLocation> locations = co_await AssetMetadataEntries::pageLocations(
-        std::move(assetIds), [provider](const QString& id) { return provider->getPageLocations(id); });
-    co_return locations;
+    // Not a coroutine: every lookup starts here, before the first one is awaited.
+    std::vector<QCoro::Task<QList<KesaPageLocation>>> lookups;
+    for (const QString& id : assetIds) {
+        lookups.push_back(m_assetDataProvider->getPageLocations(id));
+    }
+    return AssetMetadataEntries::collect(std::move(lookups));
 }
 
 QCoro::Task<QList<std::shared_ptr<KesaPage>>> SoundAssetMetadataRepository::loadPages(
