@@ -3,6 +3,7 @@
 #include "common/data_providers/alias/db_alias_data_provider.h"
 #include "common/data_providers/local_asset/db_local_asset_data_provider.h"
 #include "common/persistence/db.h"
+#include "core/startup/db_startup.h"
 #include "common/utils/task_utils.h"
 #include "utils/service_locator/service_locator.h"
 
@@ -16,14 +17,6 @@ using namespace sonorell;
 namespace {
 
 constexpr int kRecords = 2000;
-
-DbSchemaList latestLayout()
-{
-    return mergeSchemaGroups({ { AliasSchema::schema(), UniverseSchema::schema() }, presetDataSchemaConfig(),
-        globalAssetSchemaConfig(), localAssetSchemaConfig(), musicAssetSchemaConfig(),
-        soundAssetSchemaConfig(), skinAssetSchemaConfig(), { LocSitMusicMapAssetSchema::schema() },
-        configurationSchemaConfig() });
-}
 
 QString code(int i)
 {
@@ -70,7 +63,7 @@ struct BenchDb {
     BenchDb()
     {
         DbConfiguration configuration;
-        configuration.schemas = latestLayout();
+        configuration.schemas = DbStartup::latestSchemaList();
         configuration.path = dir.filePath(QStringLiteral("bench.db"));
         configuration.schemaVersion = 13;
         configuration.key = QByteArray(32, '\x42');

@@ -2,9 +2,10 @@
 #include "common/data_providers/local_asset/db_local_asset_data_provider.h"
 #include "common/data_providers/locsit_music_map/locsit_music_map_asset_data_provider.h"
 #include "common/persistence/db.h"
+#include "core/startup/db_startup.h"
 #include "common/utils/task_utils.h"
 #include "support/log_capture.h"
-#include "support/temp_db.h"
+#include "support/registered_temp_db.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <memory>
@@ -16,14 +17,6 @@ using namespace sonorell;
 using namespace sonorell::tests;
 
 namespace {
-
-DbSchemaList aliasLayout()
-{
-    return mergeSchemaGroups({ { AliasSchema::schema(), UniverseSchema::schema() }, presetDataSchemaConfig(),
-        globalAssetSchemaConfig(), localAssetSchemaConfig(), musicAssetSchemaConfig(),
-        soundAssetSchemaConfig(), skinAssetSchemaConfig(), { LocSitMusicMapAssetSchema::schema() },
-        configurationSchemaConfig() });
-}
 
 AliasModel model(const QString& code)
 {
@@ -96,15 +89,6 @@ QStringList codes(const std::vector<Alias>& aliases)
 
 class AliasDataProviderTest : public ::testing::Test {
 protected:
-    AliasDataProviderTest()
-    {
-        ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(aliasLayout()))));
-        db = ServiceLocator::instance().get<Db>();
-        provider = DbAliasDataProvider::instance();
-    }
-    ~AliasDataProviderTest() override { ServiceLocator::resetForTesting(); }
-
     void create(const QString& code, std::shared_ptr<const AssetVariant> variant = nullptr)
     {
         waitForTask(provider->create(Alias(model(code), std::move(variant))));
@@ -114,10 +98,10 @@ protected:
         return codes(waitForTask(provider->getAllLinkedAliases(AssetVariantType::meta)));
     }
 
-    TempDb temp;
+    RegisteredTempDb registered { DbStartup::latestSchemaList() };
     InitialisedLogCapture log;
-    std::shared_ptr<Db> db;
-    std::shared_ptr<DbAliasDataProvider> provider;
+    std::shared_ptr<Db> db = registered.db();
+    std::shared_ptr<DbAliasDataProvider> provider = DbAliasDataProvider::instance();
 };
 
 TEST_F(AliasDataProviderTest, ListAllSortsLinkedAliasesByCodeUnitsAndLogsTheUnlinkedOnesInOneLine)

@@ -5,9 +5,10 @@
 #include "common/data_providers/sound_asset/db_sound_asset_data_provider.h"
 #include "common/exception_handling/exceptions/file_exceptions.h"
 #include "common/persistence/db.h"
+#include "core/startup/db_startup.h"
 #include "common/utils/task_utils.h"
 #include "support/log_capture.h"
-#include "support/temp_db.h"
+#include "support/registered_temp_db.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QUuid>
@@ -126,28 +127,14 @@ struct SkinKind {
     static QString logDetail(const Model&) { return QStringLiteral("skin: AVId:%1, Name:Night"); }
 };
 
-DbSchemaList allAssetSchemas()
-{
-    return mergeSchemaGroups({ globalAssetSchemaConfig(), localAssetSchemaConfig(), musicAssetSchemaConfig(),
-        soundAssetSchemaConfig(), skinAssetSchemaConfig() });
-}
-
-// A real encrypted file with every asset kind's declarations, registered for the process-wide
+// A real encrypted file with the current types, registered for the process-wide
 // instances.
 class AssetDbTest : public ::testing::Test {
 protected:
-    AssetDbTest()
-    {
-        ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(allAssetSchemas()))));
-        db = ServiceLocator::instance().get<Db>();
-    }
-    ~AssetDbTest() override { ServiceLocator::resetForTesting(); }
-
-    TempDb temp;
+    RegisteredTempDb registered { DbStartup::latestSchemaList() };
     // Developer mode, so that debug lines reach the file.
     InitialisedLogCapture log { true };
-    std::shared_ptr<Db> db;
+    std::shared_ptr<Db> db = registered.db();
 };
 
 template <typename Kind> class AssetVariantDataProviderTest : public AssetDbTest {

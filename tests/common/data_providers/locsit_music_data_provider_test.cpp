@@ -2,7 +2,7 @@
 #include "common/models/locsit_music_map/locsit_music_map_schema.h"
 #include "common/persistence/db.h"
 #include "common/utils/task_utils.h"
-#include "support/temp_db.h"
+#include "support/registered_temp_db.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <memory>
@@ -40,24 +40,15 @@ std::vector<LocSitMusicMap> asRows(const std::vector<LocSitMusicMap>& entries)
 
 class LocSitMusicDataProviderTest : public ::testing::Test {
 protected:
-    LocSitMusicDataProviderTest()
-    {
-        ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(locSitMusicMapSchemaConfig()))));
-        db = ServiceLocator::instance().get<Db>();
-        provider = DbLocSitMusicDataProvider::instance();
-    }
-    ~LocSitMusicDataProviderTest() override { ServiceLocator::resetForTesting(); }
-
     std::vector<LocSitMusicMap> all() { return waitForTask(provider->getAll()); }
     std::vector<LocSitMusicMap> read(const QString& location, const QString& situation)
     {
         return waitForTask(provider->read({ location, situation }));
     }
 
-    TempDb temp;
-    std::shared_ptr<Db> db;
-    std::shared_ptr<DbLocSitMusicDataProvider> provider;
+    RegisteredTempDb registered { locSitMusicMapSchemaConfig() };
+    std::shared_ptr<Db> db = registered.db();
+    std::shared_ptr<DbLocSitMusicDataProvider> provider = DbLocSitMusicDataProvider::instance();
 };
 
 TEST_F(LocSitMusicDataProviderTest, BulkCreateAlwaysAddsAndRowsComeBackWithoutPriorityAndVariantName)

@@ -6,7 +6,7 @@
 namespace sonorell {
 
 DbLocalAssetDataProvider::DbLocalAssetDataProvider(std::shared_ptr<Db> db)
-    : DbAssetVariantDataProvider(std::move(db), kTypeName, QStringLiteral("local"))
+    : DbPagedAssetVariantDataProvider(std::move(db), kTypeName, QStringLiteral("local"))
 {
 }
 
@@ -20,15 +20,9 @@ QCoro::Task<std::vector<LocalAsset>> DbLocalAssetDataProvider::getAllLocalAssets
     co_return allAssets();
 }
 
-QCoro::Task<std::vector<LocalAsset>> DbLocalAssetDataProvider::listAll()
+QList<KesaPageLocation> DbLocalAssetDataProvider::pageLocationsOf(const LocalAssetSchema& record) const
 {
-    co_return allAssets();
-}
-
-QCoro::Task<QList<KesaPageLocation>> DbLocalAssetDataProvider::getPageLocations(QString id)
-{
-    const LocalAssetSchema record = requireRecord(id);
-    co_return AssetPageLocation::ofPages(record, record.localSituations());
+    return AssetPageLocation::ofPages(record, record.localSituations());
 }
 
 } // namespace sonorell

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/data_providers/asset_variant/db_asset_variant_data_provider.h"
+#include "common/data_providers/asset_variant/db_paged_asset_variant_data_provider.h"
 #include "common/data_providers/local_asset/i_local_asset_data_provider.h"
 #include "common/models/local_asset/local_asset_mapper.h"
 #include "common/models/local_asset/local_asset_schema.h"
@@ -8,7 +8,7 @@
 namespace sonorell {
 
 // The installed locations in the embedded database.
-class DbLocalAssetDataProvider : public DbAssetVariantDataProvider<ILocalAssetDataProvider, LocalAsset,
+class DbLocalAssetDataProvider : public DbPagedAssetVariantDataProvider<ILocalAssetDataProvider, LocalAsset,
                                      LocalAssetSchema, LocalAssetMapper> {
 public:
     static constexpr const char* kTypeName = "DbLocalAssetDataProvider";
@@ -18,8 +18,9 @@ public:
     static std::shared_ptr<DbLocalAssetDataProvider> instance();
 
     QCoro::Task<std::vector<LocalAsset>> getAllLocalAssets() override;
-    QCoro::Task<std::vector<LocalAsset>> listAll() override;
-    QCoro::Task<QList<KesaPageLocation>> getPageLocations(QString id) override;
+
+protected:
+    QList<KesaPageLocation> pageLocationsOf(const LocalAssetSchema& record) const override;
 };
 
 } // namespace sonorell

@@ -6,7 +6,7 @@
 namespace sonorell {
 
 DbSoundAssetDataProvider::DbSoundAssetDataProvider(std::shared_ptr<Db> db)
-    : DbAssetVariantDataProvider(std::move(db), kTypeName, QStringLiteral("sound"))
+    : DbPagedAssetVariantDataProvider(std::move(db), kTypeName, QStringLiteral("sound"))
 {
 }
 
@@ -20,15 +20,9 @@ QCoro::Task<std::vector<SoundAsset>> DbSoundAssetDataProvider::getAllSoundAssets
     co_return allAssets();
 }
 
-QCoro::Task<std::vector<SoundAsset>> DbSoundAssetDataProvider::listAll()
+QList<KesaPageLocation> DbSoundAssetDataProvider::pageLocationsOf(const SoundAssetSchema& record) const
 {
-    co_return allAssets();
-}
-
-QCoro::Task<QList<KesaPageLocation>> DbSoundAssetDataProvider::getPageLocations(QString id)
-{
-    const SoundAssetSchema record = requireRecord(id);
-    co_return AssetPageLocation::ofPages(record, record.densityLevels());
+    return AssetPageLocation::ofPages(record, record.densityLevels());
 }
 
 } // namespace sonorell

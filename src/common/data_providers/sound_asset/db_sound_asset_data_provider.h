@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/data_providers/asset_variant/db_asset_variant_data_provider.h"
+#include "common/data_providers/asset_variant/db_paged_asset_variant_data_provider.h"
 #include "common/data_providers/sound_asset/i_sound_asset_data_provider.h"
 #include "common/models/sound_asset/sound_asset_mapper.h"
 #include "common/models/sound_asset/sound_asset_schema.h"
@@ -8,7 +8,7 @@
 namespace sonorell {
 
 // The installed one-shot sounds in the embedded database.
-class DbSoundAssetDataProvider : public DbAssetVariantDataProvider<ISoundAssetDataProvider, SoundAsset,
+class DbSoundAssetDataProvider : public DbPagedAssetVariantDataProvider<ISoundAssetDataProvider, SoundAsset,
                                      SoundAssetSchema, SoundAssetMapper> {
 public:
     static constexpr const char* kTypeName = "DbSoundAssetDataProvider";
@@ -18,8 +18,9 @@ public:
     static std::shared_ptr<DbSoundAssetDataProvider> instance();
 
     QCoro::Task<std::vector<SoundAsset>> getAllSoundAssets() override;
-    QCoro::Task<std::vector<SoundAsset>> listAll() override;
-    QCoro::Task<QList<KesaPageLocation>> getPageLocations(QString id) override;
+
+protected:
+    QList<KesaPageLocation> pageLocationsOf(const SoundAssetSchema& record) const override;
 };
 
 } // namespace sonorell
