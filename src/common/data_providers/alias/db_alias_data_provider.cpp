@@ -1,0 +1,203 @@
+#include "common/data_providers/alias/db_alias_data_provider.h"
+
+#include "common/data_providers/asset_variant/process_wide_provider.h"
+#include "common/models/alias/music_alias.h"
+#include "common/persistence/db.h"
+#include "utils/logger/logger.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace sonorell {
+
+namespace {
+
+// The link property of each kind that is stored by itself. The map kind is embedded in the
+// record, the other kinds have no link: both are selected otherwise.
+const std::map<AssetVariantType, QString>& linkProperties()
+{
+    static const std::map<AssetVariantType, QString> links {
+        { AssetVariantType::local, QStringLiteral("localAssetVariant") },
+        { AssetVariantType::global, QStringLiteral("globalAssetVariant") },
+        { AssetVariantType::music, QStringLiteral("musicAssetVariant") },
+        { AssetVariantType::sound, QStringLiteral("soundAssetVariant") },
+        { AssetVariantType::preset, QStringLiteral("presetAssetVariant") },
+        { AssetVariantType::skin, QStringLiteral("skinAssetVariant") },
+        { AssetVariantType::srconfig, QStringLiteral("configurationAssetVariant") },
+        { AssetVariantType::universe, QStringLiteral("universeAssetVariant") },
+    };
+    return links;
+}
+
+void logUnlinked(const std::vector<Alias>& unlinked)
+{
+    if (unlinked.empty()) {
+        return;
+    }
+    QString text = QStringLiteral("Asset variant(s) is/are null: ");
+    for (const Alias& alias : unlinked) {
+        text += QStringLiteral("\n   Alias: ") + alias.aliasModel().aliasProductionCode()
+            + QStringLiteral(", ") + alias.aliasModel().name();
+    }
+    Logger().error(LogModule::aliasService, text);
+}
+
+} // namespace
+
+DbAliasDataProvider::DbAliasDataProvider()
+{
+    open();
+}
+
+std::shared_ptr<DbAliasDataProvider> DbAliasDataProvider::instance()
+{
+    return processWideProvider<DbAliasDataProvider>([] { return std::make_shared<DbAliasDataProvider>(); });
+}
+
+void DbAliasDataProvider::open()
+{
+    m_db = ServiceLocator::instance().get<Db>();
+}
+
+QCoro::Task<void> DbAliasDataProvider::create(Alias alias)
+{
+    store(alias);
+    co_return;
+}
+
+QCoro::Task<void> DbAliasDataProvider::update(QString, Alias alias)
+{
+    store(alias);
+    co_return;
+}
+
+void DbAliasDataProvider::store(const Alias& alias)
+{
+    const AliasSchema record = m_mapper.mapToB(alias);
+    m_db->write([&] { m_db->addOrReplace(record); });
+}
+
+QCoro::Task<std::optional<Alias>> DbAliasDataProvider::read(QString aliasProductionCode)
+{
+    co_return readNow(aliasProductionCode);
+}
+
+std::optional<Alias> DbAliasDataProvider::readNow(const QString& aliasProductionCode)
+{
+    const std::optional<AliasSchema> record = m_db->find<AliasSchema>(aliasProductionCode);
+    if (!record) {
+        return std::nullopt;
+    }
+    return m_mapper.mapToA(*record);
+}
+
+QCoro::Task<void> DbAliasDataProvider::deleteAlias(QString aliasProductionCode)
+{
+    if (m_db->find<AliasSchema>(aliasProductionCode)) {
+        m_db->write([&] { m_db->deleteByKey<AliasSchema>(aliasProductionCode); });
+    }
+    co_return;
+}
+
+QCoro::Task<void> DbAliasDataProvider::bulkDelete(QStringList aliasProductionCodes)
+{
+    m_db->write([&] {
+        for (const QString& code : aliasProductionCodes) {
+            if (m_db->find<AliasSchema>(code)) {
+                m_db->deleteByKey<AliasSchema>(code);
+            }
+        }
+    });
+    co_return;
+}
+
+QCoro::Task<std::optional<Alias>> DbAliasDataProvider::resolveAlias(QString aliasProductionCode)
+{
+    if (aliasProductionCode.isEmpty()) {
+        co_return std::nullopt;
+    }
+    co_return readNow(aliasProductionCode);
+}
+
+QCoro::Task<std::vector<Alias>> DbAliasDataProvider::listAll()
+{
+    std::vector<Alias> linked;
+    std::vector<Alias> unlinked;
+    try {
+        for (const AliasSchema& record : m_db->all<AliasSchema>()) {
+            Alias alias = m_mapper.mapToA(record);
+            (alias.assetVariant() ? linked : unlinked).push_back(std::move(alias));
+        }
+    } catch (...) {
+        // The aliases found unlinked so far are still reported.
+        logUnlinked(unlinked);
+        throw;
+    }
+    logUnlinked(unlinked);
+    // QString compares UTF-16 code units: upper-case letters before lower-case ones.
+    std::stable_sort(linked.begin(), linked.end(), [](const Alias& a, const Alias& b) {
+        return a.aliasModel().aliasProductionCode() < b.aliasModel().aliasProductionCode();
+    });
+    co_return linked;
+}
+
+QCoro::Task<std::vector<Alias>> DbAliasDataProvider::getAllLinkedAliases(AssetVariantType type)
+{
+    co_return linkedAliases(type);
+}
+
+std::vector<Alias> DbAliasDataProvider::linkedAliases(AssetVariantType type)
+{
+    if (type == AssetVariantType::srmap) {
+        // The map variant is embedded in the alias record, so it has no column to test.
+        std::vector<AliasSchema> withMap;
+        for (AliasSchema& record : m_db->all<AliasSchema>()) {
+            if (record.locSitMusicAssetVariant()) {
+                withMap.push_back(std::move(record));
+            }
+        }
+        return mapped(withMap);
+    }
+    const auto link = linkProperties().find(type);
+    if (link == linkProperties().end()) {
+        return mapped(m_db->all<AliasSchema>());
+    }
+    return mapped(m_db->query<AliasSchema>(DbQuery::isNotNull(link->second)));
+}
+
+std::vector<Alias> DbAliasDataProvider::mapped(const std::vector<AliasSchema>& records) const
+{
+    std::vector<Alias> aliases;
+    aliases.reserve(records.size());
+    for (const AliasSchema& record : records) {
+        aliases.push_back(m_mapper.mapToA(record));
+    }
+    return aliases;
+}
+
+std::vector<Alias> DbAliasDataProvider::getUnlinkedAliases()
+{
+    std::vector<Alias> unlinked;
+    for (Alias& alias : mapped(m_db->all<AliasSchema>())) {
+        if (!alias.assetVariant()) {
+            unlinked.push_back(std::move(alias));
+        }
+    }
+    return unlinked;
+}
+
+QCoro::Task<QStringList> DbAliasDataProvider::getInstalledMusicAliasProductionCodes()
+{
+    QStringList codes;
+    std::set<QString> seen;
+    for (const Alias& alias : linkedAliases(AssetVariantType::music)) {
+        const QString code = MusicAlias::fromAlias(alias).aliasModel().aliasProductionCode();
+        if (seen.insert(code).second) {
+            codes.append(code);
+        }
+    }
+    co_return codes;
+}
+
+} // namespace sonorell

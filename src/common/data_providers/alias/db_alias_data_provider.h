@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/data_providers/alias/i_alias_data_provider.h"
+#include "common/models/alias/alias_mapper.h"
+
+#include <memory>
+
+namespace sonorell {
+
+class Db;
+
+// The installed aliases in the embedded database. Keeps no cache: every operation reads or
+// writes the database at once.
+class DbAliasDataProvider : public IAliasDataProvider {
+public:
+    static constexpr const char* kTypeName = "DbAliasDataProvider";
+
+    // Opens at once: the database must be registered in the service locator by then.
+    DbAliasDataProvider();
+    // The process-wide instance, made on first use.
+    static std::shared_ptr<DbAliasDataProvider> instance();
+
+    // Takes the database registered in the service locator.
+    void open();
+
+    QCoro::Task<void> create(Alias alias) override;
+    QCoro::Task<void> update(QString aliasProductionCode, Alias alias) override;
+    QCoro::Task<std::optional<Alias>> read(QString aliasProductionCode) override;
+    QCoro::Task<void> deleteAlias(QString aliasProductionCode) override;
+    QCoro::Task<void> bulkDelete(QStringList aliasProductionCodes) override;
+    QCoro::Task<std::optional<Alias>> resolveAlias(QString aliasProductionCode) override;
+    QCoro::Task<std::vector<Alias>> listAll() override;
+    QCoro::Task<std::vector<Alias>> getAllLinkedAliases(AssetVariantType type) override;
+    std::vector<Alias> getUnlinkedAliases() override;
+    QCoro::Task<QStringList> getInstalledMusicAliasProductionCodes() override;
+
+private:
+    void store(const Alias& alias);
+    std::optional<Alias> readNow(const QString& aliasProductionCode);
+    std::vector<Alias> linkedAliases(AssetVariantType type);
+    std::vector<Alias> mapped(const std::vector<AliasSchema>& records) const;
+
+    std::shared_ptr<Db> m_db;
+    AliasMapper m_mapper;
+};
+
+} // namespace sonorell

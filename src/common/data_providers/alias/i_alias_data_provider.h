@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/models/alias/alias.h"
+#include "common/models/asset_variant/asset_variant_type.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+namespace sonorell {
+
+// The installed aliases: one record per alias production code, linked to at most one variant.
+class IAliasDataProvider {
+public:
+    static constexpr const char* kTypeName = "IAliasDataProvider";
+
+    virtual ~IAliasDataProvider() = default;
+
+    // Both store the alias, replacing the one with its production code; update ignores the code.
+    virtual QCoro::Task<void> create(Alias alias) = 0;
+    virtual QCoro::Task<void> update(QString aliasProductionCode, Alias alias) = 0;
+    virtual QCoro::Task<std::optional<Alias>> read(QString aliasProductionCode) = 0;
+    // Nothing happens without a record; the linked variant is not touched.
+    virtual QCoro::Task<void> deleteAlias(QString aliasProductionCode) = 0;
+    // One write transaction; codes without record are skipped.
+    virtual QCoro::Task<void> bulkDelete(QStringList aliasProductionCodes) = 0;
+    // Nothing for an empty code.
+    virtual QCoro::Task<std::optional<Alias>> resolveAlias(QString aliasProductionCode) = 0;
+    // The aliases with a variant, by production code in code-unit order; the others are logged.
+    virtual QCoro::Task<std::vector<Alias>> listAll() = 0;
+    // The aliases linked to a variant of the kind, in stored order; every alias for the kinds
+    // without link of their own (unknown, meta and the markers).
+    virtual QCoro::Task<std::vector<Alias>> getAllLinkedAliases(AssetVariantType type) = 0;
+    // The aliases without variant, in stored order.
+    virtual std::vector<Alias> getUnlinkedAliases() = 0;
+    // The production codes of the aliases linked to music, each once, first occurrence kept.
+    virtual QCoro::Task<QStringList> getInstalledMusicAliasProductionCodes() = 0;
+};
+
+} // namespace sonorell

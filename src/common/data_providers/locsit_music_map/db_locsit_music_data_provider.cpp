@@ -1,0 +1,97 @@
+#include "common/data_providers/locsit_music_map/db_locsit_music_data_provider.h"
+
+#include "common/data_providers/asset_variant/process_wide_provider.h"
+#include "common/models/locsit_music_map/locsit_music_map_schema.h"
+#include "common/persistence/db.h"
+
+namespace sonorell {
+
+namespace {
+
+const QString kLocationCode = QStringLiteral("locationAliasProductionCode");
+const QString kSituation = QStringLiteral("situation");
+
+DbQuery pairQuery(const LocSitIndex& index)
+{
+    return DbQuery::allOf({ DbQuery::equals(kLocationCode, DbValue(index.locationAliasProductionCode)),
+        DbQuery::equals(kSituation, DbValue(index.situation)) });
+}
+
+// The row as an entry: a row keeps neither priority nor variant name.
+std::vector<LocSitMusicMap> entriesOf(const std::vector<LocSitMusicMapSchema>& rows)
+{
+    std::vector<LocSitMusicMap> entries;
+    entries.reserve(rows.size());
+    for (const LocSitMusicMapSchema& row : rows) {
+        entries.emplace_back(row.locationAliasProductionCode(), row.situation(),
+            row.musicAliasProductionCode(), row.distance(), row.locationAliasName(), row.musicAliasName());
+    }
+    return entries;
+}
+
+} // namespace
+
+DbLocSitMusicDataProvider::DbLocSitMusicDataProvider(std::shared_ptr<Db> db)
+    : m_db(std::move(db))
+{
+}
+
+std::shared_ptr<DbLocSitMusicDataProvider> DbLocSitMusicDataProvider::instance()
+{
+    return processWideProvider<DbLocSitMusicDataProvider>();
+}
+
+QCoro::Task<std::vector<LocSitMusicMap>> DbLocSitMusicDataProvider::getAll()
+{
+    co_return entriesOf(m_db->all<LocSitMusicMapSchema>());
+}
+
+QCoro::Task<std::vector<LocSitMusicMap>> DbLocSitMusicDataProvider::read(LocSitIndex index)
+{
+    co_return entriesOf(m_db->query<LocSitMusicMapSchema>(pairQuery(index)));
+}
+
+QCoro::Task<void> DbLocSitMusicDataProvider::bulkCreate(std::vector<LocSitMusicMap> entries)
+{
+    // Mapped first, so that a failing entry leaves before the transaction starts.
+    std::vector<LocSitMusicMapSchema> rows;
+    rows.reserve(entries.size());
+    for (const LocSitMusicMap& entry : entries) {
+        rows.push_back(m_mapper.mapToB(entry));
+    }
+    m_db->write([&] {
+        for (const LocSitMusicMapSchema& row : rows) {
+            m_db->add(row);
+        }
+    });
+    co_return;
+}
+
+QCoro::Task<void> DbLocSitMusicDataProvider::deleteAll()
+{
+    m_db->write([&] { m_db->deleteAll<LocSitMusicMapSchema>(); });
+    co_return;
+}
+
+QCoro::Task<void> DbLocSitMusicDataProvider::deleteAllEntriesForIndexes(std::vector<LocSitIndex> indexes)
+{
+    if (indexes.empty()) {
+        co_return;
+    }
+    std::vector<DbQuery> pairs;
+    pairs.reserve(indexes.size());
+    for (const LocSitIndex& index : indexes) {
+        pairs.push_back(pairQuery(index));
+    }
+    // Codes and situations are bound values, never part of the statement's text.
+    const DbQuery query = DbQuery::anyOf(std::move(pairs));
+    m_db->write([&] { m_db->deleteWhere<LocSitMusicMapSchema>(query); });
+}
+
+QCoro::Task<void> DbLocSitMusicDataProvider::refresh()
+{
+    // One connection serves every reader and writer, so it always sees the latest commit.
+    co_return;
+}
+
+} // namespace sonorell
