@@ -7,6 +7,7 @@
 #include "support/virtual_timers.h"
 
 #include "common/entities/local.h"
+#include "common/repositories/situation/situation_repository.h"
 #include "common/services/local_playback/local_commands.h"
 #include "common/services/local_playback/local_playback_command_pipeline.h"
 #include "common/services/playback_factory/locals_playback_factory.h"
@@ -16,9 +17,15 @@
 
 namespace sonorell::testing {
 
-inline const Situation kRelaxedSituation(SituationId::relaxed, 0.125, QStringLiteral("Relaxed"));
-inline const Situation kMysticalSituation(SituationId::mystical, 0.375, QStringLiteral("Mystical"));
-inline const Situation kCombatSituation(SituationId::combat, 0.875, QStringLiteral("Combat"));
+// The situations with the engine values the soundboard plays.
+inline const Situation& repositorySituation(const char* id)
+{
+    static const SituationRepository repository;
+    return *repository.situationWithId(QString::fromLatin1(id));
+}
+inline const Situation& kRelaxedSituation = repositorySituation("relaxed");
+inline const Situation& kMysticalSituation = repositorySituation("mystical");
+inline const Situation& kCombatSituation = repositorySituation("combat");
 
 // Five locations of tests/data/engine/locations.kesamodel, each with a relaxed and a mystical
 // page of eight layers and the five soundboard parameters, on a "locals" stack of the stand-in;
