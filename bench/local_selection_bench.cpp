@@ -8,6 +8,7 @@
 #include "common/services/local_playback/local_commands.h"
 #include "common/services/playback_factory/locals_playback_factory.h"
 #include "common/utils/task_utils.h"
+#include "engine_stand_in.h"
 #include "engine_binding/kesa_platform.h"
 #include "engine_binding/kesa_playback_stack.h"
 #include "engine_binding/kesa_playback_stack_factory.h"
@@ -34,24 +35,12 @@ constexpr int kLayers = 8;
 const QString kPage = QStringLiteral("33333333-4444-4555-8666-777777777000");
 
 struct EngineSetup {
-    KesaNativeApiHandleBox engineHandle = KesaNativeApiHandle::box();
-    std::unique_ptr<KesaNativeEngine> engine;
-    std::unique_ptr<KesaPlaybackStackFactory> factory;
+    bench::EngineStandIn standIn;
     std::shared_ptr<LocalsPlaybackFactory> playbacks;
 
     EngineSetup()
     {
-        KesaNativeAPI::setLibraryDirectory(QStringLiteral(SONORELL_ENGINE_LIBRARY_DIR));
-        KesaPlatform::instance().startup();
-        KesaPlatform::instance().filesystemHandler().setResourcesDirectory(
-            QStringLiteral(SONORELL_ENGINE_CONTENT_DIR));
-        engine = std::make_unique<KesaNativeEngine>(engineHandle, 2, 48000, 1024);
-        if (engine->startup() != KesaNativeApiCallResult::success) {
-            std::cerr << "the engine stand-in did not start\n";
-            std::exit(1);
-        }
-        factory = std::make_unique<KesaPlaybackStackFactory>(engine->createPlaybackStackFactory());
-        const auto stack = factory->create(QStringLiteral("locals"), false);
+        const auto stack = standIn.factory->create(QStringLiteral("locals"), false);
         waitForTask(stack->loadPages({ { QStringLiteral("locations.kesamodel"), QUuid(kPage) } }));
         playbacks = std::make_shared<LocalsPlaybackFactory>(stack);
     }
@@ -108,10 +97,5 @@ BENCHMARK(BM_SelectLocal);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    setup();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runEngineBenchmarks(argc, argv, [] { setup(); });
 }
