@@ -1,6 +1,7 @@
 // One tick of a levels smoother over 20 page playbacks of 8 layers each on the engine stand-in:
 // the single periodic callback that serves every moving playback when mood or intensity changes.
 #include "common/utils/task_utils.h"
+#include "engine_stand_in.h"
 #include "engine_binding/kesa_platform.h"
 #include "engine_binding/kesa_playback_stack.h"
 #include "engine_binding/kesa_playback_stack_factory.h"
@@ -27,29 +28,18 @@ namespace {
 
 constexpr int kPlaybacks = 20;
 constexpr int kLayers = 8;
-const QUuid kRain{QStringLiteral("11111111-2222-4333-8444-555555555801")};
+const QUuid kRain { QStringLiteral("11111111-2222-4333-8444-555555555801") };
 
 // The stand-in brought up as the program brings up the engine, with 20 playbacks of an 8-layer page.
 struct EngineSetup {
-    KesaNativeApiHandleBox engineHandle = KesaNativeApiHandle::box();
-    std::unique_ptr<KesaNativeEngine> engine;
-    std::unique_ptr<KesaPlaybackStackFactory> factory;
+    bench::EngineStandIn standIn;
     QList<std::shared_ptr<KesaPagePlayback>> playbacks;
 
     EngineSetup()
     {
-        KesaNativeAPI::setLibraryDirectory(QStringLiteral(SONORELL_ENGINE_LIBRARY_DIR));
-        KesaPlatform::instance().startup();
-        KesaPlatform::instance().filesystemHandler().setResourcesDirectory(
-            QStringLiteral(SONORELL_ENGINE_CONTENT_DIR));
-        engine = std::make_unique<KesaNativeEngine>(engineHandle, 2, 48000, 1024);
-        if (engine->startup() != KesaNativeApiCallResult::success) {
-            std::cerr << "the engine stand-in did not start\n";
-            std::exit(1);
-        }
-        factory = std::make_unique<KesaPlaybackStackFactory>(engine->createPlaybackStackFactory());
-        const auto stack = factory->create(QStringLiteral("locals"), false);
-        const auto page = waitForTask(stack->loadPages({ { QStringLiteral("ambience.kesamodel"), kRain } })).at(0);
+        const auto stack = standIn.factory->create(QStringLiteral("locals"), false);
+        const auto page
+            = waitForTask(stack->loadPages({ { QStringLiteral("ambience.kesamodel"), kRain } })).at(0);
         for (int i = 0; i < kPlaybacks; ++i) {
             playbacks.append(page->createPlayback());
             playbacks.last()->selectInstant(0, {});
@@ -86,10 +76,5 @@ BENCHMARK(BM_LevelsSmootherTick);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication application(argc, argv);
-    setup();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runEngineBenchmarks(argc, argv, [] { setup(); });
 }
