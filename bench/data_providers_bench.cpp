@@ -1,5 +1,6 @@
 // What the library screens ask of the data providers on an encrypted database file: every alias
 // with its linked variant, and a location found by production code.
+#include "bench_db.h"
 #include "common/data_providers/alias/db_alias_data_provider.h"
 #include "common/data_providers/local_asset/db_local_asset_data_provider.h"
 #include "common/persistence/db.h"
@@ -55,27 +56,9 @@ Alias alias(int i)
         std::make_shared<const LocalAsset>(location(i)));
 }
 
-// A registered database of its own for each benchmark.
-struct BenchDb {
-    QTemporaryDir dir;
-    std::shared_ptr<Db> db;
-
-    BenchDb()
-    {
-        DbConfiguration configuration;
-        configuration.schemas = DbStartup::latestSchemaList();
-        configuration.path = dir.filePath(QStringLiteral("bench.db"));
-        configuration.schemaVersion = 13;
-        configuration.key = QByteArray(32, '\x42');
-        db = Db::open(configuration);
-        ServiceLocator::instance().registerSingleton<Db>(db);
-    }
-    ~BenchDb() { ServiceLocator::resetForTesting(); }
-};
-
 void BM_ListAll2000LinkedAliases(benchmark::State& state)
 {
-    BenchDb bench;
+    bench::BenchDb bench;
     const auto provider = DbAliasDataProvider::instance();
     for (int i = 0; i < kRecords; ++i) {
         waitForTask(provider->create(alias(i)));
@@ -88,7 +71,7 @@ BENCHMARK(BM_ListAll2000LinkedAliases)->Unit(benchmark::kMillisecond);
 
 void BM_LocationByProductionCodeAmong2000(benchmark::State& state)
 {
-    BenchDb bench;
+    bench::BenchDb bench;
     const LocalAssetMapper mapper;
     bench.db->write([&] {
         for (int i = 0; i < kRecords; ++i) {
