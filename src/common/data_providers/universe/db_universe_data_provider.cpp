@@ -1,0 +1,75 @@
+#include "common/data_providers/universe/db_universe_data_provider.h"
+
+#include "common/persistence/db.h"
+#include "utils/logger/logger.h"
+#include "utils/service_locator/service_locator.h"
+
+namespace sonorell {
+
+namespace {
+
+// A stored universe in log lines: its whole record.
+QString recordText(const UniverseSchema& record)
+{
+    return QStringLiteral("UniverseSchema") + QString::fromStdString(record.toDoc().dump());
+}
+
+} // namespace
+
+DbUniverseDataProvider::DbUniverseDataProvider()
+{
+    trace(QStringLiteral("create RealmUniverseDataProvider"));
+    open();
+}
+
+void DbUniverseDataProvider::trace(const QString& text)
+{
+    Logger().at(this).level(Level::trace).log(text);
+}
+
+void DbUniverseDataProvider::open()
+{
+    trace(QStringLiteral("open RealmUniverseDataProvider"));
+    m_db = ServiceLocator::instance().get<Db>();
+}
+
+QCoro::Task<void> DbUniverseDataProvider::create(QString id, Universe universe)
+{
+    const UniverseSchema record = m_mapper.mapToB(universe);
+    trace(QStringLiteral("creating universe: id:") + id + QStringLiteral(" as ") + recordText(record));
+    m_db->write([&] { m_db->addOrReplace(record); });
+    co_return;
+}
+
+QCoro::Task<void> DbUniverseDataProvider::deleteUniverse(QString id)
+{
+    const std::optional<UniverseSchema> record = m_db->find<UniverseSchema>(id);
+    if (record) {
+        Logger().trace(LogModule::universe, QStringLiteral("deleting ") + recordText(*record));
+        m_db->write([&] { m_db->deleteByKey<UniverseSchema>(id); });
+    }
+    co_return;
+}
+
+QCoro::Task<std::vector<Universe>> DbUniverseDataProvider::listAll()
+{
+    trace(QStringLiteral("list all"));
+    std::vector<Universe> universes;
+    for (const UniverseSchema& record : m_db->all<UniverseSchema>()) {
+        universes.push_back(m_mapper.mapToA(record));
+    }
+    co_return universes;
+}
+
+QCoro::Task<std::optional<Universe>> DbUniverseDataProvider::getByOrrinAssetVariantId(
+    qint64 orrinAssetVariantId)
+{
+    for (const UniverseSchema& record : m_db->all<UniverseSchema>()) {
+        if (record.orrinAssetVariantId() == orrinAssetVariantId) {
+            co_return m_mapper.mapToA(record);
+        }
+    }
+    co_return std::nullopt;
+}
+
+} // namespace sonorell

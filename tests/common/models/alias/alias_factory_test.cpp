@@ -1,0 +1,161 @@
+#include "common/data_providers/configuration/db_configuration_data_provider.h"
+#include "common/data_providers/global_asset/db_global_asset_data_provider.h"
+#include "common/data_providers/local_asset/db_local_asset_data_provider.h"
+#include "common/data_providers/locsit_music_map/locsit_music_map_asset_data_provider.h"
+#include "common/data_providers/music_asset/db_music_asset_data_provider.h"
+#include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
+#include "common/data_providers/skin_asset/db_skin_asset_data_provider.h"
+#include "common/data_providers/sound_asset/db_sound_asset_data_provider.h"
+#include "common/data_providers/universe/db_universe_data_provider.h"
+#include "common/exception_handling/exceptions/content_exceptions.h"
+#include "common/models/alias/alias_factory.h"
+#include "common/models/alias/installed_content_fixture.h"
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+using namespace sonorell;
+using namespace sonorell::tests;
+
+namespace {
+
+using V = InstalledVariants;
+
+class AliasFactoryTest : public InstalledContentDbTest {
+protected:
+    template <typename Provider, typename Asset> static void store(Provider& provider, const Asset& asset)
+    {
+        waitForTask(provider.create(asset.id()->uuid(), asset));
+    }
+
+    Alias byId(std::optional<qint64> variantId, std::optional<QString> typeText = std::nullopt)
+    {
+        return waitForTask(
+            factory.fromOrrinAssetVariantId(aliasModel("A-1", variantId, {}, std::move(typeText))));
+    }
+    Alias byCode(const QString& variantCode, std::optional<qint64> variantId = std::nullopt)
+    {
+        return waitForTask(
+            factory.fromOrrinAssetVariantProductionCode(aliasModel("A-1", variantId, variantCode)));
+    }
+
+    InitialisedLogCapture log;
+    std::shared_ptr<DbGlobalAssetDataProvider> globals = std::make_shared<DbGlobalAssetDataProvider>(db);
+    std::shared_ptr<DbLocalAssetDataProvider> locals = std::make_shared<DbLocalAssetDataProvider>(db);
+    std::shared_ptr<DbSoundAssetDataProvider> sounds = std::make_shared<DbSoundAssetDataProvider>(db);
+    std::shared_ptr<DbMusicAssetDataProvider> music = std::make_shared<DbMusicAssetDataProvider>(db);
+    std::shared_ptr<DbPresetDataDataprovider> presets = std::make_shared<DbPresetDataDataprovider>();
+    std::shared_ptr<DbSkinAssetDataProvider> skins = std::make_shared<DbSkinAssetDataProvider>(db);
+    std::shared_ptr<LocSitMusicMapAssetDataProvider> maps
+        = std::make_shared<LocSitMusicMapAssetDataProvider>(std::vector<LocSitMusicMapAsset> {}, aliases);
+    std::shared_ptr<DbUniverseDataProvider> universes = std::make_shared<DbUniverseDataProvider>();
+    std::shared_ptr<DbConfigurationDataProvider> configurations
+        = std::make_shared<DbConfigurationDataProvider>();
+    AliasFactory factory { { .global = globals,
+        .local = locals,
+        .sound = sounds,
+        .music = music,
+        .preset = presets,
+        .skin = skins,
+        .map = maps,
+        .universe = universes,
+        .configuration = configurations } };
+};
+
+TEST_F(AliasFactoryTest, ABackendIdLinksTheVariantOfTheKindThatHoldsItWithThatKindsTypeText)
+{
+    store(*globals, V::global("g", 41));
+    store(*locals, V::local("l", 42));
+    store(*music, V::music("m", 43));
+    store(*sounds, V::sound("s", 44));
+    store(*presets, V::preset("p", 45));
+    store(*skins, V::skin("k", 46));
+    waitForTask(maps->storeLocSitMusicMapAsset(V::map(47, "AV-map")));
+    waitForTask(configurations->create({}, V::configuration(48)));
+    store(*universes, V::universe("u", 49));
+
+    const struct {
+        qint64 id;
+        AssetVariantType kind;
+        QString typeText;
+    } cases[] = {
+        { 41, AssetVariantType::global, "Global" },
+        { 42, AssetVariantType::local, "Location" },
+        { 43, AssetVariantType::music, "Music" },
+        { 44, AssetVariantType::sound, "Sound" },
+        { 45, AssetVariantType::preset, "Preset" },
+        { 46, AssetVariantType::skin, "Skin" },
+        { 47, AssetVariantType::srmap, "SRMap" },
+        { 48, AssetVariantType::srconfig, "SRConfig" },
+        { 49, AssetVariantType::universe, "Universe" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typeText.toStdString());
+        const Alias alias = byId(c.id, QStringLiteral("Asset"));
+        ASSERT_TRUE(alias.assetVariant());
+        EXPECT_EQ(alias.assetVariant()->getAssetVariantType(), c.kind);
+        EXPECT_EQ(alias.assetVariant()->orrinAssetVariantId(), c.id);
+        EXPECT_EQ(alias.aliasModel().assetTypeAsString(), c.typeText);
+        EXPECT_EQ(alias.aliasModel().aliasProductionCode(), QStringLiteral("A-1"));
+    }
+}
+
+TEST_F(AliasFactoryTest, AnIdHeldByAGlobalAndAMusicRecordGivesTheGlobal)
+{
+    store(*music, V::music("m", 5));
+    store(*globals, V::global("g", 5));
+
+    const Alias alias = byId(5);
+    ASSERT_TRUE(alias.assetVariant());
+    EXPECT_EQ(alias.assetVariant()->getAssetVariantType(), AssetVariantType::global);
+    EXPECT_EQ(alias.aliasModel().assetTypeAsString(), QStringLiteral("Global"));
+}
+
+TEST_F(AliasFactoryTest, WithoutAnIdOrAnInstalledVariantTheAliasHasNoVariantAndKeepsItsTypeText)
+{
+    store(*sounds, V::sound("s", 44));
+
+    const Alias withoutId = byId(std::nullopt, QStringLiteral("Sound"));
+    EXPECT_FALSE(withoutId.assetVariant());
+    EXPECT_EQ(withoutId.aliasModel().assetTypeAsString(), QStringLiteral("Sound"));
+
+    const Alias notInstalled = byId(99, QStringLiteral("Music"));
+    EXPECT_FALSE(notInstalled.assetVariant());
+    EXPECT_EQ(notInstalled.aliasModel().assetTypeAsString(), QStringLiteral("Music"));
+}
+
+TEST_F(AliasFactoryTest, AProductionCodeLinksInItsOwnOrderAndNeverFindsConfigurationsOrUniverses)
+{
+    store(*presets, V::preset("p", 45, "AV-shared"));
+    store(*skins, V::skin("k", 46, "AV-shared"));
+    waitForTask(maps->storeLocSitMusicMapAsset(V::map(47, "AV-map")));
+    waitForTask(configurations->create({}, V::configuration(48, "AV-config")));
+    store(*universes, V::universe("u", 49, "AV-universe"));
+
+    // Skins are asked before presets here, the other way round by back-end id.
+    const Alias shared = byCode(QStringLiteral("AV-shared"), 45);
+    ASSERT_TRUE(shared.assetVariant());
+    EXPECT_EQ(shared.assetVariant()->getAssetVariantType(), AssetVariantType::skin);
+    EXPECT_EQ(shared.aliasModel().assetTypeAsString(), QStringLiteral("Preset"));
+    EXPECT_EQ(byId(45).assetVariant()->getAssetVariantType(), AssetVariantType::preset);
+
+    const Alias map = byCode(QStringLiteral("AV-map"));
+    ASSERT_TRUE(map.assetVariant());
+    EXPECT_EQ(map.assetVariant()->getAssetVariantType(), AssetVariantType::srmap);
+    EXPECT_FALSE(map.aliasModel().assetTypeAsString());
+
+    for (const QString& code :
+        { QStringLiteral("AV-config"), QStringLiteral("AV-universe"), QStringLiteral("AV-none") }) {
+        SCOPED_TRACE(code.toStdString());
+        try {
+            byCode(code);
+            ADD_FAILURE() << "no exception";
+        } catch (const NoAssetVariantByProductionCodeException& e) {
+            EXPECT_EQ(e.toString(),
+                QStringLiteral("Alias #[A-1] find no AssetVariant by productionCode #[") + code
+                    + QStringLiteral("]!"));
+        }
+    }
+}
+
+} // namespace
