@@ -40,8 +40,9 @@ public:
     QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> checkForChangesFiltered() override
     {
         ++calls;
-        lastPlan = planToken();
-        co_return lastPlan;
+        std::shared_ptr<const AssetSyncPlanResult> plan = planToken();
+        lastPlan = plan;
+        co_return plan;
     }
 
     int calls = 0;
