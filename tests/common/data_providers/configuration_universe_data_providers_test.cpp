@@ -1,11 +1,9 @@
 #include "common/data_providers/configuration/db_configuration_data_provider.h"
 #include "common/data_providers/universe/db_universe_data_provider.h"
 #include "common/models/universe/universe_schema.h"
-#include "common/persistence/db.h"
 #include "common/utils/task_utils.h"
 #include "support/log_capture.h"
-#include "support/temp_db.h"
-#include "utils/service_locator/service_locator.h"
+#include "support/registered_temp_db.h"
 
 #include <memory>
 
@@ -29,15 +27,8 @@ Universe universe(const QString& id, std::optional<qint64> orrinAssetVariantId, 
 
 class ConfigurationUniverseDataProvidersTest : public ::testing::Test {
 protected:
-    ConfigurationUniverseDataProvidersTest()
-    {
-        DbSchemaList schemas = configurationSchemaConfig();
-        schemas.push_back(UniverseSchema::schema());
-        ServiceLocator::instance().registerSingleton<Db>(std::shared_ptr<Db>(Db::open(temp.config(schemas))));
-    }
-    ~ConfigurationUniverseDataProvidersTest() override { ServiceLocator::resetForTesting(); }
-
-    TempDb temp;
+    RegisteredTempDb temp { mergeSchemaGroups(
+        { configurationSchemaConfig(), { UniverseSchema::schema() } }) };
     // Developer mode, so that trace lines reach the file.
     InitialisedLogCapture log { true };
 };

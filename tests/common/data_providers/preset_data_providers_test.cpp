@@ -3,11 +3,9 @@
 #include "common/data_providers/preset_data/document_preset_data_data_provider.h"
 #include "common/exception_handling/exceptions/file_exceptions.h"
 #include "common/models/preset_data/preset_fixture.h"
-#include "common/persistence/db.h"
 #include "common/utils/task_utils.h"
 #include "support/log_capture.h"
-#include "support/temp_db.h"
-#include "utils/service_locator/service_locator.h"
+#include "support/registered_temp_db.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,14 +42,6 @@ QByteArray readAll(const QString& path)
 // A real encrypted database with the preset types, and a presets folder that does not exist yet.
 class PresetDataProvidersTest : public ::testing::Test {
 protected:
-    PresetDataProvidersTest()
-    {
-        ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(presetDataSchemaConfig()))));
-        db = std::make_shared<DbPresetDataDataprovider>();
-    }
-    ~PresetDataProvidersTest() override { ServiceLocator::resetForTesting(); }
-
     QString presetsPath() const { return folder.filePath(QStringLiteral("presets")); }
     QString fileOf(const PresetData& preset) const
     {
@@ -60,11 +50,11 @@ protected:
     QStringList presetFiles() const { return QDir(presetsPath()).entryList(QDir::Files | QDir::Hidden); }
     std::vector<PresetData> allPresets() { return waitForTask(db->getAllPresets()); }
 
-    TempDb temp;
+    RegisteredTempDb temp { presetDataSchemaConfig() };
     QTemporaryDir folder;
     // Developer mode, so that debug lines reach the file.
     InitialisedLogCapture log { true };
-    std::shared_ptr<DbPresetDataDataprovider> db;
+    std::shared_ptr<DbPresetDataDataprovider> db = std::make_shared<DbPresetDataDataprovider>();
     DocumentPresetDataDataProvider files { std::make_shared<UserPresetFileManager>(presetsPath()) };
     const PresetData preset = fullPreset();
     const QString id = preset.uuid().uuid();

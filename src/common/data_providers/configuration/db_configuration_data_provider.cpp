@@ -1,6 +1,6 @@
 #include "common/data_providers/configuration/db_configuration_data_provider.h"
 
-#include "common/persistence/db.h"
+#include "common/data_providers/mapped_records/mapped_records.h"
 #include "utils/service_locator/service_locator.h"
 
 namespace sonorell {
@@ -32,31 +32,20 @@ QCoro::Task<void> DbConfigurationDataProvider::deleteConfiguration(QString id)
 
 QCoro::Task<std::optional<ConfigurationAsset>> DbConfigurationDataProvider::read(QString id)
 {
-    const std::optional<ConfigurationSchema> record = m_db->find<ConfigurationSchema>(id);
-    if (!record) {
-        co_return std::nullopt;
-    }
-    co_return m_mapper.mapToA(*record);
+    co_return MappedRecords::find(*m_db, m_mapper, id);
 }
 
 QCoro::Task<std::vector<ConfigurationAsset>> DbConfigurationDataProvider::readAll()
 {
-    std::vector<ConfigurationAsset> assets;
-    for (const ConfigurationSchema& record : m_db->all<ConfigurationSchema>()) {
-        assets.push_back(m_mapper.mapToA(record));
-    }
-    co_return assets;
+    co_return MappedRecords::all(*m_db, m_mapper);
 }
 
 QCoro::Task<std::optional<ConfigurationAsset>> DbConfigurationDataProvider::getOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    for (const ConfigurationSchema& record : m_db->all<ConfigurationSchema>()) {
-        if (record.orrinAssetVariantId() == orrinAssetVariantId) {
-            co_return m_mapper.mapToA(record);
-        }
-    }
-    co_return std::nullopt;
+    co_return MappedRecords::first(*m_db, m_mapper, [orrinAssetVariantId](const ConfigurationSchema& record) {
+        return record.orrinAssetVariantId() == orrinAssetVariantId;
+    });
 }
 
 } // namespace sonorell

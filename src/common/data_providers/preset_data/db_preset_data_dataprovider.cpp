@@ -1,6 +1,6 @@
 #include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
 
-#include "common/persistence/db.h"
+#include "common/data_providers/mapped_records/mapped_records.h"
 #include "utils/logger/logger.h"
 #include "utils/service_locator/service_locator.h"
 
@@ -58,31 +58,20 @@ QCoro::Task<void> DbPresetDataDataprovider::deletePreset(QString id)
 
 QCoro::Task<std::optional<PresetData>> DbPresetDataDataprovider::read(QString id)
 {
-    const std::optional<PresetDataSchema> record = m_db->find<PresetDataSchema>(id);
-    if (!record) {
-        co_return std::nullopt;
-    }
-    co_return m_mapper.mapToA(*record);
+    co_return MappedRecords::find(*m_db, m_mapper, id);
 }
 
 QCoro::Task<std::vector<PresetData>> DbPresetDataDataprovider::getAllPresets()
 {
-    std::vector<PresetData> presets;
-    for (const PresetDataSchema& record : m_db->all<PresetDataSchema>()) {
-        presets.push_back(m_mapper.mapToA(record));
-    }
-    co_return presets;
+    co_return MappedRecords::all(*m_db, m_mapper);
 }
 
 QCoro::Task<std::optional<PresetData>> DbPresetDataDataprovider::getByOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    for (const PresetDataSchema& record : m_db->all<PresetDataSchema>()) {
-        if (record.assetVariantId() == orrinAssetVariantId) {
-            co_return m_mapper.mapToA(record);
-        }
-    }
-    co_return std::nullopt;
+    co_return MappedRecords::first(*m_db, m_mapper, [orrinAssetVariantId](const PresetDataSchema& record) {
+        return record.assetVariantId() == orrinAssetVariantId;
+    });
 }
 
 QCoro::Task<std::optional<PresetData>> DbPresetDataDataprovider::getByOrrinAssetVariantProductionCode(

@@ -49,7 +49,7 @@ QByteArray DocumentPresetDataDataProvider::encode(const PresetData& presetData)
 {
     const Json document
         = presetData.toJsonWithMeta(PresetMetadataBlock(PresetMetadataBlock::kCurrentVersion));
-    return QByteArray::fromStdString(document.dump());
+    return dumpJson(document);
 }
 
 QCoro::Task<void> DocumentPresetDataDataProvider::create(QString id, PresetData presetData)

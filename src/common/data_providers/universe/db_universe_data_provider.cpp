@@ -1,6 +1,6 @@
 #include "common/data_providers/universe/db_universe_data_provider.h"
 
-#include "common/persistence/db.h"
+#include "common/data_providers/mapped_records/mapped_records.h"
 #include "utils/logger/logger.h"
 #include "utils/service_locator/service_locator.h"
 
@@ -54,22 +54,15 @@ QCoro::Task<void> DbUniverseDataProvider::deleteUniverse(QString id)
 QCoro::Task<std::vector<Universe>> DbUniverseDataProvider::listAll()
 {
     trace(QStringLiteral("list all"));
-    std::vector<Universe> universes;
-    for (const UniverseSchema& record : m_db->all<UniverseSchema>()) {
-        universes.push_back(m_mapper.mapToA(record));
-    }
-    co_return universes;
+    co_return MappedRecords::all(*m_db, m_mapper);
 }
 
 QCoro::Task<std::optional<Universe>> DbUniverseDataProvider::getByOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    for (const UniverseSchema& record : m_db->all<UniverseSchema>()) {
-        if (record.orrinAssetVariantId() == orrinAssetVariantId) {
-            co_return m_mapper.mapToA(record);
-        }
-    }
-    co_return std::nullopt;
+    co_return MappedRecords::first(*m_db, m_mapper, [orrinAssetVariantId](const UniverseSchema& record) {
+        return record.orrinAssetVariantId() == orrinAssetVariantId;
+    });
 }
 
 } // namespace sonorell

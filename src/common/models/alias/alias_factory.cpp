@@ -84,38 +84,41 @@ QCoro::Task<std::optional<QString>> AliasFactory::determineAssetType(const Alias
     if (!model.orrinAssetVariantId()) {
         co_return std::nullopt;
     }
-    for (const AssetVariantType type : kTypeOrder) {
-        const std::shared_ptr<const AssetVariant> found
-            = co_await findById(type, *model.orrinAssetVariantId());
-        if (found) {
-            co_return AssetVariantTypes::displayName(type);
-        }
+    const qint64 id = *model.orrinAssetVariantId();
+    // Kept in a local: GCC 12 destroys a lambda made inside a co_await expression twice.
+    const Lookup byId = [this, id](AssetVariantType type) { return findById(type, id); };
+    const Found found = co_await firstFound(kTypeOrder, byId);
+    if (!found.type) {
+        co_return std::nullopt;
     }
-    co_return std::nullopt;
+    co_return AssetVariantTypes::displayName(*found.type);
 }
 
-QCoro::Task<std::shared_ptr<const AssetVariant>> AliasFactory::getByOrrinAssetVariantId(
-    qint64 orrinAssetVariantId)
+QCoro::Task<std::shared_ptr<const AssetVariant>> AliasFactory::getByOrrinAssetVariantId(qint64 id)
 {
-    for (const AssetVariantType type : kVariantByIdOrder) {
-        std::shared_ptr<const AssetVariant> found = co_await findById(type, orrinAssetVariantId);
-        if (found) {
-            co_return found;
-        }
-    }
-    co_return std::shared_ptr<const AssetVariant>();
+    const Lookup byId = [this, id](AssetVariantType type) { return findById(type, id); };
+    const Found found = co_await firstFound(kVariantByIdOrder, byId);
+    co_return found.variant;
 }
 
 QCoro::Task<std::shared_ptr<const AssetVariant>> AliasFactory::getByOrrinAssetVariantProductionCode(
-    QString productionCode)
+    QString code)
 {
-    for (const AssetVariantType type : kVariantByProductionCodeOrder) {
-        std::shared_ptr<const AssetVariant> found = co_await findByProductionCode(type, productionCode);
-        if (found) {
-            co_return found;
+    const Lookup byCode = [this, code](AssetVariantType type) { return findByProductionCode(type, code); };
+    const Found found = co_await firstFound(kVariantByProductionCodeOrder, byCode);
+    co_return found.variant;
+}
+
+QCoro::Task<AliasFactory::Found> AliasFactory::firstFound(
+    std::span<const AssetVariantType> order, const Lookup& lookup)
+{
+    for (const AssetVariantType type : order) {
+        std::shared_ptr<const AssetVariant> variant = co_await lookup(type);
+        if (variant) {
+            co_return Found { type, std::move(variant) };
         }
     }
-    co_return std::shared_ptr<const AssetVariant>();
+    co_return Found {};
 }
 
 QCoro::Task<std::shared_ptr<const AssetVariant>> AliasFactory::findById(AssetVariantType type, qint64 id)

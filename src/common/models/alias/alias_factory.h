@@ -4,8 +4,10 @@
 #include "common/models/alias/alias_model.h"
 #include "common/models/asset_variant/asset_variant_type.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include <qcoro/qcorotask.h>
 
@@ -49,6 +51,14 @@ public:
     QCoro::Task<Alias> fromOrrinAssetVariantProductionCode(AliasModel model);
 
 private:
+    struct Found {
+        std::optional<AssetVariantType> type;
+        std::shared_ptr<const AssetVariant> variant;
+    };
+    using Lookup = std::function<QCoro::Task<std::shared_ptr<const AssetVariant>>(AssetVariantType)>;
+
+    // The first kind of `order` whose lookup finds a variant, with the variant; nothing when none does.
+    static QCoro::Task<Found> firstFound(std::span<const AssetVariantType> order, const Lookup& lookup);
     // The type text of the first kind holding the model's back-end variant id; none without one.
     QCoro::Task<std::optional<QString>> determineAssetType(const AliasModel& model);
     QCoro::Task<std::shared_ptr<const AssetVariant>> getByOrrinAssetVariantId(qint64 orrinAssetVariantId);

@@ -2,27 +2,17 @@
 
 #include "common/data_providers/alias/db_alias_data_provider.h"
 #include "common/models/configuration/configuration_asset.h"
-#include "common/models/configuration/configuration_schema.h"
 #include "common/models/global_asset/global_asset.h"
-#include "common/models/global_asset/global_asset_schema.h"
 #include "common/models/local_asset/local_asset.h"
-#include "common/models/local_asset/local_asset_schema.h"
 #include "common/models/locsit_music_map_asset/locsit_music_map_asset.h"
-#include "common/models/locsit_music_map_asset/locsit_music_map_asset_schema.h"
 #include "common/models/music_asset/music_asset.h"
-#include "common/models/music_asset/music_asset_schema.h"
 #include "common/models/preset_data/preset_data.h"
-#include "common/models/preset_data/preset_data_schema.h"
 #include "common/models/skin_asset/skin_asset.h"
-#include "common/models/skin_asset/skin_asset_schema.h"
 #include "common/models/sound_asset/sound_asset.h"
-#include "common/models/sound_asset/sound_asset_schema.h"
 #include "common/models/universe/universe.h"
-#include "common/models/universe/universe_schema.h"
-#include "common/persistence/db.h"
 #include "common/utils/task_utils.h"
-#include "support/temp_db.h"
-#include "utils/service_locator/service_locator.h"
+#include "core/startup/db_startup.h"
+#include "support/registered_temp_db.h"
 
 #include <memory>
 #include <optional>
@@ -93,22 +83,10 @@ inline AliasModel aliasModel(const QString& code, std::optional<qint64> variantI
         .assetTypeAsString = std::move(typeText) });
 }
 
-// A real encrypted database with the alias and every variant kind, registered for the providers
+// A real encrypted database with every type of the current schema, registered for the providers
 // that take it from the service locator.
 class InstalledContentDbTest : public ::testing::Test {
 protected:
-    InstalledContentDbTest()
-    {
-        const DbSchemaList layout = mergeSchemaGroups({ { AliasSchema::schema(), UniverseSchema::schema() },
-            presetDataSchemaConfig(), globalAssetSchemaConfig(), localAssetSchemaConfig(),
-            musicAssetSchemaConfig(), soundAssetSchemaConfig(), skinAssetSchemaConfig(),
-            { LocSitMusicMapAssetSchema::schema() }, configurationSchemaConfig() });
-        ServiceLocator::instance().registerSingleton<Db>(std::shared_ptr<Db>(Db::open(temp.config(layout))));
-        db = ServiceLocator::instance().get<Db>();
-        aliases = DbAliasDataProvider::instance();
-    }
-    ~InstalledContentDbTest() override { ServiceLocator::resetForTesting(); }
-
     // Stores the alias with its variant, which the database stores beside it.
     template <typename Asset> void install(const QString& code, const Asset& variant)
     {
@@ -117,9 +95,9 @@ protected:
             std::make_shared<const Asset>(variant))));
     }
 
-    TempDb temp;
-    std::shared_ptr<Db> db;
-    std::shared_ptr<DbAliasDataProvider> aliases;
+    RegisteredTempDb temp { DbStartup::latestSchemaList() };
+    std::shared_ptr<Db> db = temp.db();
+    std::shared_ptr<DbAliasDataProvider> aliases = DbAliasDataProvider::instance();
 };
 
 } // namespace sonorell::tests
