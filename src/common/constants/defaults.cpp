@@ -16,4 +16,9 @@ MusicPlaylistValues& musicPlaylistValues()
     return values;
 }
 
+void resetMusicPlaylistValuesForTesting()
+{
+    musicPlaylistValues() = MusicPlaylistValues();
+}
+
 } // namespace sonorell

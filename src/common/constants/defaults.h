@@ -40,5 +40,7 @@ struct MusicPlaylistValues {
 };
 
 MusicPlaylistValues& musicPlaylistValues();
+// Back to an empty history and the start lengths; tests only.
+void resetMusicPlaylistValuesForTesting();
 
 } // namespace sonorell
