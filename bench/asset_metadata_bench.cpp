@@ -1,23 +1,30 @@
 // A preset's content into the engine stand-in: 8 locations, 12 sounds and 16 globals turned into
 // entries, their page locations looked up and their pages loaded, as a preset is opened; and the
-// difference reload when a preset with two other slots (a location and a sound) follows. The
+// difference reload when a preset with two other slots (a location and a sound) follows; and the
+// same full load as the asset metadata holder runs it, from its load event to its loaded state. The
 // content is installed as the installer leaves it: aliases and variants on an encrypted database
 // file, one model file per asset in "<asset id>/<asset name>.kesamodel".
 #include "bench_db.h"
+#include "common/blocs/asset_metadata/asset_metadata_bloc.h"
 #include "common/data_providers/alias/db_alias_data_provider.h"
 #include "common/data_providers/file_manager/asset_file_manager.h"
 #include "common/data_providers/global_asset/db_global_asset_data_provider.h"
 #include "common/data_providers/local_asset/db_local_asset_data_provider.h"
 #include "common/data_providers/sound_asset/db_sound_asset_data_provider.h"
 #include "common/persistence/db.h"
+#include "common/repositories/asset_metadata/asset_metadata_repositories_facade.h"
 #include "common/repositories/asset_metadata/global_asset_metadata_repository.h"
 #include "common/repositories/asset_metadata/location_asset_metadata_repository.h"
+#include "common/repositories/asset_metadata/music_asset_metadata_repository.h"
 #include "common/repositories/asset_metadata/sound_asset_metadata_repository.h"
 #include "common/services/kesa_integration/kesa_integration_service.h"
 #include "common/utils/task_utils.h"
 #include "core/startup/db_startup.h"
 #include "engine_binding/native/kesa_native_api.h"
 #include "engine_stand_in.h"
+#include "support/memory_secure_store.h"
+#include "utils/bloc/state_wait.h"
+#include "utils/persistent_storage/persistent_storage.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QDir>
@@ -163,6 +170,9 @@ struct Setup {
     std::shared_ptr<LocationAssetMetadataRepository> locations;
     std::shared_ptr<SoundAssetMetadataRepository> sounds;
     std::shared_ptr<GlobalAssetMetadataRepository> globals;
+    std::shared_ptr<MusicAssetMetadataRepository> musics;
+    std::shared_ptr<AssetMetadataRepositoriesFacade> facade;
+    PersistentStorage storage { std::make_shared<tests::MemorySecureStore>() };
 
     Setup()
     {
@@ -177,6 +187,8 @@ struct Setup {
             std::make_shared<DbSoundAssetDataProvider>(db), installed.aliases);
         globals = std::make_shared<GlobalAssetMetadataRepository>(
             std::make_shared<DbGlobalAssetDataProvider>(db), installed.aliases);
+        musics = std::make_shared<MusicAssetMetadataRepository>(installed.aliases);
+        facade = std::make_shared<AssetMetadataRepositoriesFacade>(locations, sounds, globals, musics);
     }
 };
 
@@ -187,11 +199,11 @@ Setup& setup()
 }
 
 // A preset's slots; `changed` puts the spare location and the spare sound into the last slots.
-struct Preset {
+struct PresetSlots {
     std::vector<LocalConfig> locations;
     std::vector<SoundConfig> sounds;
 
-    explicit Preset(bool changed)
+    explicit PresetSlots(bool changed)
     {
         for (int i = 0; i < kLocations; ++i) {
             const int asset = changed && i == kLocations - 1 ? kLocations : i;
@@ -234,7 +246,7 @@ struct PresetPages {
     QList<KesaPageLocation> globals;
 };
 
-PresetPages entriesAndPageLocations(const Preset& preset)
+PresetPages entriesAndPageLocations(const PresetSlots& preset)
 {
     Setup& s = setup();
     const LocalList locals = waitForTask(s.locations->loadLocals(preset.locations));
@@ -258,7 +270,7 @@ void unloadAll()
 void BM_LoadFullPreset(benchmark::State& state)
 {
     Setup& s = setup();
-    const Preset preset(false);
+    const PresetSlots preset(false);
     qsizetype pages = 0;
     for (auto _ : state) {
         const PresetPages locations = entriesAndPageLocations(preset);
@@ -289,7 +301,7 @@ void reload(const PresetPages& pages)
 // the globals' unchanged pages left alone.
 void BM_ReloadTwoChangedSlots(benchmark::State& state)
 {
-    const std::array<Preset, 2> presets { Preset(false), Preset(true) };
+    const std::array<PresetSlots, 2> presets { PresetSlots(false), PresetSlots(true) };
     reload(entriesAndPageLocations(presets[0]));
     std::size_t next = 1;
     for (auto _ : state) {
@@ -299,6 +311,34 @@ void BM_ReloadTwoChangedSlots(benchmark::State& state)
     unloadAll();
 }
 BENCHMARK(BM_ReloadTwoChangedSlots)->Unit(benchmark::kMillisecond);
+
+// The holder in its full mode: every run stops nothing (no playbacks), empties the three stacks
+// and loads them again, then empties the music stack. Without the minimum load time, so that the
+// figure is the work itself.
+void BM_HolderLoadsFullPreset(benchmark::State& state)
+{
+    Setup& s = setup();
+    const PresetSlots slots(false);
+    const sonorell::Preset preset(PresetData({ .id = UuidValue(QStringLiteral("00000000-0000-4000-8000-0000000000aa")),
+        .defaultDisplayName = QStringLiteral("Bench"),
+        .locals = slots.locations,
+        .sounds = slots.sounds,
+        .tags = { QStringLiteral("universe=") + kUniverse } }));
+    AssetMetadataBloc bloc(s.facade, systemClock(), defaultTimeoutScheduler(), s.storage, std::chrono::milliseconds(0));
+    const auto isLoaded = [](const AssetMetadataStates& current) {
+        return std::holds_alternative<AssetMetadataLoadedState>(current);
+    };
+    for (auto _ : state) {
+        QCoro::Task<std::optional<AssetMetadataStates>> loaded = waitForState(bloc, isLoaded);
+        bloc.add(AssetMetadataLoadEvent(preset));
+        if (!waitForTask(std::move(loaded))) {
+            std::cerr << "the holder closed\n";
+            std::exit(1);
+        }
+    }
+    unloadAll();
+}
+BENCHMARK(BM_HolderLoadsFullPreset)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
