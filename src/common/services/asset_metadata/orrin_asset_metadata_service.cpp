@@ -112,6 +112,17 @@ QString countText(std::size_t count)
     return QString::number(count);
 }
 
+// Keeps a fetched list as soon as it arrives.
+template <typename T>
+QCoro::Task<void> keepReceived(QCoro::Task<QList<T>> fetch, QList<T>& target, QString what)
+{
+    Logger().logFunctionEntered(Level::info, what);
+    QList<T> received = co_await std::move(fetch);
+    target = std::move(received);
+    Contracts::assertThat(!target.isEmpty(), what + QStringLiteral(" received are empty"));
+    Logger().logFunctionLeaving(Level::info);
+}
+
 } // namespace
 
 OrrinAssetMetadataService::OrrinAssetMetadataService(
@@ -251,30 +262,18 @@ QString OrrinAssetMetadataService::contentHostOf(const ISRSIH& settings)
 
 QCoro::Task<void> OrrinAssetMetadataService::fetchAssets()
 {
-    Logger().logFunctionEntered(Level::info);
-    QList<OrrinAssetReceived> assets = co_await m_api->getOrrinAssets();
-    m_receivedAssets = std::move(assets);
-    Contracts::assertThat(!m_receivedAssets.isEmpty(), QStringLiteral("Orrin assets received are empty"));
-    Logger().logFunctionLeaving(Level::info);
+    co_await keepReceived(m_api->getOrrinAssets(), m_receivedAssets, QStringLiteral("Orrin assets"));
 }
 
 QCoro::Task<void> OrrinAssetMetadataService::fetchVariants()
 {
-    Logger().logFunctionEntered(Level::info);
-    QList<OrrinAssetVariantReceived> variants = co_await m_api->getOrrinAssetVariants();
-    m_receivedVariants = std::move(variants);
-    Contracts::assertThat(
-        !m_receivedVariants.isEmpty(), QStringLiteral("Orrin asset variants received are empty"));
-    Logger().logFunctionLeaving(Level::info);
+    co_await keepReceived(
+        m_api->getOrrinAssetVariants(), m_receivedVariants, QStringLiteral("Orrin asset variants"));
 }
 
 QCoro::Task<void> OrrinAssetMetadataService::fetchAliases()
 {
-    Logger().logFunctionEntered(Level::info);
-    QList<AliasModel> aliases = co_await m_api->getOrrinAliases();
-    m_receivedAliases = std::move(aliases);
-    Contracts::assertThat(!m_receivedAliases.isEmpty(), QStringLiteral("Orrin aliases received are empty"));
-    Logger().logFunctionLeaving(Level::info);
+    co_await keepReceived(m_api->getOrrinAliases(), m_receivedAliases, QStringLiteral("Orrin aliases"));
 }
 
 } // namespace sonorell
