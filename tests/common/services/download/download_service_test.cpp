@@ -241,12 +241,9 @@ TEST_F(DownloadServiceTest, WhatIsPlannedAgainstWhatIsInstalled)
         { "prefer public: planned, the private alias deleted", { a }, { Installed::privateOf("A") },
             { "A/101 update" }, { "A" } },
         { "public alias no longer owned", { a }, { installedA, Installed::same(b) }, {}, { "B" } },
-        { "public alias owned only inactive", { a, bDeleted },
-            { installedA, Installed::same(b),
-                Installed::same(owned(4, QStringLiteral("C"))).with([](Installed& i) {
-                    i.tags << "state=activeFalse";
-                }) },
-            {}, { "B", "C" } },
+        { "public alias owned only inactive",
+            { a, bDeleted, owned(4, QStringLiteral("C"), { QStringLiteral("state=activeFalse") }) },
+            { installedA, Installed::same(b), Installed::same(owned(4, QStringLiteral("C"))) }, {}, { "B", "C" } },
         // Maps go all or none: a comment is no map change, so neither map is planned.
         { "maps unchanged", { a, m1Commented, m2 }, { Installed::same(m1), Installed::same(m2) },
             { "A/101 install" } },
