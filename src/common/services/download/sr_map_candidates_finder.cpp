@@ -58,8 +58,13 @@ SRMapData::SRMapData(const QList<AssetVariantDownloadLink>& links, const std::ve
             }
             continue;
         }
-        if (model.orrinAssetVariantId()) {
-            lookupMap_LocalAVIdToAlias.insert(*model.orrinAssetVariantId(), alias);
+        // The stored alias record keeps no back-end ids; its variant does.
+        std::optional<qint64> variantId = model.orrinAssetVariantId();
+        if (!variantId && alias.assetVariant()) {
+            variantId = alias.assetVariant()->orrinAssetVariantId();
+        }
+        if (variantId) {
+            lookupMap_LocalAVIdToAlias.insert(*variantId, alias);
         }
         if (isSRMapAsset(model)) {
             ++localSRMapCount;

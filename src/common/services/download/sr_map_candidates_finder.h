@@ -27,8 +27,8 @@ public:
     // A map alias carries a tag text that starts with "srmapPriority=".
     static bool isSRMapAsset(const AliasModel& alias);
 
-    // Installed public aliases by the back-end variant id of their model; a later one replaces
-    // an earlier one.
+    // Installed public aliases by the back-end variant id of their model (of their variant when
+    // the model has none, as stored aliases); a later one replaces an earlier one.
     QHash<qint64, Alias> lookupMap_LocalAVIdToAlias;
     // The links of each variant id, in link order.
     QHash<qint64, QList<AssetVariantDownloadLink>> lookupMap_AVIdToLinks;
