@@ -27,23 +27,21 @@ namespace {
 
 const QString kPassword = QStringLiteral("s3cret-Pa55");
 
-// The plan's type belongs to the content sync; a token stands in for it, compared by address.
-std::shared_ptr<const AssetSyncPlanResult> planToken()
-{
-    auto token = std::make_shared<int>(0);
-    return std::shared_ptr<const AssetSyncPlanResult>(
-        token, reinterpret_cast<const AssetSyncPlanResult*>(token.get()));
-}
-
 class FakeDownloadService : public IDownloadService {
 public:
     QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> checkForChangesFiltered() override
     {
         ++calls;
-        std::shared_ptr<const AssetSyncPlanResult> plan = planToken();
+        std::shared_ptr<const AssetSyncPlanResult> plan = std::make_shared<AssetSyncPlanResult>();
         lastPlan = plan;
         co_return plan;
     }
+    QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> createAssetSyncPlanResult(
+        DownloadCandidates /*candidates*/, QList<Alias> /*aliasesToDelete*/) override
+    {
+        co_return std::make_shared<AssetSyncPlanResult>();
+    }
+    QCoro::Task<DiskSpaceCheck> ensureEnoughSpace(qint64 /*bytes*/) override { co_return DiskSpaceCheck {}; }
 
     int calls = 0;
     std::shared_ptr<const AssetSyncPlanResult> lastPlan;

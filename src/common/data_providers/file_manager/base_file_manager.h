@@ -9,7 +9,7 @@ class BaseFileManager : public virtual IFileManager {
 public:
     explicit BaseFileManager(QString rootPath);
 
-    const QString& rootPath() const { return m_rootPath; }
+    const QString& rootPath() const override { return m_rootPath; }
 
     QCoro::Task<QString> getFile(QString path) override;
     QCoro::Task<QString> getDirectory(QString path) override;

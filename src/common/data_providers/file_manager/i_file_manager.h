@@ -14,6 +14,9 @@ class IFileManager {
 public:
     virtual ~IFileManager() = default;
 
+    // The folder itself, which no relative path names.
+    virtual const QString& rootPath() const = 0;
+
     // The absolute path of a file or folder; nothing is created.
     virtual QCoro::Task<QString> getFile(QString path) = 0;
     virtual QCoro::Task<QString> getDirectory(QString path) = 0;

@@ -48,6 +48,13 @@ AliasModel::AliasModel(Fields fields)
             == QLatin1String("activeFalse");
 }
 
+void AliasModel::clearCommentAndPrivacy()
+{
+    m_fields.comment.reset();
+    m_fields.aliasIsPrivate = false;
+    m_fields.assetVariantIsPrivate = false;
+}
+
 AliasModel AliasModel::fromJson(const Json& json)
 {
     return JsonRecord::read(json, [&] {

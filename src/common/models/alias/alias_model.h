@@ -66,6 +66,13 @@ public:
     const SRAliasTagItemList& tagItemList() const { return m_tagItemList; }
     const QString& aliasProductionCode() const { return m_aliasProductionCode; }
 
+protected:
+    // For records derived from a received model: neither the comment nor the privacy flags feed
+    // the derived values, so these keep them valid without parsing the tags again.
+    void clearCommentAndPrivacy();
+    // Catalogue checks may rule an alias out beyond its name and state tag.
+    void markInactive() { m_isInactive = true; }
+
 private:
     Fields m_fields;
     SRAliasTagItemList m_tagItemList;

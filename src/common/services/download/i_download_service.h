@@ -1,12 +1,25 @@
 #pragma once
 
+#include "common/models/alias/alias.h"
+#include "common/models/disk_space_info.h"
 #include "common/services/download/asset_sync_plan_result.h"
+#include "common/services/download/download_candidate.h"
+
+#include <QList>
 
 #include <memory>
 
 #include <qcoro/qcorotask.h>
 
 namespace sonorell {
+
+// Whether a download of some size fits on disk, with the figures that decided it.
+struct DiskSpaceCheck {
+    bool ok = true;
+    DiskSpaceInfo diskSpace;
+
+    bool operator==(const DiskSpaceCheck&) const = default;
+};
 
 // The content sync as its callers outside the download subsystem see it.
 class IDownloadService {
@@ -18,6 +31,11 @@ public:
     // Computes the sync plan from the back end's metadata, the owned aliases and what is
     // installed.
     virtual QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> checkForChangesFiltered() = 0;
+    // A plan of these candidates and deletions, when the disk has room for the packages.
+    virtual QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> createAssetSyncPlanResult(
+        DownloadCandidates candidates, QList<Alias> aliasesToDelete)
+        = 0;
+    virtual QCoro::Task<DiskSpaceCheck> ensureEnoughSpace(qint64 bytes) = 0;
 };
 
 } // namespace sonorell

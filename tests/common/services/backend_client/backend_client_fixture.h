@@ -19,6 +19,7 @@
 #include "common/utils/http/qt_http_client.h"
 #include "common/utils/task_utils.h"
 #include "core/global_data/global_data.h"
+#include "core/startup/db_startup.h"
 #include "support/log_capture.h"
 #include "support/loopback_backend.h"
 #include "support/memory_secure_store.h"
@@ -86,7 +87,7 @@ public:
             Json { { "id", "c-1" }, { "email", "gm@example.test" }, { "username", "gm" },
                 { "anonymous", false } } });
         ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(temp.config(userSchemaConfig()))));
+            std::shared_ptr<Db>(Db::open(temp.config(DbStartup::latestSchemaList()))));
         waitForTask(environmentWriter->loadAllEnvironmentData());
         users = std::make_shared<UserRepository>(std::make_shared<DbUserDataProvider>(timers), factory);
         authenticator = std::make_shared<KeycloakAuthenticator>(tokenClient, users, environments);
@@ -137,7 +138,9 @@ public:
     TempDb temp;
     TestProtectedSettings settings { Json { { "OrrinProduction", backend.environmentRecord().toStdString() },
         { "OrrinStaging", backend.environmentRecord().toStdString() },
-        { "SavetyCheck", SRSIH::kSafetyCheckText }, { "AnonymousUserEmail", "anonymous@example.test" } } };
+        { "SavetyCheck", SRSIH::kSafetyCheckText }, { "AnonymousUserEmail", "anonymous@example.test" },
+        { "OrrinProductionAssetUri", "https://content.production.test" },
+        { "OrrinStagingAssetUri", "https://content.staging.test" } } };
     std::shared_ptr<VirtualTimers> timers = std::make_shared<VirtualTimers>(1'714'557'600'000ms);
     std::shared_ptr<MemorySecureStore> secureStore = std::make_shared<MemorySecureStore>();
     std::shared_ptr<EnvironmentRepository> environmentRepository = std::make_shared<EnvironmentRepository>();

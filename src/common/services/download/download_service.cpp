@@ -1,0 +1,341 @@
+#include "common/services/download/download_service.h"
+
+#include "common/constants/app_switches.h"
+#include "common/data_providers/file_manager/i_file_manager.h"
+#include "common/exception_handling/base_exception.h"
+#include "common/exception_handling/exception_handler.h"
+#include "common/repositories/alias/i_alias_repository.h"
+#include "common/services/asset_metadata/i_orrin_asset_metadata_service.h"
+#include "common/services/asset_metadata/orrin_asset_query.h"
+#include "common/services/backend_client/orrin_api.h"
+#include "common/services/download/download_helper.h"
+#include "common/services/download/free_disk_space_override.h"
+#include "common/services/download/sr_map_candidates_finder.h"
+#include "common/services/download/sri_content_update_info.h"
+#include "common/utils/text_forms.h"
+#include "common/utils/util.h"
+#include "core/global_data/global_data.h"
+#include "utils/logger/logger.h"
+#include "utils/service_locator/service_locator.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStorageInfo>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sonorell {
+
+namespace {
+
+constexpr qint64 kBytesPerMB = 1'048'576;
+
+void log(const QString& text)
+{
+    Logger().info(LogModule::download, text);
+}
+
+void progress(SRIContentUpdateInfo* info, const QString& text)
+{
+    if (info != nullptr) {
+        info->updateSync(text);
+    }
+}
+
+QString localAndRemote(const Alias& installed, const AliasModel& owned)
+{
+    return QStringLiteral("\n  - Local  : ") + installed.toString() + QStringLiteral("\n  - Remote : ")
+        + owned.toString();
+}
+
+// The log line of the first difference that makes an installed alias out of date, or none.
+std::optional<QString> updateReason(
+    const Alias& installed, const AliasModel& owned, const AssetVariantDownloadLink& link)
+{
+    const AliasModel& local = installed.aliasModel();
+    if (installed.assetVariantHash() != std::optional<QString>(link.hash())) {
+        return QStringLiteral("Asset update due to newer/changed asset variant: ") + installed.toString();
+    }
+    if (local.tags() != owned.tags()) {
+        return QStringLiteral("Asset update due to updated alias tags:") + localAndRemote(installed, owned);
+    }
+    if (local.name() != owned.name()) {
+        return QStringLiteral("Asset update due to alias name changed:") + localAndRemote(installed, owned);
+    }
+    if (local.comment() != owned.comment()) {
+        return QStringLiteral("Asset update due to alias comment changed:")
+            + localAndRemote(installed, owned);
+    }
+    return std::nullopt;
+}
+
+DownloadCandidates findDownloadCandidates(const std::vector<Alias>& installedAliases,
+    const QList<AliasModel>& ownedAliases, const QList<AssetVariantDownloadLink>& links,
+    const std::shared_ptr<const OrrinAssetQuery>& query)
+{
+    // A later entry replaces an earlier one; the installed list is sorted so that a private
+    // alias never hides the public one of its code.
+    QHash<QString, const Alias*> installedByCode;
+    QSet<QString> privatelyOverridden;
+    for (const Alias& alias : installedAliases) {
+        const AliasModel& model = alias.aliasModel();
+        installedByCode.insert(model.aliasProductionCode(), &alias);
+        if (model.aliasIsPrivate() && !model.aliasProductionCode().isEmpty()) {
+            privatelyOverridden.insert(model.aliasProductionCode());
+        }
+    }
+    QHash<qint64, const AssetVariantDownloadLink*> linksByVariantId;
+    for (const AssetVariantDownloadLink& link : links) {
+        linksByVariantId.insert(link.assetVariantId(), &link);
+    }
+
+    const bool preferPrivate = appSwitches().preferPrivateAssets;
+    DownloadCandidates candidates;
+    for (const AliasModel& owned : ownedAliases) {
+        if (preferPrivate && privatelyOverridden.contains(owned.aliasProductionCode())) {
+            log(QStringLiteral("Skipping download of privately overridden alias: ") + owned.name());
+            continue;
+        }
+        const AssetVariantDownloadLink* link
+            = owned.orrinAssetVariantId() ? linksByVariantId.value(*owned.orrinAssetVariantId()) : nullptr;
+        if (link == nullptr) {
+            SRExceptionHandler::instance().reportError(std::make_exception_ptr(SRException(
+                QStringLiteral("Got no download link for owned-remote alias. Name: ") + owned.name())));
+            continue;
+        }
+        const Alias* installed = installedByCode.value(owned.aliasProductionCode());
+        if (installed == nullptr) {
+            candidates << std::make_shared<DownloadCandidate>(owned, *link, DownloadReason::install, query);
+            continue;
+        }
+        if (const std::optional<QString> reason = updateReason(*installed, owned, *link)) {
+            log(*reason);
+            candidates << std::make_shared<DownloadCandidate>(owned, *link, DownloadReason::update, query);
+        }
+    }
+    return candidates;
+}
+
+// At most one candidate per alias production code, the first met; the map packages go in all
+// together or not at all.
+DownloadCandidates merge(
+    bool noMapUpdate, const DownloadCandidates& candidates, const DownloadCandidates& mapCandidates)
+{
+    QSet<QString> taken;
+    DownloadCandidates result;
+    const auto take = [&](const std::shared_ptr<DownloadCandidate>& candidate) {
+        const QString& code = candidate->alias().aliasProductionCode();
+        if (!taken.contains(code)) {
+            taken.insert(code);
+            result << candidate;
+        }
+    };
+    if (noMapUpdate) {
+        QSet<QString> mapCodes;
+        for (const auto& candidate : mapCandidates) {
+            mapCodes.insert(candidate->alias().aliasProductionCode());
+        }
+        for (const auto& candidate : candidates) {
+            if (!mapCodes.contains(candidate->alias().aliasProductionCode())) {
+                take(candidate);
+            }
+        }
+        return result;
+    }
+    for (const auto& candidate : mapCandidates) {
+        take(candidate);
+    }
+    for (const auto& candidate : candidates) {
+        take(candidate);
+    }
+    return result;
+}
+
+QList<Alias> findAliasesToDelete(const std::vector<Alias>& installedAliases, const QSet<QString>& ownedCodes)
+{
+    const bool preferPrivate = appSwitches().preferPrivateAssets;
+    QList<Alias> result;
+    for (const Alias& alias : installedAliases) {
+        const AliasModel& model = alias.aliasModel();
+        const QString& code = model.aliasProductionCode();
+        if (model.aliasIsPrivate()) {
+            if (!preferPrivate && !code.isEmpty() && ownedCodes.contains(code)) {
+                log(QStringLiteral("Deleting private alias overridden by public content: ")
+                    + alias.toString());
+                result << alias;
+            }
+        } else if (!ownedCodes.contains(code)) {
+            result << alias;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+DownloadService::DownloadService(std::shared_ptr<OrrinApi> api,
+    std::shared_ptr<IOrrinAssetMetadataService> metadata, std::shared_ptr<IAliasRepository> aliases,
+    std::shared_ptr<IDownloadFileManager> downloadFiles, std::shared_ptr<IHttpClient> httpClient,
+    std::shared_ptr<ILocSitMusicRepository> musicMaps, FreeSpaceProbe freeSpace)
+    : m_api(std::move(api))
+    , m_metadata(std::move(metadata))
+    , m_aliases(std::move(aliases))
+    , m_downloadFiles(std::move(downloadFiles))
+    , m_httpClient(std::move(httpClient))
+    , m_musicMaps(std::move(musicMaps))
+    , m_freeSpace(std::move(freeSpace))
+{
+}
+
+QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> DownloadService::checkForChangesFiltered()
+{
+    Logger().logFunctionEntered(Level::info);
+    m_downloadedHashes.clear();
+    const std::shared_ptr<SRIContentUpdateInfo> info = ServiceLocator::instance().get<SRIContentUpdateInfo>();
+
+    info->updateSync(QStringLiteral("Fetching Orrin asset data ..."));
+    co_await m_metadata->updateData();
+    const std::shared_ptr<const OrrinAssetQuery> query = m_metadata->query();
+    info->updateSync(QStringLiteral("   - Aliases  : ") + QString::number(query->aliasesById().size()));
+    info->updateSync(QStringLiteral("   - Variants : ") + QString::number(query->assetVariantsById().size()));
+
+    const GlobalDataUser& user = GlobalData::instance().user;
+    info->updateSync(QStringLiteral("Fetching Orrin user assigned data ..."));
+    info->updateSync(QStringLiteral("   U: ") + user.userName);
+    info->updateSync(QStringLiteral("   E: ") + user.email);
+
+    const QList<AliasModel> allOwned = co_await m_api->getOwnedAliases();
+    QList<AliasModel> activeOwned;
+    QList<AliasModel> inactiveOwned;
+    for (const AliasModel& alias : allOwned) {
+        (alias.isInactive() ? inactiveOwned : activeOwned) << alias;
+    }
+    log(QStringLiteral("Inactive aliases: ")
+        + formatList(inactiveOwned, [](const AliasModel& alias) { return alias.toString(); }));
+
+    const QList<AssetVariantDownloadLink> links = co_await m_api->getAvailableAssetVariantDownloadLinks();
+    info->updateSync(QStringLiteral("   - Aliases  : ") + QString::number(activeOwned.size()));
+    info->updateSync(QStringLiteral("   - DlLinks  : ") + QString::number(links.size()));
+    const QList<AliasModel> owned = prepareOwnedAliases(activeOwned);
+
+    std::vector<Alias> installed = co_await m_aliases->getAllAliases();
+    info->updateSync(QStringLiteral("Local aliases : ") + QString::number(installed.size()));
+    sortInstalledAliases(installed);
+
+    DownloadHelper::logDownloadData(owned, links, installed);
+    ChangePlan plan = planChanges(owned, links, installed, query, info.get());
+
+    auto planned = createAssetSyncPlanResult(std::move(plan.candidates), std::move(plan.aliasesToDelete));
+    std::shared_ptr<const AssetSyncPlanResult> result = co_await std::move(planned);
+    Logger().logFunctionLeaving(Level::info);
+    co_return result;
+}
+
+QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> DownloadService::createAssetSyncPlanResult(
+    DownloadCandidates candidates, QList<Alias> aliasesToDelete)
+{
+    const qint64 total = DownloadHelper::collectDownloadPackageSizes(candidates);
+    const DiskSpaceCheck space = co_await ensureEnoughSpace(total);
+    auto result = std::make_shared<AssetSyncPlanResult>();
+    result->diskSpaceInfo = space.diskSpace;
+    if (!space.ok) {
+        Logger().warning(LogModule::download,
+            QStringLiteral("Insufficient disk space: required ") + QString::number(space.diskSpace.requiredMB)
+                + QStringLiteral(" MB, available ") + QString::number(space.diskSpace.availableMB)
+                + QStringLiteral(" MB"));
+        result->state = AssetSyncResultState::failedInsufficientSpace;
+        co_return result;
+    }
+    DownloadHelper::logCalculatedChangeResults(candidates, total, aliasesToDelete);
+    result->state = AssetSyncResultState::success;
+    result->plan = std::make_shared<AssetSyncPlan>();
+    result->plan->downloadCandidates = std::move(candidates);
+    result->plan->totalBytes = total;
+    result->plan->aliasesToDelete = std::move(aliasesToDelete);
+    co_return result;
+}
+
+QCoro::Task<DiskSpaceCheck> DownloadService::ensureEnoughSpace(qint64 bytes)
+{
+    if (bytes < 1) {
+        const DiskSpaceCheck nothingNeeded { true, { 0, 0 } };
+        co_return nothingNeeded;
+    }
+    const qint64 required = 2 * ((bytes + kBytesPerMB - 1) / kBytesPerMB) + 256;
+    qint64 available = 0;
+    if (const std::optional<qint64>& override = freeDiskSpaceOverrideMB()) {
+        available = *override;
+    } else if (const std::optional<double> free = m_freeSpace(m_downloadFiles->rootPath())) {
+        available = static_cast<qint64>(std::floor(*free));
+    }
+    const DiskSpaceCheck check { available > required, { required, available } };
+    co_return check;
+}
+
+std::optional<double> DownloadService::platformFreeSpaceMB(const QString& folder)
+{
+    const QStorageInfo storage(folder);
+    if (!storage.isValid() || !storage.isReady() || storage.bytesAvailable() < 0) {
+        return std::nullopt;
+    }
+    return static_cast<double>(storage.bytesAvailable()) / static_cast<double>(kBytesPerMB);
+}
+
+QList<AliasModel> DownloadService::prepareOwnedAliases(const QList<AliasModel>& activeOwnedAliases)
+{
+    QSet<QString> seen;
+    QList<AliasModel> result;
+    for (const AliasModel& alias : activeOwnedAliases) {
+        if (seen.contains(alias.aliasProductionCode())) {
+            continue;
+        }
+        seen.insert(alias.aliasProductionCode());
+        if (!alias.orrinAssetVariantId()) {
+            throw SRException(QStringLiteral("Owned alias without asset variant id: ") + alias.toString());
+        }
+        result << alias;
+    }
+    std::stable_sort(result.begin(), result.end(), [](const AliasModel& a, const AliasModel& b) {
+        return *a.orrinAssetVariantId() < *b.orrinAssetVariantId();
+    });
+    return result;
+}
+
+void DownloadService::sortInstalledAliases(std::vector<Alias>& installedAliases)
+{
+    const auto variantId = [](const Alias& alias) -> std::optional<qint64> {
+        return alias.assetVariant() ? alias.assetVariant()->orrinAssetVariantId() : std::nullopt;
+    };
+    // std::optional orders "none" before every id: a strict weak order, unlike treating an
+    // alias without id as equal to every other.
+    std::stable_sort(installedAliases.begin(), installedAliases.end(),
+        [&](const Alias& a, const Alias& b) { return variantId(a) < variantId(b); });
+}
+
+DownloadService::ChangePlan DownloadService::planChanges(const QList<AliasModel>& ownedAliases,
+    const QList<AssetVariantDownloadLink>& links, const std::vector<Alias>& installedAliases,
+    const std::shared_ptr<const OrrinAssetQuery>& query, SRIContentUpdateInfo* info)
+{
+    QSet<QString> ownedCodes;
+    for (const AliasModel& alias : ownedAliases) {
+        ownedCodes.insert(alias.aliasProductionCode());
+    }
+
+    progress(info, QStringLiteral("Determining download candidates ..."));
+    const DownloadCandidates candidates
+        = findDownloadCandidates(installedAliases, ownedAliases, links, query);
+    progress(info, QStringLiteral("   - To Download : ") + QString::number(candidates.size()));
+
+    SRMapCandidatesFinder finder(query, false);
+    finder.findCandidates(links, installedAliases, ownedAliases);
+    progress(info, QStringLiteral("   - SRMmaps     : ") + QString::number(finder.candidates().size()));
+
+    ChangePlan plan;
+    plan.candidates = DownloadCandidate::sortByPriority(
+        merge(!finder.isSRMapToUpdate(), candidates, finder.candidates()));
+    plan.aliasesToDelete = findAliasesToDelete(installedAliases, ownedCodes);
+    return plan;
+}
+
+} // namespace sonorell

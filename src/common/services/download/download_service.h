@@ -1,0 +1,84 @@
+#pragma once
+
+#include "common/models/alias/alias.h"
+#include "common/models/alias/alias_model.h"
+#include "common/models/avdl/asset_variant_download_link.h"
+#include "common/services/download/download_candidate.h"
+#include "common/services/download/i_download_service.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace sonorell {
+
+class IAliasRepository;
+class IDownloadFileManager;
+class IHttpClient;
+class ILocSitMusicRepository;
+class IOrrinAssetMetadataService;
+class OrrinApi;
+class OrrinAssetQuery;
+class SRIContentUpdateInfo;
+
+// What a content update has to download and delete: the packages the account owns at the back
+// end against the aliases installed here.
+class DownloadService final : public IDownloadService {
+public:
+    static constexpr const char* kTypeName = "DownloadService";
+
+    // The free space of the volume holding a folder, in megabytes; none when the platform
+    // cannot tell.
+    using FreeSpaceProbe = std::function<std::optional<double>(const QString& folder)>;
+
+    DownloadService(std::shared_ptr<OrrinApi> api, std::shared_ptr<IOrrinAssetMetadataService> metadata,
+        std::shared_ptr<IAliasRepository> aliases, std::shared_ptr<IDownloadFileManager> downloadFiles,
+        std::shared_ptr<IHttpClient> httpClient, std::shared_ptr<ILocSitMusicRepository> musicMaps,
+        FreeSpaceProbe freeSpace = platformFreeSpaceMB);
+
+    QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> checkForChangesFiltered() override;
+    QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> createAssetSyncPlanResult(
+        DownloadCandidates candidates, QList<Alias> aliasesToDelete) override;
+    // Twice the packages, rounded up to whole megabytes, and 256 MB more must be free.
+    QCoro::Task<DiskSpaceCheck> ensureEnoughSpace(qint64 bytes) override;
+
+    // The package hashes downloaded since the last change detection.
+    const QStringList& downloadedHashes() const { return m_downloadedHashes; }
+
+    static std::optional<double> platformFreeSpaceMB(const QString& folder);
+
+    // The planning of a change detection over fetched data, without the back end or the disk.
+
+    // The active owned aliases, the first of each alias production code, by asset variant id;
+    // one without asset variant id raises.
+    static QList<AliasModel> prepareOwnedAliases(const QList<AliasModel>& activeOwnedAliases);
+    // By back-end variant id; aliases without variant or id first, each group in its order.
+    static void sortInstalledAliases(std::vector<Alias>& installedAliases);
+
+    struct ChangePlan {
+        DownloadCandidates candidates;
+        QList<Alias> aliasesToDelete;
+    };
+    // The candidates (map packages merged in, by priority) and the aliases to delete. Progress
+    // goes to the given text when there is one.
+    static ChangePlan planChanges(const QList<AliasModel>& ownedAliases,
+        const QList<AssetVariantDownloadLink>& links, const std::vector<Alias>& installedAliases,
+        const std::shared_ptr<const OrrinAssetQuery>& query, SRIContentUpdateInfo* progress = nullptr);
+
+private:
+    std::shared_ptr<OrrinApi> m_api;
+    std::shared_ptr<IOrrinAssetMetadataService> m_metadata;
+    std::shared_ptr<IAliasRepository> m_aliases;
+    std::shared_ptr<IDownloadFileManager> m_downloadFiles;
+    std::shared_ptr<IHttpClient> m_httpClient;
+    std::shared_ptr<ILocSitMusicRepository> m_musicMaps;
+    FreeSpaceProbe m_freeSpace;
+    QStringList m_downloadedHashes;
+};
+
+} // namespace sonorell
