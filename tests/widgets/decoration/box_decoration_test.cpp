@@ -5,15 +5,19 @@
 #include "common/widgets/decoration/inset_box_decoration_painter.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
+#include "support/palette_reset.h"
 
 #include <QLabel>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace sonorell;
 using sonorell::tests::colorNear;
 using sonorell::tests::pixelAt;
+using sonorell::tests::resetPalettes;
 using sonorell::tests::renderOffscreen;
 using sonorell::tests::saveToGallery;
 
@@ -31,7 +35,7 @@ protected:
         cache().clear();
         cache().setPixelRatioForTesting(std::nullopt);
         cache().setByteLimit(DecorationImageCache::kDefaultByteLimit);
-        MainColors::applyPalette(false);
+        resetPalettes();
     }
 
     static DecorationImageCache& cache() { return DecorationImageCache::shared(); }

@@ -9,6 +9,7 @@
 #include "common/widgets/painting/custom_paint.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
+#include "support/palette_reset.h"
 
 #include <QPainter>
 
@@ -21,6 +22,7 @@
 using namespace sonorell;
 using sonorell::tests::colorNear;
 using sonorell::tests::pixelAt;
+using sonorell::tests::resetPalettes;
 using sonorell::tests::renderOffscreen;
 using sonorell::tests::renderWidget;
 using sonorell::tests::saveToGallery;
@@ -29,7 +31,7 @@ namespace {
 
 class PaintersTest : public ::testing::Test {
 protected:
-    void TearDown() override { MainColors::applyPalette(false); }
+    void TearDown() override { resetPalettes(); }
 
     // Renders the widget made for each palette into the gallery under name_<palette>.
     static void saveInBothPalettes(const QString& name, QSize size, const std::function<QWidget*()>& make)

@@ -4,6 +4,7 @@
 #include "common/widgets/theme/app_theme.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
+#include "support/palette_reset.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -16,6 +17,7 @@
 using namespace sonorell;
 using sonorell::tests::colorNear;
 using sonorell::tests::pixelAt;
+using sonorell::tests::resetPalettes;
 
 TEST(AppTheme, IsBuiltOnceFromThePalettesAndKeepsItsAccentAfterASkinChange)
 {
@@ -34,8 +36,7 @@ TEST(AppTheme, IsBuiltOnceFromThePalettesAndKeepsItsAccentAfterASkinChange)
     EXPECT_EQ(&AppTheme::instance(), &theme);
     EXPECT_EQ(AppTheme::instance().primary, QColor(0xFF5B58DC));
     EXPECT_EQ(QApplication::palette().color(QPalette::Highlight), QColor(0xFF5B58DC));
-    AccentColors::reset();
-    GradientColors::reset();
+    resetPalettes();
 }
 
 TEST(AppTheme, TheApplicationDrawsDarkInTheBundledPoppins)

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <typeinfo>
+#include <utility>
 
 namespace sonorell {
 

@@ -42,7 +42,7 @@ QPalette darkPalette(const AppTheme& theme)
     palette.setColor(QPalette::HighlightedText, theme.onPrimary);
     palette.setColor(QPalette::Link, theme.secondary);
     palette.setColor(QPalette::LinkVisited, theme.secondary);
-    palette.setColor(QPalette::ToolTipBase, QColor(0xE6616161));
+    palette.setColor(QPalette::ToolTipBase, QColor::fromRgba(0xE6616161));
     palette.setColor(QPalette::ToolTipText, kText);
     palette.setColor(QPalette::Light, kDarkSurface.lighter(150));
     palette.setColor(QPalette::Midlight, kDarkSurface.lighter(125));
