@@ -24,11 +24,12 @@ void activateLayouts(QWidget& widget)
 
 } // namespace
 
-QImage renderWidget(QWidget& widget, QSize size, qreal pixelRatio)
+QImage renderWidget(QWidget& widget, QSize size, qreal pixelRatio, const QColor& background)
 {
     widget.resize(size);
     activateLayouts(widget);
-    return renderOffscreen(size, pixelRatio, [&widget](QPainter& painter) {
+    return renderOffscreen(size, pixelRatio, [&](QPainter& painter) {
+        painter.fillRect(QRect(QPoint(), size), background);
         widget.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     });
 }

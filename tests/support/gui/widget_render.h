@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QSize>
 
@@ -7,8 +8,8 @@ class QWidget;
 
 namespace sonorell::tests {
 
-// Lays the widget out at the logical size and renders it, with its children, into a transparent
-// image at the pixel ratio.
-QImage renderWidget(QWidget& widget, QSize size, qreal pixelRatio = 1);
+// Lays the widget out at the logical size and renders it, with its children, into an image at the
+// pixel ratio filled with the background first (transparent unless given).
+QImage renderWidget(QWidget& widget, QSize size, qreal pixelRatio = 1, const QColor& background = Qt::transparent);
 
 } // namespace sonorell::tests

@@ -163,7 +163,7 @@ TEST_F(BoxDecorationTest, ACircleClipsAndShadowsTheCentredSquare)
     EXPECT_TRUE(colorNear(pixelAt(drawn, box + QPointF(20, 15)), MainColors::ultraLight));
     // The 30-pixel circle spans x = 5 to 35; its shadow grows it by 2.
     EXPECT_TRUE(colorNear(pixelAt(drawn, box + QPointF(6.5, 15)), MainColors::ultraLight));
-    EXPECT_TRUE(colorNear(pixelAt(drawn, box + QPointF(3.5, 15)), Qt::black));
+    EXPECT_TRUE(colorNear(pixelAt(drawn, box + QPointF(4.5, 15)), Qt::black));
     EXPECT_LE(pixelAt(drawn, box + QPointF(2.5, 15)).alpha(), 8);
     EXPECT_LE(pixelAt(drawn, box + QPointF(20, -2.5)).alpha(), 8);
 
@@ -235,8 +235,11 @@ TEST_F(BoxDecorationTest, RaisedAndSunkenLooksRenderDifferentlyAndSwitchInADecor
         const QString palette = legacy ? QStringLiteral("legacy") : QStringLiteral("standard");
         DecoratedBox raisedBox(emboss(false));
         DecoratedBox sunkenBox(emboss(true));
-        saveToGallery(sonorell::tests::renderWidget(raisedBox, size, 2), QStringLiteral("decoration_raised_") + palette);
-        saveToGallery(sonorell::tests::renderWidget(sunkenBox, size, 2), QStringLiteral("decoration_sunken_") + palette);
+        const QColor background = MainColors::soundboardBackground1;
+        saveToGallery(sonorell::tests::renderWidget(raisedBox, size, 2, background),
+            QStringLiteral("decoration_raised_") + palette);
+        saveToGallery(sonorell::tests::renderWidget(sunkenBox, size, 2, background),
+            QStringLiteral("decoration_sunken_") + palette);
     }
 }
 

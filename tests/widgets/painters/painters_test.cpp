@@ -39,10 +39,7 @@ protected:
         for (const bool legacy : { false, true }) {
             MainColors::applyPalette(legacy);
             std::unique_ptr<QWidget> widget(make());
-            QImage image = renderOffscreen(size, 2, [&](QPainter& painter) {
-                painter.fillRect(QRect(QPoint(), size), MainColors::dark);
-                painter.drawImage(QPoint(), renderWidget(*widget, size, 2));
-            });
+            const QImage image = renderWidget(*widget, size, 2, MainColors::dark);
             saveToGallery(image, name + (legacy ? QStringLiteral("_legacy") : QStringLiteral("_standard")));
         }
         MainColors::applyPalette(false);

@@ -57,7 +57,7 @@ TEST(Blur, FillPathBlurredScalesTheSigmaWithThePixelRatioAndKeepsToTheClip)
     const double sigma = blurSigma(4);
     for (const qreal ratio : { 1.0, 2.0 }) {
         const QImage image = renderOffscreen(QSizeF(100, 40), ratio, [&](QPainter& painter) {
-            painter.setClipRect(QRectF(0, 0, 90, 40));
+            painter.setClipRect(QRectF(0, 0, 70, 40));
             fillPathBlurred(painter, path, Qt::black, sigma);
         });
         // Outside a long edge the opacity falls as the Gaussian's tail, measured in logical pixels
@@ -68,7 +68,7 @@ TEST(Blur, FillPathBlurredScalesTheSigmaWithThePixelRatioAndKeepsToTheClip)
             EXPECT_NEAR(pixelAt(image, QPointF(x, 20)).alpha(), expected, 6) << ratio << " " << x;
         }
         EXPECT_EQ(pixelAt(image, QPointF(50, 20)).alpha(), 255) << ratio;
-        EXPECT_GT(pixelAt(image, QPointF(89.5, 20)).alpha(), 0) << ratio;
-        EXPECT_EQ(pixelAt(image, QPointF(90.5, 20)).alpha(), 0) << ratio;
+        EXPECT_EQ(pixelAt(image, QPointF(69.5, 20)).alpha(), 255) << ratio;
+        EXPECT_EQ(pixelAt(image, QPointF(70.5, 20)).alpha(), 0) << ratio;
     }
 }

@@ -86,8 +86,9 @@ AppTheme::AppTheme()
     , snackBarText(MainColors::ultraLight)
 {
     palette = darkPalette(*this);
-    font = QFont(QString::fromLatin1(kFontFamily));
-    font.setPixelSize(14);
+    // The family only: sizes stay the platform's, and screens scale them.
+    font = QApplication::font();
+    font.setFamily(QString::fromLatin1(kFontFamily));
 }
 
 bool AppTheme::loadFonts()
