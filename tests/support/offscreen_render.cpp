@@ -22,8 +22,8 @@ QImage renderOffscreen(QSizeF size, qreal pixelRatio, const std::function<void(Q
 QColor pixelAt(const QImage& image, QPointF logical)
 {
     const qreal ratio = image.devicePixelRatio();
-    return image.pixelColor(static_cast<int>(std::floor(logical.x() * ratio)),
-        static_cast<int>(std::floor(logical.y() * ratio)));
+    return image.pixelColor(
+        static_cast<int>(std::floor(logical.x() * ratio)), static_cast<int>(std::floor(logical.y() * ratio)));
 }
 
 ::testing::AssertionResult colorNear(const QColor& actual, const QColor& expected, int tolerance)
@@ -38,8 +38,9 @@ QColor pixelAt(const QImage& image, QPointF logical)
     if (near) {
         return ::testing::AssertionSuccess();
     }
-    return ::testing::AssertionFailure() << actual.name(QColor::HexArgb).toStdString() << " is not within "
-                                         << tolerance << " of " << expected.name(QColor::HexArgb).toStdString();
+    return ::testing::AssertionFailure()
+        << actual.name(QColor::HexArgb).toStdString() << " is not within " << tolerance << " of "
+        << expected.name(QColor::HexArgb).toStdString();
 }
 
 void saveToGallery(const QImage& image, const QString& name)

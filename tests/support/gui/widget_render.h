@@ -10,6 +10,7 @@ namespace sonorell::tests {
 
 // Lays the widget out at the logical size and renders it, with its children, into an image at the
 // pixel ratio filled with the background first (transparent unless given).
-QImage renderWidget(QWidget& widget, QSize size, qreal pixelRatio = 1, const QColor& background = Qt::transparent);
+QImage renderWidget(
+    QWidget& widget, QSize size, qreal pixelRatio = 1, const QColor& background = Qt::transparent);
 
 } // namespace sonorell::tests

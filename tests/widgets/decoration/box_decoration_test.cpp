@@ -17,8 +17,8 @@
 using namespace sonorell;
 using sonorell::tests::colorNear;
 using sonorell::tests::pixelAt;
-using sonorell::tests::resetPalettes;
 using sonorell::tests::renderOffscreen;
+using sonorell::tests::resetPalettes;
 using sonorell::tests::saveToGallery;
 
 namespace {
@@ -107,7 +107,8 @@ TEST_F(BoxDecorationTest, PaddingAndImageSizeFollowTheOuterShadows)
             << c.name;
         if (c.plainCentre) {
             // The box itself is filled, drawn where it belongs.
-            EXPECT_TRUE(colorNear(pixelAt(drawn, QPointF(20 + 30, 20 + 15)), MainColors::buttonColor)) << c.name;
+            EXPECT_TRUE(colorNear(pixelAt(drawn, QPointF(20 + 30, 20 + 15)), MainColors::buttonColor))
+                << c.name;
         }
     }
     // Without shadows the image is exactly the box.
@@ -186,7 +187,8 @@ TEST_F(BoxDecorationTest, InsetShadowsDarkenInsideTheOutlineOnly)
     EXPECT_TRUE(colorNear(centre, decoration.color.value(), 6));
     EXPECT_EQ(nearEdge.alpha(), 255);
     // Outside the outline: the rounded corner and just beyond the edges.
-    for (const QPointF outside : { QPointF(0.5, 0.5), QPointF(40, -0.5), QPointF(-0.5, 30), QPointF(80.5, 30) }) {
+    for (const QPointF outside :
+        { QPointF(0.5, 0.5), QPointF(40, -0.5), QPointF(-0.5, 30), QPointF(80.5, 30) }) {
         EXPECT_EQ(pixelAt(drawn, box + outside).alpha(), 0) << outside.x() << "," << outside.y();
     }
 }

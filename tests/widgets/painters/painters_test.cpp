@@ -22,9 +22,9 @@
 using namespace sonorell;
 using sonorell::tests::colorNear;
 using sonorell::tests::pixelAt;
-using sonorell::tests::resetPalettes;
 using sonorell::tests::renderOffscreen;
 using sonorell::tests::renderWidget;
+using sonorell::tests::resetPalettes;
 using sonorell::tests::saveToGallery;
 
 namespace {
@@ -179,7 +179,8 @@ TEST_F(PaintersTest, TriangleDashesItsMediansAndHasNoFill)
     EXPECT_EQ(pixelAt(image, QPointF(60, 40)).alpha(), 0);
     EXPECT_GT(pixelAt(image, QPointF(50, 8)).alpha(), 0);
     EXPECT_GT(pixelAt(image, QPointF(50, height - 0.3)).alpha(), 0);
-    saveInBothPalettes(QStringLiteral("rounded_triangle"), QSize(110, 95), [] { return new RoundedTriangle(100); });
+    saveInBothPalettes(
+        QStringLiteral("rounded_triangle"), QSize(110, 95), [] { return new RoundedTriangle(100); });
 }
 
 TEST_F(PaintersTest, UnionLineBracketsFromTheTopCornersToTheCentreStem)

@@ -50,7 +50,8 @@ TEST(AppTheme, TheApplicationDrawsDarkInTheBundledPoppins)
     EXPECT_EQ(QFontInfo(QApplication::font()).family(), QStringLiteral("Poppins"));
     const QStringList styles = QFontDatabase::styles(QStringLiteral("Poppins"));
     for (const char* style : { "Light", "Light Italic", "Regular", "Italic", "Medium", "SemiBold", "Bold" }) {
-        EXPECT_TRUE(styles.contains(QString::fromLatin1(style))) << style << " in " << styles.join(u',').toStdString();
+        EXPECT_TRUE(styles.contains(QString::fromLatin1(style)))
+            << style << " in " << styles.join(u',').toStdString();
     }
     EXPECT_EQ(QFontDatabase::weight(QStringLiteral("Poppins"), QStringLiteral("SemiBold")), QFont::DemiBold);
 }

@@ -6,7 +6,10 @@ namespace sonorell {
 
 namespace {
 
-QSizeF lerpSize(QSizeF a, QSizeF b, double t) { return a + (b - a) * t; }
+QSizeF lerpSize(QSizeF a, QSizeF b, double t)
+{
+    return a + (b - a) * t;
+}
 
 } // namespace
 
@@ -22,7 +25,8 @@ BorderRadius BorderRadius::only(double topLeft, double topRight, double bottomLe
         { bottomRight, bottomRight }, false };
 }
 
-BorderRadius BorderRadius::directionalOnly(double topStart, double topEnd, double bottomStart, double bottomEnd)
+BorderRadius BorderRadius::directionalOnly(
+    double topStart, double topEnd, double bottomStart, double bottomEnd)
 {
     BorderRadius radius = only(topStart, topEnd, bottomStart, bottomEnd);
     radius.directional = true;
@@ -64,7 +68,8 @@ std::optional<BorderRadius> BorderRadius::lerp(
     const BorderRadius from = prepare(a);
     const BorderRadius to = prepare(b);
     return BorderRadius { lerpSize(from.topLeft, to.topLeft, t), lerpSize(from.topRight, to.topRight, t),
-        lerpSize(from.bottomLeft, to.bottomLeft, t), lerpSize(from.bottomRight, to.bottomRight, t), directional };
+        lerpSize(from.bottomLeft, to.bottomLeft, t), lerpSize(from.bottomRight, to.bottomRight, t),
+        directional };
 }
 
 size_t qHash(const BorderRadius& radius, size_t seed)

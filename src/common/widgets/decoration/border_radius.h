@@ -13,9 +13,9 @@ namespace sonorell {
 // left and right corners; a directional one names the start and end corners, which the text
 // direction turns into left and right.
 struct BorderRadius {
-    QSizeF topLeft;     // top start when directional
-    QSizeF topRight;    // top end when directional
-    QSizeF bottomLeft;  // bottom start when directional
+    QSizeF topLeft; // top start when directional
+    QSizeF topRight; // top end when directional
+    QSizeF bottomLeft; // bottom start when directional
     QSizeF bottomRight; // bottom end when directional
     bool directional = false;
 

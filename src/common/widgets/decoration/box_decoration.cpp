@@ -47,7 +47,8 @@ double BoxDecoration::outerShadowPadding() const
     double largest = 0;
     for (const BoxShadow& shadow : *boxShadow) {
         if (!shadow.inset) {
-            largest = std::max(largest, shadow.blurRadius + shadow.spreadRadius + std::abs(shadow.offset.x())
+            largest = std::max(largest,
+                shadow.blurRadius + shadow.spreadRadius + std::abs(shadow.offset.x())
                     + std::abs(shadow.offset.y()));
         }
     }

@@ -9,7 +9,10 @@
 
 namespace sonorell {
 
-double BoxShadow::blurSigma() const { return sonorell::blurSigma(blurRadius); }
+double BoxShadow::blurSigma() const
+{
+    return sonorell::blurSigma(blurRadius);
+}
 
 BoxShadow BoxShadow::scale(double factor) const
 {
@@ -28,9 +31,10 @@ std::optional<QList<BoxShadow>> BoxShadow::lerpList(
     const qsizetype common = std::min(from.size(), to.size());
     QList<BoxShadow> result;
     for (qsizetype i = 0; i < common; ++i) {
-        result.append({ lerpColor(from[i].color, to[i].color, t), from[i].offset + (to[i].offset - from[i].offset) * t,
-            from[i].blurRadius + (to[i].blurRadius - from[i].blurRadius) * t,
-            from[i].spreadRadius + (to[i].spreadRadius - from[i].spreadRadius) * t, false });
+        result.append(
+            { lerpColor(from[i].color, to[i].color, t), from[i].offset + (to[i].offset - from[i].offset) * t,
+                from[i].blurRadius + (to[i].blurRadius - from[i].blurRadius) * t,
+                from[i].spreadRadius + (to[i].spreadRadius - from[i].spreadRadius) * t, false });
     }
     for (qsizetype i = common; i < from.size(); ++i) {
         result.append(from[i].scale(1 - t));

@@ -32,7 +32,10 @@ void DecoratedBox::setDecoration(BoxDecoration decoration)
     update();
 }
 
-QRect DecoratedBox::boxRect() const { return contentsRect(); }
+QRect DecoratedBox::boxRect() const
+{
+    return contentsRect();
+}
 
 void DecoratedBox::paintEvent(QPaintEvent*)
 {

@@ -27,7 +27,8 @@ void paintOuterShadows(QPainter& canvas, const BoxDecoration& decoration, const 
     }
 }
 
-void paintBackground(QPainter& canvas, const BoxDecoration& decoration, const QRectF& rect, const RoundedRect& clip)
+void paintBackground(
+    QPainter& canvas, const BoxDecoration& decoration, const QRectF& rect, const RoundedRect& clip)
 {
     if (!decoration.color && !decoration.gradient) {
         return;
@@ -103,7 +104,8 @@ QImage InsetBoxDecorationPainter::render(
     const BoxDecoration& decoration, QSizeF size, double padding, qreal pixelRatio)
 {
     QImage image(static_cast<int>(std::ceil((size.width() + 2 * padding) * pixelRatio)),
-        static_cast<int>(std::ceil((size.height() + 2 * padding) * pixelRatio)), QImage::Format_ARGB32_Premultiplied);
+        static_cast<int>(std::ceil((size.height() + 2 * padding) * pixelRatio)),
+        QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter canvas(&image);
     canvas.scale(pixelRatio, pixelRatio);
@@ -122,7 +124,8 @@ void InsetBoxDecorationPainter::resolve(QSizeF size)
     const DecorationImageCache::SizeKey key = DecorationImageCache::sizeKey(size);
     std::optional<DecorationImageCache::Entry> entry = cache.find(m_decoration, key);
     if (!entry) {
-        entry = DecorationImageCache::Entry { render(m_decoration, size, m_padding, cache.pixelRatio()), m_padding };
+        entry = DecorationImageCache::Entry { render(m_decoration, size, m_padding, cache.pixelRatio()),
+            m_padding };
         cache.insert(m_decoration, key, *entry);
     }
     m_image = entry->image;

@@ -53,13 +53,14 @@ QPainterPath RoundedRect::toPath() const
     const QSizeF tr = topRight * factor;
     const QSizeF br = bottomRight * factor;
     const QSizeF bl = bottomLeft * factor;
-    const auto corner = [&path](const QSizeF& radius, QPointF cornerPoint, QPointF arcOrigin, double startAngle) {
-        if (radius.width() <= 0 || radius.height() <= 0) {
-            path.lineTo(cornerPoint);
-        } else {
-            path.arcTo(QRectF(arcOrigin, radius * 2), startAngle, -90);
-        }
-    };
+    const auto corner
+        = [&path](const QSizeF& radius, QPointF cornerPoint, QPointF arcOrigin, double startAngle) {
+              if (radius.width() <= 0 || radius.height() <= 0) {
+                  path.lineTo(cornerPoint);
+              } else {
+                  path.arcTo(QRectF(arcOrigin, radius * 2), startAngle, -90);
+              }
+          };
     const double left = rect.left();
     const double top = rect.top();
     const double right = rect.right();

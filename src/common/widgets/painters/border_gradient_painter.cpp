@@ -16,8 +16,8 @@ QPainterPath BorderGradientPainter::ring(QSizeF size)
     QPainterPath outer;
     outer.addRoundedRect(QRectF(QPointF(0, 0), size), kRadius, kRadius);
     QPainterPath inner;
-    inner.addRoundedRect(QRectF(kBorderWidth, kBorderWidth, size.width() - 2 * kBorderWidth,
-                             size.height() - 2 * kBorderWidth),
+    inner.addRoundedRect(
+        QRectF(kBorderWidth, kBorderWidth, size.width() - 2 * kBorderWidth, size.height() - 2 * kBorderWidth),
         kRadius - kBorderWidth, kRadius - kBorderWidth);
     return outer.subtracted(inner);
 }

@@ -15,7 +15,10 @@ QPointF onCircle(QPointF centre, double radius, double angle)
     return centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
 }
 
-double toDegrees(double radians) { return radians * 180.0 / std::numbers::pi; }
+double toDegrees(double radians)
+{
+    return radians * 180.0 / std::numbers::pi;
+}
 
 } // namespace
 

@@ -21,7 +21,7 @@ SectorPositionIndicator::SectorPositionIndicator(
     double diameter, int segmentCount, int sectorIndex, bool isEmpty, QWidget* parent)
     : CustomPaint(std::make_shared<DividedCirclePainter>(segmentCount, sectorIndex, MainColors::ultraLight,
                       MainColors::light1, isEmpty ? MainColors::light1 : MainColors::ultraLight),
-          parent)
+        parent)
     , m_diameter(diameter)
     , m_segmentCount(segmentCount)
     , m_sectorIndex(sectorIndex)

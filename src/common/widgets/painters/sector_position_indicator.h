@@ -21,7 +21,8 @@ public:
     bool isEmpty() const { return m_isEmpty; }
 
 private:
-    SectorPositionIndicator(double diameter, int segmentCount, int sectorIndex, bool isEmpty, QWidget* parent);
+    SectorPositionIndicator(
+        double diameter, int segmentCount, int sectorIndex, bool isEmpty, QWidget* parent);
 
     double m_diameter;
     int m_segmentCount;

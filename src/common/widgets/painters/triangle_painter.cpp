@@ -34,11 +34,12 @@ QList<QLineF> TrianglePainter::dashes(QSizeF size)
         lines.append(QLineF(w / 2, t, w / 2, t + kDashLength));
     }
     for (double t : starts) {
-        lines.append(QLineF(t * kHalfRoot3, h - t / 2, (t + kDashLength) * kHalfRoot3, h - (t + kDashLength) / 2));
+        lines.append(
+            QLineF(t * kHalfRoot3, h - t / 2, (t + kDashLength) * kHalfRoot3, h - (t + kDashLength) / 2));
     }
     for (double t : starts) {
-        lines.append(
-            QLineF(w - t * kHalfRoot3, h - t / 2, w - (t + kDashLength) * kHalfRoot3, h - (t + kDashLength) / 2));
+        lines.append(QLineF(
+            w - t * kHalfRoot3, h - t / 2, w - (t + kDashLength) * kHalfRoot3, h - (t + kDashLength) / 2));
     }
     return lines;
 }
@@ -64,7 +65,8 @@ void TrianglePainter::paint(QPainter& canvas, QSizeF size) const
     canvas.setRenderHint(QPainter::Antialiasing);
     canvas.setBrush(Qt::NoBrush);
     QLinearGradient dashGradient(size.width() / 2, 0, size.width() / 2, size.height());
-    dashGradient.setStops({ { 0.05, MainColors::middle1 }, { 0.5, MainColors::middle2 }, { 0.95, MainColors::middle1 } });
+    dashGradient.setStops(
+        { { 0.05, MainColors::middle1 }, { 0.5, MainColors::middle2 }, { 0.95, MainColors::middle1 } });
     canvas.setPen(QPen(QBrush(dashGradient), 1));
     canvas.drawLines(dashes(size));
     QPen hairline(MainColors::ultraLight, 0);

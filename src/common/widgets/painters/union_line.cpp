@@ -5,7 +5,6 @@
 
 #include <QGridLayout>
 
-
 namespace sonorell {
 
 UnionLine::UnionLine(double width, QWidget* parent)

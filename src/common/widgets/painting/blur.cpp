@@ -51,7 +51,10 @@ void blurLine(const float* source, float* target, int count, int step, const std
 
 } // namespace
 
-double blurSigma(double blurRadius) { return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0.0; }
+double blurSigma(double blurRadius)
+{
+    return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0.0;
+}
 
 void blurImage(QImage& image, double sigma)
 {

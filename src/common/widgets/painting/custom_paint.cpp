@@ -33,7 +33,10 @@ void CustomPaint::setFixedPaintSize(QSizeF size)
     m_cached = QImage();
 }
 
-QSizeF CustomPaint::paintSize() const { return m_paintSize.value_or(QSizeF(size())); }
+QSizeF CustomPaint::paintSize() const
+{
+    return m_paintSize.value_or(QSizeF(size()));
+}
 
 void CustomPaint::setComplex(bool complex)
 {

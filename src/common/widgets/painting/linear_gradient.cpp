@@ -75,8 +75,8 @@ std::optional<QLinearGradient> lerpGradient(
     std::sort(positions.begin(), positions.end());
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
 
-    QLinearGradient result(a->start() + (b->start() - a->start()) * t,
-        a->finalStop() + (b->finalStop() - a->finalStop()) * t);
+    QLinearGradient result(
+        a->start() + (b->start() - a->start()) * t, a->finalStop() + (b->finalStop() - a->finalStop()) * t);
     result.setCoordinateMode(t < 0.5 ? a->coordinateMode() : b->coordinateMode());
     result.setSpread(t < 0.5 ? a->spread() : b->spread());
     QGradientStops stops;
@@ -90,7 +90,8 @@ std::optional<QLinearGradient> lerpGradient(
 size_t hashGradient(const QLinearGradient& gradient, size_t seed)
 {
     seed = qHashMulti(seed, gradient.start().x(), gradient.start().y(), gradient.finalStop().x(),
-        gradient.finalStop().y(), static_cast<int>(gradient.coordinateMode()), static_cast<int>(gradient.spread()));
+        gradient.finalStop().y(), static_cast<int>(gradient.coordinateMode()),
+        static_cast<int>(gradient.spread()));
     for (const QGradientStop& stop : gradient.stops()) {
         seed = qHashMulti(seed, stop.first, stop.second.rgba());
     }

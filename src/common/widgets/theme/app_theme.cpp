@@ -11,7 +11,10 @@
 #include <array>
 
 // Q_INIT_RESOURCE cannot be used inside a namespace.
-static void initFontResources() { Q_INIT_RESOURCE(fonts); }
+static void initFontResources()
+{
+    Q_INIT_RESOURCE(fonts);
+}
 
 namespace sonorell {
 
