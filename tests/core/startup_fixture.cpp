@@ -2,13 +2,13 @@
 
 #include "common/constants/app_switches.h"
 #include "common/constants/environment_constants.h"
-#include "common/constants/main_colors.h"
 #include "common/data_providers/preferences/preferences.h"
 #include "common/utils/task_utils.h"
 #include "core/global_data/global_data.h"
 #include "core/startup/miscellaneous_startup.h"
 #include "engine_binding/native/kesa_native_api.h"
 #include "support/engine_sim.h"
+#include "support/palette_reset.h"
 #include "utils/bloc/bloc_base.h"
 #include "utils/persistent_storage/persistent_storage.h"
 #include "utils/persistent_storage/persistent_storage_keys.h"
@@ -92,7 +92,7 @@ void StartupFixture::resetProcessState()
     testing::resetEngineBinding();
     BlocBase::setObserver(nullptr);
     appSwitches() = AppSwitches();
-    MainColors::applyPalette(false);
+    resetPalettes();
     MiscellaneousStartup::launcherIcon.clear();
     GlobalData::instance().general.setDevMenuEnabled(false);
     GlobalData::instance().filePaths = GlobalFilePaths();

@@ -4,6 +4,8 @@
 #include <QtGlobal>
 
 #ifdef SONORELL_TEST_GUI
+#include "common/widgets/theme/app_theme.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -49,6 +51,10 @@ int main(int argc, char** argv)
     // As in the program, the global data exists from the start; tests that replace its
     // developer-mode source put it back.
     sonorell::GlobalData::instance();
+#ifdef SONORELL_TEST_GUI
+    // Widgets draw as in the program.
+    sonorell::AppTheme::instance().applyTo(app);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

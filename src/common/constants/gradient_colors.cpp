@@ -1,6 +1,7 @@
 #include "common/constants/gradient_colors.h"
 
 #include "common/constants/accent_colors.h"
+#include "common/constants/main_colors.h"
 
 namespace sonorell {
 
@@ -30,6 +31,17 @@ QLinearGradient GradientColors::gradientAccent = builtInAccent();
 void GradientColors::updateGradientAccent()
 {
     gradientAccent = leftToRight(AccentColors::color1, AccentColors::color2);
+}
+
+QLinearGradient GradientColors::darkGrad() { return leftToRight(MainColors::middle1, MainColors::dark); }
+
+QLinearGradient GradientColors::background()
+{
+    QLinearGradient gradient(QPointF(0.5, 0.0), QPointF(0.5, 1.0));
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0.2658, MainColors::soundboardBackground2);
+    gradient.setColorAt(0.822, MainColors::soundboardBackground1);
+    return gradient;
 }
 
 void GradientColors::reset()

@@ -13,6 +13,12 @@ struct GradientColors {
 
     static void updateGradientAccent();
 
+    // From MainColors::middle1 to MainColors::dark, left to right; built at each read.
+    static QLinearGradient darkGrad();
+    // From MainColors::soundboardBackground2 at 0.2658 to soundboardBackground1 at 0.822, top to
+    // bottom; built at each read.
+    static QLinearGradient background();
+
     // The gradient of the built-in accent colours again, for tests.
     static void reset();
 };

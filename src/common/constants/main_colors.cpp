@@ -1,5 +1,8 @@
 #include "common/constants/main_colors.h"
 
+#include "common/constants/accent_colors.h"
+#include "common/extensions/color_extension.h"
+
 #include <array>
 
 namespace sonorell {
@@ -59,6 +62,11 @@ void MainColors::applyPalette(bool useOldColorPalette)
     for (const PaletteEntry& entry : palette()) {
         *entry.field = QColor::fromRgba(useOldColorPalette ? entry.legacy : entry.standard);
     }
+}
+
+QColor MainColors::playingColorOutsideWheel()
+{
+    return lerpColor(QColor::fromRgba(0xFF282828), AccentColors::color1, 0.22);
 }
 
 } // namespace sonorell

@@ -23,6 +23,10 @@ struct MainColors {
 
     // Assigns all twelve fields from the legacy palette or from the standard one.
     static void applyPalette(bool useOldColorPalette);
+
+    // 0xFF282828 moved 22 % of the way to AccentColors::color1; read anew each time, so it follows
+    // a skin change at once.
+    static QColor playingColorOutsideWheel();
 };
 
 } // namespace sonorell

@@ -1,0 +1,153 @@
+#include "common/widgets/decoration/inset_box_decoration_painter.h"
+
+#include "common/widgets/decoration/decoration_image_cache.h"
+#include "common/widgets/painting/blur.h"
+#include "common/widgets/painting/linear_gradient.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sonorell {
+
+namespace {
+
+void paintOuterShadows(QPainter& canvas, const BoxDecoration& decoration, const RoundedRect& clip)
+{
+    if (!decoration.boxShadow) {
+        return;
+    }
+    for (const BoxShadow& shadow : *decoration.boxShadow) {
+        if (!shadow.inset) {
+            const RoundedRect shape = clip.shifted(shadow.offset).inflated(shadow.spreadRadius);
+            fillPathBlurred(canvas, shape.toPath(), shadow.color, shadow.blurSigma());
+        }
+    }
+}
+
+void paintBackground(
+    QPainter& canvas, const BoxDecoration& decoration, const QRectF& rect, const RoundedRect& clip)
+{
+    if (!decoration.color && !decoration.gradient) {
+        return;
+    }
+    canvas.save();
+    canvas.setRenderHint(QPainter::Antialiasing);
+    if (decoration.gradient) {
+        // The colour's opacity still applies to a gradient, as one paint carries both.
+        if (decoration.color) {
+            canvas.setOpacity(decoration.color->alphaF());
+        }
+        canvas.fillPath(clip.toPath(), QBrush(gradientForRect(*decoration.gradient, rect)));
+    } else {
+        canvas.fillPath(clip.toPath(), *decoration.color);
+    }
+    canvas.restore();
+}
+
+void paintInsetShadows(QPainter& canvas, const BoxDecoration& decoration, const RoundedRect& clip)
+{
+    if (!decoration.boxShadow
+        || std::none_of(decoration.boxShadow->begin(), decoration.boxShadow->end(),
+            [](const BoxShadow& shadow) { return shadow.inset; })) {
+        return;
+    }
+    // The raster engine clips without anti-aliasing, so the shadows go to a layer that is then
+    // masked by the anti-aliased outline.
+    QImage layer(canvas.device()->width(), canvas.device()->height(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setTransform(canvas.worldTransform());
+        layerPainter.setClipRect(clip.rect.adjusted(-1, -1, 1, 1));
+        for (const BoxShadow& shadow : *decoration.boxShadow) {
+            if (!shadow.inset) {
+                continue;
+            }
+            const RoundedRect inner = clip.shifted(shadow.offset).deflated(shadow.spreadRadius);
+            const double margin = 2 * shadow.blurRadius + 10;
+            QPainterPath ring;
+            ring.setFillRule(Qt::OddEvenFill);
+            ring.addRect(clip.rect.adjusted(-margin, -margin, margin, margin));
+            ring.addPath(inner.toPath());
+            fillPathBlurred(layerPainter, ring, shadow.color, shadow.blurSigma());
+        }
+        layerPainter.setClipping(false);
+        layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        QImage mask(layer.size(), QImage::Format_ARGB32_Premultiplied);
+        mask.fill(Qt::transparent);
+        {
+            QPainter maskPainter(&mask);
+            maskPainter.setRenderHint(QPainter::Antialiasing);
+            maskPainter.setTransform(canvas.worldTransform());
+            maskPainter.fillPath(clip.toPath(), Qt::black);
+        }
+        layerPainter.resetTransform();
+        layerPainter.drawImage(0, 0, mask);
+    }
+    canvas.save();
+    canvas.resetTransform();
+    canvas.drawImage(0, 0, layer);
+    canvas.restore();
+}
+
+} // namespace
+
+InsetBoxDecorationPainter::InsetBoxDecorationPainter(BoxDecoration decoration)
+    : m_decoration(std::move(decoration))
+{
+}
+
+QImage InsetBoxDecorationPainter::render(
+    const BoxDecoration& decoration, QSizeF size, double padding, qreal pixelRatio)
+{
+    QImage image(static_cast<int>(std::ceil((size.width() + 2 * padding) * pixelRatio)),
+        static_cast<int>(std::ceil((size.height() + 2 * padding) * pixelRatio)),
+        QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter canvas(&image);
+    canvas.scale(pixelRatio, pixelRatio);
+    const QRectF rect(QPointF(padding, padding), size);
+    const RoundedRect clip = decoration.clipRoundedRect(rect);
+    paintOuterShadows(canvas, decoration, clip);
+    paintBackground(canvas, decoration, rect, clip);
+    paintInsetShadows(canvas, decoration, clip);
+    return image;
+}
+
+void InsetBoxDecorationPainter::resolve(QSizeF size)
+{
+    m_padding = m_decoration.outerShadowPadding();
+    DecorationImageCache& cache = DecorationImageCache::shared();
+    const DecorationImageCache::SizeKey key = DecorationImageCache::sizeKey(size);
+    std::optional<DecorationImageCache::Entry> entry = cache.find(m_decoration, key);
+    if (!entry) {
+        entry = DecorationImageCache::Entry { render(m_decoration, size, m_padding, cache.pixelRatio()),
+            m_padding };
+        cache.insert(m_decoration, key, *entry);
+    }
+    m_image = entry->image;
+    m_padding = entry->padding;
+    m_size = size;
+}
+
+void InsetBoxDecorationPainter::paint(QPainter& canvas, QPointF offset, QSizeF size)
+{
+    if (size.width() <= 0 || size.height() <= 0) {
+        return;
+    }
+    // Exact: a size that only shares the key still resolves, and finds the shared image.
+    if (m_image.isNull() || !m_size || m_size->width() != size.width() || m_size->height() != size.height()) {
+        resolve(size);
+    }
+    const QRectF target(offset.x() - m_padding, offset.y() - m_padding, size.width() + 2 * m_padding,
+        size.height() + 2 * m_padding);
+    canvas.save();
+    canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    canvas.drawImage(target, m_image, QRectF(0, 0, m_image.width(), m_image.height()));
+    canvas.restore();
+}
+
+} // namespace sonorell

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/widgets/decoration/box_decoration.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QSizeF>
+
+#include <optional>
+
+class QPainter;
+
+namespace sonorell {
+
+// Draws one decoration: renders it (outer shadows, background, inset shadows) once per size key
+// into an image at the screen's pixel ratio, held by the shared cache, and afterwards only draws
+// that image.
+class InsetBoxDecorationPainter {
+public:
+    explicit InsetBoxDecorationPainter(BoxDecoration decoration);
+
+    // Draws the decoration for the box of the size at offset; a box of zero or negative width or
+    // height draws nothing.
+    void paint(QPainter& canvas, QPointF offset, QSizeF size);
+
+    const BoxDecoration& decoration() const { return m_decoration; }
+    // 0 until the first paint.
+    double padding() const { return m_padding; }
+    // Null until the first paint.
+    const QImage& image() const { return m_image; }
+
+    // Renders the decoration for a box of the size, at the pixel ratio, into a new image with the
+    // padding around the box.
+    static QImage render(const BoxDecoration& decoration, QSizeF size, double padding, qreal pixelRatio);
+
+private:
+    void resolve(QSizeF size);
+
+    BoxDecoration m_decoration;
+    QImage m_image;
+    std::optional<QSizeF> m_size;
+    double m_padding = 0;
+};
+
+} // namespace sonorell

@@ -1,0 +1,69 @@
+#include "common/widgets/painting/custom_paint.h"
+
+#include <QPainter>
+
+#include <cmath>
+#include <typeinfo>
+#include <utility>
+
+namespace sonorell {
+
+CustomPaint::CustomPaint(std::shared_ptr<const CustomPainter> painter, QWidget* parent)
+    : QWidget(parent)
+    , m_painter(std::move(painter))
+{
+}
+
+void CustomPaint::setPainter(std::shared_ptr<const CustomPainter> painter)
+{
+    const std::shared_ptr<const CustomPainter> old = std::exchange(m_painter, std::move(painter));
+    if (m_painter == old) {
+        return;
+    }
+    if (!m_painter || !old || typeid(*m_painter) != typeid(*old) || m_painter->shouldRepaint(*old)) {
+        m_cached = QImage();
+        update();
+    }
+}
+
+void CustomPaint::setFixedPaintSize(QSizeF size)
+{
+    m_paintSize = size;
+    setFixedSize(static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height())));
+    m_cached = QImage();
+}
+
+QSizeF CustomPaint::paintSize() const
+{
+    return m_paintSize.value_or(QSizeF(size()));
+}
+
+void CustomPaint::setComplex(bool complex)
+{
+    m_complex = complex;
+    m_cached = QImage();
+}
+
+void CustomPaint::paintEvent(QPaintEvent*)
+{
+    if (!m_painter) {
+        return;
+    }
+    QPainter canvas(this);
+    if (!m_complex) {
+        m_painter->paint(canvas, paintSize());
+        return;
+    }
+    const qreal ratio = canvas.device()->devicePixelRatio();
+    const QSize pixels = size() * ratio;
+    if (m_cached.size() != pixels || m_cached.devicePixelRatio() != ratio) {
+        m_cached = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        m_cached.setDevicePixelRatio(ratio);
+        m_cached.fill(Qt::transparent);
+        QPainter imagePainter(&m_cached);
+        m_painter->paint(imagePainter, paintSize());
+    }
+    canvas.drawImage(QPointF(0, 0), m_cached);
+}
+
+} // namespace sonorell
