@@ -1,6 +1,7 @@
 #include "common/exception_handling/base_exception.h"
 #include "common/exception_handling/exceptions/content_exceptions.h"
 #include "common/services/preset/preset_library_fixture.h"
+#include "support/qt_printers.h"
 #include "support/test_exception_handler.h"
 
 #include <QUuid>
@@ -135,8 +136,11 @@ TEST_F(PresetServiceTest, APresetWithoutCategoryIsNeitherCopiedNorWrittenOverATa
         waitForTask(service->tryCreatePreset(Preset(untagged), QStringLiteral("Copy")));
         ADD_FAILURE() << "no error";
     } catch (const SRException& error) {
-        EXPECT_EQ(error.message(),
-            QStringLiteral("Factory tag not found in preset:") + Preset(untagged).toString());
+        // The text of the copy that was to be stored.
+        EXPECT_TRUE(error.message().startsWith(
+            QStringLiteral("Factory tag not found in preset:Preset aliasProductionCode:")))
+            << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("defaultDisplayName:{Copy}")));
         EXPECT_FALSE(error.isSevere());
     }
     EXPECT_THROW(waitForTask(service->overwrite(Preset(target), Preset(untagged))), SRException);
