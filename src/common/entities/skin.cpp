@@ -13,4 +13,11 @@ Skin::Skin(Fields fields)
     m_fields.tags.clear();
 }
 
+QString Skin::toString() const
+{
+    return QStringLiteral("Skin id:{") + m_fields.id + QStringLiteral("}, name:{") + m_fields.name
+        + QStringLiteral("}, assetName:{") + m_fields.assetName + QStringLiteral("}, aliasProductionCode:{")
+        + m_fields.aliasProductionCode + QLatin1Char('}');
+}
+
 } // namespace sonorell

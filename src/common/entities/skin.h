@@ -47,6 +47,9 @@ public:
     const QString& aliasProductionCode() const { return m_fields.aliasProductionCode; }
     const SRAliasTagItemList& tagItemList() const { return m_tagItemList; }
 
+    // "Skin id:{<id>}, name:{<name>}, assetName:{<asset name>}, aliasProductionCode:{<code>}"
+    QString toString() const;
+
 private:
     Fields m_fields;
     SRAliasTagItemList m_tagItemList;
