@@ -5,6 +5,7 @@
 #include "common/repositories/reactive.h"
 
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -23,6 +24,8 @@ public:
     // a record: a new empty list, with the kept list and the stream left as they were.
     virtual QCoro::Task<std::shared_ptr<const SceneList>> load(Preset preset) = 0;
     virtual QCoro::Task<std::shared_ptr<const SceneList>> loadCurrentScenes() = 0;
+    // The preset last given to load, also one without a record; none before the first load.
+    virtual std::optional<Preset> preset() const = 0;
     // The kept list itself: later changes show through it.
     virtual std::shared_ptr<const SceneList> scenes() const = 0;
     // Appends the scene; gives it as kept, with its position.

@@ -18,6 +18,7 @@ public:
 
     QCoro::Task<std::shared_ptr<const SceneList>> load(Preset preset) override;
     QCoro::Task<std::shared_ptr<const SceneList>> loadCurrentScenes() override;
+    std::optional<Preset> preset() const override { return m_preset; }
     std::shared_ptr<const SceneList> scenes() const override { return m_scenes; }
     QCoro::Task<SceneConfigRef> create(SceneConfigRef scene) override;
     QCoro::Task<void> update(SceneConfigRef scene) override;
