@@ -112,15 +112,18 @@ TEST_F(OrnamentsTest, GradientMaskColoursTheChildsOpaquePixels)
     auto* layout = new QHBoxLayout(&row);
     layout->setContentsMargins(50, 0, 0, 0);
     layout->addWidget(new GradientMask(gradient, new HalfFilled));
-    const QImage image = renderWidget(row, { 150, 20 });
-    // The gradient spans the child from its own left edge, not the window's.
-    EXPECT_TRUE(colorNear(pixelAt(image, { 50.5, 2 }), QColor(255, 0, 0), 6));
-    EXPECT_TRUE(colorNear(pixelAt(image, { 149.5, 2 }), QColor(0, 0, 255), 6));
-    const QColor middle = pixelAt(image, { 100, 2 });
-    EXPECT_NEAR(middle.red(), 128, 8);
-    EXPECT_NEAR(middle.blue(), 128, 8);
-    EXPECT_EQ(pixelAt(image, { 100, 15 }).alpha(), 0);
-    EXPECT_EQ(pixelAt(image, { 20, 2 }).alpha(), 0);
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        const QImage image = renderWidget(row, { 150, 20 }, ratio);
+        // The gradient spans the child from its own left edge, not the window's.
+        EXPECT_TRUE(colorNear(pixelAt(image, { 50.5, 2 }), QColor(255, 0, 0), 6));
+        EXPECT_TRUE(colorNear(pixelAt(image, { 149.5, 2 }), QColor(0, 0, 255), 6));
+        const QColor middle = pixelAt(image, { 100, 2 });
+        EXPECT_NEAR(middle.red(), 128, 8);
+        EXPECT_NEAR(middle.blue(), 128, 8);
+        EXPECT_EQ(pixelAt(image, { 100, 15 }).alpha(), 0);
+        EXPECT_EQ(pixelAt(image, { 20, 2 }).alpha(), 0);
+    }
 }
 
 TEST_F(OrnamentsTest, Gallery)
