@@ -234,6 +234,22 @@ TEST_F(DownloadBlocTest, RetrySkipAndTheLoadedOrder)
     EXPECT_TRUE(bloc->state().background());
 }
 
+TEST_F(DownloadBlocTest, ClosingEndsTheSubscriptionToTheManager)
+{
+    const auto c = candidate(1, QStringLiteral("h1"), QStringLiteral("a"));
+    auto plan = std::make_shared<AssetSyncPlan>();
+    plan->downloadCandidates = { c };
+    bloc->add(LoadPlanEvent(plan, false));
+    bloc->add(StartDownloadsEvent({ c }, 4));
+    settle();
+    EXPECT_EQ(kinds(), QStringList { "DownloadInProgress" });
+    bloc->close();
+    service->progress.value(QStringLiteral("h1"))(0.5);
+    service->finish(QStringLiteral("h1"));
+    settle();
+    EXPECT_EQ(std::get<DownloadInProgress>(bloc->state().tasks().at(0)).progress, 0.0);
+}
+
 TEST(DownloadStateTest, PhaseOfTheTasks)
 {
     const std::shared_ptr<DownloadCandidate> none;

@@ -25,24 +25,18 @@ DownloadBloc::DownloadBloc(std::shared_ptr<DownloadManager> manager, QObject* pa
     on<RetryDownloadEvent>([](const RetryDownloadEvent&, Emit&) -> QCoro::Task<void> { co_return; });
     m_subscription = QObject::connect(m_manager.get(), &DownloadManager::taskPublished, this,
         [this](const DownloadTask& task) { onTask(task); });
+    // Closing ends the subscription: the manager outlives the holder.
+    connect(this, &BlocBase::closed, this, [this] { QObject::disconnect(m_subscription); });
 }
 
 DownloadBloc::~DownloadBloc()
 {
-    QObject::disconnect(m_subscription);
-}
-
-void DownloadBloc::closeBloc()
-{
-    QObject::disconnect(m_subscription);
+    // Closed here, while the subscription still exists, not by the base's destructor.
     close();
 }
 
 void DownloadBloc::onTask(const DownloadTask& task)
 {
-    if (isClosed()) {
-        return;
-    }
     QList<DownloadTask> tasks = state().tasks();
     const DownloadCandidate* candidate = candidateOf(task).get();
     const auto known = std::find_if(tasks.begin(), tasks.end(),

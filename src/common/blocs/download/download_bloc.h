@@ -22,9 +22,6 @@ public:
     explicit DownloadBloc(std::shared_ptr<DownloadManager> manager, QObject* parent = nullptr);
     ~DownloadBloc() override;
 
-    // Ends the subscription to the manager and closes the holder.
-    void closeBloc();
-
 private:
     void onTask(const DownloadTask& task);
 
