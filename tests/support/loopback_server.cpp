@@ -169,10 +169,49 @@ void LoopbackServer::readFrom(QTcpSocket* socket)
         for (const auto& [name, value] : response.headers) {
             out += name + ": " + value + "\r\n";
         }
-        out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        if (response.chunked) {
+            out += "Transfer-Encoding: chunked\r\n";
+        } else {
+            out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+        }
         out += "Connection: keep-alive\r\n\r\n";
-        out += response.body;
         socket->write(out);
+        if (response.gate && !response.gate->isOpen()) {
+            const QPointer<QTcpSocket> target(socket);
+            connect(response.gate.get(), &ResponseGate::opened, this, [this, target, response] {
+                if (target) {
+                    writeBody(target, response);
+                }
+            }, Qt::SingleShotConnection);
+            return;
+        }
+        writeBody(socket, response);
+    }
+}
+
+void LoopbackServer::writeBody(QTcpSocket* socket, const ScriptedResponse& response)
+{
+    QByteArray body = response.body;
+    const bool drop = response.dropAfterBytes >= 0 && response.dropAfterBytes < body.size();
+    if (drop) {
+        body.truncate(response.dropAfterBytes);
+    }
+    if (response.chunked) {
+        QByteArray out;
+        for (qsizetype at = 0; at < body.size(); at += response.chunkBytes) {
+            const QByteArray piece = body.mid(at, response.chunkBytes);
+            out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+        }
+        if (!drop) {
+            out += "0\r\n\r\n";
+        }
+        socket->write(out);
+    } else {
+        socket->write(body);
+    }
+    if (drop) {
+        socket->flush();
+        socket->disconnectFromHost();
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class QSslSocket;
 
@@ -26,12 +27,38 @@ struct RecordedRequest {
     QByteArray body;
 };
 
+// Holds back the body of the responses that carry it until the test opens it.
+class ResponseGate : public QObject {
+    Q_OBJECT
+
+public:
+    void open()
+    {
+        m_open = true;
+        Q_EMIT opened();
+    }
+    bool isOpen() const { return m_open; }
+
+Q_SIGNALS:
+    void opened();
+
+private:
+    bool m_open = false;
+};
+
 struct ScriptedResponse {
     int status = 200;
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
     // Close the connection without answering, to show a broken transfer.
     bool dropConnection = false;
+    // Without "Content-Length": the body goes out in chunked encoding, chunkBytes per chunk.
+    bool chunked = false;
+    qsizetype chunkBytes = 4096;
+    // Close the connection once this many body bytes went out.
+    qsizetype dropAfterBytes = -1;
+    // The head goes out at once, the body once the gate is open.
+    std::shared_ptr<ResponseGate> gate;
 
     static ScriptedResponse json(const QByteArray& body, int status = 200);
 };
@@ -70,6 +97,7 @@ private:
         QByteArray buffer;
     };
     void readFrom(QTcpSocket* socket);
+    void writeBody(QTcpSocket* socket, const ScriptedResponse& response);
     ScriptedResponse answer(const RecordedRequest& request);
 
     bool m_useTls;

@@ -5,6 +5,18 @@
 
 namespace sonorell {
 
+namespace {
+
+QSet<QString>& processExcludedStates()
+{
+    static QSet<QString> types;
+    return types;
+}
+
+} // namespace
+
+void SonorellBlocObserver::addExcludedStateType(const QString& typeName) { processExcludedStates().insert(typeName); }
+
 SonorellBlocObserver::SonorellBlocObserver(const QStringList& excludedTypes)
     : m_excluded(excludedTypes.cbegin(), excludedTypes.cend())
 {
@@ -20,8 +32,10 @@ void SonorellBlocObserver::onEvent(const BlocBase& bloc, const ObservedValue& ev
 
 void SonorellBlocObserver::onTransition(const BlocBase& bloc, const ObservedTransition& transition)
 {
-    if (m_excluded.contains(transition.currentState.typeName())
-        || m_excluded.contains(transition.nextState.typeName())) {
+    const QSet<QString>& excludedStates = processExcludedStates();
+    if (m_excluded.contains(transition.currentState.typeName()) || m_excluded.contains(transition.nextState.typeName())
+        || excludedStates.contains(transition.currentState.typeName())
+        || excludedStates.contains(transition.nextState.typeName())) {
         return;
     }
     QString line;

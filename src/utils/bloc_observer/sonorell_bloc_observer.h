@@ -25,6 +25,9 @@ public:
     static QString formatName(const QString& textForm);
     static QString formatName(const ObservedValue& value) { return formatName(value.text()); }
 
+    // Leaves a state type out for every observer of the process; adding one again is harmless.
+    static void addExcludedStateType(const QString& typeName);
+
 private:
     QSet<QString> m_excluded;
 };

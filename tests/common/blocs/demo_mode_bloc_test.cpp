@@ -42,6 +42,11 @@ public:
         co_return std::make_shared<AssetSyncPlanResult>();
     }
     QCoro::Task<DiskSpaceCheck> ensureEnoughSpace(qint64 /*bytes*/) override { co_return DiskSpaceCheck {}; }
+    QCoro::Task<DownloadResult> downloadAssetVariant(
+        std::shared_ptr<DownloadCandidate> /*candidate*/, ProgressCallback /*onProgress*/) override
+    {
+        co_return DownloadResult {};
+    }
 
     int calls = 0;
     std::shared_ptr<const AssetSyncPlanResult> lastPlan;

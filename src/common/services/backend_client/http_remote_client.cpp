@@ -26,6 +26,17 @@ QCoro::Task<HttpResponse> HttpRemoteClient::send(const HttpRequest& request, qin
     co_return co_await sendOnce(copyRequest(request), maxBodyBytes, false);
 }
 
+QCoro::Task<HttpResponseHead> HttpRemoteClient::stream(const HttpRequest& request, HeadSink onHead, ChunkSink onChunk)
+{
+    std::unique_ptr<HttpRequest> copy = copyRequest(request);
+    for (const std::shared_ptr<IRequestInterceptor>& interceptor : m_requestInterceptors) {
+        copy = co_await interceptor->onRequest(std::move(copy));
+    }
+    auto streamed = m_client->stream(*copy, std::move(onHead), std::move(onChunk));
+    HttpResponseHead head = co_await std::move(streamed);
+    co_return head;
+}
+
 QCoro::Task<HttpResponse> HttpRemoteClient::sendOnce(
     std::unique_ptr<HttpRequest> request, qint64 maxBodyBytes, bool isResend)
 {

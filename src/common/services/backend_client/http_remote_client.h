@@ -26,6 +26,9 @@ public:
     // The interceptors and the renewal; the response interceptors do not run here. The request
     // itself stays as given: a copy goes out.
     QCoro::Task<HttpResponse> send(const HttpRequest& request, qint64 maxBodyBytes = kApiBodyLimit) override;
+    // The request interceptors, then the inner client's stream; no renewal, as the body of a 401
+    // has already gone to the sink.
+    QCoro::Task<HttpResponseHead> stream(const HttpRequest& request, HeadSink onHead, ChunkSink onChunk) override;
 
     QCoro::Task<HttpResponse> get(QUrl url);
     QCoro::Task<HttpResponse> post(QUrl url, QByteArray body);

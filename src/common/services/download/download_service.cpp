@@ -10,20 +10,30 @@
 #include "common/services/backend_client/orrin_api.h"
 #include "common/services/download/download_helper.h"
 #include "common/services/download/free_disk_space_override.h"
+#include "common/services/download/package_check.h"
 #include "common/services/download/sr_map_candidates_finder.h"
 #include "common/services/download/sri_content_update_info.h"
+#include "common/services/asset_metadata/orrin_alias.h"
+#include "common/services/asset_metadata/orrin_asset_variant.h"
+#include "common/utils/http/i_http_client.h"
 #include "common/utils/text_forms.h"
 #include "common/utils/util.h"
 #include "core/global_data/global_data.h"
 #include "utils/logger/logger.h"
 #include "utils/service_locator/service_locator.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QStorageInfo>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace sonorell {
 
@@ -177,7 +187,8 @@ QList<Alias> findAliasesToDelete(const std::vector<Alias>& installedAliases, con
 DownloadService::DownloadService(std::shared_ptr<OrrinApi> api,
     std::shared_ptr<IOrrinAssetMetadataService> metadata, std::shared_ptr<IAliasRepository> aliases,
     std::shared_ptr<IDownloadFileManager> downloadFiles, std::shared_ptr<IHttpClient> httpClient,
-    std::shared_ptr<ILocSitMusicRepository> musicMaps, FreeSpaceProbe freeSpace)
+    std::shared_ptr<ILocSitMusicRepository> musicMaps, FreeSpaceProbe freeSpace,
+    std::chrono::milliseconds packageIdleLimit)
     : m_api(std::move(api))
     , m_metadata(std::move(metadata))
     , m_aliases(std::move(aliases))
@@ -185,6 +196,7 @@ DownloadService::DownloadService(std::shared_ptr<OrrinApi> api,
     , m_httpClient(std::move(httpClient))
     , m_musicMaps(std::move(musicMaps))
     , m_freeSpace(std::move(freeSpace))
+    , m_packageIdleLimit(packageIdleLimit)
 {
 }
 
@@ -336,6 +348,177 @@ DownloadService::ChangePlan DownloadService::planChanges(const QList<AliasModel>
         merge(!finder.isSRMapToUpdate(), candidates, finder.candidates()));
     plan.aliasesToDelete = findAliasesToDelete(installedAliases, ownedCodes);
     return plan;
+}
+
+QCoro::Task<DownloadResult> DownloadService::downloadAssetVariant(
+    std::shared_ptr<DownloadCandidate> candidate, ProgressCallback onProgress)
+{
+    const QString linkText = candidate->downloadLink().toString();
+    std::optional<QString> obtained;
+    QString failure;
+    try {
+        // Before the hash names any file, also the one looked for in the cache.
+        PackageCheck::requireSafeHash(candidate->downloadLink().hash());
+        std::optional<DownloadResult> reused = co_await canSkipDownload(candidate);
+        if (reused) {
+            co_return *reused;
+        }
+        auto transfer = downloadFile(candidate, std::move(onProgress));
+        obtained = co_await std::move(transfer);
+        if (!obtained) {
+            co_return DownloadResult {};
+        }
+        const QString path = renameDownloadedFile(*obtained, *candidate);
+        obtained.reset();
+        log(QStringLiteral("downloaded: ") + linkText + QStringLiteral(" to file:") + path);
+        m_downloadedHashes << candidate->downloadLink().hash();
+        co_return DownloadResult { path };
+    } catch (...) {
+        failure = errorText(std::current_exception());
+    }
+    Logger().error(LogModule::download, QStringLiteral("Download failed: ") + linkText + QStringLiteral(" exception:") + failure);
+    if (obtained && QFile::exists(*obtained)) {
+        QFile::remove(*obtained);
+    }
+    co_return DownloadResult {};
+}
+
+QCoro::Task<std::optional<DownloadResult>> DownloadService::canSkipDownload(
+    std::shared_ptr<DownloadCandidate> candidate)
+{
+    const QString hash = candidate->downloadLink().hash();
+    PackageCheck::requireSafeHash(hash);
+    const QString path = co_await m_downloadFiles->getFile(hash);
+    const QFileInfo cached(path);
+    if (cached.isFile()) {
+        if (cached.size() != candidate->size()) {
+            const auto variant = candidate->orrinAlias()->assetVariant();
+            Logger().warning(LogModule::download,
+                QStringLiteral("Local asset zip-package has different size than ORRIN one.\n - Orrin: ")
+                    + (variant ? variant->toString() : QStringLiteral("null"))
+                    + QStringLiteral("\n - Size of local package: ") + QString::number(cached.size()));
+            co_return std::nullopt;
+        }
+        if (PackageCheck::isDigest(hash)) {
+            const QByteArray digest = co_await PackageCheck::sha256OfFile(path);
+            try {
+                PackageCheck::verify(*candidate, cached.size(), digest);
+            } catch (const SRException&) {
+                // Logged by the check; fetched again and replaced at the rename.
+                co_return std::nullopt;
+            }
+        }
+        log(QStringLiteral("Asset zip-package already exists in cache: ") + candidate->downloadLink().toString());
+        co_return DownloadResult { path };
+    }
+    if (m_downloadedHashes.contains(hash)) {
+        log(QStringLiteral("Already downloaded/download in progress: ") + candidate->alias().toString());
+        co_return DownloadResult { QDir(m_downloadFiles->rootPath()).filePath(hash) };
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> DownloadService::downloadFile(
+    std::shared_ptr<DownloadCandidate> candidate, ProgressCallback onProgress)
+{
+    const AssetVariantDownloadLink& link = candidate->downloadLink();
+    PackageCheck::requireSafeHash(link.hash());
+    PlainHttpRequest request;
+    request.url = QUrl(link.link(), QUrl::StrictMode);
+    if (!request.url.isValid() || request.url.scheme() != QLatin1String("https")) {
+        throw SRException(QStringLiteral("Package link is no https address: ") + link.link());
+    }
+    request.redirectsMayLeaveOrigin = true;
+    request.maxRedirects = 5;
+    request.idleLimit = m_packageIdleLimit;
+
+    const qint64 expected = candidate->size();
+    const QString path = co_await m_downloadFiles->createFile(QStringLiteral("_chunk_") + link.hash());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw SRException(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+    }
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    qint64 total = expected;
+    qint64 received = 0;
+    const IHttpClient::HeadSink onHead = [&total, expected](const HttpResponseHead& head) {
+        if (head.statusCode < 200 || head.statusCode > 299) {
+            throw SRException(QStringLiteral("Package answer has HTTP status %1").arg(head.statusCode));
+        }
+        if (head.contentLength && *head.contentLength > expected) {
+            throw SRException(
+                QStringLiteral("Package declares %1 bytes, more than %2").arg(*head.contentLength).arg(expected));
+        }
+        if (head.contentLength && *head.contentLength > 0) {
+            total = *head.contentLength;
+        }
+    };
+    const IHttpClient::ChunkSink onChunk = [&](const QByteArray& chunk) {
+        received += chunk.size();
+        if (received > expected) {
+            throw SRException(QStringLiteral("Package sends more than %1 bytes").arg(expected));
+        }
+        if (onProgress) {
+            onProgress(total > 0 ? std::min(1.0, static_cast<double>(received) / static_cast<double>(total)) : 1.0);
+        }
+        if (file.write(chunk) != chunk.size()) {
+            throw SRException(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+        }
+        digest.addData(chunk);
+    };
+    try {
+        auto streamed = m_httpClient->stream(request, onHead, onChunk);
+        co_await std::move(streamed);
+        if (!file.flush()) {
+            throw SRException(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+        }
+        file.close();
+        PackageCheck::verify(*candidate, received, digest.result().toHex());
+    } catch (...) {
+        file.close();
+        // Nothing half-written may be taken for a package later.
+        QFile::remove(path);
+        throw;
+    }
+    co_return path;
+}
+
+QString DownloadService::renameDownloadedFile(const QString& file, const DownloadCandidate& candidate)
+{
+    const QString hash = candidate.downloadLink().hash();
+    PackageCheck::requireSafeHash(hash);
+    const QString target = QFileInfo(file).absolutePath() + QLatin1Char('/') + hash;
+    std::error_code error;
+    // Replaces an older package of that name in one step.
+    std::filesystem::rename(file.toStdString(), target.toStdString(), error);
+    if (error) {
+        throw SRException(QStringLiteral("Cannot rename ") + file + QStringLiteral(": ")
+            + QString::fromStdString(error.message()));
+    }
+    return target;
+}
+
+QCoro::Task<bool> DownloadService::isFileDownloaded(QString hash)
+{
+    if (!PackageCheck::isSafeHash(hash)) {
+        co_return false;
+    }
+    const bool exists = co_await m_downloadFiles->existsFile(hash);
+    co_return exists;
+}
+
+QCoro::Task<void> DownloadService::clearAllDownloads()
+{
+    m_downloadedHashes.clear();
+    const QDir root(m_downloadFiles->rootPath());
+    if (!root.exists()) {
+        QDir().mkpath(root.path());
+        co_return;
+    }
+    const QStringList entries = root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        co_await m_downloadFiles->deletePath(entry, true);
+    }
 }
 
 } // namespace sonorell

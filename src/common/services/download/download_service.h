@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,9 @@ class DownloadService final : public IDownloadService {
 public:
     static constexpr const char* kTypeName = "DownloadService";
 
+    // Packages come from a content host that may pause longer than the back end's API.
+    static constexpr std::chrono::milliseconds kPackageIdleLimit { 60'000 };
+
     // The free space of the volume holding a folder, in megabytes; none when the platform
     // cannot tell.
     using FreeSpaceProbe = std::function<std::optional<double>(const QString& folder)>;
@@ -39,13 +43,28 @@ public:
     DownloadService(std::shared_ptr<OrrinApi> api, std::shared_ptr<IOrrinAssetMetadataService> metadata,
         std::shared_ptr<IAliasRepository> aliases, std::shared_ptr<IDownloadFileManager> downloadFiles,
         std::shared_ptr<IHttpClient> httpClient, std::shared_ptr<ILocSitMusicRepository> musicMaps,
-        FreeSpaceProbe freeSpace = platformFreeSpaceMB);
+        FreeSpaceProbe freeSpace = platformFreeSpaceMB,
+        std::chrono::milliseconds packageIdleLimit = kPackageIdleLimit);
 
     QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> checkForChangesFiltered() override;
     QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> createAssetSyncPlanResult(
         DownloadCandidates candidates, QList<Alias> aliasesToDelete) override;
     // Twice the packages, rounded up to whole megabytes, and 256 MB more must be free.
     QCoro::Task<DiskSpaceCheck> ensureEnoughSpace(qint64 bytes) override;
+
+    QCoro::Task<DownloadResult> downloadAssetVariant(
+        std::shared_ptr<DownloadCandidate> candidate, ProgressCallback onProgress) override;
+    // The package already in the download folder when it is whole, or one downloaded in this run.
+    QCoro::Task<std::optional<DownloadResult>> canSkipDownload(std::shared_ptr<DownloadCandidate> candidate);
+    // Streams the package into "_chunk_<hash>" and checks it; gives that file's path. Raises on
+    // any failure, after deleting the unfinished file.
+    QCoro::Task<std::optional<QString>> downloadFile(
+        std::shared_ptr<DownloadCandidate> candidate, ProgressCallback onProgress);
+    // Gives the file its hash as name, replacing a file of that name; returns the new path.
+    QString renameDownloadedFile(const QString& file, const DownloadCandidate& candidate);
+    QCoro::Task<bool> isFileDownloaded(QString hash);
+    // Forgets the downloaded hashes and empties the download folder.
+    QCoro::Task<void> clearAllDownloads();
 
     // The package hashes downloaded since the last change detection.
     const QStringList& downloadedHashes() const { return m_downloadedHashes; }
@@ -78,6 +97,7 @@ private:
     std::shared_ptr<IHttpClient> m_httpClient;
     std::shared_ptr<ILocSitMusicRepository> m_musicMaps;
     FreeSpaceProbe m_freeSpace;
+    std::chrono::milliseconds m_packageIdleLimit;
     QStringList m_downloadedHashes;
 };
 

@@ -4,9 +4,11 @@
 #include "common/models/disk_space_info.h"
 #include "common/services/download/asset_sync_plan_result.h"
 #include "common/services/download/download_candidate.h"
+#include "common/services/download/download_result.h"
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
@@ -36,6 +38,14 @@ public:
         DownloadCandidates candidates, QList<Alias> aliasesToDelete)
         = 0;
     virtual QCoro::Task<DiskSpaceCheck> ensureEnoughSpace(qint64 bytes) = 0;
+
+    // Takes the fraction of the package received so far.
+    using ProgressCallback = std::function<void(double)>;
+    // Fetches one package into the download folder, or reuses the one there. Never raises: a
+    // failure gives a result without path.
+    virtual QCoro::Task<DownloadResult> downloadAssetVariant(
+        std::shared_ptr<DownloadCandidate> candidate, ProgressCallback onProgress)
+        = 0;
 };
 
 } // namespace sonorell

@@ -36,6 +36,46 @@ bool isHttpStatusError(QNetworkReply::NetworkError error)
         || error == QNetworkReply::ProxyAuthenticationRequiredError; // 407
 }
 
+// Qt hands over what it has buffered; a package is written on in pieces of at most this size.
+constexpr qint64 kChunkBytes = 256 * 1024;
+
+void collectCertificateErrors(QNetworkReply* raw, QObject* context, QStringList& errors)
+{
+    QObject::connect(raw, &QNetworkReply::sslErrors, context, [&errors](const QList<QSslError>& sslErrors) {
+        for (const QSslError& error : sslErrors) {
+            errors << error.errorString();
+        }
+    });
+}
+
+// Raises unless the request got a complete HTTP answer, whatever its status.
+void raiseTransportFailure(const QNetworkReply& reply, const QStringList& certificateErrors,
+    std::chrono::milliseconds idleLimit, const QString& requestText)
+{
+    const QNetworkReply::NetworkError error = reply.error();
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!certificateErrors.isEmpty()) {
+        throw HttpClientException(
+            QStringLiteral("CERTIFICATE_VERIFY_FAILED: ") + certificateErrors.join(QStringLiteral("; ")),
+            requestText);
+    }
+    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
+        throw HttpClientException(QStringLiteral("No data received for %1 ms").arg(idleLimit.count()), requestText);
+    }
+    if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error))) {
+        throw HttpClientException(reply.errorString(), requestText);
+    }
+}
+
+HttpHeaders headersOf(const QNetworkReply& reply)
+{
+    HttpHeaders headers;
+    for (const auto& [name, value] : reply.rawHeaderPairs()) {
+        headers.append(qMakePair(name, value));
+    }
+    return headers;
+}
+
 } // namespace
 
 QtHttpClient::QtHttpClient(std::chrono::milliseconds idleLimit)
@@ -79,12 +119,7 @@ QCoro::Task<HttpResponse> QtHttpClient::send(const HttpRequest& request, qint64 
         }
     };
     QObject::connect(raw, &QNetworkReply::readyRead, &context, readBody);
-    QObject::connect(
-        raw, &QNetworkReply::sslErrors, &context, [&certificateErrors](const QList<QSslError>& errors) {
-            for (const QSslError& error : errors) {
-                certificateErrors << error.errorString();
-            }
-        });
+    collectCertificateErrors(raw, &context, certificateErrors);
 
     co_await raw;
     readBody();
@@ -94,30 +129,64 @@ QCoro::Task<HttpResponse> QtHttpClient::send(const HttpRequest& request, qint64 
         throw HttpClientException(
             QStringLiteral("Response body larger than %1 bytes").arg(maxBodyBytes), requestText);
     }
-    const QNetworkReply::NetworkError error = raw->error();
-    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!certificateErrors.isEmpty()) {
-        throw HttpClientException(
-            QStringLiteral("CERTIFICATE_VERIFY_FAILED: ") + certificateErrors.join(QStringLiteral("; ")),
-            requestText);
-    }
-    if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-        throw HttpClientException(
-            QStringLiteral("No data received for %1 ms").arg(m_idleLimit.count()), requestText);
-    }
-    if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error))) {
-        throw HttpClientException(raw->errorString(), requestText);
-    }
+    raiseTransportFailure(*raw, certificateErrors, m_idleLimit, requestText);
 
     HttpResponse response;
-    response.statusCode = status.toInt();
-    for (const auto& [name, value] : raw->rawHeaderPairs()) {
-        response.headers.append(qMakePair(name, value));
-    }
+    response.statusCode = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.headers = headersOf(*raw);
     response.body = std::move(body);
     response.requestMethod = request.method;
     response.requestUrl = request.url;
     co_return response;
+}
+
+QCoro::Task<HttpResponseHead> QtHttpClient::stream(const HttpRequest& request, HeadSink onHead, ChunkSink onChunk)
+{
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(sendRequest(*m_manager, request));
+    QNetworkReply* const raw = reply.get();
+    QObject context;
+    QStringList certificateErrors;
+    collectCertificateErrors(raw, &context, certificateErrors);
+    std::optional<HttpResponseHead> head;
+    std::exception_ptr sinkError;
+    const auto deliver = [raw, &head, &sinkError, &onHead, &onChunk] {
+        if (sinkError || !raw->isOpen()) {
+            return;
+        }
+        try {
+            if (!head) {
+                HttpResponseHead received;
+                received.statusCode = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                received.headers = headersOf(*raw);
+                const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+                if (length.isValid()) {
+                    received.contentLength = length.toLongLong();
+                }
+                head = std::move(received);
+                onHead(*head);
+            }
+            while (raw->bytesAvailable() > 0) {
+                onChunk(raw->read(kChunkBytes));
+            }
+        } catch (...) {
+            // Qt's signals must not carry the error: the task raises it once the reply ended.
+            sinkError = std::current_exception();
+            QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    };
+    QObject::connect(raw, &QNetworkReply::readyRead, &context, deliver);
+
+    co_await raw;
+    if (sinkError) {
+        std::rethrow_exception(sinkError);
+    }
+    raiseTransportFailure(*raw, certificateErrors, request.idleLimit.value_or(m_idleLimit), request.text());
+    deliver();
+    if (sinkError) {
+        std::rethrow_exception(sinkError);
+    }
+    HttpResponseHead result = *head;
+    co_return result;
 }
 
 } // namespace sonorell

@@ -19,6 +19,7 @@ public:
     ~QtHttpClient() override;
 
     QCoro::Task<HttpResponse> send(const HttpRequest& request, qint64 maxBodyBytes = kApiBodyLimit) override;
+    QCoro::Task<HttpResponseHead> stream(const HttpRequest& request, HeadSink onHead, ChunkSink onChunk) override;
 
 private:
     std::unique_ptr<QNetworkAccessManager> m_manager;

@@ -70,10 +70,16 @@ QNetworkRequest HttpRequest::networkRequest() const
     if (!persistentConnection) {
         request.setRawHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
     }
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         followRedirects ? QNetworkRequest::SameOriginRedirectPolicy
-                                         : QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest::RedirectPolicy policy = QNetworkRequest::ManualRedirectPolicy;
+    if (followRedirects) {
+        policy = redirectsMayLeaveOrigin ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                         : QNetworkRequest::SameOriginRedirectPolicy;
+    }
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, policy);
     request.setMaximumRedirectsAllowed(maxRedirects);
+    if (idleLimit) {
+        request.setTransferTimeout(static_cast<int>(idleLimit->count()));
+    }
     return request;
 }
 

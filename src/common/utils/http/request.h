@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -38,6 +39,11 @@ public:
     bool persistentConnection = true;
     bool followRedirects = true;
     int maxRedirects = 5;
+    // Content hosts hand packages on to other hosts: then a redirect may change the origin, but
+    // never from https to http. Only for requests that carry no credentials.
+    bool redirectsMayLeaveOrigin = false;
+    // The client's own limit for a transfer without a byte unless set.
+    std::optional<std::chrono::milliseconds> idleLimit;
 
     std::optional<QByteArray> header(const QByteArray& name) const { return headerValue(headers, name); }
     void setHeader(const QByteArray& name, const QByteArray& value) { setHeaderValue(headers, name, value); }
@@ -45,7 +51,8 @@ public:
     QString text() const;
 
     // The headers, the connection mode and the redirect rules as Qt sends them. Redirects stay
-    // on the request's own origin, so the headers (the token among them) never reach another host.
+    // on the request's own origin, so the headers (the token among them) never reach another host,
+    // unless redirectsMayLeaveOrigin allows other https hosts.
     QNetworkRequest networkRequest() const;
 };
 

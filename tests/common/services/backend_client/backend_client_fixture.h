@@ -66,6 +66,14 @@ public:
         co_return response;
     }
 
+    QCoro::Task<HttpResponseHead> stream(const HttpRequest& request, HeadSink onHead, ChunkSink onChunk) override
+    {
+        auto streamed = m_inner->stream(request, std::move(onHead), std::move(onChunk));
+        HttpResponseHead head = co_await std::move(streamed);
+        statuses << head.statusCode;
+        co_return head;
+    }
+
     bool held = false;
     int waiting = 0;
     QList<int> statuses;

@@ -286,7 +286,7 @@ TEST_F(BackendClientTest, ErrorAnswersBecomeExceptionsButA404WithErrorBodyPasses
     store(gm(tokens.access, tokens.refresh));
     backend.setRouteJson(QStringLiteral("/json404"), R"({"status":"NOT_FOUND","message":"none"})", 404);
     backend.setRoute(
-        QStringLiteral("/text404"), ScriptedResponse { 404, "<html>not found</html>", {}, false });
+        QStringLiteral("/text404"), ScriptedResponse { 404, "<html>not found</html>", {}, false, false, 4096, -1, {} });
     backend.setRouteJson(
         QStringLiteral("/json500"), R"({"status":"INTERNAL_SERVER_ERROR","message":"boom"})", 500);
     backend.setRouteJson(QStringLiteral("/list404"), R"([1,2])", 404);

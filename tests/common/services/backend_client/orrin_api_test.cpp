@@ -217,7 +217,7 @@ TEST_F(OrrinApiTest, TheCustomerDetailIsAskedOnceWithoutLogLine)
     const QString customerPath = QStringLiteral("/api/v1/customer");
     backend.setRouteJson(customerPath, R"({"status":"INTERNAL_SERVER_ERROR","message":"x"})", 500);
     EXPECT_TRUE(raisedAs<ApiException>([&] { waitForTask(api->getCustomerDetail()); }).has_value());
-    backend.setRoute(customerPath, ScriptedResponse { 502, "Bad gateway", {}, false });
+    backend.setRoute(customerPath, ScriptedResponse { 502, "Bad gateway", {}, false, false, 4096, -1, {} });
     const auto http = raisedAs<HttpException>([&] { waitForTask(api->getCustomerDetail()); });
     ASSERT_TRUE(http.has_value());
     EXPECT_EQ(http->typeName(), QStringLiteral("HttpException"));
