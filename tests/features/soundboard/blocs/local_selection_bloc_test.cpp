@@ -351,3 +351,49 @@ TEST_F(LocalSelectionBlocTest, StartsFromTheSnapshotsButtonSituationIntensityAnd
 
 } // namespace
 } // namespace sonorell::testing
+
+namespace sonorell::testing {
+namespace {
+
+SceneStates selectedScene(int buttonIndex, bool apply)
+{
+    const auto scene = std::make_shared<const SceneConfig>(
+        UuidValue(QStringLiteral("5c000000-0000-1000-8000-000000000001")), QStringLiteral("Storm"), 0,
+        Parameters({ .buttonIndex = buttonIndex }), MicroDateTime());
+    return SceneSelectedState({ scene }, Preset(PresetData(PresetData::Fields {})), scene, apply);
+}
+
+struct SceneCase {
+    const char* name;
+    int buttonIndex;
+    bool apply;
+    bool closeAt50ms;
+    const char* expected;
+};
+
+class LocalSelectionSceneTest : public LocalSelectionBlocTest,
+                                public ::testing::WithParamInterface<SceneCase> { };
+
+TEST_P(LocalSelectionSceneTest, SelectsTheLocationOnTheScenesButton100msLater)
+{
+    const SceneCase& c = GetParam();
+    make(one(0, false));
+    m_scenes.emitState(selectedScene(c.buttonIndex, c.apply));
+    tests::drainEvents();
+    advance(std::chrono::milliseconds(50));
+    EXPECT_EQ(current(), QStringLiteral("D0"));
+    if (c.closeAt50ms) {
+        m_bloc->close();
+    }
+    advance(std::chrono::milliseconds(60));
+    EXPECT_EQ(current(), QString::fromLatin1(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, LocalSelectionSceneTest,
+    ::testing::Values(SceneCase { "Match", 3, true, false, "D3" },
+        SceneCase { "NoMatch", 7, true, false, "D0" }, SceneCase { "ApplyCleared", 3, false, false, "D0" },
+        SceneCase { "ClosedWithinTheDelay", 3, true, true, "D0" }),
+    [](const ::testing::TestParamInfo<SceneCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace sonorell::testing
