@@ -217,9 +217,9 @@ TEST_F(PackageDownloadTest, AStalledTransferEndsAtTheIdleLimit)
 {
     LogCapture log;
     log.init();
-    DownloadService stalling(api, metadata, nullptr, std::make_shared<DownloadFileManager>(downloads.path()),
-        platformClient, nullptr, [](const QString&) { return std::optional<double>(1e6); },
-        std::chrono::milliseconds(300));
+    DownloadService stalling(
+        api, metadata, nullptr, std::make_shared<DownloadFileManager>(downloads.path()), platformClient,
+        nullptr, [](const QString&) { return std::optional<double>(1e6); }, std::chrono::milliseconds(300));
     const QByteArray bytes = package(200'000);
     const auto c = candidate(1, sha256(bytes), bytes.size());
     write(inFolder(sha256(bytes)), "older");
@@ -230,8 +230,7 @@ TEST_F(PackageDownloadTest, AStalledTransferEndsAtTheIdleLimit)
     host.setResponse("GET", QStringLiteral("/p1"), response);
 
     QList<double> fractions;
-    auto stalled = stalling.downloadAssetVariant(
-        c, [&fractions](double x) { fractions << x; });
+    auto stalled = stalling.downloadAssetVariant(c, [&fractions](double x) { fractions << x; });
     EXPECT_FALSE(waitForTask(std::move(stalled)).filePath.has_value());
     // Part of the body arrived before the stall and was written, then removed.
     ASSERT_FALSE(fractions.isEmpty());
