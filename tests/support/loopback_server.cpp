@@ -175,41 +175,57 @@ void LoopbackServer::readFrom(QTcpSocket* socket)
             out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         }
         out += "Connection: keep-alive\r\n\r\n";
-        socket->write(out);
+        const QByteArray body = wireBody(response);
         if (response.gate && !response.gate->isOpen()) {
+            socket->write(out + body.left(response.gateAfterBytes));
             const QPointer<QTcpSocket> target(socket);
-            connect(response.gate.get(), &ResponseGate::opened, this, [this, target, response] {
+            const QByteArray rest = body.mid(response.gateAfterBytes);
+            connect(response.gate.get(), &ResponseGate::opened, this, [target, response, rest] {
                 if (target) {
-                    writeBody(target, response);
+                    target->write(rest);
+                    endBody(target, response);
                 }
             }, Qt::SingleShotConnection);
             return;
         }
-        writeBody(socket, response);
+        socket->write(out + body);
+        endBody(socket, response);
     }
 }
 
-void LoopbackServer::writeBody(QTcpSocket* socket, const ScriptedResponse& response)
+namespace {
+
+bool dropsBody(const ScriptedResponse& response)
+{
+    return response.dropAfterBytes >= 0 && response.dropAfterBytes < response.body.size();
+}
+
+} // namespace
+
+QByteArray LoopbackServer::wireBody(const ScriptedResponse& response)
 {
     QByteArray body = response.body;
-    const bool drop = response.dropAfterBytes >= 0 && response.dropAfterBytes < body.size();
+    const bool drop = dropsBody(response);
     if (drop) {
         body.truncate(response.dropAfterBytes);
     }
-    if (response.chunked) {
-        QByteArray out;
-        for (qsizetype at = 0; at < body.size(); at += response.chunkBytes) {
-            const QByteArray piece = body.mid(at, response.chunkBytes);
-            out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
-        }
-        if (!drop) {
-            out += "0\r\n\r\n";
-        }
-        socket->write(out);
-    } else {
-        socket->write(body);
+    if (!response.chunked) {
+        return body;
     }
-    if (drop) {
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += response.chunkBytes) {
+        const QByteArray piece = body.mid(at, response.chunkBytes);
+        out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    if (!drop) {
+        out += "0\r\n\r\n";
+    }
+    return out;
+}
+
+void LoopbackServer::endBody(QTcpSocket* socket, const ScriptedResponse& response)
+{
+    if (dropsBody(response)) {
         socket->flush();
         socket->disconnectFromHost();
     }

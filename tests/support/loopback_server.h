@@ -57,8 +57,10 @@ struct ScriptedResponse {
     qsizetype chunkBytes = 4096;
     // Close the connection once this many body bytes went out.
     qsizetype dropAfterBytes = -1;
-    // The head goes out at once, the body once the gate is open.
+    // The head and the first gateAfterBytes of the body (as sent, chunk framing included) go out
+    // at once, the rest once the gate is open.
     std::shared_ptr<ResponseGate> gate;
+    qsizetype gateAfterBytes = 0;
 
     static ScriptedResponse json(const QByteArray& body, int status = 200);
 };
@@ -97,7 +99,9 @@ private:
         QByteArray buffer;
     };
     void readFrom(QTcpSocket* socket);
-    void writeBody(QTcpSocket* socket, const ScriptedResponse& response);
+    // The body as sent: chunk framing, cut short for a drop.
+    static QByteArray wireBody(const ScriptedResponse& response);
+    static void endBody(QTcpSocket* socket, const ScriptedResponse& response);
     ScriptedResponse answer(const RecordedRequest& request);
 
     bool m_useTls;

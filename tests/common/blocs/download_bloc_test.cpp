@@ -123,6 +123,67 @@ TEST_F(DownloadBlocTest, ProgressIsThinnedToHundredthsAndStartsAfreshOnRetry)
     }
 }
 
+TEST_F(DownloadBlocTest, FortyPackagesPublishAtMostAHundredAndOneReportsEach)
+{
+    const DownloadCandidates all = candidates(40);
+    QHash<QString, int> reports;
+    QObject::connect(manager.get(), &DownloadManager::taskPublished, [&](const DownloadTask& task) {
+        if (std::holds_alternative<DownloadInProgress>(task)) {
+            ++reports[candidateOf(task)->downloadLink().hash()];
+        }
+    });
+    auto plan = std::make_shared<AssetSyncPlan>();
+    plan->downloadCandidates = all;
+    bloc->add(LoadPlanEvent(plan, false));
+    bloc->add(StartDownloadsEvent(all, 40));
+    settle();
+    ASSERT_EQ(service->started.size(), 40);
+    // Interleaved, in steps far finer than a hundredth, each ending exactly at 1.0.
+    for (int step = 1; step <= 1000; ++step) {
+        for (const QString& hash : std::as_const(service->started)) {
+            service->progress.value(hash)(step == 1000 ? 1.0 : step / 1000.0);
+        }
+    }
+    for (const QString& hash : std::as_const(service->started)) {
+        service->finish(hash);
+    }
+    settle();
+    ASSERT_EQ(reports.size(), 40);
+    for (auto it = reports.cbegin(); it != reports.cend(); ++it) {
+        EXPECT_LE(it.value(), 101) << it.key().toStdString();
+        // Each hash is thinned against its own last fraction, not the others'.
+        EXPECT_GE(it.value(), 90) << it.key().toStdString();
+    }
+    EXPECT_EQ(bloc->state().phase(), DownloadPhase::completed);
+}
+
+TEST_F(DownloadBlocTest, AStartArrivingWhileAnotherRunsRunsBesideIt)
+{
+    const auto a = candidate(1, QStringLiteral("h1"), QStringLiteral("a"));
+    const auto b = candidate(2, QStringLiteral("h2"), QStringLiteral("b"));
+    const auto c = candidate(3, QStringLiteral("h3"), QStringLiteral("c"));
+    const auto sameAsA = candidate(4, QStringLiteral("h1"), QStringLiteral("d"));
+    auto plan = std::make_shared<AssetSyncPlan>();
+    plan->downloadCandidates = { a, b, c, sameAsA };
+    bloc->add(LoadPlanEvent(plan, false));
+    bloc->add(StartDownloadsEvent({ a, b }, 1));
+    bloc->add(StartDownloadsEvent({ c, sameAsA }, 2));
+    settle();
+    // The second start does not wait for the first; its copy of a running hash shares that transfer.
+    EXPECT_EQ(service->started, (QStringList { "h1", "h3" }));
+    service->finish(QStringLiteral("h3"));
+    settle();
+    EXPECT_EQ(service->started.size(), 2);
+    service->finish(QStringLiteral("h1"), QStringLiteral("/d/h1"));
+    settle();
+    EXPECT_EQ(service->started, (QStringList { "h1", "h3", "h2" }));
+    EXPECT_EQ(std::get<DownloadCompleted>(bloc->state().tasks().at(3)).filePath, QStringLiteral("/d/h1"));
+    service->finish(QStringLiteral("h2"));
+    settle();
+    EXPECT_EQ(kinds(), QStringList(4, QStringLiteral("DownloadCompleted")));
+    EXPECT_EQ(bloc->state().phase(), DownloadPhase::completed);
+}
+
 TEST_F(DownloadBlocTest, TwoCandidatesOfOneHashShareOneTransfer)
 {
     for (const std::optional<QString>& path :

@@ -212,3 +212,31 @@ TEST_F(PackageDownloadTest, AFailedTransferLeavesTheOlderPackageAndNoUnfinishedF
         ++id;
     }
 }
+
+TEST_F(PackageDownloadTest, AStalledTransferEndsAtTheIdleLimit)
+{
+    LogCapture log;
+    log.init();
+    DownloadService stalling(
+        api, metadata, nullptr, std::make_shared<DownloadFileManager>(downloads.path()), platformClient,
+        nullptr, [](const QString&) { return std::optional<double>(1e6); }, std::chrono::milliseconds(300));
+    const QByteArray bytes = package(200'000);
+    const auto c = candidate(1, sha256(bytes), bytes.size());
+    write(inFolder(sha256(bytes)), "older");
+    ScriptedResponse response;
+    response.body = bytes;
+    response.gate = std::make_shared<ResponseGate>();
+    response.gateAfterBytes = 50'000;
+    host.setResponse("GET", QStringLiteral("/p1"), response);
+
+    QList<double> fractions;
+    auto stalled = stalling.downloadAssetVariant(c, [&fractions](double x) { fractions << x; });
+    EXPECT_FALSE(waitForTask(std::move(stalled)).filePath.has_value());
+    // Part of the body arrived before the stall and was written, then removed.
+    ASSERT_FALSE(fractions.isEmpty());
+    EXPECT_LT(fractions.last(), 1.0);
+    EXPECT_EQ(folder(), QStringList { sha256(bytes) });
+    EXPECT_EQ(readAll(inFolder(sha256(bytes))), QByteArray("older"));
+    EXPECT_EQ(log.messagesContaining(QStringLiteral("No data received for 300 ms")).size(), 1);
+    response.gate->open();
+}
