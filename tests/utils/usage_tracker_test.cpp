@@ -1,21 +1,11 @@
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "support/log_capture.h"
+#include "support/usage_recorder.h"
 
 #include <gtest/gtest.h>
 
 namespace sonorell::testing {
 namespace {
-
-// Keeps its own record: the tracker is process-wide and holds on to it after the test.
-class RecordingApplication final : public UsageApplicationBase {
-public:
-    void report(UsageEvent event, const UsageTrackerData* data) override
-    {
-        record << usageEventName(event) + (data != nullptr ? QStringLiteral("|") + data->text() : QString());
-    }
-
-    QStringList record;
-};
 
 TEST(UsageTracker, WritesAppEventLinesWithAndWithoutData)
 {

@@ -1,4 +1,5 @@
 #include "common/services/local_playback/local_pipeline_fixture.h"
+#include "features/soundboard/blocs/scene_states_publisher.h"
 
 #include "common/blocs/scene/scene_state.h"
 #include "common/exception_handling/exceptions/general_exceptions.h"
@@ -44,15 +45,7 @@ private:
     std::vector<AssetInvalidException> m_errors;
 };
 
-// Publishes scene states as the scene holder does.
-class SceneStates_ : public StateHolder<SceneStates> {
-public:
-    SceneStates_()
-        : StateHolder("SceneBloc", SceneInitialState())
-    {
-    }
-    void emitState(SceneStates state) { publish(std::move(state)); }
-};
+using SceneStates_ = SceneStatesPublisher;
 
 class LocalSelectionBlocTest : public LocalPipelineFixture {
 protected:
