@@ -14,6 +14,7 @@
 #include "common/utils/task_utils.h"
 #include "engine_binding/playback/kesa_page_playback.h"
 #include "features/soundboard/blocs/global_selection/global_selection_bloc.h"
+#include "features/soundboard/blocs/scene_state_source.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -52,22 +53,10 @@ private:
     std::vector<AssetInvalidException> m_errors;
 };
 
-class SceneStates_ : public StateHolder<SceneStates> {
-public:
-    SceneStates_()
-        : StateHolder("SceneBloc", SceneInitialState())
-    {
-    }
-    void emitState(SceneStates state) { publish(std::move(state)); }
-};
-
 SceneStates appliedScene(QStringList codes, double globalsIntensity)
 {
-    const auto scene = std::make_shared<const SceneConfig>(
-        UuidValue(QStringLiteral("5c000000-0000-1000-8000-000000000002")), QStringLiteral("Storm"), 0,
-        Parameters({ .globalsProductionCodes = std::move(codes), .globalsIntensity = globalsIntensity }),
-        MicroDateTime());
-    return SceneSelectedState({ scene }, Preset(PresetData(PresetData::Fields {})), scene, true);
+    return selectedSceneState(
+        Parameters({ .globalsProductionCodes = std::move(codes), .globalsIntensity = globalsIntensity }));
 }
 
 QString code(int i)
@@ -193,7 +182,7 @@ protected:
     std::shared_ptr<KesaPlaybackStack> m_stack;
     std::shared_ptr<GlobalsPlaybackFactory> m_factory;
     std::shared_ptr<FixtureGlobals> m_repository;
-    SceneStates_ m_scenes;
+    SceneStateSource m_scenes;
     std::unique_ptr<GlobalSelectionBloc> m_bloc;
     BlocBase::Subscription m_subscription;
     std::vector<GlobalSelectionState> m_states;

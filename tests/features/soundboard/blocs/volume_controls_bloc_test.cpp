@@ -4,6 +4,7 @@
 #include "support/virtual_timers.h"
 
 #include "common/blocs/scene/scene_state.h"
+#include "features/soundboard/blocs/scene_state_source.h"
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,9 @@
 namespace sonorell::testing {
 namespace {
 
-class SceneStates_ : public StateHolder<SceneStates> {
-public:
-    SceneStates_()
-        : StateHolder("SceneBloc", SceneInitialState())
-    {
-    }
-    void emitState(SceneStates state) { publish(std::move(state)); }
-};
-
 SceneStates sceneWithTriangle(std::vector<double> position)
 {
-    const auto scene = std::make_shared<const SceneConfig>(
-        UuidValue(QStringLiteral("5c000000-0000-1000-8000-000000000003")), QStringLiteral("Calm"), 0,
-        Parameters({ .trianglePosition = std::move(position) }), MicroDateTime());
-    return SceneSelectedState({ scene }, Preset(PresetData(PresetData::Fields {})), scene, true);
+    return selectedSceneState(Parameters({ .trianglePosition = std::move(position) }));
 }
 
 struct StackVolume {
@@ -89,7 +78,7 @@ public:
 
     std::unique_ptr<tests::InitialisedLogCapture> m_log;
     tests::VirtualTimers m_timers;
-    SceneStates_ m_scenes;
+    SceneStateSource m_scenes;
     std::unique_ptr<VolumeControlsBloc> m_bloc;
 };
 
