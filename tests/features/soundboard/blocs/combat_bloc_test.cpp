@@ -1,5 +1,5 @@
 // The win and lose buttons: start, stop and switch only inside the combat situation.
-#include "features/soundboard/blocs/scene_states_publisher.h"
+#include "features/soundboard/blocs/scene_state_source.h"
 #include "support/log_capture.h"
 
 #include "common/repositories/situation/situation_repository.h"
@@ -44,7 +44,7 @@ protected:
     }
 
     SituationRepository m_situations;
-    SceneStatesPublisher m_scenes;
+    SceneStateSource m_scenes;
     std::optional<SituationCubit> m_situation;
     std::optional<CombatBloc> m_bloc;
     BlocBase::Subscription m_subscription;

@@ -1,10 +1,10 @@
 #include "common/services/local_playback/local_pipeline_fixture.h"
-#include "features/soundboard/blocs/scene_states_publisher.h"
 
 #include "common/blocs/scene/scene_state.h"
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "common/repositories/asset_metadata/i_location_asset_metadata_repository.h"
 #include "features/soundboard/blocs/local_selection/local_selection_bloc.h"
+#include "features/soundboard/blocs/scene_state_source.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +44,6 @@ private:
     LocalList m_locals;
     std::vector<AssetInvalidException> m_errors;
 };
-
-using SceneStates_ = SceneStatesPublisher;
 
 class LocalSelectionBlocTest : public LocalPipelineFixture {
 protected:
@@ -137,7 +135,7 @@ protected:
     QString current() const { return text(m_bloc->state()); }
 
     std::shared_ptr<FixtureLocations> m_repository;
-    SceneStates_ m_scenes;
+    SceneStateSource m_scenes;
     std::unique_ptr<LocalSelectionBloc> m_bloc;
     std::shared_ptr<LocalPlaybackCommandPipeline> m_pipeline;
     BlocBase::Subscription m_subscription;
@@ -350,10 +348,7 @@ namespace {
 
 SceneStates selectedScene(int buttonIndex, bool apply)
 {
-    const auto scene = std::make_shared<const SceneConfig>(
-        UuidValue(QStringLiteral("5c000000-0000-1000-8000-000000000001")), QStringLiteral("Storm"), 0,
-        Parameters({ .buttonIndex = buttonIndex }), MicroDateTime());
-    return SceneSelectedState({ scene }, Preset(PresetData(PresetData::Fields {})), scene, apply);
+    return selectedSceneState(Parameters({ .buttonIndex = buttonIndex }), apply);
 }
 
 struct SceneCase {

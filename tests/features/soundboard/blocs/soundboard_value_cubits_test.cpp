@@ -1,7 +1,7 @@
 // The soundboard's small value holders: rounding, scenes taken over only with the apply flag,
 // toggles, identity-compared collections and the "Now Playing" line.
 #include "common/entities/entity_fixture.h"
-#include "features/soundboard/blocs/scene_states_publisher.h"
+#include "features/soundboard/blocs/scene_state_source.h"
 #include "support/engine_fixture.h"
 #include "support/stack_fixture.h"
 
@@ -28,7 +28,7 @@ SceneStates selectedScene(Parameters::Fields fields, bool apply = true)
 
 TEST(IntensityCubitTest, KeepsTwoDecimalsAndIgnoresChangesAfterClose)
 {
-    SceneStatesPublisher scenes;
+    SceneStateSource scenes;
     IntensityCubit intensity(scenes, 0.5);
     int published = 0;
     const auto subscription = intensity.listen([&](double) { ++published; });
@@ -62,7 +62,7 @@ TEST_P(SceneFollowingTest, TakesTheScenesValuesOnlyWhenItIsApplied)
 {
     const SceneCase& c = GetParam();
     const SituationRepository situations;
-    SceneStatesPublisher scenes;
+    SceneStateSource scenes;
     SituationCubit situation(situations, scenes, QStringLiteral("relaxed"));
     SituationButtonCubit button(situations, scenes, *situation.state());
     LocalButtonCubit local(scenes, -1);
@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Scenes, SceneFollowingTest,
 TEST(SceneFollowingTest, NothingIsTakenAfterClose)
 {
     const SituationRepository situations;
-    SceneStatesPublisher scenes;
+    SceneStateSource scenes;
     SituationCubit situation(situations, scenes, QStringLiteral("relaxed"));
     situation.close();
     scenes.emitState(selectedScene({ .situation = QStringLiteral("combat") }));
@@ -107,7 +107,7 @@ TEST(SceneFollowingTest, NothingIsTakenAfterClose)
 TEST(MoodCubitTest, LabelsFollowTheIndexWhateverTheSituation)
 {
     const SituationRepository situations;
-    SceneStatesPublisher scenes;
+    SceneStateSource scenes;
     MoodCubit mood(scenes, 1);
     EXPECT_EQ(
         mood.getMoodLabel(*situations.situationWithId(QStringLiteral("combat"))), QStringLiteral("Neutral"));
