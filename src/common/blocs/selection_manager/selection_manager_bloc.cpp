@@ -9,6 +9,7 @@
 #include "common/repositories/situation/i_situation_repository.h"
 #include "common/services/recover/recover_service.h"
 #include "utils/bloc/state_wait.h"
+#include "common/utils/task_utils.h"
 #include "utils/persistent_storage/async_mutex.h"
 
 #include <chrono>
@@ -100,7 +101,7 @@ SelectionManagerBloc::SelectionManagerBloc(AssetMetadataBloc& assetMetadataBloc,
     on<SelectionManagerRecoverEvent>(&SelectionManagerBloc::onRecover);
     on<SelectionManagerSuspendEvent>(&SelectionManagerBloc::onSuspend);
     // Not awaited: only logs.
-    init();
+    startDetached(init());
 }
 
 SelectionManagerBloc::~SelectionManagerBloc() = default;
