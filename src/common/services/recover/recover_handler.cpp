@@ -1,6 +1,5 @@
 #include "common/services/recover/recover_handler.h"
 
-#include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/utils/task_utils.h"
 #include "utils/logger/logger.h"
 
@@ -15,7 +14,7 @@ QString typeOf(const SelectionManagerStates& state)
 
 } // namespace
 
-RecoverHandler::RecoverHandler(SelectionManagerBloc& selectionManager,
+RecoverHandler::RecoverHandler(const StateHolder<SelectionManagerStates>& selectionManager,
     std::function<QCoro::Task<void>()> openDialog, std::function<void()> onClosed)
     : m_openDialog(std::move(openDialog))
     , m_onClosed(std::move(onClosed))

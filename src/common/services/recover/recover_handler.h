@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/blocs/selection_manager/selection_manager_state.h"
-#include "utils/bloc/bloc_base.h"
+#include "utils/bloc/state_holder.h"
 
 #include <functional>
 #include <memory>
@@ -9,8 +9,6 @@
 #include <qcoro/qcorotask.h>
 
 namespace sonorell {
-
-class SelectionManagerBloc;
 
 // While nothing is selected, opens the universe start-up screen so that the user picks a universe
 // or restores the last settings. One dialog at a time.
@@ -20,7 +18,7 @@ public:
 
     // `openDialog` shows the start-up screen and completes when its dialog closes; `onClosed` runs
     // after each close. The selection manager must outlive the handler or its dispose().
-    RecoverHandler(SelectionManagerBloc& selectionManager, std::function<QCoro::Task<void>()> openDialog,
+    RecoverHandler(const StateHolder<SelectionManagerStates>& selectionManager, std::function<QCoro::Task<void>()> openDialog,
         std::function<void()> onClosed);
     ~RecoverHandler();
     RecoverHandler(const RecoverHandler&) = delete;
