@@ -118,37 +118,30 @@ QCoro::Task<bool> SuspendService::suspendPlayer()
 QCoro::Task<bool> SuspendService::resumePlayer()
 {
     trace(QStringLiteral("Resuming player..."));
-    std::exception_ptr failure;
-    try {
-        if (std::holds_alternative<SelectionManagerSuspendedState>(m_selectionManager.state())) {
-            m_selectionManager.add(SelectionManagerSuspendEvent(false));
-            auto wait = waitForState(m_selectionManager, &selectedOrInitial, kAnswerTimeout, &m_scheduler);
-            const auto reached = co_await std::move(wait);
-            if (!reached.has_value()) {
-                throw TimeoutException(QStringLiteral("SelectionManager did not resume in time"));
-            }
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        Logger().error(LogModule::selectionManager, describe(failure));
-        co_return false;
-    }
-    trace(QStringLiteral("resume player successful"));
-    co_return true;
+    const bool suspended = std::holds_alternative<SelectionManagerSuspendedState>(m_selectionManager.state());
+    auto task = resumeWhen(suspended, SelectionManagerSuspendEvent(false));
+    const bool resumed = co_await std::move(task);
+    co_return resumed;
 }
 
 QCoro::Task<bool> SuspendService::resumePlayerWith(Preset preset)
 {
     trace(QStringLiteral("Resuming player with given preset ") + preset.data().uuid().toString()
         + QStringLiteral("..."));
+    const SelectionManagerStates& current = m_selectionManager.state();
+    const bool applies = std::holds_alternative<SelectionManagerSuspendedState>(current)
+        || std::holds_alternative<SelectionManagerInitialState>(current);
+    auto task = resumeWhen(applies, SelectionManagerSelectEvent(preset.universe(), preset, false));
+    const bool resumed = co_await std::move(task);
+    co_return resumed;
+}
+
+QCoro::Task<bool> SuspendService::resumeWhen(bool applies, SelectionManagerEvents event)
+{
     std::exception_ptr failure;
     try {
-        const SelectionManagerStates& current = m_selectionManager.state();
-        if (std::holds_alternative<SelectionManagerSuspendedState>(current)
-            || std::holds_alternative<SelectionManagerInitialState>(current)) {
-            m_selectionManager.add(SelectionManagerSelectEvent(preset.universe(), preset, false));
+        if (applies) {
+            m_selectionManager.add(std::move(event));
             auto wait = waitForState(m_selectionManager, &selectedOrInitial, kAnswerTimeout, &m_scheduler);
             const auto reached = co_await std::move(wait);
             if (!reached.has_value()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/blocs/selection_manager/selection_manager_event.h"
 #include "common/exception_handling/base_exception.h"
 #include "utils/time/timeout_scheduler.h"
 
@@ -51,6 +52,8 @@ private:
     QCoro::Task<bool> suspendPlayer();
     QCoro::Task<bool> resumePlayer();
     QCoro::Task<bool> resumePlayerWith(Preset preset);
+    // Adds `event` when `applies` and waits for the selection manager to answer it.
+    QCoro::Task<bool> resumeWhen(bool applies, SelectionManagerEvents event);
 
     SelectionManagerBloc& m_selectionManager;
     PresetService& m_presetService;
