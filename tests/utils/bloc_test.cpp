@@ -166,6 +166,24 @@ TEST(BlocOrdering, AListenerGetsOnlyStatesPublishedAfterItSubscribed)
     EXPECT_EQ(received, QList<int>{2});
 }
 
+TEST(BlocOrdering, APreviousStateListenerSeesNeighboursEvenWhenItsConditionSkipsSome)
+{
+    LevelCubit cubit;
+    cubit.set(1); // current at subscription, so it is the first "previous"
+    QList<QPair<int, int>> pairs;
+    QList<int> rising;
+    const auto a = cubit.listenWithPrevious([&](const int& before, const int& next) { pairs << qMakePair(before, next); });
+    const auto b = cubit.listenWhen([](const int& before, const int& next) { return next > before; },
+                                    [&](const int& value) { rising << value; });
+    for (const int value : {3, 2, 5, 4}) {
+        cubit.set(value);
+    }
+    tests::drainEvents();
+    EXPECT_EQ(pairs, (QList<QPair<int, int>>{{1, 3}, {3, 2}, {2, 5}, {5, 4}}));
+    // 5 after 2 counts as rising although 2 itself was skipped.
+    EXPECT_EQ(rising, (QList<int>{3, 5}));
+}
+
 TEST(Cubit, DoesNotPublishAValueEqualToTheCurrentOne)
 {
     LevelCubit cubit;

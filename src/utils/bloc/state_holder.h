@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace sonorell {
@@ -25,6 +26,30 @@ public:
         return addListener([listener = std::move(listener)](const void* state) {
             listener(*static_cast<const State*>(state));
         });
+    }
+
+    // As listen(), with the state this listener saw before each one: at first the state current at
+    // this call (those published earlier are not delivered to it), then the last one delivered.
+    [[nodiscard]] Subscription listenWithPrevious(std::function<void(const State&, const State&)> listener) const
+    {
+        auto previous = std::make_shared<State>(m_state);
+        return listen([previous, listener = std::move(listener)](const State& next) {
+            const State before = std::exchange(*previous, next);
+            listener(before, next);
+        });
+    }
+
+    // Calls `listener` only for the states `when(previous, next)` accepts; `previous` still moves
+    // on with every state, so a condition compares neighbours, not the last accepted one.
+    [[nodiscard]] Subscription listenWhen(std::function<bool(const State&, const State&)> when,
+                                          std::function<void(const State&)> listener) const
+    {
+        return listenWithPrevious(
+            [when = std::move(when), listener = std::move(listener)](const State& previous, const State& next) {
+                if (when(previous, next)) {
+                    listener(next);
+                }
+            });
     }
 
 protected:
