@@ -51,6 +51,16 @@ template <typename Config> const Config* entryOn(const std::vector<Config>& entr
     return found == entries.end() ? nullptr : &*found;
 }
 
+// The entry on the button with its catalogue alias; null when either is missing.
+template <typename Entity, typename Config, typename Typed>
+std::shared_ptr<Entity> entityOn(
+    const std::vector<Config>& entries, int buttonIndex, const std::vector<Typed>& catalogue)
+{
+    const Config* entry = entryOn(entries, buttonIndex);
+    const Typed* alias = entry == nullptr ? nullptr : aliasOf(catalogue, entry->aliasProductionCode());
+    return alias == nullptr ? nullptr : Entity::create(*entry, *alias);
+}
+
 template <typename Config>
 std::vector<Config> withoutButton(const std::vector<Config>& entries, int buttonIndex)
 {
@@ -127,13 +137,7 @@ std::shared_ptr<Local> EditModeBloc::getLocalAtPositionIndex(int buttonIndex) co
     if (!state().newPreset) {
         return nullptr;
     }
-    const LocalConfig* entry = entryOn(state().newPreset->data().locals(), buttonIndex);
-    if (entry == nullptr) {
-        return nullptr;
-    }
-    const std::vector<LocalAlias> catalogue = localsCatalog();
-    const LocalAlias* alias = aliasOf(catalogue, entry->aliasProductionCode());
-    return alias == nullptr ? nullptr : Local::create(*entry, *alias);
+    return entityOn<Local>(state().newPreset->data().locals(), buttonIndex, localsCatalog());
 }
 
 std::shared_ptr<Sound> EditModeBloc::getSoundAtPositionIndex(int buttonIndex) const
@@ -141,13 +145,7 @@ std::shared_ptr<Sound> EditModeBloc::getSoundAtPositionIndex(int buttonIndex) co
     if (!state().newPreset) {
         return nullptr;
     }
-    const SoundConfig* entry = entryOn(state().newPreset->data().sounds(), buttonIndex);
-    if (entry == nullptr) {
-        return nullptr;
-    }
-    const std::vector<SoundAlias> catalogue = soundsCatalog();
-    const SoundAlias* alias = aliasOf(catalogue, entry->aliasProductionCode());
-    return alias == nullptr ? nullptr : Sound::create(*entry, *alias);
+    return entityOn<Sound>(state().newPreset->data().sounds(), buttonIndex, soundsCatalog());
 }
 
 void EditModeBloc::close()
