@@ -346,6 +346,22 @@ TEST_F(EditModeBlocTest, SlotChangesFollowTheirRules)
     }
 }
 
+TEST_F(EditModeBlocTest, AnUndoneEditLeavesAPresetWithStoredScenesClean)
+{
+    // The scene holder reads copies of the stored scenes; equal copies must not count as a change.
+    addUserPreset(slotted(4, QStringLiteral("Wreck"), QStringLiteral("User"), { local(QStringLiteral("Bay"), 0) }, 0)
+                      .copyWith({ .scenes = std::vector { scene(1, QStringLiteral("Storm")) } }));
+    select(presetId(4));
+    waitForTask(sceneRepository->load(listed(presetId(4))));
+    makeBloc();
+    add(EditModeSet());
+    add(EditModeSlotSelected::sound(1, 2)); // "bell" in place of "Horn"
+    EXPECT_TRUE(state().isDirty());
+    add(EditModeSlotSelected::sound(0, 2)); // "Horn" again
+    EXPECT_FALSE(state().isDirty());
+    EXPECT_EQ(sceneNames(state().newPreset->scenes()), QStringList { QStringLiteral("Storm") });
+}
+
 TEST_F(EditModeBlocTest, RenamesSkinsAndScenesChangeTheEditedPreset)
 {
     select(kTavern);

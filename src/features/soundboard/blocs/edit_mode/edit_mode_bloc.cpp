@@ -16,6 +16,18 @@ namespace sonorell {
 
 namespace {
 
+// The repository reads its own copies of the scenes and presets compare scenes by identity: keep
+// the preset's own list while it holds the same scenes, so an edit that is undone leaves the
+// preset clean instead of asking to save unchanged scenes.
+SceneList scenesToKeep(const SceneList& current, const SceneList& stored)
+{
+    const bool same = std::equal(current.begin(), current.end(), stored.begin(), stored.end(),
+        [](const SceneConfigRef& a, const SceneConfigRef& b) {
+            return a == b || (a && b && a->toJson() == b->toJson());
+        });
+    return same ? current : stored;
+}
+
 template <typename Typed> std::vector<Typed> sortedByName(std::vector<Typed> aliases)
 {
     // QString's ordering compares UTF-16 code units.
@@ -299,7 +311,7 @@ void EditModeBloc::emitEdited(Emit& emit, const Preset& edited, Preset::Changes 
 {
     const std::shared_ptr<const SceneList> scenes = m_sceneRepository->scenes();
     if (scenes) {
-        changes.scenes = *scenes;
+        changes.scenes = scenesToKeep(edited.scenes(), *scenes);
     }
     emit(state().copyWith({ .newPreset = edited.copyWith(changes) }));
 }
@@ -375,7 +387,9 @@ QCoro::Task<void> EditModeBloc::onSkinSelected(const EditModeSkinSelected& event
     const Preset edited = *state().newPreset;
     Preset::Changes changes;
     changes.data = edited.data().copyWith(
-        { .scenes = m_sceneRepository->scenes() ? std::optional(*m_sceneRepository->scenes()) : std::nullopt,
+        { .scenes = m_sceneRepository->scenes()
+                ? std::optional(scenesToKeep(edited.scenes(), *m_sceneRepository->scenes()))
+                : std::nullopt,
             .skinAliasProductionCode = code });
     emit(state().copyWith({ .newPreset = edited.copyWith(changes) }));
 }
