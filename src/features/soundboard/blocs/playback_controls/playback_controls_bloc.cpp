@@ -198,12 +198,8 @@ QCoro::Task<void> PlaybackControlsBloc::onAudioServiceStarted(
     }
     const quint64 generation = ++m_transportGeneration;
     if (std::shared_ptr<Local> local = fields().local) {
-        const Situation situation = fields().situation;
-        QCoro::Task<QStringList> listing
-            = m_playlistService.getPlaylistMusicAliasProductionCodes(local, situation);
-        const QStringList codes = co_await emit.guard(std::move(listing));
-        QCoro::Task<void> reset = m_playlistService.reset(codes);
-        co_await emit.guard(std::move(reset));
+        QCoro::Task<QStringList> reloading = reloadPlaylist(local, fields().situation, emit);
+        co_await std::move(reloading);
         if (generation != m_transportGeneration || isPlaying()) {
             co_return;
         }
@@ -231,22 +227,23 @@ QCoro::Task<void> PlaybackControlsBloc::onAudioServiceStopped(
 QCoro::Task<void> PlaybackControlsBloc::onSkipPrevious(
     const PlaybackControlsSkipPreviousButtonPressed&, Emit&)
 {
-    clearSceneMarks();
-    clearUpNextSelection();
-    if (isPlaying()) {
-        selectMusic(m_playlistService.previous());
-    }
+    skip(&MusicPlaylistService::previous);
     co_return;
 }
 
 QCoro::Task<void> PlaybackControlsBloc::onSkipNext(const PlaybackControlsSkipNextButtonPressed&, Emit&)
 {
+    skip(&MusicPlaylistService::next);
+    co_return;
+}
+
+void PlaybackControlsBloc::skip(std::optional<QString> (MusicPlaylistService::*step)())
+{
     clearSceneMarks();
     clearUpNextSelection();
     if (isPlaying()) {
-        selectMusic(m_playlistService.next());
+        selectMusic((m_playlistService.*step)());
     }
-    co_return;
 }
 
 QCoro::Task<void> PlaybackControlsBloc::onWinningOrLosingSelected(
@@ -309,15 +306,22 @@ QCoro::Task<void> PlaybackControlsBloc::onSituationChanged(
     co_await followChange(emit, skipLine);
 }
 
+QCoro::Task<QStringList> PlaybackControlsBloc::reloadPlaylist(
+    std::shared_ptr<Local> local, Situation situation, Emit& emit)
+{
+    QCoro::Task<QStringList> listing
+        = m_playlistService.getPlaylistMusicAliasProductionCodes(local, situation);
+    QStringList codes = co_await emit.guard(std::move(listing));
+    QCoro::Task<void> reset = m_playlistService.reset(codes);
+    co_await emit.guard(std::move(reset));
+    co_return codes;
+}
+
 QCoro::Task<void> PlaybackControlsBloc::followChange(Emit& emit, const QString& skipLine)
 {
     if (std::shared_ptr<Local> local = fields().local) {
-        const Situation situation = fields().situation;
-        QCoro::Task<QStringList> listing
-            = m_playlistService.getPlaylistMusicAliasProductionCodes(local, situation);
-        const QStringList codes = co_await emit.guard(std::move(listing));
-        QCoro::Task<void> reset = m_playlistService.reset(codes);
-        co_await emit.guard(std::move(reset));
+        QCoro::Task<QStringList> reloading = reloadPlaylist(local, fields().situation, emit);
+        const QStringList codes = co_await std::move(reloading);
         if (!codes.isEmpty() && (!m_isApplyingScene || !m_shouldSkipDefaultPlaybackDuringSceneApply)) {
             m_playlistService.playMusicForNewLocation(codes.first());
         }
@@ -354,13 +358,9 @@ QCoro::Task<void> PlaybackControlsBloc::onIntensityChanged(
 {
     const double intensity = event.intensity;
     startDetached(m_recoverService.recordSlider(QStringLiteral("intensity"), intensity));
-    const double previous = fields().intensity;
+    const PlaybackControlsState before = fields();
     emit(withChange(state(), [&](const auto& kind) { return kind.withIntensity(intensity); }));
-    if (isPlaying()) {
-        const int mood = fields().mood;
-        m_playbackService.smoothIntensityAndMood(
-            mood, mood, targetFormula(), m_playbackConfig.smoothing(), previous, intensity);
-    }
+    smoothLevels(before, before.mood, intensity);
     m_playbackService.sendIntensity(intensity);
     co_return;
 }
@@ -369,16 +369,20 @@ QCoro::Task<void> PlaybackControlsBloc::onMoodChanged(const PlaybackControlsMood
 {
     const int mood = event.mood;
     startDetached(m_recoverService.recordSlider(QStringLiteral("mood"), mood));
-    const int previous = fields().mood;
+    const PlaybackControlsState before = fields();
     emit(withChange(state(), [&](const auto& kind) { return kind.withMood(mood); }));
-    if (isPlaying()) {
-        const double intensity = fields().intensity;
-        m_playbackService.smoothIntensityAndMood(
-            previous, mood, targetFormula(), m_playbackConfig.smoothing(), intensity, intensity);
-    }
+    smoothLevels(before, mood, before.intensity);
     m_playbackService.setWinLoseParameterValue(mood);
     m_playbackService.sendMood(static_cast<double>(mood));
     co_return;
+}
+
+void PlaybackControlsBloc::smoothLevels(const PlaybackControlsState& before, int mood, double intensity)
+{
+    if (isPlaying()) {
+        m_playbackService.smoothIntensityAndMood(
+            before.mood, mood, targetFormula(), m_playbackConfig.smoothing(), before.intensity, intensity);
+    }
 }
 
 QCoro::Task<void> PlaybackControlsBloc::onGlobalIntensityChanged(

@@ -103,6 +103,8 @@ private:
 
     // After a location or situation change: the new playlist, then the music it starts.
     QCoro::Task<void> followChange(Emit& emit, const QString& skipLine);
+    // The playlist of the location and situation, which the playlist service is reset to.
+    QCoro::Task<QStringList> reloadPlaylist(std::shared_ptr<Local> local, Situation situation, Emit& emit);
     void onSceneState(const SceneStates& state);
     static QCoro::Task<void> checkSceneMusicInstalled(
         PlaybackControlsBloc* self, std::shared_ptr<const BlocLife> life, QString code);
@@ -113,6 +115,9 @@ private:
     void playCurrentMusic();
     void resetAutoPlayNextTimer();
     void clearSceneMarks();
+    void skip(std::optional<QString> (MusicPlaylistService::*step)());
+    // Moves the layers of the music that plays from the levels of `before` to the new ones.
+    void smoothLevels(const PlaybackControlsState& before, int mood, double intensity);
     void clearUpNextSelection() { m_upNextSelection.set(std::nullopt); }
 
     std::shared_ptr<IAliasRepository> m_aliasRepository;
