@@ -43,6 +43,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
+        waitForTask(m_preferences.load());
         auto rows = std::make_shared<DbLocSitMusicDataProvider>(db());
         std::vector<LocSitMusicMap> map;
         for (const QString& code : { kTheme, kChase, kLament }) {
@@ -332,6 +333,25 @@ TEST_F(PlaybackControlsBlocTest, MediaPauseFadesEveryPlaybackOverOneSecond)
         }
     }
     EXPECT_EQ(selectedCount(), 0);
+}
+
+TEST_F(PlaybackControlsBlocTest, SliderChangesAreRecordedAndReachThePlayingMusic)
+{
+    play();
+    const auto theme = m_bloc->playbackForMusicBySituation(music::situation("relaxed"));
+    ASSERT_NE(theme, nullptr);
+    add(PlaybackControlsIntensityChanged(0.8));
+    add(PlaybackControlsMoodChanged(0));
+    add(PlaybackControlsGlobalIntensityChanged(0.3));
+    EXPECT_FLOAT_EQ(parameter(theme, "intensity"), 0.8f);
+    EXPECT_FLOAT_EQ(parameter(theme, "mood"), 0.0f);
+    EXPECT_FLOAT_EQ(parameter(theme, "ga_intensity"), 0.3f);
+    EXPECT_DOUBLE_EQ(playbackControlsFields(m_bloc->state()).intensity, 0.8);
+    EXPECT_EQ(playbackControlsFields(m_bloc->state()).mood, 0);
+
+    const RecoverSnapshot stored = waitForTask(m_recover.snapshot());
+    EXPECT_DOUBLE_EQ(stored.intensity, 0.8);
+    EXPECT_EQ(stored.mood, 0);
 }
 
 } // namespace
