@@ -354,5 +354,15 @@ TEST_F(PlaybackControlsBlocTest, SliderChangesAreRecordedAndReachThePlayingMusic
     EXPECT_EQ(stored.mood, 0);
 }
 
+TEST_F(PlaybackControlsBlocTest, APauseWhilePlayWaitsForThePlaylistKeepsTheMusicOff)
+{
+    m_bloc->add(PlaybackControlsAudioServiceStarted());
+    m_bloc->add(PlaybackControlsAudioServiceStopped());
+    settle();
+    EXPECT_TRUE(std::holds_alternative<PlaybackControlsStoppedState>(m_bloc->state()));
+    EXPECT_EQ(selectedCount(), 0);
+    EXPECT_FALSE(m_bloc->isAutoPlayNextTimerActive());
+}
+
 } // namespace
 } // namespace sonorell::testing
