@@ -11,7 +11,10 @@ class ButtonCubit : public Cubit<bool> {
 public:
     static constexpr const char* kTypeName = "ButtonCubit";
 
-    explicit ButtonCubit(QObject* parent = nullptr) : Cubit<bool>(kTypeName, false, parent) {}
+    explicit ButtonCubit(QObject* parent = nullptr)
+        : Cubit<bool>(kTypeName, false, parent)
+    {
+    }
 
     void tapDown() { emit(true); }
     void tapCancel() { emit(false); }

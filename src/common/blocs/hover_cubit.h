@@ -11,7 +11,10 @@ class HoverCubit : public Cubit<bool> {
 public:
     static constexpr const char* kTypeName = "HoverCubit";
 
-    explicit HoverCubit(QObject* parent = nullptr) : Cubit<bool>(kTypeName, false, parent) {}
+    explicit HoverCubit(QObject* parent = nullptr)
+        : Cubit<bool>(kTypeName, false, parent)
+    {
+    }
 
     void setHovered(bool hovered) { emit(hovered); }
 };

@@ -12,7 +12,8 @@ public:
     static constexpr const char* kTypeName = "SwitchCubit";
 
     explicit SwitchCubit(int initial, QObject* parent = nullptr)
-        : Cubit<int>(kTypeName, initial, parent), m_initial(initial)
+        : Cubit<int>(kTypeName, initial, parent)
+        , m_initial(initial)
     {
     }
 

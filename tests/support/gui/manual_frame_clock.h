@@ -19,7 +19,7 @@ public:
     }
 
 protected:
-    void setTicking(bool) override {}
+    void setTicking(bool) override { }
 
 private:
     std::chrono::microseconds m_now {};

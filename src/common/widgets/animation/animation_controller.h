@@ -17,7 +17,7 @@ class AnimationController : public QObject {
 
 public:
     explicit AnimationController(std::chrono::milliseconds duration, QEasingCurve curve = QEasingCurve(),
-                                 FrameClock* clock = nullptr, QObject* parent = nullptr);
+        FrameClock* clock = nullptr, QObject* parent = nullptr);
     ~AnimationController() override;
 
     // The linear progress, 0 to 1.

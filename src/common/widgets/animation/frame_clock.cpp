@@ -36,7 +36,8 @@ void FrameClock::setDefaultClock(FrameClock* clock)
     g_defaultOverride = clock;
 }
 
-SystemFrameClock::SystemFrameClock(QObject* parent) : FrameClock(parent)
+SystemFrameClock::SystemFrameClock(QObject* parent)
+    : FrameClock(parent)
 {
     m_elapsed.start();
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -46,7 +47,8 @@ SystemFrameClock::SystemFrameClock(QObject* parent) : FrameClock(parent)
 
 std::chrono::microseconds SystemFrameClock::now() const
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::nanoseconds(m_elapsed.nsecsElapsed()));
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::nanoseconds(m_elapsed.nsecsElapsed()));
 }
 
 void SystemFrameClock::setTicking(bool ticking)

@@ -30,7 +30,10 @@ Q_SIGNALS:
     void frame();
 
 protected:
-    explicit FrameClock(QObject* parent = nullptr) : QObject(parent) {}
+    explicit FrameClock(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
     virtual void setTicking(bool ticking) = 0;
 
 private:

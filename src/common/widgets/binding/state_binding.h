@@ -17,7 +17,8 @@ class StateBinding : public QObject {
 
 public:
     StateBinding(QWidget& widget, BlocBase::Subscription subscription)
-        : QObject(&widget), m_subscription(std::move(subscription))
+        : QObject(&widget)
+        , m_subscription(std::move(subscription))
     {
     }
 
@@ -29,15 +30,14 @@ private:
 };
 
 template <typename Holder>
-using StateCondition = std::function<bool(const typename Holder::StateType& previous,
-                                          const typename Holder::StateType& next)>;
+using StateCondition
+    = std::function<bool(const typename Holder::StateType& previous, const typename Holder::StateType& next)>;
 
 // Calls `onState` with each new state of the holder while the widget lives; with a condition,
 // only for the states it accepts, given the state before.
 template <typename Holder>
 StateBinding* bindState(QWidget& widget, const Holder& holder,
-                        std::function<void(const typename Holder::StateType&)> onState,
-                        StateCondition<Holder> when = nullptr)
+    std::function<void(const typename Holder::StateType&)> onState, StateCondition<Holder> when = nullptr)
 {
     if (!when) {
         return new StateBinding(widget, holder.listen(std::move(onState)));
