@@ -296,7 +296,7 @@ TEST_F(ButtonFamily, TweenButtonShowsAndSetsTheCombatSide)
     int losses = 0;
     Host host({ 100, 120 });
     auto* tween = host.add(new TweenButton(
-        combat, [&] { ++wins; }, [&] { ++losses; }));
+        "combat_button_key", combat, [&] { ++wins; }, [&] { ++losses; }));
     auto* win = tween->findChild<ButtonBase*>("win_button_key");
     auto* lose = tween->findChild<ButtonBase*>("lose_button_key");
     ASSERT_NE(win, nullptr);

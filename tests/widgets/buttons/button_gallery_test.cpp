@@ -116,7 +116,7 @@ TEST(ButtonGallery, EveryKindInBothPalettes)
         for (const int value : { -1, 0, 1 }) {
             switches.push_back(std::make_unique<SwitchCubit>(value));
             layout->addWidget(new TweenButton(
-                *switches.back(), [] {}, [] {}));
+                "combat_button_key", *switches.back(), [] {}, [] {}));
         }
         std::unique_ptr<QWidget> owner(row);
         const QImage tween = renderWidget(*row, { 220, 110 }, 2, MainColors::soundboardBackground1);

@@ -90,12 +90,13 @@ private:
 
 } // namespace
 
-TweenButton::TweenButton(
-    SwitchCubit& switchCubit, std::function<void()> onWin, std::function<void()> onLose, QWidget* parent)
+TweenButton::TweenButton(const QString& key, SwitchCubit& switchCubit, std::function<void()> onWin,
+    std::function<void()> onLose, QWidget* parent)
     : QWidget(parent)
     , m_win(new TweenHalf(QString::fromLatin1(kWinKey), switchCubit, 0, true, std::move(onWin), this))
     , m_lose(new TweenHalf(QString::fromLatin1(kLoseKey), switchCubit, 1, false, std::move(onLose), this))
 {
+    setObjectName(key);
     bindState<SwitchCubit>(*this, switchCubit, [this](int) {
         m_win->update();
         m_lose->update();

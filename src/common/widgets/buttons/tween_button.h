@@ -20,8 +20,8 @@ public:
     static constexpr const char* kWinKey = "win_button_key";
     static constexpr const char* kLoseKey = "lose_button_key";
 
-    TweenButton(SwitchCubit& switchCubit, std::function<void()> onWin, std::function<void()> onLose,
-        QWidget* parent = nullptr);
+    TweenButton(const QString& key, SwitchCubit& switchCubit, std::function<void()> onWin,
+        std::function<void()> onLose, QWidget* parent = nullptr);
 
     ButtonBase* winHalf() const { return m_win; }
     ButtonBase* loseHalf() const { return m_lose; }
