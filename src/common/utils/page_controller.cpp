@@ -5,7 +5,7 @@
 
 namespace sonorell {
 
-PageController::PageController(int initialPage, FrameClock frameClock, QObject* parent)
+PageController::PageController(int initialPage, AnimationClock frameClock, QObject* parent)
     : QObject(parent)
     , m_initialPage(initialPage)
     , m_keptPage(initialPage)

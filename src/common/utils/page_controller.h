@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/animation/animation_controller.h"
+#include "utils/animation/value_animation.h"
 
 #include <QObject>
 
@@ -16,8 +16,8 @@ class PageController : public QObject {
     Q_OBJECT
 
 public:
-    explicit PageController(
-        int initialPage = 0, FrameClock frameClock = FrameClock::current(), QObject* parent = nullptr);
+    explicit PageController(int initialPage = 0, AnimationClock frameClock = AnimationClock::current(),
+        QObject* parent = nullptr);
     ~PageController() override;
 
     int initialPage() const { return m_initialPage; }
@@ -53,7 +53,7 @@ private:
     double m_extent = 0;
     double m_offset = 0;
     double m_keptPage;
-    AnimationController m_animation;
+    ValueAnimation m_animation;
     double m_animationFrom = 0;
     double m_animationTo = 0;
 };

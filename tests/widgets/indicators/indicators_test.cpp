@@ -10,7 +10,7 @@
 #include "core/startup/miscellaneous_startup.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
-#include "support/virtual_frame_clock.h"
+#include "support/virtual_animation_clock.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -56,7 +56,7 @@ QListWidget* listOf(int rows)
 
 TEST(DotsAnimatedText, CyclesThroughFourStatesEvery500ms)
 {
-    tests::VirtualFrameClock frames;
+    tests::VirtualAnimationClock frames;
     DotsAnimatedText text(QStringLiteral("Loading"));
     const QString expected[] = { QStringLiteral("Loading "), QStringLiteral("Loading ."),
         QStringLiteral("Loading .."), QStringLiteral("Loading ..."), QStringLiteral("Loading ") };
@@ -70,7 +70,7 @@ TEST(DotsAnimatedText, CyclesThroughFourStatesEvery500ms)
 
 TEST(ScrollShadowIndicator, FlagsChangeOnlyWhenAScrollEnds)
 {
-    tests::VirtualFrameClock frames;
+    tests::VirtualAnimationClock frames;
     for (const int rows : { 2, 200 }) {
         auto* list = listOf(rows);
         ScrollShadowIndicator indicator(list);
@@ -190,7 +190,7 @@ TEST(IgnoreMock, ActiveLetsClicksThroughToTheWidgetBelow)
 
 TEST(SlideVisibilityTransistor, SlidesInFromThreeWidthsAndEndsAsAnEmptyBox)
 {
-    tests::VirtualFrameClock frames;
+    tests::VirtualAnimationClock frames;
     auto* child = new QLabel(QStringLiteral("child"));
     child->setFixedSize(100, 20);
     SlideVisibilityTransistor slide(child, false);
@@ -221,7 +221,7 @@ TEST(SlideVisibilityTransistor, SlidesInFromThreeWidthsAndEndsAsAnEmptyBox)
 
 TEST(StatefulSRLogo, GlowStopsAtOnceWhenAnimateGoesOff)
 {
-    tests::VirtualFrameClock frames;
+    tests::VirtualAnimationClock frames;
     loadLauncherIcon();
     StatefulSRLogo logo(GlowState::none, true);
     logo.resize(logo.sizeHint());
@@ -270,7 +270,7 @@ TEST(CustomBottomSheet, ATapOnTheBarOpensTheSheetWithAllChildren)
 
 TEST(Indicators, Gallery)
 {
-    tests::VirtualFrameClock frames;
+    tests::VirtualAnimationClock frames;
     loadLauncherIcon();
     {
         LoadingIndicator loading(nullptr, QColor(0xFF282828));

@@ -4,7 +4,7 @@
 #include "common/widgets/tabs/page_view.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
-#include "support/virtual_frame_clock.h"
+#include "support/virtual_animation_clock.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -38,7 +38,7 @@ struct TabBarWindow {
         QCoreApplication::processEvents();
     }
 
-    tests::VirtualFrameClock frames;
+    tests::VirtualAnimationClock frames;
     PageController controller;
     QWidget window;
     MyTabBar* bar;
@@ -143,7 +143,7 @@ TEST(MyTabBar, CurrentIndexChangeAnimatesTheShift)
 
 TEST(MyTabView, FollowsThePageNearestTheCentreMidDrag)
 {
-    tests::VirtualFrameClock frames;
+    tests::VirtualAnimationClock frames;
     QWidget window;
     window.resize(1200, 800);
     auto* layout = new QVBoxLayout(&window);

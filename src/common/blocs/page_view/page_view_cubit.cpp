@@ -2,7 +2,7 @@
 
 namespace sonorell {
 
-PageViewCubit::PageViewCubit(FrameClock frameClock, QObject* parent)
+PageViewCubit::PageViewCubit(AnimationClock frameClock, QObject* parent)
     : Cubit<int>(kTypeName, 0, parent)
     , m_frameClock(frameClock)
     , m_pageCtrl(std::make_unique<PageController>(0, frameClock))

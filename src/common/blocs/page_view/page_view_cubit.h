@@ -19,7 +19,7 @@ class PageViewCubit : public Cubit<int> {
 public:
     static constexpr const char* kTypeName = "PageViewCubit";
 
-    explicit PageViewCubit(FrameClock frameClock = FrameClock::current(), QObject* parent = nullptr);
+    explicit PageViewCubit(AnimationClock frameClock = AnimationClock::current(), QObject* parent = nullptr);
     ~PageViewCubit() override;
 
     PageController* pageCtrl() const { return m_pageCtrl.get(); }
@@ -37,7 +37,7 @@ Q_SIGNALS:
     void pageCtrlChanged(sonorell::PageController* pageCtrl);
 
 private:
-    FrameClock m_frameClock;
+    AnimationClock m_frameClock;
     std::unique_ptr<PageController> m_pageCtrl;
     bool m_isScrolling = false;
 };

@@ -6,7 +6,7 @@
 namespace sonorell {
 
 DotsAnimatedText::DotsAnimatedText(QString text, QWidget* parent, QColor color, double fontSize,
-    std::chrono::milliseconds interval, FrameClock frameClock)
+    std::chrono::milliseconds interval, AnimationClock frameClock)
     : QWidget(parent)
     , m_text(std::move(text))
     , m_color(color)

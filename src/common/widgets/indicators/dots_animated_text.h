@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/animation/animation_controller.h"
+#include "utils/animation/value_animation.h"
 #include "utils/time/periodic_timer.h"
 
 #include <QColor>
@@ -17,7 +17,7 @@ class DotsAnimatedText : public QWidget {
 public:
     explicit DotsAnimatedText(QString text, QWidget* parent = nullptr, QColor color = Qt::white,
         double fontSize = 16, std::chrono::milliseconds interval = std::chrono::milliseconds(500),
-        FrameClock frameClock = FrameClock::current());
+        AnimationClock frameClock = AnimationClock::current());
     ~DotsAnimatedText() override;
 
     int dots() const { return m_dots; }

@@ -36,7 +36,7 @@ private:
 };
 
 ScrollShadowIndicator::ScrollShadowIndicator(
-    QAbstractScrollArea* child, QWidget* parent, double shadowHeight, FrameClock frameClock)
+    QAbstractScrollArea* child, QWidget* parent, double shadowHeight, AnimationClock frameClock)
     : QWidget(parent)
     , m_child(child)
     , m_shadowHeight(shadowHeight)

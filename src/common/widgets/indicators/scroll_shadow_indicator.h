@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/animation/animation_controller.h"
+#include "utils/animation/value_animation.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +19,7 @@ class ScrollShadowIndicator : public QWidget {
 
 public:
     explicit ScrollShadowIndicator(QAbstractScrollArea* child, QWidget* parent = nullptr,
-        double shadowHeight = 20, FrameClock frameClock = FrameClock::current());
+        double shadowHeight = 20, AnimationClock frameClock = AnimationClock::current());
     ~ScrollShadowIndicator() override;
 
     bool isAtTop() const { return m_atTop; }
@@ -44,7 +44,7 @@ private:
 
     QPointer<QAbstractScrollArea> m_child;
     double m_shadowHeight;
-    FrameClock m_frameClock;
+    AnimationClock m_frameClock;
     bool m_atTop = true;
     bool m_atBottom = false;
     bool m_dragging = false;

@@ -7,7 +7,7 @@
 namespace sonorell {
 
 SlideVisibilityTransistor::SlideVisibilityTransistor(
-    QWidget* child, bool isVisible, QWidget* parent, FrameClock frameClock)
+    QWidget* child, bool isVisible, QWidget* parent, AnimationClock frameClock)
     : QWidget(parent)
     , m_child(child)
     , m_isVisible(isVisible)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/animation/animation_controller.h"
+#include "utils/animation/value_animation.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -16,7 +16,7 @@ class SlideVisibilityTransistor : public QWidget {
 
 public:
     SlideVisibilityTransistor(QWidget* child, bool isVisible, QWidget* parent = nullptr,
-        FrameClock frameClock = FrameClock::current());
+        AnimationClock frameClock = AnimationClock::current());
     ~SlideVisibilityTransistor() override;
 
     // The caller's flag; a change runs the slide.
@@ -42,7 +42,7 @@ private:
     QPointer<QWidget> m_child;
     bool m_isVisible;
     bool m_isShowChild;
-    AnimationController m_controller;
+    ValueAnimation m_controller;
     QGraphicsOpacityEffect* m_opacityEffect;
 };
 

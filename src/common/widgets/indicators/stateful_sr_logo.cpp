@@ -24,7 +24,7 @@ constexpr double kGlowMargin = 40;
 
 } // namespace
 
-StatefulSRLogo::StatefulSRLogo(GlowState glowState, bool animate, QWidget* parent, FrameClock frameClock)
+StatefulSRLogo::StatefulSRLogo(GlowState glowState, bool animate, QWidget* parent, AnimationClock frameClock)
     : QWidget(parent)
     , m_glowState(glowState)
     , m_animate(animate)

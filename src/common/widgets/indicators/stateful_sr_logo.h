@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/animation/animation_controller.h"
+#include "utils/animation/value_animation.h"
 
 #include <QColor>
 #include <QImage>
@@ -18,7 +18,7 @@ class StatefulSRLogo : public QWidget {
 
 public:
     explicit StatefulSRLogo(GlowState glowState = GlowState::none, bool animate = false,
-        QWidget* parent = nullptr, FrameClock frameClock = FrameClock::current());
+        QWidget* parent = nullptr, AnimationClock frameClock = AnimationClock::current());
     ~StatefulSRLogo() override;
 
     GlowState glowState() const { return m_glowState; }
@@ -42,7 +42,7 @@ protected:
 private:
     GlowState m_glowState;
     bool m_animate;
-    AnimationController m_controller;
+    ValueAnimation m_controller;
     QImage m_icon;
 };
 

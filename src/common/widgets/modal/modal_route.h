@@ -1,6 +1,6 @@
 #pragma once
 
-#include "utils/animation/animation_controller.h"
+#include "utils/animation/value_animation.h"
 #include "utils/bloc/completion.h"
 #include "utils/instance_cache/app_scope.h"
 
@@ -87,7 +87,7 @@ private:
     QImage m_backdrop;
     Completion m_completion;
     std::shared_ptr<std::optional<QVariant>> m_result;
-    AnimationController m_entrance;
+    ValueAnimation m_entrance;
     bool m_barrierPressed = false;
     bool m_closed = false;
 };

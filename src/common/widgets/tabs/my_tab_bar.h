@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/utils/page_controller.h"
-#include "utils/animation/animation_controller.h"
+#include "utils/animation/value_animation.h"
 
 #include <QPointer>
 #include <QSize>
@@ -83,7 +83,7 @@ private:
     QPointer<PageController> m_pageController;
     QStringList m_tabs;
     int m_currentIndex;
-    AnimationController m_shiftAnimation;
+    ValueAnimation m_shiftAnimation;
     double m_shiftFrom = 0;
     double m_shiftTo = 0;
     std::vector<GrooveDot*> m_dots;

@@ -1,5 +1,5 @@
 #include "common/blocs/page_view/page_view_cubit.h"
-#include "support/virtual_frame_clock.h"
+#include "support/virtual_animation_clock.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -22,7 +22,7 @@ void drainEvents()
 
 TEST(PageViewCubit, PublishesThePageAfterTheCurrentFrameOnlyWhileOpen)
 {
-    tests::VirtualFrameClock frames;
+    tests::VirtualAnimationClock frames;
     PageViewCubit open(frames.clock());
     open.pageChanged(1);
     EXPECT_EQ(open.state(), 0) << "published before the frame ended";
@@ -41,7 +41,7 @@ TEST(PageViewCubit, PublishesThePageAfterTheCurrentFrameOnlyWhileOpen)
 
 TEST(PageViewCubit, ReloadOpensANewControllerAtTheCurrentPage)
 {
-    tests::VirtualFrameClock frames;
+    tests::VirtualAnimationClock frames;
     PageViewCubit cubit(frames.clock());
     EXPECT_EQ(cubit.pageCtrl()->initialPage(), 0);
     cubit.pageCtrl()->setViewport(400, 2);
@@ -61,7 +61,7 @@ TEST(PageViewCubit, ReloadOpensANewControllerAtTheCurrentPage)
 
 TEST(PageViewCubit, ScrollingFollowsStartAndEndOnly)
 {
-    tests::VirtualFrameClock frames;
+    tests::VirtualAnimationClock frames;
     PageViewCubit cubit(frames.clock());
     QSignalSpy scrolling(&cubit, &PageViewCubit::isScrollingChanged);
     cubit.onScrollNotification(ScrollNotificationKind::update);
@@ -74,9 +74,9 @@ TEST(PageViewCubit, ScrollingFollowsStartAndEndOnly)
     EXPECT_EQ(scrolling.count(), 2);
 }
 
-TEST(PageController, AnimatesToAPageOnTheFrameClockAndKeepsItsPage)
+TEST(PageController, AnimatesToAPageOnTheAnimationClockAndKeepsItsPage)
 {
-    tests::VirtualFrameClock frames;
+    tests::VirtualAnimationClock frames;
     PageController controller(0, frames.clock());
     controller.setViewport(1000, 3);
     controller.animateToPage(2, std::chrono::milliseconds(600), CubicCurve::fastOutSlowIn);

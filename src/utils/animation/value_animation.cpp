@@ -1,23 +1,22 @@
-#include "utils/animation/animation_controller.h"
+#include "utils/animation/value_animation.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace sonorell {
 
-FrameClock FrameClock::system()
+AnimationClock AnimationClock::system()
 {
     return { &defaultTimeoutScheduler(), systemClock().get() };
 }
 
-FrameClock& FrameClock::current()
+AnimationClock& AnimationClock::current()
 {
-    static FrameClock clock = system();
+    static AnimationClock clock = system();
     return clock;
 }
 
-AnimationController::AnimationController(
-    std::chrono::milliseconds duration, double value, FrameClock frameClock)
+ValueAnimation::ValueAnimation(std::chrono::milliseconds duration, double value, AnimationClock frameClock)
     : m_duration(duration)
     , m_frameClock(frameClock)
     , m_value(std::clamp(value, 0.0, 1.0))
@@ -25,9 +24,9 @@ AnimationController::AnimationController(
 {
 }
 
-AnimationController::~AnimationController() = default;
+ValueAnimation::~ValueAnimation() = default;
 
-void AnimationController::setValue(double value)
+void ValueAnimation::setValue(double value)
 {
     m_frame.reset();
     m_repeat = false;
@@ -38,21 +37,21 @@ void AnimationController::setValue(double value)
     setStatus(m_value >= 1 ? AnimationStatus::completed : AnimationStatus::dismissed);
 }
 
-void AnimationController::forward()
+void ValueAnimation::forward()
 {
     m_repeat = false;
     setStatus(AnimationStatus::forward);
     run(1, m_duration, CubicCurve::linear);
 }
 
-void AnimationController::reverse()
+void ValueAnimation::reverse()
 {
     m_repeat = false;
     setStatus(AnimationStatus::reverse);
     run(0, m_duration, CubicCurve::linear);
 }
 
-void AnimationController::animateTo(
+void ValueAnimation::animateTo(
     double target, std::optional<std::chrono::milliseconds> duration, const CubicCurve& curve)
 {
     m_repeat = false;
@@ -61,7 +60,7 @@ void AnimationController::animateTo(
     run(target, duration.value_or(m_duration), curve);
 }
 
-void AnimationController::repeatReversing()
+void ValueAnimation::repeatReversing()
 {
     m_repeat = true;
     const bool up = m_value < 1;
@@ -69,13 +68,13 @@ void AnimationController::repeatReversing()
     run(up ? 1 : 0, m_duration, CubicCurve::linear);
 }
 
-void AnimationController::stop()
+void ValueAnimation::stop()
 {
     m_frame.reset();
     m_repeat = false;
 }
 
-void AnimationController::run(double target, std::chrono::milliseconds duration, const CubicCurve& curve)
+void ValueAnimation::run(double target, std::chrono::milliseconds duration, const CubicCurve& curve)
 {
     m_from = m_value;
     m_target = target;
@@ -96,12 +95,12 @@ void AnimationController::run(double target, std::chrono::milliseconds duration,
     scheduleFrame();
 }
 
-void AnimationController::scheduleFrame()
+void ValueAnimation::scheduleFrame()
 {
-    m_frame = m_frameClock.scheduler->schedule(FrameClock::kFrameInterval, [this] { frame(); });
+    m_frame = m_frameClock.scheduler->schedule(AnimationClock::kFrameInterval, [this] { frame(); });
 }
 
-void AnimationController::frame()
+void ValueAnimation::frame()
 {
     const auto elapsed = m_frameClock.clock->now() - m_runStart;
     const double progress = m_runDuration.count() <= 0
@@ -133,7 +132,7 @@ void AnimationController::frame()
     }
 }
 
-void AnimationController::setStatus(AnimationStatus status)
+void ValueAnimation::setStatus(AnimationStatus status)
 {
     if (status == m_status) {
         return;

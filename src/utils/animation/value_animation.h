@@ -13,14 +13,14 @@ namespace sonorell {
 
 // Where animations take their frames from: a frame timer and the clock they measure progress
 // on. Tests put virtual time in both places.
-struct FrameClock {
+struct AnimationClock {
     ITimeoutScheduler* scheduler = nullptr;
     const IClock* clock = nullptr;
 
     // Real time.
-    static FrameClock system();
+    static AnimationClock system();
     // The frame clock every new animation uses unless it is given one; tests replace it.
-    static FrameClock& current();
+    static AnimationClock& current();
 
     static constexpr std::chrono::milliseconds kFrameInterval { 16 };
 };
@@ -29,13 +29,13 @@ enum class AnimationStatus { dismissed, forward, reverse, completed };
 
 // A value from 0 to 1 that runs forward, backward or to a target over a duration, one step per
 // frame of its frame clock, and stops by itself at the end.
-class AnimationController {
+class ValueAnimation {
 public:
-    explicit AnimationController(
-        std::chrono::milliseconds duration, double value = 0, FrameClock frameClock = FrameClock::current());
-    ~AnimationController();
-    AnimationController(const AnimationController&) = delete;
-    AnimationController& operator=(const AnimationController&) = delete;
+    explicit ValueAnimation(std::chrono::milliseconds duration, double value = 0,
+        AnimationClock frameClock = AnimationClock::current());
+    ~ValueAnimation();
+    ValueAnimation(const ValueAnimation&) = delete;
+    ValueAnimation& operator=(const ValueAnimation&) = delete;
 
     double value() const { return m_value; }
     // Stops any run.
@@ -68,7 +68,7 @@ private:
     void setStatus(AnimationStatus status);
 
     std::chrono::milliseconds m_duration;
-    FrameClock m_frameClock;
+    AnimationClock m_frameClock;
     double m_value;
     AnimationStatus m_status;
 
