@@ -62,7 +62,8 @@ void ValueAnimation::animateTo(
 
 void ValueAnimation::repeatReversing()
 {
-    m_repeat = true;
+    // Without a duration there is nothing to repeat, only an endless turn-around.
+    m_repeat = m_duration.count() > 0;
     const bool up = m_value < 1;
     setStatus(up ? AnimationStatus::forward : AnimationStatus::reverse);
     run(up ? 1 : 0, m_duration, CubicCurve::linear);
