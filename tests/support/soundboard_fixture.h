@@ -13,13 +13,16 @@
 #include "common/blocs/selection_manager/selection_manager_state.h"
 #include "common/data_providers/global_asset/db_global_asset_data_provider.h"
 #include "common/data_providers/local_asset/db_local_asset_data_provider.h"
+#include "common/data_providers/locsit_music_map/db_locsit_music_data_provider.h"
 #include "common/data_providers/preferences/preferences.h"
 #include "common/data_providers/sound_asset/db_sound_asset_data_provider.h"
+#include "common/repositories/alias/alias_repository.h"
 #include "common/repositories/asset_metadata/asset_metadata_repositories_facade.h"
 #include "common/repositories/asset_metadata/global_asset_metadata_repository.h"
 #include "common/repositories/asset_metadata/location_asset_metadata_repository.h"
 #include "common/repositories/asset_metadata/music_asset_metadata_repository.h"
 #include "common/repositories/asset_metadata/sound_asset_metadata_repository.h"
+#include "common/repositories/locsit_music/locsit_music_repository.h"
 #include "common/repositories/situation/situation_repository.h"
 #include "common/services/audio_service/audio_service.h"
 #include "common/services/audio_service/default_audio_handler.h"
@@ -81,7 +84,7 @@ public:
 // the stand-in's clock, and the screen's holders. The preset, scene and selection-manager states
 // come from sources the test drives.
 class SoundboardFixture : public InstalledContentFixture {
-protected:
+public:
     void SetUp() override
     {
         InstalledContentFixture::SetUp();
@@ -93,6 +96,18 @@ protected:
         waitForTask(m_preferences.load());
         load();
         const auto database = db();
+        // The installed music for every location and situation.
+        auto rows = std::make_shared<DbLocSitMusicDataProvider>(database);
+        std::vector<LocSitMusicMap> map;
+        for (const QString& location : { QStringLiteral("LOC-FOREST"), QStringLiteral("LOC-BATTLE") }) {
+            for (const QString& situation :
+                { QStringLiteral("relaxed"), QStringLiteral("mystical"), QStringLiteral("combat") }) {
+                map.emplace_back(location, situation, QStringLiteral("MUS-VICTORY"), 1.0);
+            }
+        }
+        waitForTask(rows->bulkCreate(map));
+        m_aliasRepository = std::make_shared<AliasRepository>(m_aliases);
+        m_locSitMusic = std::make_shared<LocSitMusicRepository>(rows);
         m_facade = std::make_shared<AssetMetadataRepositoriesFacade>(
             std::make_shared<LocationAssetMetadataRepository>(
                 std::make_shared<DbLocalAssetDataProvider>(database), m_aliases),
@@ -140,8 +155,8 @@ protected:
             .exceptionOccurred = m_exceptionOccurred,
             .recoverService = m_recover,
             .situations = m_situations,
-            .aliasRepository = nullptr,
-            .locSitMusicRepository = nullptr,
+            .aliasRepository = m_aliasRepository,
+            .locSitMusicRepository = m_locSitMusic,
             .assets = m_facade,
             .localsPlaybackFactory = m_localsFactory,
             .configuration = nullptr,
@@ -151,7 +166,8 @@ protected:
 
     SoundboardScreenInputs screenInputs()
     {
-        return { .soundPlaybackSelection = m_soundPlaybackSelection,
+        return { .editMode = m_editMode,
+            .soundPlaybackSelection = m_soundPlaybackSelection,
             .currentPlayingSoundList = m_currentPlayingSoundList,
             .musicInfoDisplay = m_musicInfoDisplay };
     }
@@ -180,15 +196,18 @@ protected:
     std::shared_ptr<const IClock> m_clock { std::shared_ptr<void>(), &m_timers };
     Preset m_preset = soundboard::preset();
     RecoverService m_recover;
-    SituationRepository m_situations;
+    std::shared_ptr<SituationRepository> m_situations = std::make_shared<SituationRepository>();
     SRExceptionOccurredCubit m_exceptionOccurred;
     soundboard::StateSource<PresetStates> m_presets { "PresetBloc", PresetInitialState() };
     soundboard::StateSource<SceneStates> m_scenes { "SceneBloc", SceneInitialState() };
     soundboard::StateSource<SelectionManagerStates> m_selection { "SelectionManagerBloc",
         SelectionManagerInitialState() };
+    soundboard::StateSource<EditModeState> m_editMode { "EditModeBloc", EditModeState() };
     SoundPlaybackSelectionCubit m_soundPlaybackSelection;
     CurrentPlayingSoundListCubit m_currentPlayingSoundList;
     MusicInfoDisplayBloc m_musicInfoDisplay;
+    std::shared_ptr<AliasRepository> m_aliasRepository;
+    std::shared_ptr<LocSitMusicRepository> m_locSitMusic;
     std::shared_ptr<AssetMetadataRepositoriesFacade> m_facade;
     std::unique_ptr<AssetMetadataBloc> m_assetMetadata;
     std::shared_ptr<LocalsPlaybackFactory> m_localsFactory;

@@ -8,7 +8,11 @@
 #include "common/repositories/asset_metadata/i_location_asset_metadata_repository.h"
 #include "common/repositories/asset_metadata/i_global_asset_metadata_repository.h"
 #include "common/repositories/situation/i_situation_repository.h"
+#include "common/services/music_playback/music_playback_command_pipeline.h"
+#include "common/services/music_playback/music_playback_service.h"
+#include "common/services/music_playlist/music_playlist_service.h"
 #include "common/services/playback_factory/globals_playback_factory.h"
+#include "common/services/playback_factory/music_playback_factory.h"
 #include "common/services/recover/recover_service.h"
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/services/usage_tracking/usage_tracker_data.h"
@@ -19,9 +23,11 @@
 #include "features/soundboard/blocs/local_selection/local_selection_bloc.h"
 #include "features/soundboard/blocs/music_info_display/music_info_display_bloc.h"
 #include "features/soundboard/blocs/music_selection_cubit.h"
+#include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
 #include "features/soundboard/blocs/situation_cubits.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
+#include "features/soundboard/utils/playback_levels_smoother.h"
 
 namespace sonorell {
 
@@ -75,7 +81,7 @@ SoundboardBodyHolders::SoundboardBodyHolders(const SelectionManagerSelectedState
 {
     const auto& locations = *m_app.assets->locationRepository();
     const LocalSelectionStates initial
-        = LocalSelectionBloc::initialStateFrom(m_snapshot, locations, m_app.situations);
+        = LocalSelectionBloc::initialStateFrom(m_snapshot, locations, *m_app.situations);
     const Situation& firstSituation = localSelectionBase(initial).situation;
     // The media controls show the board before anything plays on it.
     if (const auto local = locationOf(initial)) {
@@ -93,9 +99,9 @@ SoundboardBodyHolders::SoundboardBodyHolders(const SelectionManagerSelectedState
             m_engine->playbackStackFactory().get(QStringLiteral("Globals"))),
         m_playbackConfig, m_targetCurves, m_app.recoverService, m_snapshot, scenes, m_app.clock,
         m_app.scheduler);
-    m_situation = std::make_unique<SituationCubit>(m_app.situations, scenes, m_snapshot.situation);
+    m_situation = std::make_unique<SituationCubit>(*m_app.situations, scenes, m_snapshot.situation);
     m_situationButton
-        = std::make_unique<SituationButtonCubit>(m_app.situations, scenes, *m_situation->state());
+        = std::make_unique<SituationButtonCubit>(*m_app.situations, scenes, *m_situation->state());
     const auto snapshotLocation = locations.localAtButtonLocation(m_snapshot.location);
     m_localButton = std::make_unique<LocalButtonCubit>(scenes, snapshotLocation ? m_snapshot.location : -1);
     m_musicRepeatMode = std::make_unique<MusicRepeatModeCubit>();
@@ -106,12 +112,20 @@ SoundboardBodyHolders::SoundboardBodyHolders(const SelectionManagerSelectedState
     m_combat = std::make_unique<CombatBloc>(*m_situation);
     m_includeOtherUniverses = std::make_unique<IncludeOtherUniversesCubit>();
 
-    // In the order the screen nests them: what each source's listeners do follows this order.
+    // In the order the screen nests them: the first group, the transport, the second group. The
+    // listeners of one source run in this order.
     listenToLocations();
     listenToSituations();
+    makePlaybackControls();
+    listenToCombat();
+    listenToSelectionManager();
+    listenToEditMode();
+    listenToMediaControls();
+    listenToTransport();
     listenToLocationChanges();
     listenToGlobals();
     listenToSituationChanges();
+    listenToMusicSettings();
     listenToMusicSelection();
 }
 
@@ -127,6 +141,7 @@ void SoundboardBodyHolders::close()
     }
     m_closed = true;
     m_subscriptions.clear();
+    m_playbackControls->close();
     m_includeOtherUniverses->close();
     m_combat->close();
     m_volumeControls->close();
@@ -180,6 +195,117 @@ void SoundboardBodyHolders::listenToSituations()
         [this](const SituationRef& situation) { record(QStringLiteral("situation"), situation->id()); }));
 }
 
+void SoundboardBodyHolders::makePlaybackControls()
+{
+    m_playlistService
+        = std::make_unique<MusicPlaylistService>(m_app.aliasRepository, m_app.locSitMusicRepository);
+    const int maximumMusic
+        = static_cast<int>(m_playbackConfig.maxAmount().music().value_or(kDefaultMaximumMusic));
+    m_musicPlaybackService = std::make_unique<MusicPlaybackService>(
+        std::make_shared<MusicPlaybackCommandPipeline>(maximumMusic, m_app.scheduler),
+        QPointer<MusicSelectionCubit>(m_musicSelection.get()), m_app.assets->musicRepository(),
+        std::make_unique<PlaybackLevelsSmoother>(m_app.clock, m_app.scheduler),
+        std::make_shared<MusicPlaybackFactory>(
+            m_engine->playbackStackFactory().get(QStringLiteral("Music"))));
+    m_playbackControls = std::make_unique<PlaybackControlsBloc>(m_app.aliasRepository, *m_app.assets,
+        *m_playlistService, *m_musicPlaybackService, m_playbackConfig, m_targetCurves, m_app.recoverService,
+        m_snapshot, m_app.sceneBloc, m_app.situations, *m_situation, *m_musicRepeatMode, m_app.scheduler);
+}
+
+void SoundboardBodyHolders::listenToCombat()
+{
+    m_subscriptions.push_back(m_combat->listen([this](const CombatState& state) {
+        if (const auto* playing = std::get_if<CombatPlaying>(&state)) {
+            m_playbackControls->add(
+                PlaybackControlsWinningOrLosingSelected(playing->musicAliasProductionCode));
+        } else if (const auto* stop = std::get_if<CombatStop>(&state)) {
+            m_playbackControls->add(
+                PlaybackControlsWinningOrLosingUnSelected(stop->musicAliasProductionCode));
+        }
+    }));
+}
+
+void SoundboardBodyHolders::listenToSelectionManager()
+{
+    m_subscriptions.push_back(m_app.selectionManager.listen([this](const SelectionManagerStates& state) {
+        if (std::holds_alternative<SelectionManagerSelectedState>(state)) {
+            m_playbackControls->add(PlaybackControlsPresetChanged());
+            m_includeOtherUniverses->setIncludeOtherUniverses(false);
+        }
+    }));
+}
+
+void SoundboardBodyHolders::listenToEditMode()
+{
+    m_subscriptions.push_back(m_screen.editMode.listenWhen(
+        [](const EditModeState& previous, const EditModeState& next) {
+            return previous.errorMsg != next.errorMsg;
+        },
+        [this](const EditModeState& state) {
+            if (state.errorMsg) {
+                Q_EMIT editModeErrorShown(*state.errorMsg);
+            }
+        }));
+    // Every state with edit mode on pauses, not only the switch: playback must not resume while editing.
+    m_subscriptions.push_back(m_screen.editMode.listen([this](const EditModeState& state) {
+        if (state.isEditMode) {
+            m_app.audioService.add(AudioServicePause());
+        }
+    }));
+}
+
+void SoundboardBodyHolders::listenToMediaControls()
+{
+    m_subscriptions.push_back(m_app.audioService.listen([this](const AudioServiceStates& state) {
+        if (const auto* error = std::get_if<AudioServiceErrorState>(&state)) {
+            Q_EMIT mediaErrorShown(errorText(error->error));
+        } else if (std::holds_alternative<AudioServicePreviousState>(state)) {
+            UsageTracker::instance().report(UsageEvent::PreviousMusicButton);
+            m_playbackControls->add(PlaybackControlsSkipPreviousButtonPressed());
+        } else if (std::holds_alternative<AudioServiceNextState>(state)) {
+            UsageTracker::instance().report(UsageEvent::NextMusicButton);
+            m_playbackControls->add(PlaybackControlsSkipNextButtonPressed());
+        } else if (std::holds_alternative<AudioServicePlayingState>(state)) {
+            UsageTracker::instance().report(UsageEvent::AudioServiceStarted);
+            m_playbackControls->add(PlaybackControlsAudioServiceStarted());
+        } else if (std::holds_alternative<AudioServicePausedState>(state)) {
+            UsageTracker::instance().report(UsageEvent::AudioServiceStopped);
+            m_playbackControls->add(PlaybackControlsAudioServiceStopped());
+        }
+    }));
+}
+
+void SoundboardBodyHolders::listenToTransport()
+{
+    m_subscriptions.push_back(m_playbackControls->listenWhen(
+        [](const PlaybackControlsStates& previous, const PlaybackControlsStates& next) {
+            return previous.index() != next.index();
+        },
+        [this](const PlaybackControlsStates& state) {
+            const bool playing = std::holds_alternative<PlaybackControlsPlayingState>(state);
+            if (playing) {
+                m_localSelection->add(LocalSelectionPlaybackStatePlayed());
+            } else {
+                m_localSelection->add(LocalSelectionPlaybackStateStopped());
+            }
+            m_globalSelection->add(GlobalSelectionPlaybackStateChanged(playing));
+            m_volumeControls->add(VolumeControlsPlaybackStateChanged(playing));
+            if (std::holds_alternative<PlaybackControlsStoppedState>(state)) {
+                m_screen.musicInfoDisplay.add(MusicInfoDisplayStopped());
+            }
+        }));
+}
+
+void SoundboardBodyHolders::listenToMusicSettings()
+{
+    m_subscriptions.push_back(m_musicRepeatMode->listen(
+        [this](MusicRepeatMode mode) { m_playbackControls->add(PlaybackControlsRepeatModeChanged(mode)); }));
+    m_subscriptions.push_back(m_favorite->listen([this](bool favorite) {
+        m_playbackControls->add(PlaybackControlsFavoriteChanged(favorite));
+        m_app.exceptionOccurred.refresh();
+    }));
+}
+
 void SoundboardBodyHolders::listenToLocationChanges()
 {
     m_subscriptions.push_back(m_localSelection->listenWhen(
@@ -188,7 +314,10 @@ void SoundboardBodyHolders::listenToLocationChanges()
             onSelectedPreset(
                 local ? std::optional<int>(local->buttonIndex()) : std::nullopt, *m_situation->state());
             if (const auto* decisive = std::get_if<LocalSelectionDecisiveState>(&state)) {
+                m_playbackControls->add(PlaybackControlsLocalChanged(decisive->local));
                 m_localButton->setButtonIndex(decisive->local->buttonIndex());
+            } else if (const auto* indecisive = std::get_if<LocalSelectionIndecisiveState>(&state)) {
+                m_playbackControls->add(PlaybackControlsLocalChanged(indecisive->currentLocal));
             }
         }));
 }
@@ -203,6 +332,7 @@ void SoundboardBodyHolders::listenToGlobals()
 void SoundboardBodyHolders::listenToSituationChanges()
 {
     m_subscriptions.push_back(m_situation->listen([this](const SituationRef& situation) {
+        m_playbackControls->add(PlaybackControlsSituationChanged(*situation));
         m_localSelection->add(LocalSelectionSituationChanged(*situation));
         onSelectedPreset(m_localButton->state(), *situation);
     }));

@@ -3,6 +3,7 @@
 #include "common/blocs/preset/preset_state.h"
 #include "common/blocs/scene/scene_state.h"
 #include "common/blocs/selection_manager/selection_manager_state.h"
+#include "features/soundboard/blocs/edit_mode/edit_mode_state.h"
 #include "common/models/app_playback_config/app_playback_config.h"
 #include "common/models/target_curves/target_curves.h"
 #include "features/soundboard/blocs/local_selection/local_selection_state.h"
@@ -35,6 +36,9 @@ class LocalButtonCubit;
 class LocalSelectionBloc;
 class LocalsPlaybackFactory;
 class MusicInfoDisplayBloc;
+class MusicPlaybackService;
+class MusicPlaylistService;
+class PlaybackControlsBloc;
 class MusicRepeatModeCubit;
 class MusicSelection;
 class MusicSelectionCubit;
@@ -55,7 +59,7 @@ struct SoundboardAppInputs {
     const StateHolder<SelectionManagerStates>& selectionManager;
     SRExceptionOccurredCubit& exceptionOccurred;
     RecoverService& recoverService;
-    ISituationRepository& situations;
+    std::shared_ptr<ISituationRepository> situations;
     std::shared_ptr<IAliasRepository> aliasRepository;
     std::shared_ptr<ILocSitMusicRepository> locSitMusicRepository;
     std::shared_ptr<AssetMetadataRepositoriesFacade> assets;
@@ -67,6 +71,8 @@ struct SoundboardAppInputs {
 
 // The holders of the soundboard screen that the body uses; they outlive the body.
 struct SoundboardScreenInputs {
+    // Only listened to.
+    const StateHolder<EditModeState>& editMode;
     SoundPlaybackSelectionCubit& soundPlaybackSelection;
     CurrentPlayingSoundListCubit& currentPlayingSoundList;
     MusicInfoDisplayBloc& musicInfoDisplay;
@@ -82,6 +88,7 @@ class SoundboardBodyHolders : public QObject {
 public:
     static constexpr const char* kTypeName = "SoundboardBodyHolders";
     static constexpr int kDefaultMaximumMusic = 2;
+    static constexpr const char* kEditModeErrorTitle = "Edit mode error";
 
     // Raises KesaEngineNotCreatedException when the engine was never created.
     SoundboardBodyHolders(const SelectionManagerSelectedState& selection, SoundboardAppInputs app,
@@ -101,6 +108,7 @@ public:
     VolumeControlsBloc& volumeControls() const { return *m_volumeControls; }
     CombatBloc& combat() const { return *m_combat; }
     IncludeOtherUniversesCubit& includeOtherUniverses() const { return *m_includeOtherUniverses; }
+    PlaybackControlsBloc& playbackControls() const { return *m_playbackControls; }
     const Preset& preset() const { return m_preset; }
 
     // Two location states that name other locations, or are of other kinds.
@@ -111,14 +119,23 @@ Q_SIGNALS:
     void localSelectionErrorShown(const QString& text);
     // The text of an error of the media controls.
     void mediaErrorShown(const QString& text);
+    // The text of a new error of edit mode, for the dialog titled kEditModeErrorTitle.
+    void editModeErrorShown(const QString& text);
 
 private:
     void listenToLocations();
     void listenToSituations();
+    void makePlaybackControls();
+    void listenToCombat();
+    void listenToSelectionManager();
+    void listenToEditMode();
+    void listenToMediaControls();
+    void listenToTransport();
     void listenToLocationChanges();
     void listenToGlobals();
     void listenToSituationChanges();
     void listenToMusicSelection();
+    void listenToMusicSettings();
     // Reports the location (by button index) and situation in force and updates the media item;
     // only while a preset is selected.
     void onSelectedPreset(std::optional<int> buttonIndex, const Situation& situation);
@@ -147,6 +164,10 @@ private:
     std::unique_ptr<VolumeControlsBloc> m_volumeControls;
     std::unique_ptr<CombatBloc> m_combat;
     std::unique_ptr<IncludeOtherUniversesCubit> m_includeOtherUniverses;
+    // The transport's services outlive it.
+    std::unique_ptr<MusicPlaylistService> m_playlistService;
+    std::unique_ptr<MusicPlaybackService> m_musicPlaybackService;
+    std::unique_ptr<PlaybackControlsBloc> m_playbackControls;
 
     std::vector<BlocBase::Subscription> m_subscriptions;
     bool m_closed = false;

@@ -12,10 +12,14 @@
 #include "features/soundboard/blocs/global_selection/global_selection_bloc.h"
 #include "features/soundboard/blocs/local_selection/local_selection_bloc.h"
 #include "features/soundboard/blocs/music_selection_cubit.h"
+#include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
 #include "features/soundboard/blocs/situation_cubits.h"
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
 
 #include <QSignalSpy>
+#include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class SoundboardBodyHoldersTest : public SoundboardFixture {
-protected:
+public:
     void SetUp() override
     {
         SoundboardFixture::SetUp();
@@ -161,6 +165,8 @@ TEST_F(SoundboardBodyHoldersTest, LocationChangesAreStoredReportedAndShown)
     EXPECT_EQ(storedSnapshot().location, 2);
     EXPECT_EQ(body.localButton().state(), 2);
     EXPECT_EQ(m_usage->record.value(1), QStringLiteral("LocSitSelected|null (APC: LOC-FOREST) - relaxed"));
+    EXPECT_EQ(sentTo({ QStringLiteral("PlaybackControlsBloc") }),
+        QStringList { "PlaybackControlsBloc:PlaybackControlsLocalChanged" });
 
     // Other changes of the same pair send nothing.
     reset();
@@ -169,6 +175,7 @@ TEST_F(SoundboardBodyHoldersTest, LocationChangesAreStoredReportedAndShown)
     advance(500ms);
     ASSERT_TRUE(std::holds_alternative<LocalSelectionIndecisiveState>(body.localSelection().state()));
     EXPECT_EQ(m_usage->record, QStringList());
+    EXPECT_EQ(sentTo({ QStringLiteral("PlaybackControlsBloc") }), QStringList());
     EXPECT_EQ(m_items, QStringList());
 }
 
@@ -177,7 +184,7 @@ TEST_F(SoundboardBodyHoldersTest, ASituationChangeReachesTheLocationsAndTheMedia
     SoundboardBodyHolders& body = mountBody();
     reset();
 
-    body.situation().setSituation(m_situations.situationWithId(QStringLiteral("combat")));
+    body.situation().setSituation(m_situations->situationWithId(QStringLiteral("combat")));
     tests::drainEvents();
     EXPECT_EQ(storedSnapshot().situation, QStringLiteral("combat"));
     EXPECT_EQ(sentTo({ QStringLiteral("LocalSelectionBloc") }),
@@ -194,7 +201,7 @@ TEST_F(SoundboardBodyHoldersTest, ASituationChangeReachesTheLocationsAndTheMedia
                 UuidValue(kVictory.toString(QUuid::WithoutBraces)), std::nullopt, layers(1)))));
     body.favorite().setFavorite(true);
     body.musicSelection().setMusicSelection(MusicSelection::empty().withMusicForSituation(
-        music, *m_situations.situationWithId(QStringLiteral("combat"))));
+        music, *m_situations->situationWithId(QStringLiteral("combat"))));
     tests::drainEvents();
     EXPECT_EQ(sentTo({ QStringLiteral("MusicInfoDisplayBloc") }),
         QStringList { "MusicInfoDisplayBloc:MusicInfoDisplayChanged" });
@@ -238,21 +245,184 @@ TEST_F(SoundboardBodyHoldersTest, ShowsEachNewLocationPlaybackErrorOnce)
     EXPECT_EQ(shown.at(0).at(0).toString(), error->toString());
 }
 
+// One row of the wiring: what the test does to a source and the events the body sends because of
+// it, in order, to the holders it feeds.
+struct WiringRow {
+    const char* name;
+    std::function<void(SoundboardBodyHoldersTest&, SoundboardBodyHolders&)> drive;
+    QStringList expected;
+    // The holders whose events the row looks at; all that the body feeds when empty.
+    QStringList holders {};
+};
+
+const QStringList kFed { QStringLiteral("PlaybackControlsBloc"), QStringLiteral("LocalSelectionBloc"),
+    QStringLiteral("GlobalSelectionBloc"), QStringLiteral("VolumeControlsBloc"),
+    QStringLiteral("MusicInfoDisplayBloc"), QStringLiteral("AudioServiceBloc") };
+
+class SoundboardWiringTest : public SoundboardBodyHoldersTest,
+                             public ::testing::WithParamInterface<WiringRow> {
+public:
+    void emitEditMode(bool isEditMode, std::optional<QString> error = std::nullopt)
+    {
+        EditModeState state;
+        state.isEditMode = isEditMode;
+        state.errorMsg = std::move(error);
+        m_editMode.emitState(state);
+        tests::drainEvents();
+    }
+    void waitForMedia(const std::function<bool(const AudioServiceStates&)>& reached)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return reached(m_audioService->state()); }, 5000));
+        advance(100ms);
+    }
+};
+
+TEST_P(SoundboardWiringTest, SendsTheRowsEventsInOrder)
+{
+    SoundboardBodyHolders& body = mountBody();
+    advance(100ms);
+    reset();
+    GetParam().drive(*this, body);
+    tests::drainEvents();
+    QStringList sent;
+    // Only what the body sends: the holders' own follow-up events stay out.
+    for (const QString& event : sentTo(GetParam().holders.isEmpty() ? kFed : GetParam().holders)) {
+        if (!event.endsWith(QStringLiteral(":AudioServicePlaybackStateUpdated"))
+            && !event.endsWith(QStringLiteral(":VolumeControlsStackVolumeUpdated"))
+            && !event.endsWith(QStringLiteral(":AudioServicePlay"))
+            && !event.endsWith(QStringLiteral(":AudioServiceNext"))
+            && !event.endsWith(QStringLiteral(":GlobalSelectionGlobalSelected"))) {
+            sent << event;
+        }
+    }
+    EXPECT_EQ(sent.join(QLatin1Char('\n')).toStdString(),
+        GetParam().expected.join(QLatin1Char('\n')).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SoundboardWiringTest,
+    ::testing::Values(WiringRow { "CombatPlayingAndStop",
+                          [](SoundboardBodyHoldersTest& t, SoundboardBodyHolders& body) {
+                              body.situation().setSituation(
+                                  t.m_situations->situationWithId(QStringLiteral("combat")));
+                              tests::drainEvents();
+                              t.m_added->events.clear();
+                              body.combat().add(CombatButtonTapped(QStringLiteral("MUS-VICTORY")));
+                              tests::drainEvents();
+                              body.combat().add(CombatButtonTapped(QStringLiteral("MUS-VICTORY")));
+                          },
+                          { "PlaybackControlsBloc:PlaybackControlsWinningOrLosingSelected",
+                              "PlaybackControlsBloc:PlaybackControlsWinningOrLosingUnSelected" } },
+        WiringRow { "PresetSelected",
+            [](SoundboardBodyHoldersTest& t, SoundboardBodyHolders& body) {
+                body.includeOtherUniverses().setIncludeOtherUniverses(true);
+                t.m_selection.emitState(SelectionManagerInitialState());
+                t.m_selection.emitState(
+                    SelectionManagerSelectedState(t.m_preset.universe(), t.m_preset, RecoverSnapshot()));
+                tests::drainEvents();
+                EXPECT_FALSE(body.includeOtherUniverses().state());
+            },
+            { "PlaybackControlsBloc:PlaybackControlsPresetChanged" } },
+        // Each state with edit mode on pauses, also one equal to the last.
+        WiringRow { "EditModeOn",
+            [](SoundboardBodyHoldersTest& t, SoundboardBodyHolders&) {
+                auto& test = static_cast<SoundboardWiringTest&>(t);
+                test.emitEditMode(true);
+                test.emitEditMode(true);
+                test.emitEditMode(false);
+            },
+            { "AudioServiceBloc:AudioServicePause", "AudioServiceBloc:AudioServicePause" },
+            { "AudioServiceBloc" } },
+        WiringRow { "MediaPlayAndPause",
+            [](SoundboardBodyHoldersTest& t, SoundboardBodyHolders&) {
+                auto& test = static_cast<SoundboardWiringTest&>(t);
+                t.m_audioService->add(AudioServicePlay());
+                test.waitForMedia([](const AudioServiceStates& state) {
+                    return std::holds_alternative<AudioServicePlayingState>(state);
+                });
+                t.m_audioService->add(AudioServicePause());
+                test.waitForMedia([](const AudioServiceStates& state) {
+                    return std::holds_alternative<AudioServicePausedState>(state);
+                });
+            },
+            { "PlaybackControlsBloc:PlaybackControlsAudioServiceStarted",
+                "LocalSelectionBloc:LocalSelectionPlaybackStatePlayed",
+                "GlobalSelectionBloc:GlobalSelectionPlaybackStateChanged",
+                "VolumeControlsBloc:VolumeControlsPlaybackStateChanged",
+                // The globals' playing flag, and the music the transport selected on play.
+                "VolumeControlsBloc:VolumeControlsGlobalsPlayingChanged",
+                "MusicInfoDisplayBloc:MusicInfoDisplayChanged", "AudioServiceBloc:AudioServiceMvpInfoUpdated",
+                "AudioServiceBloc:AudioServicePause",
+                "PlaybackControlsBloc:PlaybackControlsAudioServiceStopped",
+                "LocalSelectionBloc:LocalSelectionPlaybackStateStopped",
+                "GlobalSelectionBloc:GlobalSelectionPlaybackStateChanged",
+                "VolumeControlsBloc:VolumeControlsPlaybackStateChanged",
+                "MusicInfoDisplayBloc:MusicInfoDisplayStopped",
+                "VolumeControlsBloc:VolumeControlsGlobalsPlayingChanged" } },
+        WiringRow { "DecisiveLocation",
+            [](SoundboardBodyHoldersTest& t, SoundboardBodyHolders& body) {
+                body.localSelection().add(LocalSelectionDecisivelySelected(t.local(1)));
+            },
+            { "LocalSelectionBloc:LocalSelectionDecisivelySelected",
+                "AudioServiceBloc:AudioServiceMvpInfoUpdated",
+                "PlaybackControlsBloc:PlaybackControlsLocalChanged" } },
+        WiringRow { "Situation",
+            [](SoundboardBodyHoldersTest& t, SoundboardBodyHolders& body) {
+                body.situation().setSituation(t.m_situations->situationWithId(QStringLiteral("mystical")));
+            },
+            { "PlaybackControlsBloc:PlaybackControlsSituationChanged",
+                "LocalSelectionBloc:LocalSelectionSituationChanged",
+                "AudioServiceBloc:AudioServiceMvpInfoUpdated" } },
+        WiringRow { "GlobalSelected",
+            [](SoundboardBodyHoldersTest& t, SoundboardBodyHolders& body) {
+                body.globalSelection().add(
+                    GlobalSelectionGlobalSelected(t.m_facade->globalRepository()->globals().first()));
+            },
+            { "VolumeControlsBloc:VolumeControlsGlobalsPlayingChanged" } },
+        WiringRow { "RepeatModeAndFavorite",
+            [](SoundboardBodyHoldersTest& t, SoundboardBodyHolders& body) {
+                const int refreshed = t.m_exceptionOccurred.state();
+                body.musicRepeatMode().toggle();
+                body.favorite().toggle();
+                tests::drainEvents();
+                EXPECT_EQ(t.m_exceptionOccurred.state(), refreshed + 1);
+            },
+            { "PlaybackControlsBloc:PlaybackControlsRepeatModeChanged",
+                "PlaybackControlsBloc:PlaybackControlsFavoriteChanged" } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundboardBodyHoldersTest, ShowsEachNewEditModeErrorOnce)
+{
+    SoundboardBodyHolders& body = mountBody();
+    QSignalSpy shown(&body, &SoundboardBodyHolders::editModeErrorShown);
+    for (const std::optional<QString>& error : { std::optional<QString>(QStringLiteral("No such slot")),
+             std::optional<QString>(QStringLiteral("No such slot")), std::optional<QString>(),
+             std::optional<QString>(QStringLiteral("No such slot")) }) {
+        EditModeState state;
+        state.errorMsg = error;
+        m_editMode.emitState(state);
+    }
+    tests::drainEvents();
+    ASSERT_EQ(shown.count(), 2);
+    EXPECT_EQ(shown.at(1).at(0).toString(), QStringLiteral("No such slot"));
+}
+
 TEST_F(SoundboardBodyHoldersTest, ClosesEveryHolderInReverseOrder)
 {
     SoundboardBodyHolders& body = mountBody();
     QStringList closed;
-    const QList<BlocBase*> holders { &body.localSelection(), &body.globalSelection(), &body.situation(),
-        &body.situationButton(), &body.localButton(), &body.musicRepeatMode(), &body.favorite(),
-        &body.musicSelection(), &body.volumeControls(), &body.combat(), &body.includeOtherUniverses() };
+    const QList<BlocBase*> holders { &body.playbackControls(), &body.localSelection(),
+        &body.globalSelection(), &body.situation(), &body.situationButton(), &body.localButton(),
+        &body.musicRepeatMode(), &body.favorite(), &body.musicSelection(), &body.volumeControls(),
+        &body.combat(), &body.includeOtherUniverses() };
     for (BlocBase* holder : holders) {
         QObject::connect(holder, &BlocBase::closed, [&closed, holder] { closed << holder->typeName(); });
     }
     body.close();
     EXPECT_EQ(closed,
-        QStringList({ "IncludeOtherUniversesCubit", "CombatBloc", "VolumeControlsBloc", "MusicSelectionCubit",
-            "FavoriteCubit", "MusicRepeatModeCubit", "LocalButtonCubit", "SituationButtonCubit",
-            "SituationCubit", "GlobalSelectionBloc", "LocalSelectionBloc" }));
+        QStringList(
+            { "PlaybackControlsBloc", "IncludeOtherUniversesCubit", "CombatBloc", "VolumeControlsBloc",
+                "MusicSelectionCubit", "FavoriteCubit", "MusicRepeatModeCubit", "LocalButtonCubit",
+                "SituationButtonCubit", "SituationCubit", "GlobalSelectionBloc", "LocalSelectionBloc" }));
 }
 
 } // namespace
