@@ -25,6 +25,7 @@
 #include "features/soundboard/blocs/music_selection_cubit.h"
 #include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
 #include "features/soundboard/blocs/situation_cubits.h"
+#include "features/soundboard/blocs/sound_selection/sound_selection_bloc.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
 #include "features/soundboard/utils/playback_levels_smoother.h"
@@ -107,6 +108,8 @@ SoundboardBodyHolders::SoundboardBodyHolders(const SelectionManagerSelectedState
     m_musicRepeatMode = std::make_unique<MusicRepeatModeCubit>();
     m_favorite = std::make_unique<FavoriteCubit>();
     m_musicSelection = std::make_unique<MusicSelectionCubit>();
+    m_soundSelection = std::make_unique<SoundSelectionBloc>(
+        m_screen.currentPlayingSoundList, m_screen.soundPlaybackSelection, m_app.assets->soundRepository());
     m_volumeControls = std::make_unique<VolumeControlsBloc>(
         m_engine->playbackStackFactory(), m_playbackConfig, m_snapshot, scenes, m_app.clock, m_app.scheduler);
     m_combat = std::make_unique<CombatBloc>(*m_situation);
@@ -145,6 +148,7 @@ void SoundboardBodyHolders::close()
     m_includeOtherUniverses->close();
     m_combat->close();
     m_volumeControls->close();
+    m_soundSelection->close();
     m_musicSelection->close();
     m_favorite->close();
     m_musicRepeatMode->close();

@@ -46,6 +46,7 @@ class RecoverService;
 class SRExceptionOccurredCubit;
 class SituationButtonCubit;
 class SituationCubit;
+class SoundSelectionBloc;
 class SoundPlaybackSelectionCubit;
 class VolumeControlsBloc;
 
@@ -105,6 +106,7 @@ public:
     MusicRepeatModeCubit& musicRepeatMode() const { return *m_musicRepeatMode; }
     FavoriteCubit& favorite() const { return *m_favorite; }
     MusicSelectionCubit& musicSelection() const { return *m_musicSelection; }
+    SoundSelectionBloc& soundSelection() const { return *m_soundSelection; }
     VolumeControlsBloc& volumeControls() const { return *m_volumeControls; }
     CombatBloc& combat() const { return *m_combat; }
     IncludeOtherUniversesCubit& includeOtherUniverses() const { return *m_includeOtherUniverses; }
@@ -161,6 +163,7 @@ private:
     std::unique_ptr<MusicRepeatModeCubit> m_musicRepeatMode;
     std::unique_ptr<FavoriteCubit> m_favorite;
     std::unique_ptr<MusicSelectionCubit> m_musicSelection;
+    std::unique_ptr<SoundSelectionBloc> m_soundSelection;
     std::unique_ptr<VolumeControlsBloc> m_volumeControls;
     std::unique_ptr<CombatBloc> m_combat;
     std::unique_ptr<IncludeOtherUniversesCubit> m_includeOtherUniverses;

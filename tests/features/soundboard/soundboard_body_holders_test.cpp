@@ -14,6 +14,7 @@
 #include "features/soundboard/blocs/music_selection_cubit.h"
 #include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
 #include "features/soundboard/blocs/situation_cubits.h"
+#include "features/soundboard/blocs/sound_selection/sound_selection_bloc.h"
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
 
 #include <QSignalSpy>
@@ -412,17 +413,17 @@ TEST_F(SoundboardBodyHoldersTest, ClosesEveryHolderInReverseOrder)
     QStringList closed;
     const QList<BlocBase*> holders { &body.playbackControls(), &body.localSelection(),
         &body.globalSelection(), &body.situation(), &body.situationButton(), &body.localButton(),
-        &body.musicRepeatMode(), &body.favorite(), &body.musicSelection(), &body.volumeControls(),
-        &body.combat(), &body.includeOtherUniverses() };
+        &body.musicRepeatMode(), &body.favorite(), &body.musicSelection(), &body.soundSelection(),
+        &body.volumeControls(), &body.combat(), &body.includeOtherUniverses() };
     for (BlocBase* holder : holders) {
         QObject::connect(holder, &BlocBase::closed, [&closed, holder] { closed << holder->typeName(); });
     }
     body.close();
     EXPECT_EQ(closed,
-        QStringList(
-            { "PlaybackControlsBloc", "IncludeOtherUniversesCubit", "CombatBloc", "VolumeControlsBloc",
-                "MusicSelectionCubit", "FavoriteCubit", "MusicRepeatModeCubit", "LocalButtonCubit",
-                "SituationButtonCubit", "SituationCubit", "GlobalSelectionBloc", "LocalSelectionBloc" }));
+        QStringList({ "PlaybackControlsBloc", "IncludeOtherUniversesCubit", "CombatBloc",
+            "VolumeControlsBloc", "SoundSelectionBloc", "MusicSelectionCubit", "FavoriteCubit",
+            "MusicRepeatModeCubit", "LocalButtonCubit", "SituationButtonCubit", "SituationCubit",
+            "GlobalSelectionBloc", "LocalSelectionBloc" }));
 }
 
 } // namespace
