@@ -4,7 +4,6 @@
 // has faded out: faster taps wait for the oldest of three locations to stop.
 #include "common/entities/local.h"
 #include "common/models/alias/local_alias.h"
-#include "common/repositories/asset_metadata/i_location_asset_metadata_repository.h"
 #include "common/repositories/situation/situation_repository.h"
 #include "common/services/playback_factory/locals_playback_factory.h"
 #include "common/utils/task_utils.h"
@@ -12,6 +11,7 @@
 #include "engine_binding/native/kesa_native_api.h"
 #include "engine_stand_in.h"
 #include "features/soundboard/blocs/local_selection/local_selection_bloc.h"
+#include "features/soundboard/blocs/fixture_repositories.h"
 #include "support/flat_layer.h"
 
 #include <QCoreApplication>
@@ -28,35 +28,6 @@ using namespace sonorell;
 namespace {
 
 const QString kPage = QStringLiteral("33333333-4444-4555-8666-777777777000");
-
-// The two locations of the board, as a loaded preset holds them.
-class BoardLocations : public ILocationAssetMetadataRepository {
-public:
-    explicit BoardLocations(LocalList locals)
-        : m_locals(std::move(locals))
-    {
-    }
-    QCoro::Task<LocalList> loadLocals(std::vector<LocalConfig>) override { co_return m_locals; }
-    QCoro::Task<QList<KesaPageLocation>> getPageLocations(QStringList) override { co_return {}; }
-    QCoro::Task<QList<std::shared_ptr<KesaPage>>> loadPages(QList<KesaPageLocation>) override
-    {
-        co_return {};
-    }
-    QCoro::Task<bool> reloadPages(QList<KesaPageLocation>) override { co_return true; }
-    QCoro::Task<bool> unloadPages() override { co_return true; }
-    QList<std::shared_ptr<KesaPage>> loadedPages() const override { return {}; }
-    const LocalList& locals() const override { return m_locals; }
-    std::shared_ptr<Local> localAtButtonLocation(int buttonIndex) const override
-    {
-        return buttonIndex >= 0 && buttonIndex < m_locals.size() ? m_locals.at(buttonIndex) : nullptr;
-    }
-    const std::vector<AssetInvalidException>& assetErrors() const override { return m_errors; }
-    void resetErrors() override { }
-
-private:
-    LocalList m_locals;
-    std::vector<AssetInvalidException> m_errors;
-};
 
 // Publishes no scene: the board is not following one here.
 class NoScenes : public StateHolder<SceneStates> {
@@ -118,14 +89,14 @@ struct Board {
     bench::EngineStandIn standIn;
     std::shared_ptr<KesaPlaybackStack> stack;
     NoScenes scenes;
-    std::shared_ptr<BoardLocations> locations;
+    std::shared_ptr<testing::FixtureLocations> locations;
     std::unique_ptr<LocalSelectionBloc> selection;
 
     Board()
     {
         stack = standIn.factory->create(QStringLiteral("locals"), false);
         waitForTask(stack->loadPages({ { QStringLiteral("locations.kesamodel"), QUuid(kPage) } }));
-        locations = std::make_shared<BoardLocations>(LocalList { makeLocal(0), makeLocal(1) });
+        locations = std::make_shared<testing::FixtureLocations>(LocalList { makeLocal(0), makeLocal(1) });
         playbacks = std::make_shared<LocalsPlaybackFactory>(stack);
         restart();
     }
