@@ -428,3 +428,91 @@ TEST_F(SoundboardBodyHoldersTest, ClosesEveryHolderInReverseOrder)
 
 } // namespace
 } // namespace sonorell::testing
+
+namespace sonorell::testing {
+namespace {
+
+qint64 handleOf(const std::shared_ptr<KesaPagePlayback>& playback)
+{
+    return playback ? playback->handle() : 0;
+}
+
+// One evening on the board: play, another location, another situation, pause, and the next start
+// from what was stored, read back from the engine after each step.
+TEST_F(SoundboardBodyHoldersTest, PlaysASessionAndStartsAgainFromTheStoredState)
+{
+    RecoverSnapshot first;
+    first.location = 0;
+    first.intensity = 0.6;
+    first.mood = 2;
+    first.globals = { QStringLiteral("GLB-RAIN") };
+    SoundboardBodyHolders* body = &mountBody(first);
+    const auto relaxed = m_situations->situationWithId(QStringLiteral("relaxed"));
+    const auto combat = m_situations->situationWithId(QStringLiteral("combat"));
+    const int decisiveFade = static_cast<int>(AppPlaybackConfig::defaults().decisiveTransitions().duration());
+
+    // Play: the snapshot's location on "locals" with the decisive fade, music on "Music", the
+    // snapshot's global, stack volumes at once.
+    m_audioService->add(AudioServicePlay());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return std::holds_alternative<AudioServicePlayingState>(m_audioService->state()); }, 5000));
+    advance(500ms);
+    const auto forest = local(0)->playback(QStringLiteral("relaxed"));
+    ASSERT_TRUE(forest);
+    EXPECT_EQ(KESASIM(kesasim_playback_selected)(handleOf(forest)), 1);
+    EXPECT_EQ(KESASIM(kesasim_playback_fade)(handleOf(forest)), decisiveFade);
+    const auto music = body->musicSelection().state().musicForSituation(*relaxed);
+    ASSERT_TRUE(music);
+    EXPECT_FALSE(body->globalSelection().state().playingPlaybacks().isEmpty());
+    std::uint32_t stackFade = 99;
+    KESASIM(kesasim_stack_volume)(stackHandle(*stack(QStringLiteral("locals"))), &stackFade);
+    EXPECT_EQ(stackFade, VolumeControlsBloc::kStackFadeMs);
+
+    // Another location: the forest fades, stops and is destroyed 1500 ms later (the locations'
+    // destroy delay runs on the event loop's own timers).
+    body->localSelection().add(LocalSelectionDecisivelySelected(local(1)));
+    advance(100ms);
+    EXPECT_EQ(KESASIM(kesasim_playback_selected)(handleOf(forest)), 0);
+    advance(std::chrono::milliseconds(decisiveFade) + 500ms);
+    EXPECT_EQ(
+        KESASIM(kesasim_playback_state)(handleOf(forest)), static_cast<int>(KesaPlaybackState::stopped));
+    EXPECT_TRUE(
+        QTest::qWaitFor([this] { return local(0)->playback(QStringLiteral("relaxed")) == nullptr; }, 5000));
+    EXPECT_EQ(playbackControlsFields(body->playbackControls().state()).local, local(1));
+    EXPECT_EQ(storedSnapshot().location, 1);
+
+    // Another situation: the location and the music follow it.
+    body->situation().setSituation(combat);
+    advance(500ms);
+    EXPECT_EQ(KESASIM(kesasim_playback_selected)(handleOf(local(1)->playback(QStringLiteral("combat")))), 1);
+    EXPECT_EQ(
+        playbackControlsFields(body->playbackControls().state()).situation.id(), QStringLiteral("combat"));
+    EXPECT_TRUE(body->musicSelection().state().musicForSituation(*combat));
+    EXPECT_EQ(storedSnapshot().situation, QStringLiteral("combat"));
+
+    // Pause: every page playback fades out and is destroyed.
+    m_audioService->add(AudioServicePause());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return std::holds_alternative<AudioServicePausedState>(m_audioService->state()); }, 5000));
+    advance(std::chrono::milliseconds(decisiveFade) + 3000ms);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            advance(100ms);
+            return m_facade->allPlaybacks().isEmpty();
+        },
+        5000));
+
+    // The next start: a new body from the stored snapshot.
+    m_body.reset();
+    body = &mountBody(storedSnapshot());
+    const LocalSelectionStates& restored = body->localSelection().state();
+    ASSERT_TRUE(std::holds_alternative<LocalSelectionDecisiveState>(restored));
+    EXPECT_EQ(std::get<LocalSelectionDecisiveState>(restored).local, local(1));
+    EXPECT_EQ(localSelectionBase(restored).situation.id(), QStringLiteral("combat"));
+    EXPECT_DOUBLE_EQ(localSelectionBase(restored).intensity, 0.6);
+    EXPECT_EQ(localSelectionBase(restored).mood, 2);
+    EXPECT_EQ(body->globalSelection().state().selectedGlobals().size(), 1);
+}
+
+} // namespace
+} // namespace sonorell::testing
