@@ -82,7 +82,12 @@ public:
 
     LoopbackServer host;
     Catalogue catalogue;
-    QTemporaryDir downloads;
+    // Inside a private parent, so a name escaping the folder would land where nothing else writes.
+    struct NestedFolder {
+        QTemporaryDir parent;
+        NestedFolder() { QDir().mkpath(path()); }
+        QString path() const { return parent.path() + QStringLiteral("/downloads"); }
+    } downloads;
     std::shared_ptr<DownloadService> service = std::make_shared<DownloadService>(api, metadata, nullptr,
         std::make_shared<DownloadFileManager>(downloads.path()), platformClient, nullptr,
         [](const QString&) { return std::optional<double>(1e6); });

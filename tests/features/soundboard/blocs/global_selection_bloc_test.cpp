@@ -14,6 +14,7 @@
 #include "common/utils/task_utils.h"
 #include "engine_binding/playback/kesa_page_playback.h"
 #include "features/soundboard/blocs/global_selection/global_selection_bloc.h"
+#include "features/soundboard/blocs/fixture_repositories.h"
 #include "features/soundboard/blocs/scene_state_source.h"
 
 #include <QTemporaryDir>
@@ -27,31 +28,6 @@ namespace {
 const QUuid kWind { QStringLiteral("44444444-5555-4666-8777-888888888901") };
 const QUuid kBirds { QStringLiteral("44444444-5555-4666-8777-888888888902") };
 constexpr int kGlobals = 18;
-
-// The fixture's globals as the loaded preset's entries.
-class FixtureGlobals : public IGlobalAssetMetadataRepository {
-public:
-    explicit FixtureGlobals(GlobalList globals)
-        : m_globals(std::move(globals))
-    {
-    }
-    QCoro::Task<GlobalList> loadGlobals(QString) override { co_return m_globals; }
-    QCoro::Task<QList<KesaPageLocation>> getPageLocations(QStringList) override { co_return {}; }
-    QCoro::Task<QList<std::shared_ptr<KesaPage>>> loadPages(QList<KesaPageLocation>) override
-    {
-        co_return {};
-    }
-    QCoro::Task<bool> reloadPages(QList<KesaPageLocation>) override { co_return true; }
-    QCoro::Task<bool> unloadPages() override { co_return true; }
-    QList<std::shared_ptr<KesaPage>> loadedPages() const override { return {}; }
-    const GlobalList& globals() const override { return m_globals; }
-    const std::vector<AssetInvalidException>& assetErrors() const override { return m_errors; }
-    void resetErrors() override { }
-
-private:
-    GlobalList m_globals;
-    std::vector<AssetInvalidException> m_errors;
-};
 
 SceneStates appliedScene(QStringList codes, double globalsIntensity)
 {

@@ -4,46 +4,13 @@
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "common/repositories/asset_metadata/i_location_asset_metadata_repository.h"
 #include "features/soundboard/blocs/local_selection/local_selection_bloc.h"
+#include "features/soundboard/blocs/fixture_repositories.h"
 #include "features/soundboard/blocs/scene_state_source.h"
 
 #include <gtest/gtest.h>
 
 namespace sonorell::testing {
 namespace {
-
-// The fixture's locations as the loaded preset's entries.
-class FixtureLocations : public ILocationAssetMetadataRepository {
-public:
-    explicit FixtureLocations(LocalList locals)
-        : m_locals(std::move(locals))
-    {
-    }
-    QCoro::Task<LocalList> loadLocals(std::vector<LocalConfig>) override { co_return m_locals; }
-    QCoro::Task<QList<KesaPageLocation>> getPageLocations(QStringList) override { co_return {}; }
-    QCoro::Task<QList<std::shared_ptr<KesaPage>>> loadPages(QList<KesaPageLocation>) override
-    {
-        co_return {};
-    }
-    QCoro::Task<bool> reloadPages(QList<KesaPageLocation>) override { co_return true; }
-    QCoro::Task<bool> unloadPages() override { co_return true; }
-    QList<std::shared_ptr<KesaPage>> loadedPages() const override { return {}; }
-    const LocalList& locals() const override { return m_locals; }
-    std::shared_ptr<Local> localAtButtonLocation(int buttonIndex) const override
-    {
-        for (const auto& local : m_locals) {
-            if (local->buttonIndex() == buttonIndex) {
-                return local;
-            }
-        }
-        return nullptr;
-    }
-    const std::vector<AssetInvalidException>& assetErrors() const override { return m_errors; }
-    void resetErrors() override { }
-
-private:
-    LocalList m_locals;
-    std::vector<AssetInvalidException> m_errors;
-};
 
 class LocalSelectionBlocTest : public LocalPipelineFixture {
 protected:
