@@ -155,6 +155,7 @@ protected:
             locals.emplace_back(QStringLiteral("LOC-FOREST"), 0);
         }
         const PresetData data({ .id = UuidValue(library::presetId(n)),
+            .defaultSituation = QStringLiteral("relaxed"),
             .defaultDisplayName = QStringLiteral("Preset %1").arg(n),
             .locals = std::move(locals),
             .scenes = std::move(scenes),

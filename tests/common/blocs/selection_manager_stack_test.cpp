@@ -185,7 +185,7 @@ TEST_F(SelectionManagerStackTest, APendingDeepLinkSceneStartsOnlyItsOwnPresetAnd
     const QString stormId = storm()->id().toString();
     const std::vector<Case> cases {
         { "the linked preset starts from the scene", 1, false, "action", 0.9, 2, stormId },
-        { "another preset starts from its own defaults", 2, false, {}, 0.5, 1, {} },
+        { "another preset starts from its own defaults", 2, false, "relaxed", 0.5, 1, {} },
         { "keeping the snapshot wins over the scene", 1, true, "kept", 0.2, 1, {} },
     };
     for (const Case& c : cases) {
@@ -390,7 +390,7 @@ TEST_F(SelectionManagerStackTest, SuspendWithNothingSelectedCompletesAtOnce)
     EXPECT_TRUE(std::holds_alternative<SelectionManagerInitialState>(m_manager->state()));
 }
 
-TEST_F(SelectionManagerStackTest, DISABLED_ResumeAndSelectWithoutAKnownCodeResumesTheSuspendedSelection)
+TEST_F(SelectionManagerStackTest, ResumeAndSelectWithoutAKnownCodeResumesTheSuspendedSelection)
 {
     makeManager();
     for (const std::optional<QString>& code :
@@ -400,23 +400,23 @@ TEST_F(SelectionManagerStackTest, DISABLED_ResumeAndSelectWithoutAKnownCodeResum
         follow(m_suspendService->suspend());
         settle();
         ASSERT_TRUE(std::holds_alternative<SelectionManagerSuspendedState>(m_manager->state()));
-        const int before = lines(QStringLiteral("resumeAndSelect: deeplink preset (PC:"));
+        const QString notFound = QStringLiteral("resumeAndSelect: deeplink preset (PC:")
+            + code.value_or(QString()) + QStringLiteral(") not found or not provided");
+        const int before = lines(notFound);
 
         const auto resumed = follow(m_suspendService->resumeAndSelect(code));
         settle();
 
         ASSERT_TRUE(resumed->done);
         EXPECT_TRUE(*resumed->value);
-        EXPECT_EQ(lines(QStringLiteral("resumeAndSelect: deeplink preset (PC:") + code.value_or(QString())
-                      + QStringLiteral(") not found or not provided")),
-            before + 1);
+        EXPECT_EQ(lines(notFound), before + 1);
         ASSERT_NE(selected(), nullptr);
         EXPECT_EQ(selected()->preset.data().uuid().uuid(), presetId(2));
         EXPECT_EQ(m_suspendService->suspendCount(), 0);
     }
 }
 
-TEST_F(SelectionManagerStackTest, DISABLED_ResumeAndSelectWithAKnownCodeSelectsThatPreset)
+TEST_F(SelectionManagerStackTest, ResumeAndSelectWithAKnownCodeSelectsThatPreset)
 {
     makeManager();
     select(universe(library::kSea), preset(2));
@@ -428,7 +428,10 @@ TEST_F(SelectionManagerStackTest, DISABLED_ResumeAndSelectWithAKnownCodeSelectsT
 
     ASSERT_TRUE(resumed->done);
     ASSERT_NE(selected(), nullptr);
+    // Preset 3 lives in another universe than the suspended selection and the first one.
+    EXPECT_EQ(idOf(selected()->universe), universeId(library::kHills));
     EXPECT_EQ(selected()->preset.data().uuid().uuid(), presetId(3));
+    EXPECT_EQ(m_suspendService->suspendCount(), 0);
 }
 
 TEST_F(SelectionManagerStackTest, ASuspendThatGetsNoAnswerTimesOutAndStillCompletes)

@@ -230,11 +230,15 @@ QCoro::Task<std::optional<Preset>> SelectionManagerBloc::timedSelection(
         info(QStringLiteral("No universes loaded — cannot select preset."));
         co_return std::nullopt;
     }
+    // A preset found by its production code carries a universe built from its tags, which has no
+    // id: that one is known by its tag, or every such preset would land in the first universe.
+    const bool byTag = !universe.id().has_value() && universe.tag().has_value();
     std::optional<Universe> target;
     QStringList loadedIds;
     for (const Universe& candidate : *universes) {
         loadedIds << idOf(candidate);
-        if (!target.has_value() && idOf(candidate) == idOf(universe)) {
+        const bool same = byTag ? candidate.tag() == universe.tag() : idOf(candidate) == idOf(universe);
+        if (!target.has_value() && same) {
             target = candidate;
         }
     }
