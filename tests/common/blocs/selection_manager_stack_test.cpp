@@ -89,6 +89,20 @@ protected:
 
     RecoverSnapshot stored() { return waitForTask(m_recoverService.snapshot()); }
 
+    // A scene holder that follows a preset holder that never selects anything: its list never
+    // arrives.
+    struct IdleScenes {
+        explicit IdleScenes(SelectionManagerStackTest& test)
+            : universes(test.m_universeRepository)
+            , presets(test.m_presetRepository, test.m_presetService, test.m_sceneRepository, universes)
+            , scenes(presets, std::make_shared<SceneRepository>(test.m_presetDataProvider))
+        {
+        }
+        UniverseBloc universes;
+        PresetBloc presets;
+        SceneBloc scenes;
+    };
+
     std::shared_ptr<tests::AddedEvents> m_added = std::make_shared<tests::AddedEvents>();
     std::unique_ptr<SelectionManagerBloc> m_manager;
     std::unique_ptr<SuspendService> m_suspendService;
@@ -213,11 +227,8 @@ TEST_F(SelectionManagerStackTest, APendingDeepLinkSceneStartsOnlyItsOwnPresetAnd
 
 TEST_F(SelectionManagerStackTest, ASceneListThatNeverArrivesStillSelectsAfterTenSeconds)
 {
-    // The scene holder follows a preset holder that never selects anything.
-    UniverseBloc idleUniverses(m_universeRepository);
-    PresetBloc idlePresets(m_presetRepository, m_presetService, m_sceneRepository, idleUniverses);
-    SceneBloc idleScenes(idlePresets, std::make_shared<SceneRepository>(m_presetDataProvider));
-    makeManager(nullptr, nullptr, &idleScenes);
+    IdleScenes idle(*this);
+    makeManager(nullptr, nullptr, &idle.scenes);
 
     select(universe(library::kSea), preset(1));
     EXPECT_EQ(selected(), nullptr);
@@ -268,10 +279,8 @@ TEST_F(SelectionManagerStackTest, UniverseAndPresetTimeOutsEndTheSelectWithoutAS
 
 TEST_F(SelectionManagerStackTest, SelectsRunInTurnWhileARecoverIsNotHeldBack)
 {
-    UniverseBloc idleUniverses(m_universeRepository);
-    PresetBloc idlePresets(m_presetRepository, m_presetService, m_sceneRepository, idleUniverses);
-    SceneBloc idleScenes(idlePresets, std::make_shared<SceneRepository>(m_presetDataProvider));
-    makeManager(nullptr, nullptr, &idleScenes);
+    IdleScenes idle(*this);
+    makeManager(nullptr, nullptr, &idle.scenes);
 
     select(universe(library::kSea), preset(1));
     select(universe(library::kHills), preset(3));
@@ -434,7 +443,34 @@ TEST_F(SelectionManagerStackTest, ResumeAndSelectWithAKnownCodeSelectsThatPreset
     EXPECT_EQ(m_suspendService->suspendCount(), 0);
 }
 
-TEST_F(SelectionManagerStackTest, ASuspendThatGetsNoAnswerTimesOutAndStillCompletes)
+TEST_F(SelectionManagerStackTest, ASuspendThatGetsNoAnswerWithinTenSecondsFailsAndStillCompletes)
+{
+    // Loading takes a minute here, and an unload waits for the load that came before it.
+    m_assetMetadataBloc = std::make_unique<AssetMetadataBloc>(m_facade, m_timers, *m_timers, m_storage, 1min);
+    settle();
+    makeManager();
+    select(universe(library::kSea), preset(2));
+    elapse(1min);
+    ASSERT_NE(selected(), nullptr);
+    m_assetMetadataBloc->add(AssetMetadataLoadEvent(preset(2)));
+    settle();
+
+    const auto suspended = follow(m_suspendService->suspend());
+    settle();
+    elapse(9999ms);
+    EXPECT_FALSE(suspended->done);
+    elapse(1ms);
+
+    ASSERT_TRUE(suspended->done);
+    EXPECT_TRUE(*suspended->value);
+    EXPECT_EQ(lines(QStringLiteral("suspend player failed! exception:SelectionManager did not suspend in time")), 1);
+    EXPECT_EQ(m_suspendService->suspendCount(), 1);
+    // The late answer still arrives once the load is through.
+    elapse(1min);
+    EXPECT_TRUE(std::holds_alternative<SelectionManagerSuspendedState>(m_manager->state()));
+}
+
+TEST_F(SelectionManagerStackTest, ASuspendOfAClosedManagerFailsAndStillCompletes)
 {
     makeManager();
     select(universe(library::kSea), preset(2));
