@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace sonorell::tests {
@@ -26,19 +27,20 @@ public:
     ScriptedInstallQueue()
         : InstallQueue(kTypeName, InstallState())
     {
-        on<AddInstallCandidatesEvent>([this](const AddInstallCandidatesEvent& event, Emit& emit) -> QCoro::Task<void> {
-            added << event.candidates;
-            startFlags << event.startImmediately;
-            QList<InstallTaskEntry> tasks;
-            for (const auto& candidate : event.candidates) {
-                tasks << InstallTaskEntry { candidate, InstallQueued {} };
-            }
-            emit(state().copyWith(std::move(tasks), event.startImmediately));
-            if (event.startImmediately) {
-                add(StartInstallationEvent());
-            }
-            co_return;
-        });
+        on<AddInstallCandidatesEvent>(
+            [this](const AddInstallCandidatesEvent& event, Emit& emit) -> QCoro::Task<void> {
+                added << event.candidates;
+                startFlags << event.startImmediately;
+                QList<InstallTaskEntry> tasks;
+                for (const auto& candidate : event.candidates) {
+                    tasks << InstallTaskEntry { candidate, InstallQueued {} };
+                }
+                emit(state().copyWith(std::move(tasks), event.startImmediately));
+                if (event.startImmediately) {
+                    add(StartInstallationEvent());
+                }
+                co_return;
+            });
         on<StartInstallationEvent>([this](const StartInstallationEvent&, Emit& emit) -> QCoro::Task<void> {
             DownloadedInstallCandidates queued;
             for (const InstallTaskEntry& entry : state().tasks()) {
@@ -56,7 +58,12 @@ public:
                 setTask(emit, candidate, InstallStarted {});
                 auto turn = emit.guard(done());
                 co_await std::move(turn);
-                const QString code = candidate->aliasModel ? candidate->aliasModel->aliasProductionCode() : QString();
+                if (onInstall) {
+                    auto installing = emit.guard(onInstall(*candidate));
+                    co_await std::move(installing);
+                }
+                const QString code
+                    = candidate->aliasModel ? candidate->aliasModel->aliasProductionCode() : QString();
                 installedFiles << candidate->filePath;
                 if (failing.contains(code)) {
                     candidate->result = InstallResult::failed;
@@ -69,7 +76,9 @@ public:
         });
         on<SkipInstallationsEvent>([this](const SkipInstallationsEvent&, Emit& emit) -> QCoro::Task<void> {
             QList<InstallTaskEntry> tasks = state().tasks();
-            tasks.removeIf([](const InstallTaskEntry& entry) { return std::holds_alternative<InstallFailed>(entry.task); });
+            tasks.removeIf([](const InstallTaskEntry& entry) {
+                return std::holds_alternative<InstallFailed>(entry.task);
+            });
             emit(state().copyWith(std::move(tasks)));
             co_return;
         });
@@ -93,12 +102,15 @@ public:
             emit(state().copyWith(QList<InstallTaskEntry> {}, false));
             co_return;
         });
-        on<UserPresetInstallationEvent>([](const UserPresetInstallationEvent&, Emit&) -> QCoro::Task<void> { co_return; });
+        on<UserPresetInstallationEvent>(
+            [](const UserPresetInstallationEvent&, Emit&) -> QCoro::Task<void> { co_return; });
         on<SharedPresetInstallationEvent>(
             [](const SharedPresetInstallationEvent&, Emit&) -> QCoro::Task<void> { co_return; });
     }
     ~ScriptedInstallQueue() override { close(); }
 
+    // Runs for every package before it ends, for what a test wants its install to leave behind.
+    std::function<QCoro::Task<void>(const DownloadedInstallCandidate&)> onInstall;
     // Alias production codes whose packages fail to install.
     QSet<QString> failing;
     QList<DownloadedInstallCandidates> added;
@@ -134,12 +146,16 @@ public:
         DownloadBloc& downloads, InstallQueue& installs, std::shared_ptr<AssetSyncPlan> plan) override
     {
         ++calls;
-        Logger().info(LogModule::updateOrchestrator, QStringLiteral("SRMapUpdateService: execute SRMap download"));
-        const std::shared_ptr<SRIContentUpdateInfo> info = ServiceLocator::instance().get<SRIContentUpdateInfo>();
+        Logger().info(
+            LogModule::updateOrchestrator, QStringLiteral("SRMapUpdateService: execute SRMap download"));
+        const std::shared_ptr<SRIContentUpdateInfo> info
+            = ServiceLocator::instance().get<SRIContentUpdateInfo>();
         info->updateSync(QStringLiteral("Download and install SRMaps ..."));
         const qsizetype before = plan->downloadCandidates.size();
-        std::shared_ptr<AssetSyncPlan> rest = co_await m_downloads->executeSRMapDownload(downloads, installs, plan);
-        info->updateSync(QStringLiteral("   - Installed  : ") + QString::number(before - rest->downloadCandidates.size()));
+        std::shared_ptr<AssetSyncPlan> rest
+            = co_await m_downloads->executeSRMapDownload(downloads, installs, plan);
+        info->updateSync(
+            QStringLiteral("   - Installed  : ") + QString::number(before - rest->downloadCandidates.size()));
         co_return rest;
     }
 

@@ -83,8 +83,8 @@ public:
 class SharedPresetInstallationEvent final : public InstallEvent {
 public:
     static constexpr const char* kTypeName = "SharedPresetInstallationEvent";
-    SharedPresetInstallationEvent(
-        QString presetPath, QString presetName, std::source_location creator = std::source_location::current())
+    SharedPresetInstallationEvent(QString presetPath, QString presetName,
+        std::source_location creator = std::source_location::current())
         : InstallEvent(kTypeName, creator)
         , presetPath(std::move(presetPath))
         , presetName(std::move(presetName))
@@ -97,6 +97,7 @@ public:
 };
 
 using InstallEvents = std::variant<AddInstallCandidatesEvent, StartInstallationEvent, SkipInstallationsEvent,
-    RetryInstallationsEvent, FinishInstallationEvent, UserPresetInstallationEvent, SharedPresetInstallationEvent>;
+    RetryInstallationsEvent, FinishInstallationEvent, UserPresetInstallationEvent,
+    SharedPresetInstallationEvent>;
 
 } // namespace sonorell

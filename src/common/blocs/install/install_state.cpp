@@ -36,14 +36,16 @@ QString toString(InstallPhase phase)
 }
 
 LocalInstallStatus LocalInstallStatus::copyWith(bool newInstalled, std::optional<QString> newPresetName,
-    std::optional<bool> newFailed, std::optional<QString> newUniverse, std::optional<QString> newPresetId) const
+    std::optional<bool> newFailed, std::optional<QString> newUniverse,
+    std::optional<QString> newPresetId) const
 {
-    return LocalInstallStatus { newInstalled, newFailed.value_or(failed), newUniverse ? newUniverse : universe,
-        std::move(newPresetName), newPresetId ? newPresetId : presetId };
+    return LocalInstallStatus { newInstalled, newFailed.value_or(failed),
+        newUniverse ? newUniverse : universe, std::move(newPresetName),
+        newPresetId ? newPresetId : presetId };
 }
 
-InstallState::InstallState(
-    QList<InstallTaskEntry> tasks, bool isConfirmed, LocalInstallStatus localInstall, std::source_location creator)
+InstallState::InstallState(QList<InstallTaskEntry> tasks, bool isConfirmed, LocalInstallStatus localInstall,
+    std::source_location creator)
     : InstallBaseState(kTypeName, creator)
     , m_tasks(std::move(tasks))
     , m_isConfirmed(isConfirmed)
@@ -61,7 +63,8 @@ InstallPhase InstallState::phase() const
         return InstallPhase::confirmation;
     }
     if (is([](const InstallTask& task) {
-            return std::holds_alternative<InstallQueued>(task) || std::holds_alternative<InstallStarted>(task);
+            return std::holds_alternative<InstallQueued>(task)
+                || std::holds_alternative<InstallStarted>(task);
         })) {
         return InstallPhase::progress;
     }
@@ -85,8 +88,8 @@ const InstallTask* InstallState::taskOf(const DownloadedInstallCandidate* candid
     return nullptr;
 }
 
-InstallState InstallState::copyWith(std::optional<QList<InstallTaskEntry>> tasks, std::optional<bool> isConfirmed,
-    std::optional<LocalInstallStatus> localInstall) const
+InstallState InstallState::copyWith(std::optional<QList<InstallTaskEntry>> tasks,
+    std::optional<bool> isConfirmed, std::optional<LocalInstallStatus> localInstall) const
 {
     return InstallState(tasks ? std::move(*tasks) : m_tasks, isConfirmed.value_or(m_isConfirmed),
         localInstall ? std::move(*localInstall) : m_localInstall);
@@ -98,9 +101,9 @@ QString InstallState::toString() const
     for (const InstallTaskEntry& entry : m_tasks) {
         tasks << sonorell::toString(entry.task);
     }
-    return QStringLiteral("InstallState(phase: ") + sonorell::toString(phase()) + QStringLiteral(", confirmed: ")
-        + (m_isConfirmed ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(", tasks: [")
-        + tasks.join(QStringLiteral(", ")) + QStringLiteral("])");
+    return QStringLiteral("InstallState(phase: ") + sonorell::toString(phase())
+        + QStringLiteral(", confirmed: ") + (m_isConfirmed ? QStringLiteral("true") : QStringLiteral("false"))
+        + QStringLiteral(", tasks: [") + tasks.join(QStringLiteral(", ")) + QStringLiteral("])");
 }
 
 } // namespace sonorell

@@ -15,7 +15,8 @@ std::shared_ptr<const UpdateOrchestrationState> UpdateOrchestrationState::copyWi
         && ServiceLocator::instance().isRegistered<Db>()) {
         LogData::logDatabaseStats(*ServiceLocator::instance().get<Db>());
     }
-    Logger().info(LogModule::updateOrchestrator, QStringLiteral("UpdateOrchestrationState. Phase: ") + sonorell::toString(phase));
+    Logger().info(LogModule::updateOrchestrator,
+        QStringLiteral("UpdateOrchestrationState. Phase: ") + sonorell::toString(phase));
     return std::make_shared<const UpdateOrchestrationState>(phase, creator);
 }
 

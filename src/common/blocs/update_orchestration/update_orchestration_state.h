@@ -45,7 +45,8 @@ public:
     virtual QString toString() const;
 
 protected:
-    UpdateOrchestrationState(const char* typeName, UpdateOrchestrationPhase phase, const std::source_location& creator)
+    UpdateOrchestrationState(
+        const char* typeName, UpdateOrchestrationPhase phase, const std::source_location& creator)
         : UpdateOrchestrationBaseState(typeName, creator)
         , m_phase(phase)
     {

@@ -4,7 +4,8 @@
 
 namespace sonorell {
 
-std::shared_ptr<DownloadedInstallCandidate> DownloadedInstallCandidate::fromDownloaded(const DownloadCompleted& task)
+std::shared_ptr<DownloadedInstallCandidate> DownloadedInstallCandidate::fromDownloaded(
+    const DownloadCompleted& task)
 {
     return std::make_shared<DownloadedInstallCandidate>(
         task.candidate->alias(), task.candidate->downloadLink(), task.filePath);

@@ -40,8 +40,9 @@ void progress(const QString& text)
 
 } // namespace
 
-AutomatedMusicDownloadService::AutomatedMusicDownloadService(std::shared_ptr<IOrrinAssetMetadataService> metadata,
-    std::shared_ptr<IAliasRepository> aliases, std::shared_ptr<ILocSitMusicRepository> musicMaps)
+AutomatedMusicDownloadService::AutomatedMusicDownloadService(
+    std::shared_ptr<IOrrinAssetMetadataService> metadata, std::shared_ptr<IAliasRepository> aliases,
+    std::shared_ptr<ILocSitMusicRepository> musicMaps)
     : m_metadata(std::move(metadata))
     , m_aliases(std::move(aliases))
     , m_musicMaps(std::move(musicMaps))
@@ -97,8 +98,8 @@ QCoro::Task<QStringList> AutomatedMusicDownloadService::getAllUniqueMusicAliasPC
         if (!codes.contains(row.musicAliasProductionCode())) {
             codes << row.musicAliasProductionCode();
         }
-        musicTexts.insert(QStringLiteral("MusicAliasPC:") + row.musicAliasProductionCode() + QStringLiteral(", Name:")
-            + row.musicAliasName().value_or(QString()));
+        musicTexts.insert(QStringLiteral("MusicAliasPC:") + row.musicAliasProductionCode()
+            + QStringLiteral(", Name:") + row.musicAliasName().value_or(QString()));
     }
     if (logMusicAssets) {
         log(QStringLiteral("Found unique musicPCs counts: ") + QString::number(musicTexts.size()));
@@ -110,7 +111,8 @@ QCoro::Task<QStringList> AutomatedMusicDownloadService::getAllUniqueMusicAliasPC
 QCoro::Task<std::shared_ptr<AssetSyncPlan>> AutomatedMusicDownloadService::createPlanFromAliasPC(
     QStringList codes, QSet<QString> plannedHashes)
 {
-    log(QStringLiteral("Creating music plan from ") + QString::number(codes.size()) + QStringLiteral(" aliasPCs"));
+    log(QStringLiteral("Creating music plan from ") + QString::number(codes.size())
+        + QStringLiteral(" aliasPCs"));
     const std::vector<MusicAlias> installedMusic = co_await m_aliases->getAllMusicAliases();
     QSet<QString> installedCodes;
     for (const MusicAlias& alias : installedMusic) {
@@ -144,10 +146,12 @@ QCoro::Task<std::shared_ptr<AssetSyncPlan>> AutomatedMusicDownloadService::creat
             continue;
         }
         const AssetVariantDownloadLink link(variant->id(), variant->productionCode(),
-            QStringLiteral("https://") + variant->contentHost() + QLatin1Char('/') + variant->hash(), variant->hash());
+            QStringLiteral("https://") + variant->contentHost() + QLatin1Char('/') + variant->hash(),
+            variant->hash());
         musicPlan->downloadCandidates
             << std::make_shared<DownloadCandidate>(*alias, link, DownloadReason::install, query, 0);
-        log(QStringLiteral("Prepared music download: aliasPC=") + code + QStringLiteral(", hash=") + variant->hash());
+        log(QStringLiteral("Prepared music download: aliasPC=") + code + QStringLiteral(", hash=")
+            + variant->hash());
     }
     log(QStringLiteral("Already downloaded or in main plan : "));
     logIndented(present);
@@ -184,7 +188,8 @@ QCoro::Task<std::shared_ptr<AssetSyncPlan>> AutomatedMusicDownloadService::creat
     co_return combined;
 }
 
-QCoro::Task<QList<Alias>> AutomatedMusicDownloadService::getAssetsToDeleteFiltered(std::shared_ptr<AssetSyncPlan> plan)
+QCoro::Task<QList<Alias>> AutomatedMusicDownloadService::getAssetsToDeleteFiltered(
+    std::shared_ptr<AssetSyncPlan> plan)
 {
     const QStringList codes = co_await getAllUniqueMusicAliasPCsFromAvailableLocations(plan);
     QList<Alias> kept;

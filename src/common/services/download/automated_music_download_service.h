@@ -37,7 +37,8 @@ private:
     // map order.
     QCoro::Task<QStringList> getAllUniqueMusicAliasPCsFromAvailableLocations(
         std::shared_ptr<AssetSyncPlan> plan, bool logMusicAssets = false);
-    QCoro::Task<std::shared_ptr<AssetSyncPlan>> createPlanFromAliasPC(QStringList codes, QSet<QString> plannedHashes);
+    QCoro::Task<std::shared_ptr<AssetSyncPlan>> createPlanFromAliasPC(
+        QStringList codes, QSet<QString> plannedHashes);
 
     std::shared_ptr<IOrrinAssetMetadataService> m_metadata;
     std::shared_ptr<IAliasRepository> m_aliases;

@@ -43,7 +43,8 @@ bool allEnded(const DownloadState& state, const DownloadCandidates& candidates)
 
 void reportFailedMaps(const QString& step, const QStringList& names)
 {
-    const QString text = QStringLiteral("SRMap: ") + step + QStringLiteral(" failed for: ") + names.join(QStringLiteral(", "));
+    const QString text = QStringLiteral("SRMap: ") + step + QStringLiteral(" failed for: ")
+        + names.join(QStringLiteral(", "));
     Logger().warning(LogModule::srmapDownload, text);
     SRExceptionHandler::instance().reportError(std::make_exception_ptr(SRException(text)), text);
 }
@@ -75,7 +76,8 @@ QCoro::Task<std::shared_ptr<AssetSyncPlan>> SRMapDownloader::download(
         + QStringLiteral(" SRMap assets"));
 
     // Subscribed before the event is sent, so that no state of this run is missed.
-    auto downloaded = waitForState(downloads, [maps](const DownloadState& state) { return allEnded(state, maps); });
+    auto downloaded
+        = waitForState(downloads, [maps](const DownloadState& state) { return allEnded(state, maps); });
     downloads.add(StartDownloadsEvent(maps, static_cast<int>(maps.size())));
     const std::optional<DownloadState> ended = co_await std::move(downloaded);
     if (!ended.has_value()) {
@@ -110,7 +112,8 @@ QCoro::Task<std::shared_ptr<AssetSyncPlan>> SRMapDownloader::download(
         for (const auto& candidate : candidates) {
             const InstallTask* task = done->taskOf(candidate.get());
             if (task == nullptr || !std::holds_alternative<InstallCompleted>(*task)) {
-                failedInstalls << (candidate->aliasModel ? candidate->aliasModel->name() : candidate->filePath);
+                failedInstalls << (candidate->aliasModel ? candidate->aliasModel->name()
+                                                         : candidate->filePath);
             }
         }
         if (!failedInstalls.isEmpty()) {

@@ -56,16 +56,17 @@ public:
         ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(info);
         Catalogue catalogue;
         for (const Known& known : kCatalogue) {
-            CatalogueAlias alias { known.id, QStringList { QStringLiteral("aliasProductionCode=") + known.code } + known.more,
-                known.kind, known.variant };
+            CatalogueAlias alias { known.id,
+                QStringList { QStringLiteral("aliasProductionCode=") + known.code } + known.more, known.kind,
+                known.variant };
             catalogue.add(alias);
         }
         serve(catalogue);
         waitForTask(metadata->updateData());
         std::vector<LocSitMusicMap> rows;
         for (const auto& [location, music] : kMap) {
-            rows.emplace_back(QString::fromLatin1(location), QStringLiteral("Calm"), QString::fromLatin1(music), 1.0,
-                std::nullopt, QStringLiteral("Name of ") + music);
+            rows.emplace_back(QString::fromLatin1(location), QStringLiteral("Calm"),
+                QString::fromLatin1(music), 1.0, std::nullopt, QStringLiteral("Name of ") + music);
         }
         waitForTask(mapRows->bulkCreate(rows));
         waitForTask(musicMaps->refresh());
@@ -88,13 +89,16 @@ public:
     {
         const Known& k = known(code);
         const AssetVariantFields fields { UuidValue(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-            k.variant.value_or(k.id + 100), QStringLiteral("h%1").arg(k.variant.value_or(k.id + 100)), code, code };
+            k.variant.value_or(k.id + 100), QStringLiteral("h%1").arg(k.variant.value_or(k.id + 100)), code,
+            code };
         std::shared_ptr<const AssetVariant> variant;
         if (QLatin1String(k.kind) == QLatin1String("Music")) {
-            variant = std::make_shared<const MusicAsset>(fields, UuidValue(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-                std::nullopt, std::vector<Layer> {});
+            variant = std::make_shared<const MusicAsset>(fields,
+                UuidValue(QUuid::createUuid().toString(QUuid::WithoutBraces)), std::nullopt,
+                std::vector<Layer> {});
         } else {
-            variant = std::make_shared<const LocalAsset>(fields, code, std::nullopt, std::vector<LocalSituation> {});
+            variant = std::make_shared<const LocalAsset>(
+                fields, code, std::nullopt, std::vector<LocalSituation> {});
         }
         return Alias(model(code), variant);
     }
@@ -103,12 +107,14 @@ public:
         const qint64 variant = known(code).variant.value_or(known(code).id + 100);
         return std::make_shared<DownloadCandidate>(model(code),
             AssetVariantDownloadLink(variant, QStringLiteral("AV%1").arg(variant),
-                QStringLiteral("https://content.production.test/h%1").arg(variant), QStringLiteral("h%1").arg(variant)),
+                QStringLiteral("https://content.production.test/h%1").arg(variant),
+                QStringLiteral("h%1").arg(variant)),
             DownloadReason::install, metadata->query());
     }
 
     std::shared_ptr<DevContentUpdateInfo> info = std::make_shared<DevContentUpdateInfo>();
-    std::shared_ptr<AliasRepository> aliases = std::make_shared<AliasRepository>(DbAliasDataProvider::instance());
+    std::shared_ptr<AliasRepository> aliases
+        = std::make_shared<AliasRepository>(DbAliasDataProvider::instance());
     std::shared_ptr<DbLocSitMusicDataProvider> mapRows
         = std::make_shared<DbLocSitMusicDataProvider>(ServiceLocator::instance().get<Db>());
     std::shared_ptr<LocSitMusicRepository> musicMaps = std::make_shared<LocSitMusicRepository>(mapRows);
@@ -147,11 +153,12 @@ struct MusicCase {
 TEST_F(AutomatedMusicDownloadTest, MusicFollowsTheLocationsAvailableAfterTheUpdate)
 {
     const QList<MusicCase> cases = {
-        // The inactive and the unknown music are left out; the twin shares its package but is its own candidate.
+        // The inactive and the unknown music are left out; the twin shares its package but is its own
+        // candidate.
         { "planned location brings its music", {}, { "LOC_A" }, {}, { "MUS_A", "MUS_TWIN" }, {} },
         { "deleted location brings none", { "LOC_B" }, {}, { "LOC_B" }, {}, { "LOC_B" } },
-        { "another location keeps shared music", { "LOC_B", "LOC_C" }, {}, { "LOC_B" }, { "MUS_SHARED", "MUS_B" },
-            { "LOC_B" } },
+        { "another location keeps shared music", { "LOC_B", "LOC_C" }, {}, { "LOC_B" },
+            { "MUS_SHARED", "MUS_B" }, { "LOC_B" } },
         { "installed music is not added", { "LOC_B", "MUS_B" }, {}, {}, { "MUS_SHARED" }, {} },
         { "planned package is not added", { "LOC_B" }, { "MUS_B" }, {}, { "MUS_SHARED" }, {} },
         { "needed music is never deleted", { "LOC_C", "MUS_B", "MUS_SHARED", "MUS_A" }, {},
