@@ -1,7 +1,7 @@
 // How long the soundboard takes to answer, with real timers on the engine stand-in: from a tap on
 // a location (the event added to the location selection) to the engine's selection of the new
 // page. The location pipeline's 50 ms tick is part of it. Taps come after the previous location
-// has faded out: faster taps wait for the oldest of three locations to stop.
+// has faded out: faster taps wait for the oldest of three location selections to stop.
 #include "common/entities/local.h"
 #include "common/models/alias/local_alias.h"
 #include "common/repositories/situation/situation_repository.h"
@@ -73,8 +73,10 @@ void waitForSelect(std::int32_t before)
     }
 }
 
-// Longer than the decisive fade and the stop report that ends it.
-constexpr int kSettle = 3000;
+// Longer than the decisive fade (4000 ms) and the stop report that ends it. A shorter pause lets
+// the location tapped three taps before still be fading out at the fourth tap, and the pipeline
+// holds the tap until that fade has ended.
+constexpr int kSettle = 5000;
 
 void runFor(int milliseconds)
 {

@@ -110,7 +110,7 @@ public:
         m_locSitMusic = std::make_shared<LocSitMusicRepository>(rows);
         m_facade = std::make_shared<AssetMetadataRepositoriesFacade>(
             std::make_shared<LocationAssetMetadataRepository>(
-                std::make_shared<DbLocalAssetDataProvider>(database), m_aliases),
+                std::make_shared<DbLocalAssetDataProvider>(database), m_aliases, m_timers),
             std::make_shared<SoundAssetMetadataRepository>(
                 std::make_shared<DbSoundAssetDataProvider>(database), m_aliases),
             std::make_shared<GlobalAssetMetadataRepository>(

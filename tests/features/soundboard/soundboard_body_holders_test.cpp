@@ -468,16 +468,17 @@ TEST_F(SoundboardBodyHoldersTest, PlaysASessionAndStartsAgainFromTheStoredState)
     KESASIM(kesasim_stack_volume)(stackHandle(*stack(QStringLiteral("locals"))), &stackFade);
     EXPECT_EQ(stackFade, VolumeControlsBloc::kStackFadeMs);
 
-    // Another location: the forest fades, stops and is destroyed 1500 ms later (the locations'
-    // destroy delay runs on the event loop's own timers).
+    // Another location: the forest fades, stops and is destroyed 1500 ms later.
     body->localSelection().add(LocalSelectionDecisivelySelected(local(1)));
     advance(100ms);
     EXPECT_EQ(KESASIM(kesasim_playback_selected)(handleOf(forest)), 0);
-    advance(std::chrono::milliseconds(decisiveFade) + 500ms);
+    advance(std::chrono::milliseconds(decisiveFade) + 200ms);
     EXPECT_EQ(
         KESASIM(kesasim_playback_state)(handleOf(forest)), static_cast<int>(KesaPlaybackState::stopped));
-    EXPECT_TRUE(
-        QTest::qWaitFor([this] { return local(0)->playback(QStringLiteral("relaxed")) == nullptr; }, 5000));
+    EXPECT_TRUE(local(0)->playback(QStringLiteral("relaxed")));
+    advance(1600ms);
+    EXPECT_FALSE(local(0)->playback(QStringLiteral("relaxed")));
+    EXPECT_EQ(KESASIM(kesasim_playback_state)(handleOf(forest)), -1);
     EXPECT_EQ(playbackControlsFields(body->playbackControls().state()).local, local(1));
     EXPECT_EQ(storedSnapshot().location, 1);
 

@@ -9,11 +9,12 @@ namespace sonorell {
 
 LocationAssetMetadataRepository::LocationAssetMetadataRepository(
     std::shared_ptr<ILocalAssetDataProvider> assetDataProvider,
-    std::shared_ptr<IAliasDataProvider> aliasDataProvider)
+    std::shared_ptr<IAliasDataProvider> aliasDataProvider, ITimeoutScheduler& scheduler)
     : m_locals(std::make_shared<LocalList>())
     , m_engine(QString::fromUtf8(kStackName))
     , m_assetDataProvider(std::move(assetDataProvider))
     , m_aliasDataProvider(std::move(aliasDataProvider))
+    , m_scheduler(&scheduler)
 {
     SRTestManager::instance().registerConnector(TestConnectorId::LocationAssetMetadataRepository,
         std::make_shared<LocationAssetMetadataRepositoryTestConnector>());
@@ -21,11 +22,12 @@ LocationAssetMetadataRepository::LocationAssetMetadataRepository(
 
 QCoro::Task<LocalList> LocationAssetMetadataRepository::loadLocals(std::vector<LocalConfig> configs)
 {
-    AssetMetadataEntries::SlotEntries<Local> built
-        = co_await AssetMetadataEntries::fromSlots<Local>(*m_aliasDataProvider, std::move(configs),
-            { kTypeName, "loadLocals", false }, [](const LocalConfig& config, const Alias& alias) {
-                return Local::create(config, LocalAlias::fromAlias(alias));
-            });
+    ITimeoutScheduler* scheduler = m_scheduler;
+    const auto make = [scheduler](const LocalConfig& config, const Alias& alias) {
+        return Local::create(config, LocalAlias::fromAlias(alias), *scheduler);
+    };
+    AssetMetadataEntries::SlotEntries<Local> built = co_await AssetMetadataEntries::fromSlots<Local>(
+        *m_aliasDataProvider, std::move(configs), { kTypeName, "loadLocals", false }, make);
     *m_locals = std::move(built.entries);
     m_assetErrors.insert(m_assetErrors.end(), built.errors.begin(), built.errors.end());
     notifyListeners(m_locals);

@@ -3,6 +3,7 @@
 #include "common/repositories/asset_metadata/i_location_asset_metadata_repository.h"
 #include "common/repositories/asset_metadata/project_loader.h"
 #include "test_hooks/test_connector_base.h"
+#include "utils/time/timeout_scheduler.h"
 
 #include <memory>
 
@@ -25,9 +26,11 @@ public:
     static constexpr const char* kTypeName = "LocationAssetMetadataRepository";
     static constexpr const char* kStackName = "locals";
 
-    // Registers its test connector.
+    // Registers its test connector. The locations it makes wait their playbacks' destroy delay on
+    // `scheduler`.
     LocationAssetMetadataRepository(std::shared_ptr<ILocalAssetDataProvider> assetDataProvider,
-        std::shared_ptr<IAliasDataProvider> aliasDataProvider);
+        std::shared_ptr<IAliasDataProvider> aliasDataProvider,
+        ITimeoutScheduler& scheduler = defaultTimeoutScheduler());
 
     QCoro::Task<LocalList> loadLocals(std::vector<LocalConfig> configs) override;
     QCoro::Task<QList<KesaPageLocation>> getPageLocations(QStringList assetIds) override;
@@ -50,6 +53,7 @@ private:
     std::vector<AssetInvalidException> m_assetErrors;
     std::shared_ptr<ILocalAssetDataProvider> m_assetDataProvider;
     std::shared_ptr<IAliasDataProvider> m_aliasDataProvider;
+    ITimeoutScheduler* m_scheduler;
 };
 
 } // namespace sonorell
