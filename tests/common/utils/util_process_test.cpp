@@ -4,6 +4,7 @@
 #include "common/utils/util.h"
 #include "platform/network_information_connectivity.h"
 #include "platform/system_debugger.h"
+#include "support/recording_exit.h"
 #include "utils/logger/logger.h"
 
 #include <QCoreApplication>
@@ -17,11 +18,7 @@
 namespace sonorell {
 namespace {
 
-class RecordingExit : public IProcessExit {
-public:
-    void exit(int exitCode) override { codes << exitCode; }
-    QList<int> codes;
-};
+using tests::RecordingExit;
 
 class FakeConnectivity : public IConnectivity {
 public:

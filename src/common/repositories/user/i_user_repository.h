@@ -36,6 +36,8 @@ public:
     virtual QCoro::Task<void> deleteUser(QString id) = 0;
     // Every user and every stored password and token.
     virtual QCoro::Task<void> deleteAllUsers() = 0;
+    // Every user but the one with this id, with their passwords and tokens.
+    virtual QCoro::Task<void> deleteOtherUsers(QString keptId) = 0;
 };
 
 } // namespace sonorell

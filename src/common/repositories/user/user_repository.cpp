@@ -108,6 +108,16 @@ QCoro::Task<void> UserRepository::deleteAllUsers()
     m_dataProvider->deleteAllUsers();
 }
 
+QCoro::Task<void> UserRepository::deleteOtherUsers(QString keptId)
+{
+    const std::vector<QString> ids = m_dataProvider->userIds();
+    for (const QString& id : ids) {
+        if (id != keptId) {
+            co_await deleteUser(id);
+        }
+    }
+}
+
 QCoro::Task<User> UserRepository::write(User user)
 {
     co_await m_factory->credentialStore()->store(user);

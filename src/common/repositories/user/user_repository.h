@@ -29,6 +29,7 @@ public:
         QString id, QString accessToken, QString refreshToken) override;
     QCoro::Task<void> deleteUser(QString id) override;
     QCoro::Task<void> deleteAllUsers() override;
+    QCoro::Task<void> deleteOtherUsers(QString keptId) override;
 
 private:
     // The stored record with its credentials.

@@ -1,0 +1,40 @@
+#include "common/widgets/buttons/gradient_elevated_button.h"
+
+#include "common/constants/accent_colors.h"
+#include "common/constants/gradient_colors.h"
+#include "common/constants/main_colors.h"
+#include "common/widgets/buttons/button_shadows.h"
+
+namespace sonorell {
+
+GradientElevatedButton::GradientElevatedButton(const QString& key, const QString& label,
+    std::function<void()> onPressed, bool isDisabled, QWidget* parent)
+    : TextButtonBase(key, label, HoverDimming::animated, parent)
+    , m_disabled(isDisabled)
+{
+    setAction(std::move(onPressed));
+}
+
+BoxDecoration GradientElevatedButton::bodyDecoration() const
+{
+    BoxDecoration decoration;
+    decoration.color = MainColors::middle1;
+    decoration.gradient = m_disabled ? GradientColors::darkGrad() : GradientColors::gradientAccent;
+    decoration.borderRadius = BorderRadius::circular(20);
+    decoration.boxShadow = ButtonShadows::gradientElevated();
+    return decoration;
+}
+
+TextStyle GradientElevatedButton::labelStyle() const
+{
+    return { labelFont(), AccentColors::fontColor };
+}
+
+void GradientElevatedButton::runAction()
+{
+    if (!m_disabled) {
+        TextButtonBase::runAction();
+    }
+}
+
+} // namespace sonorell

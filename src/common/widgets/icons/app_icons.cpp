@@ -1,0 +1,162 @@
+#include "common/widgets/icons/app_icons.h"
+
+#include "common/utils/asset_resources.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QPainter>
+
+#include <cmath>
+#include <stdexcept>
+
+static void initMaterialFontResource()
+{
+    Q_INIT_RESOURCE(fonts);
+}
+
+namespace sonorell {
+
+namespace {
+
+// Code points from the font's own name table, for the icons the screens use.
+const QHash<QString, char16_t>& glyphTable()
+{
+    static const QHash<QString, char16_t> table {
+        { QStringLiteral("book"), 0xe865 },
+        { QStringLiteral("cancel"), 0xe5c9 },
+        { QStringLiteral("edit"), 0xe3c9 },
+        { QStringLiteral("equalizer"), 0xe01d },
+        { QStringLiteral("error_outline"), 0xe001 },
+        { QStringLiteral("expand_more"), 0xe5cf },
+        { QStringLiteral("menu_book"), 0xea19 },
+        { QStringLiteral("music_note"), 0xe405 },
+        { QStringLiteral("pause_circle"), 0xe1a2 },
+        { QStringLiteral("pause_circle_filled"), 0xe035 },
+        { QStringLiteral("play_circle"), 0xe1c4 },
+        { QStringLiteral("play_circle_filled"), 0xe038 },
+        { QStringLiteral("save"), 0xe161 },
+        { QStringLiteral("search"), 0xe8b6 },
+    };
+    return table;
+}
+
+QString materialFamily()
+{
+    static const QString family = [] {
+        initMaterialFontResource();
+        const int id
+            = QFontDatabase::addApplicationFont(QStringLiteral(":/assets/fonts/MaterialIcons-Regular.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QStringLiteral("Material Icons") : families.first();
+    }();
+    return family;
+}
+
+QString scaledPath(const QString& path, qreal pixelRatio)
+{
+    if (pixelRatio > 1) {
+        QString twice = path;
+        twice.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        return twice;
+    }
+    return path;
+}
+
+} // namespace
+
+QChar AppIcons::glyph(const QString& name)
+{
+    const auto found = glyphTable().constFind(name);
+    if (found == glyphTable().constEnd()) {
+        throw std::invalid_argument("unknown icon name: " + name.toStdString());
+    }
+    return QChar(*found);
+}
+
+QFont AppIcons::materialFont(double pixelSize)
+{
+    QFont font(materialFamily());
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return font;
+}
+
+void AppIcons::paintGlyph(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color)
+{
+    const double side = std::min(rect.width(), rect.height());
+    const QRectF square(rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    painter.save();
+    painter.setFont(materialFont(side));
+    painter.setPen(color);
+    painter.drawText(square, Qt::AlignCenter, QString(glyph(name)));
+    painter.restore();
+}
+
+QImage AppIcons::tintedImage(const QString& path, const QColor& tint, qreal pixelRatio)
+{
+    initAssetResources();
+    QImage image(scaledPath(path, pixelRatio));
+    if (image.isNull()) {
+        image = QImage(path);
+    }
+    if (image.isNull()) {
+        return image;
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(pixelRatio > 1 ? 2 : 1);
+    // Keeps the drawing's coverage and replaces its colour.
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRectF(QPointF(), image.deviceIndependentSize()), tint);
+    return image;
+}
+
+void AppIcons::paintImage(
+    QPainter& painter, const QRectF& rect, const QString& path, const QColor& tint, QPointF alignment)
+{
+    const QImage image = tintedImage(path, tint, painter.device()->devicePixelRatioF());
+    if (image.isNull()) {
+        return;
+    }
+    const QSizeF size = image.deviceIndependentSize();
+    const QPointF free(rect.width() - size.width(), rect.height() - size.height());
+    const QPointF topLeft
+        = rect.topLeft() + QPointF(free.x() * (1 + alignment.x()) / 2, free.y() * (1 + alignment.y()) / 2);
+    painter.drawImage(QRectF(topLeft, size), image);
+}
+
+IconView* IconView::glyph(const QString& name, const QColor& color, double size, QWidget* parent)
+{
+    AppIcons::glyph(name);
+    const int side = static_cast<int>(std::lround(size));
+    return new IconView(name, QString(), color, QSize(side, side), parent);
+}
+
+IconView* IconView::image(const QString& path, const QColor& tint, QSize size, QWidget* parent)
+{
+    return new IconView(QString(), path, tint, size, parent);
+}
+
+IconView::IconView(QString name, QString path, QColor color, QSize size, QWidget* parent)
+    : QWidget(parent)
+    , m_name(std::move(name))
+    , m_path(std::move(path))
+    , m_color(color)
+    , m_size(size)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFixedSize(size);
+}
+
+void IconView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!m_name.isEmpty()) {
+        AppIcons::paintGlyph(painter, rect(), m_name, m_color);
+    } else {
+        AppIcons::paintImage(painter, rect(), m_path, m_color);
+    }
+}
+
+} // namespace sonorell

@@ -1,0 +1,15 @@
+#pragma once
+
+class QAbstractScrollArea;
+class QWidget;
+
+namespace sonorell {
+
+// Lets the mouse drag a scrolling list the way a finger or a trackpad does; everything else stays
+// the platform's scrolling.
+struct AppScrollBehavior {
+    static void apply(QAbstractScrollArea* area);
+    static void apply(QWidget* scrollTarget);
+};
+
+} // namespace sonorell

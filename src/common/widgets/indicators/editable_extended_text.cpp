@@ -1,0 +1,169 @@
+#include "common/widgets/indicators/editable_extended_text.h"
+
+#include "common/constants/main_colors.h"
+#include "common/widgets/indicators/outlined_icons.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace sonorell {
+
+class EditableExtendedText::EditIcon : public QWidget {
+public:
+    explicit EditIcon(EditableExtendedText* owner)
+        : QWidget(owner)
+        , m_owner(owner)
+    {
+        setObjectName(QStringLiteral("editable_text_edit_icon"));
+        setFixedSize(kSide + 2 * kPadding, kSide + 2 * kPadding);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintOutlinedIcon(painter, OutlinedIcon::edit, QRectF(kPadding, kPadding, kSide, kSide),
+            m_owner->isEditing() ? MainColors::ultraLight : MainColors::light2);
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (rect().contains(event->position().toPoint())) {
+            m_owner->setEdit();
+        }
+    }
+
+private:
+    static constexpr int kSide = 18;
+    static constexpr int kPadding = 8;
+    EditableExtendedText* m_owner;
+};
+
+EditableExtendedText::EditableExtendedText(Params params, QWidget* parent)
+    : QWidget(parent)
+    , m_params(std::move(params))
+    , m_text(m_params.text)
+    , m_icon(new EditIcon(this))
+    , m_label(new QLabel(this))
+    , m_field(new QLineEdit(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    layout->addWidget(m_icon);
+    layout->addWidget(m_label, 1);
+    layout->addWidget(m_field, 1);
+    layout->addStretch(1);
+
+    m_label->setWordWrap(false);
+    m_field->setMaxLength(kMaxLength);
+    m_field->setAlignment(Qt::AlignCenter);
+    m_field->setFrame(false);
+    m_field->setObjectName(QStringLiteral("editable_text_field"));
+    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: %1; }")
+                               .arg(MainColors::ultraLight.name(QColor::HexArgb)));
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_text = text;
+        fitFieldFont();
+        if (m_params.onChanged) {
+            m_params.onChanged(text);
+        }
+    });
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { setEdit(false); });
+    refresh();
+}
+
+EditableExtendedText::~EditableExtendedText() = default;
+
+void EditableExtendedText::setParams(Params params)
+{
+    const bool editModeChanged = params.isEditMode != m_params.isEditMode;
+    const bool textChanged = params.text != m_params.text;
+    m_params = std::move(params);
+    if (editModeChanged && textChanged) {
+        setText(m_params.text);
+    }
+    refresh();
+}
+
+void EditableExtendedText::setEdit(std::optional<bool> value)
+{
+    m_isEditing = value.value_or(!m_isEditing);
+    refresh();
+}
+
+bool EditableExtendedText::showsIcon() const
+{
+    return m_params.isEditMode && m_params.isActive;
+}
+
+void EditableExtendedText::setText(const QString& text)
+{
+    m_text = text;
+    m_field->setText(text.left(kMaxLength));
+}
+
+void EditableExtendedText::refresh()
+{
+    const bool editable = showsIcon();
+    const bool fieldShown = editable && m_isEditing;
+    m_icon->setVisible(editable);
+    m_icon->update();
+    if (m_field->text() != m_text.left(kMaxLength)) {
+        m_field->setText(m_text.left(kMaxLength));
+    }
+    const bool wasShown = m_field->isVisibleTo(this);
+    m_field->setVisible(fieldShown);
+    m_label->setVisible(!fieldShown);
+    m_label->setAlignment(editable ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+    const QFontMetricsF metrics(m_label->font());
+    m_label->setText(metrics.elidedText(m_text, Qt::ElideRight, std::max(0, m_label->width())));
+    if (fieldShown) {
+        fitFieldFont();
+        if (!wasShown) {
+            // The field takes the focus as soon as it shows.
+            m_field->setFocus();
+            QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(); });
+        }
+    }
+}
+
+void EditableExtendedText::fitFieldFont()
+{
+    QFont font = m_field->font();
+    const double available = std::max(0, m_field->width() - 8);
+    int size = kMaxFontSize;
+    for (; size > kMinFontSize; --size) {
+        font.setPixelSize(size);
+        if (QFontMetricsF(font).horizontalAdvance(m_field->text()) <= available) {
+            break;
+        }
+    }
+    font.setPixelSize(size);
+    m_field->setFont(font);
+}
+
+void EditableExtendedText::changeEvent(QEvent* event)
+{
+    // What the text depends on around it changed: the caller's text holds again.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) {
+        setText(m_params.text);
+        refresh();
+    }
+    QWidget::changeEvent(event);
+}
+
+void EditableExtendedText::resizeEvent(QResizeEvent*)
+{
+    QTimer::singleShot(0, this, [this] { refresh(); });
+}
+
+} // namespace sonorell

@@ -1,0 +1,262 @@
+#include "core/startup/startup_check/sr_startup_check_version.h"
+
+#include "common/services/environment/i_selected_environment_key_data_provider.h"
+#include "common/services/server_config/sr_server_config_provider.h"
+#include "common/utils/http/qt_http_client.h"
+#include "common/utils/task_utils.h"
+#include "core/startup/startup_check/i_version_check_prompt.h"
+#include "support/log_capture.h"
+#include "support/loopback_server.h"
+#include "support/recording_exit.h"
+#include "support/reported_errors.h"
+#include "support/test_protected_settings.h"
+
+#include <chrono>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+using namespace sonorell;
+using namespace sonorell::tests;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kConfigPath = QString::fromLatin1(SRServerConfigProvider::kConfigPath);
+
+class Selected final : public ISelectedEnvironmentKeyDataProvider {
+public:
+    EnvironmentKey getSelectedEnvironmentKey() const override { return key; }
+    QCoro::Task<void> storeSelectedEnvironmentKey(EnvironmentKey chosen) override
+    {
+        key = chosen;
+        co_return;
+    }
+    EnvironmentKey key = EnvironmentKey::production;
+};
+
+class RecordingPrompt final : public IVersionCheckPrompt {
+public:
+    QCoro::Task<bool> ask(QObject* /*context*/, QString current, QString required) override
+    {
+        asked << current + QStringLiteral(" -> ") + required;
+        co_return answer;
+    }
+    bool answer = false;
+    QStringList asked;
+};
+
+// The check against a content host on loopback HTTPS, with the real plain client; staging points
+// at a host nobody serves, so a request there would fail.
+class VersionCheckTest : public ::testing::Test {
+public:
+    void serve(const QByteArray& yaml, int status = 200)
+    {
+        ScriptedResponse response;
+        response.status = status;
+        response.body = yaml;
+        host.setResponse("GET", kConfigPath, response);
+    }
+    bool run() { return waitForTask(check.startupCheck()); }
+    QStringList messages(const QString& part) const { return errors.capture.messagesContaining(part); }
+
+    ReportedErrors errors { true };
+    LoopbackServer host;
+    TestProtectedSettings settings { [this] {
+        EXPECT_TRUE(host.start());
+        nlohmann::json values = TestProtectedSettings::defaults();
+        values["OrrinProductionAssetUri"] = host.url().authority().toStdString();
+        values["OrrinStagingAssetUri"] = "https://content.staging.invalid";
+        return values;
+    }() };
+    std::shared_ptr<Selected> selected = std::make_shared<Selected>();
+    std::shared_ptr<RecordingPrompt> prompt = std::make_shared<RecordingPrompt>();
+    bool online = true;
+    QList<std::chrono::milliseconds> delays;
+    SRStartupCheckVersion check { selected, settings.handler, std::make_shared<QtHttpClient>(), prompt,
+        [] { return QStringLiteral("1.36.3"); }, [this]() -> QCoro::Task<bool> { co_return online; },
+        [this](std::chrono::milliseconds delay) -> QCoro::Task<void> {
+            delays << delay;
+            co_return;
+        } };
+};
+
+QByteArray configFile(
+    const QByteArray& config, const QByteArray& meta = "meta: {version: \"1\", type: config}\n")
+{
+    return meta + "config:\n" + config;
+}
+
+struct VersionCase {
+    const char* name;
+    QByteArray file;
+    const char* required;
+    bool valid;
+};
+
+class VersionCaseTest : public VersionCheckTest, public ::testing::WithParamInterface<VersionCase> { };
+
+TEST_P(VersionCaseTest, TakesTheRequiredVersionThatFitsTheApp)
+{
+    serve(GetParam().file);
+
+    EXPECT_EQ(run(), GetParam().valid);
+
+    EXPECT_EQ(check.checkResult(), std::optional<bool>(GetParam().valid));
+    EXPECT_EQ(check.currentVersion(), "1.36.3");
+    EXPECT_EQ(check.requiredVersion(), QString::fromLatin1(GetParam().required));
+    EXPECT_TRUE(errors.texts().isEmpty()) << errors.texts().join('\n').toStdString();
+    EXPECT_EQ(host.requestsTo(kConfigPath).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, VersionCaseTest,
+    ::testing::Values(VersionCase { "NewerKeySkipped",
+                          configFile("  version:\n"
+                                     "    1.30.0: {last_valid_version: \"1.0\"}\n"
+                                     "    1.40.0: {last_valid_version: \"1.40.0\"}\n"
+                                     "    1.36.0: {last_valid_version: \"1.36.1\"}\n"),
+                          "1.36.1", true },
+        VersionCase { "EqualKeyApplies",
+            configFile("  version:\n    1.36.3: {last_valid_version: \"1.37\"}\n"), "1.37", false },
+        VersionCase { "DefaultWhenNoKeyFits",
+            configFile("  version:\n"
+                       "    1.40.0: {last_valid_version: \"1.40\"}\n"
+                       "    1.30.0: {note: none}\n"
+                       "  default: {last_valid_version: \"1.36.3\"}\n"),
+            "1.36.3", true },
+        VersionCase { "NumericMetaVersionAccepted",
+            configFile("  default: {last_valid_version: \"1.36.4\"}\n", "meta: {version: 1, type: config}\n"),
+            "1.36.4", false },
+        VersionCase {
+            "NumberReadAsWritten", configFile("  default: {last_valid_version: 1.40}\n"), "1.40", false },
+        VersionCase { "MappingCountsAsAbsent",
+            configFile("  version:\n    1.36.0: {last_valid_version: {major: 2}}\n"
+                       "  default: {last_valid_version: \"1.2\"}\n"),
+            "1.2", true },
+        VersionCase { "VersionNotAMapping",
+            configFile("  version: [1.36.0]\n  default: {last_valid_version: \"1.36.2\"}\n"), "1.36.2",
+            true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PassingCase {
+    const char* name;
+    QByteArray file;
+    int status;
+    int reported;
+    const char* logged;
+    int requests = 1;
+};
+
+class PassingCaseTest : public VersionCheckTest, public ::testing::WithParamInterface<PassingCase> { };
+
+TEST_P(PassingCaseTest, LetsTheProgramStart)
+{
+    serve(GetParam().file, GetParam().status);
+
+    EXPECT_TRUE(run());
+
+    EXPECT_EQ(errors.texts().size(), GetParam().reported) << errors.texts().join('\n').toStdString();
+    EXPECT_EQ(messages(QString::fromLatin1(GetParam().logged)).size(), 1) << GetParam().logged;
+    EXPECT_EQ(host.requestsTo(kConfigPath).size(), GetParam().requests);
+    EXPECT_TRUE(prompt->asked.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PassingCaseTest,
+    ::testing::Values(
+        PassingCase { "NotFound", "", 404, 0, "SRServerConfigLoader returned configMap which is null" },
+        PassingCase { "InvalidYaml", "meta: [version: 1\n", 200, 1,
+            "SRServerConfigLoader returned configMap which is null" },
+        PassingCase { "WrongMeta",
+            configFile("  default: {last_valid_version: \"9\"}\n", "meta: {version: 2, type: config}\n"), 200,
+            0, "server config version:2, type:config mismatch. Startup with src default values" },
+        PassingCase { "NoEntry", configFile("  version: {}\n"), 200, 0,
+            "compare with required last valid: isValid:true" },
+        PassingCase { "OversizedBody",
+            "meta: {version: \"1\", type: config}\n#" + QByteArray(300 * 1024, 'x'), 200, 1,
+            "SRServerConfigLoader returned configMap which is null", 3 },
+        PassingCase { "NonIntegerKey",
+            configFile("  version:\n    1.x.0: {last_valid_version: \"9\"}\n    1.2.0: {}\n"), 200, 1,
+            "lastValidVersion:" },
+        PassingCase { "NonIntegerRequired", configFile("  default: {last_valid_version: \"1.37-beta\"}\n"),
+            200, 1, "lastValidVersion:1.37-beta" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(VersionCheckTest, OfflineCheckPassesWithoutARequest)
+{
+    online = false;
+
+    EXPECT_TRUE(run());
+
+    EXPECT_TRUE(host.requests().isEmpty());
+    EXPECT_TRUE(messages(QStringLiteral("Check SR version complies")).isEmpty());
+}
+
+TEST_F(VersionCheckTest, NotFoundIsOnlyAWarningAndNotRetried)
+{
+    serve("", 404);
+
+    EXPECT_TRUE(run());
+
+    EXPECT_EQ(messages(QStringLiteral("Missing response from https://")).size(), 1);
+    EXPECT_EQ(messages(QStringLiteral("Loading server config from server failed")).size(), 1);
+    EXPECT_EQ(messages(QStringLiteral("Orrin : \" EnvironmentKey.production, local:false")).size(), 1);
+    EXPECT_TRUE(delays.isEmpty());
+}
+
+TEST_F(VersionCheckTest, UnreachableHostIsTriedThreeTimesASecondApart)
+{
+    selected->key = EnvironmentKey::staging;
+
+    EXPECT_TRUE(run());
+
+    EXPECT_EQ(delays, QList<std::chrono::milliseconds>({ 1000ms, 1000ms, 1000ms }));
+    EXPECT_EQ(errors.texts().size(), 1);
+    EXPECT_EQ(messages(QStringLiteral("Try request from https://content.staging.invalid")).size(), 1);
+    EXPECT_TRUE(host.requests().isEmpty());
+}
+
+TEST(SRServerConfigProviderTest, BuildsTheAddressFromTheHostSetting)
+{
+    const QList<QPair<QString, QString>> cases = {
+        { "content.example.test", "https://content.example.test/srconfig/online_sonorell_config.yaml" },
+        { "127.0.0.1:4431", "https://127.0.0.1:4431/srconfig/online_sonorell_config.yaml" },
+        { "https://content.example.test/",
+            "https://content.example.test/srconfig/online_sonorell_config.yaml" },
+        { "https://127.0.0.1:4431/x", "https://127.0.0.1:4431/srconfig/online_sonorell_config.yaml" },
+    };
+    for (const auto& [setting, url] : cases) {
+        EXPECT_EQ(SRServerConfigProvider::configUrlFor(setting), url) << setting.toStdString();
+    }
+}
+
+class VersionResolveTest : public VersionCheckTest {
+public:
+    VersionResolveTest()
+    {
+        serve(configFile("  default: {last_valid_version: \"1.37\"}\n"));
+        EXPECT_FALSE(run());
+    }
+    InstalledRecordingExit exits;
+};
+
+TEST_F(VersionResolveTest, GoingOnKeepsTheProgram)
+{
+    prompt->answer = true;
+
+    EXPECT_TRUE(waitForTask(check.startUpResolve(nullptr)));
+    drainEvents();
+
+    EXPECT_EQ(prompt->asked, QStringList { "1.36.3 -> 1.37" });
+    EXPECT_TRUE(exits.codes().isEmpty());
+}
+
+TEST_F(VersionResolveTest, ClosingShutsTheProgramDown)
+{
+    EXPECT_FALSE(waitForTask(check.startUpResolve(nullptr)));
+    drainEvents();
+
+    EXPECT_EQ(exits.codes(), QList<int> { 0 });
+    EXPECT_EQ(messages(QStringLiteral("User close app on version check")).size(), 1);
+}
+
+} // namespace

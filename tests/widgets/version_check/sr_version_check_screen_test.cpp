@@ -1,0 +1,148 @@
+#include "common/constants/main_colors.h"
+#include "common/utils/task_utils.h"
+#include "common/utils/util.h"
+#include "common/widgets/version_check/sr_version_check_screen.h"
+#include "common/widgets/version_check/version_check_prompt.h"
+#include "core/startup/startup_check/sr_startup_check_version.h"
+#include "support/gui/widget_render.h"
+#include "support/log_capture.h"
+#include "support/offscreen_render.h"
+#include "support/recording_exit.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace sonorell;
+using namespace sonorell::tests;
+
+namespace {
+
+struct DeveloperMode {
+    explicit DeveloperMode(bool on)
+        : previous(Util::setDeveloperModeSource([on] { return on; }))
+    {
+    }
+    ~DeveloperMode() { Util::setDeveloperModeSource(std::move(previous)); }
+    std::function<bool()> previous;
+};
+
+// A window with something to blur behind the dialog.
+class Backdrop : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(0xFF2E2D30));
+        painter.fillRect(QRect(0, 0, width() / 2, height()), QColor(0xFF5B58DC));
+    }
+};
+
+QString labelText(const QWidget& screen, const char* name)
+{
+    return screen.findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+SRVersionCheckScreen* openScreen(QWidget& window)
+{
+    drainEvents();
+    return window.findChild<SRVersionCheckScreen*>();
+}
+
+} // namespace
+
+TEST(SRVersionCheckScreen, TellsBothVersionsAndOffersOnlyClosing)
+{
+    DeveloperMode mode(false);
+    Backdrop window;
+    window.resize(800, 600);
+    SRVersionCheckScreen screen(QStringLiteral("1.36.3.120"), QStringLiteral("1.37"), &window);
+
+    EXPECT_EQ(labelText(screen, "title"), "Update required");
+    EXPECT_EQ(labelText(screen, "message"),
+        "Your current Sonorell version is 1.36.3.120.\nFor the best experience and latest features, please "
+        "update "
+        "to version 1.37 or newer. Thank you!");
+    EXPECT_EQ(screen.continueButton(), nullptr);
+    EXPECT_EQ(screen.findChildren<QPushButton*>().size(), 1);
+    EXPECT_EQ(screen.closeButton()->text(), "Close Sonorell");
+    EXPECT_TRUE(screen.isModal());
+
+    const QImage image = renderWidget(screen, QSize(800, 600));
+    saveToGallery(image, QStringLiteral("version_check_screen"));
+    const QRect close
+        = screen.closeButton()->geometry().translated(screen.closeButton()->parentWidget()->pos());
+    EXPECT_NEAR(close.center().x(), 400, 2) << "stands alone in the centre";
+    // The panel is the dark main colour, 40 from the sides; outside it the blurred window shows.
+    EXPECT_EQ(image.pixelColor(45, 300).rgb(), MainColors::dark.rgb());
+    EXPECT_NE(image.pixelColor(20, 300).rgb(), MainColors::dark.rgb());
+    EXPECT_NE(image.pixelColor(400, 5).rgb(), image.pixelColor(20, 5).rgb()) << "blur mixes the two halves";
+}
+
+TEST(SRVersionCheckScreen, DevelopersGetContinueFirstInARowOfEqualWidths)
+{
+    DeveloperMode mode(true);
+    Backdrop window;
+    SRVersionCheckScreen screen(QStringLiteral("1.36.3"), QStringLiteral("1.37"), &window);
+    const QImage image = renderWidget(screen, QSize(800, 600));
+    saveToGallery(image, QStringLiteral("version_check_screen_developer"));
+
+    ASSERT_NE(screen.continueButton(), nullptr);
+    EXPECT_EQ(screen.continueButton()->text(), "Continue");
+    const QRect left = screen.continueButton()->geometry();
+    const QRect right = screen.closeButton()->geometry();
+    EXPECT_EQ(left.width(), right.width());
+    EXPECT_EQ(right.left() - left.right() - 1, 10);
+    EXPECT_EQ(left.top(), right.top());
+}
+
+struct ResolveCase {
+    bool developer;
+    bool pressContinue;
+    bool answer;
+};
+
+TEST(VersionCheckPrompt, ButtonsGiveTheAnswer)
+{
+    for (const ResolveCase& step : { ResolveCase { true, true, true }, ResolveCase { true, false, false },
+             ResolveCase { false, false, false } }) {
+        DeveloperMode mode(step.developer);
+        Backdrop window;
+        window.resize(640, 480);
+        VersionCheckPrompt prompt;
+        QCoro::Task<bool> asked = prompt.ask(&window, QStringLiteral("1.0"), QStringLiteral("2.0"));
+        SRVersionCheckScreen* screen = openScreen(window);
+        ASSERT_NE(screen, nullptr);
+        QTest::keyClick(screen, Qt::Key_Escape);
+        EXPECT_TRUE(screen->isVisible()) << "Escape does not close it";
+
+        QTest::mouseClick(
+            step.pressContinue ? screen->continueButton() : screen->closeButton(), Qt::LeftButton);
+
+        EXPECT_EQ(waitForTask(std::move(asked)), step.answer);
+    }
+}
+
+TEST(VersionCheckPrompt, CloseSonorellShutsTheProgramDown)
+{
+    DeveloperMode mode(false);
+    LogCapture log;
+    log.init();
+    InstalledRecordingExit exits;
+    Backdrop window;
+    SRStartupCheckVersion check(nullptr, nullptr, nullptr, std::make_shared<VersionCheckPrompt>());
+
+    QCoro::Task<bool> resolved = check.startUpResolve(&window);
+    SRVersionCheckScreen* screen = openScreen(window);
+    ASSERT_NE(screen, nullptr);
+    QTest::mouseClick(screen->closeButton(), Qt::LeftButton);
+
+    EXPECT_FALSE(waitForTask(std::move(resolved)));
+    drainEvents();
+    EXPECT_EQ(exits.codes(), QList<int> { 0 });
+}
