@@ -106,11 +106,7 @@ QSize AlertDialog::sizeHint() const
 
 void AlertDialog::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(MainColors::dark);
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    paintDialogSurface(*this);
 }
 
 QCoro::Task<void> showNetworkErrorDialog(QWidget* context, const SRNetworkException& exception,

@@ -88,13 +88,18 @@ QSize PopupDialogLayout::sizeHint() const
     return { width, height };
 }
 
-void PopupDialogLayout::paintEvent(QPaintEvent*)
+void paintDialogSurface(QWidget& dialog)
 {
-    QPainter painter(this);
+    QPainter painter(&dialog);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(MainColors::dark);
-    painter.drawRoundedRect(QRectF(rect()), kCornerRadius, kCornerRadius);
+    painter.drawRoundedRect(QRectF(dialog.rect()), kCornerRadius, kCornerRadius);
+}
+
+void PopupDialogLayout::paintEvent(QPaintEvent*)
+{
+    paintDialogSurface(*this);
 }
 
 } // namespace sonorell

@@ -18,6 +18,9 @@ namespace sonorell {
 
 class DialogTitle;
 
+// The dark rounded surface every dialog stands on, filling the widget.
+void paintDialogSurface(QWidget& dialog);
+
 // The frame of the pop-up dialogs: a dark dialog as wide as the window with the title above and
 // the children in a column below, each as wide as the window inside the margins. The window
 // behind it is blurred.

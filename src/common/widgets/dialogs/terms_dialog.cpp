@@ -186,7 +186,9 @@ TermsDialog::TermsDialog(QWidget* parent)
     column->addSpacing(20);
     auto* accept = new GradientElevatedButton({}, QString::fromLatin1(DialogTexts::kAcceptAndContinue),
         [this] { PopupDialogLayout::closeRouteOf(this, true); });
-    accept->setFixedHeight(32);
+    // A box 32 high for the button's body; the button widget also holds 11 pixels of shadow room
+    // above and below it.
+    accept->setFixedHeight(32 + 2 * 11);
     column->addWidget(accept);
     column->addSpacing(10);
 }
@@ -210,11 +212,7 @@ QSize TermsDialog::sizeHint() const
 
 void TermsDialog::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(MainColors::dark);
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
+    paintDialogSurface(*this);
 }
 
 } // namespace sonorell
