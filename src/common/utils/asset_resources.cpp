@@ -7,6 +7,7 @@ static void initAssetResourcesOnce()
 {
     static const bool done = [] {
         Q_INIT_RESOURCE(assets);
+        Q_INIT_RESOURCE(dialog_assets);
         return true;
     }();
     Q_UNUSED(done);

@@ -65,6 +65,7 @@ protected:
             {"CloudStoreEndpoint", "https://store.example.test"},
             {"CloudStoreApiKey", "store-key"},
             {"AnonymousUserEmail", "anonymous@example.test"},
+            {"ShopUri", "https://shop.example.test"},
         };
     }
 };

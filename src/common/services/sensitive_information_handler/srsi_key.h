@@ -20,9 +20,11 @@ enum class SRSIKey {
     CloudStoreApiKey,
     // The e-mail address of the shared anonymous account.
     AnonymousUserEmail,
+    // The product web page the logo offers to open.
+    ShopUri,
 };
 
-inline constexpr std::array<SRSIKey, 10> kAllSRSIKeys = {
+inline constexpr std::array<SRSIKey, 11> kAllSRSIKeys = {
     SRSIKey::OrrinProduction,
     SRSIKey::OrrinStaging,
     SRSIKey::OrrinProductionAssetUri,
@@ -33,6 +35,7 @@ inline constexpr std::array<SRSIKey, 10> kAllSRSIKeys = {
     SRSIKey::CloudStoreEndpoint,
     SRSIKey::CloudStoreApiKey,
     SRSIKey::AnonymousUserEmail,
+    SRSIKey::ShopUri,
 };
 
 QString srsiKeyName(SRSIKey key);

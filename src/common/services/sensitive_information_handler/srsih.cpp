@@ -104,6 +104,8 @@ QString srsiKeyName(SRSIKey key)
         return QStringLiteral("CloudStoreApiKey");
     case SRSIKey::AnonymousUserEmail:
         return QStringLiteral("AnonymousUserEmail");
+    case SRSIKey::ShopUri:
+        return QStringLiteral("ShopUri");
     }
     return {};
 }

@@ -15,6 +15,14 @@ GradientElevatedButton::GradientElevatedButton(const QString& key, const QString
     setAction(std::move(onPressed));
 }
 
+void GradientElevatedButton::setIsDisabled(bool disabled)
+{
+    if (disabled != m_disabled) {
+        m_disabled = disabled;
+        update();
+    }
+}
+
 BoxDecoration GradientElevatedButton::bodyDecoration() const
 {
     BoxDecoration decoration;

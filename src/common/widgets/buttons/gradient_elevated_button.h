@@ -14,6 +14,8 @@ public:
         bool isDisabled = false, QWidget* parent = nullptr);
 
     bool isDisabled() const { return m_disabled; }
+    // For actions that become possible and impossible while the button is shown.
+    void setIsDisabled(bool disabled);
 
 protected:
     BoxDecoration bodyDecoration() const override;

@@ -24,6 +24,16 @@ QFont TextButtonBase::labelFont()
     return font;
 }
 
+void TextButtonBase::setLabel(const QString& label)
+{
+    if (label == m_label) {
+        return;
+    }
+    m_label = label;
+    updateGeometry();
+    update();
+}
+
 QSizeF TextButtonBase::naturalBodySize() const
 {
     const QFontMetricsF metrics(labelStyle().font);

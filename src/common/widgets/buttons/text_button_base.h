@@ -22,6 +22,8 @@ class TextButtonBase : public ButtonBase {
 
 public:
     const QString& label() const { return m_label; }
+    // A label that follows what the button would do, e.g. "Save" or "Overwrite".
+    void setLabel(const QString& label);
     static QFont labelFont();
 
 protected:

@@ -115,6 +115,15 @@ void ModalRoute::placeContent()
     update();
 }
 
+bool ModalRoute::event(QEvent* event)
+{
+    // Content whose size hint changed (a message appeared, a label grew) is placed anew.
+    if (event->type() == QEvent::LayoutRequest) {
+        placeContent();
+    }
+    return QWidget::event(event);
+}
+
 void ModalRoute::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

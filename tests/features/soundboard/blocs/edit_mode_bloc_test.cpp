@@ -6,6 +6,7 @@
 
 #include "common/blocs/library_blocs_fixture.h"
 #include "features/soundboard/blocs/edit_mode/i_edit_mode_dialogs.h"
+#include "support/immediate_selection_manager.h"
 #include "support/qt_printers.h"
 #include "support/test_exception_handler.h"
 #include "support/virtual_timers.h"
@@ -20,30 +21,6 @@ namespace sonorell::tests {
 namespace {
 
 using namespace std::chrono_literals;
-
-// Selects whatever it is asked to at once, as the selection manager does once the content is
-// loaded, and records each request.
-class ImmediateSelectionManager : public Bloc<SelectionManagerEvents, SelectionManagerStates> {
-public:
-    static constexpr const char* kTypeName = "SelectionManagerBloc";
-    struct Select {
-        Preset preset;
-        bool keepSnapshot;
-    };
-
-    ImmediateSelectionManager()
-        : Bloc(kTypeName, SelectionManagerInitialState())
-    {
-        on<SelectionManagerSelectEvent>(
-            [this](const SelectionManagerSelectEvent& event, Emit& emit) -> QCoro::Task<void> {
-                selects.push_back({ event.preset, event.keepSnapshot });
-                emit(SelectionManagerSelectedState(event.universe, event.preset, RecoverSnapshot()));
-                co_return;
-            });
-    }
-
-    std::vector<Select> selects;
-};
 
 class ScriptedDialogs : public IEditModeDialogs {
 public:

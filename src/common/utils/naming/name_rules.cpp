@@ -1,0 +1,68 @@
+#include "common/utils/naming/name_rules.h"
+
+#include <algorithm>
+
+namespace sonorell {
+
+QString generateName(const std::vector<Preset>& presets, const QString& name)
+{
+    const qsizetype hash = name.indexOf(QLatin1Char('#'));
+    const QString stem = (hash < 0 ? name : name.left(hash)).trimmed();
+    const auto count = std::count_if(presets.begin(), presets.end(),
+        [&](const Preset& preset) { return preset.data().defaultDisplayName().startsWith(stem); });
+    return stem + QStringLiteral(" #") + QString::number(count);
+}
+
+PresetNameCheck checkPresetName(const std::vector<Preset>& presets, const QString& text)
+{
+    PresetNameCheck check;
+    for (const Preset& preset : presets) {
+        if (preset.data().defaultDisplayName() != text) {
+            continue;
+        }
+        if (!check.presetToOverwrite) {
+            check.presetToOverwrite = preset;
+        }
+        check.isFactoryName = check.isFactoryName || preset.isFactory();
+    }
+    return check;
+}
+
+namespace {
+
+bool hasSceneNamed(const std::vector<SceneConfigRef>& scenes, const QString& name,
+    const std::optional<UuidValue>& exempt = std::nullopt)
+{
+    return std::any_of(scenes.begin(), scenes.end(), [&](const SceneConfigRef& scene) {
+        return scene && scene->name() == name && !(exempt && scene->id() == *exempt);
+    });
+}
+
+} // namespace
+
+QString defaultSceneName(const std::vector<SceneConfigRef>& scenes)
+{
+    for (qsizetype n = static_cast<qsizetype>(scenes.size()) + 1;; ++n) {
+        const QString candidate = QStringLiteral("Scene #") + QString::number(n);
+        if (!hasSceneNamed(scenes, candidate)) {
+            return candidate;
+        }
+    }
+}
+
+QString sceneNameError(SceneNaming naming, const std::vector<SceneConfigRef>& scenes, const QString& text,
+    const std::optional<UuidValue>& editedId)
+{
+    const QString name = text.trimmed();
+    if (name.isEmpty()) {
+        return {};
+    }
+    const std::optional<UuidValue> exempt = naming == SceneNaming::create ? std::nullopt : editedId;
+    if (!hasSceneNamed(scenes, name, exempt)) {
+        return {};
+    }
+    return naming == SceneNaming::rename ? QStringLiteral("This name is already in use by another scene.")
+                                         : QStringLiteral("This name is already in use.");
+}
+
+} // namespace sonorell

@@ -1,0 +1,47 @@
+#include "common/widgets/dialogs/name_field.h"
+
+#include "common/constants/main_colors.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace sonorell {
+
+NameField::NameField(const QString& key, Style style, QWidget* parent)
+    : QLineEdit(parent)
+    , m_style(std::move(style))
+{
+    setObjectName(key);
+    setFrame(false);
+    setFont(m_style.hintFont);
+    setPlaceholderText(m_style.hint);
+    setAlignment(m_style.centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    setTextMargins(m_style.centred ? 8 : 0, m_style.verticalPadding, 8, m_style.verticalPadding);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, m_style.hintColor);
+    setPalette(palette);
+    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    if (m_style.editIcon) {
+        addAction(QIcon(QStringLiteral(":/assets/images/icon_edit.png")), QLineEdit::LeadingPosition);
+    }
+}
+
+void NameField::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (!m_style.underline) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The underline's top corners are rounded by 4, as an outlined field's would be.
+    QPainterPath line;
+    line.addRoundedRect(QRectF(0, height() - 2, width(), 2), 1, 1);
+    painter.fillPath(line, MainColors::ultraLight);
+}
+
+} // namespace sonorell

@@ -1,0 +1,48 @@
+#include "common/widgets/dialogs/redirect_dialog.h"
+
+#include "common/exception_handling/base_exception.h"
+#include "common/services/sensitive_information_handler/i_srsih.h"
+#include "common/utils/task_utils.h"
+#include "common/widgets/dialogs/attention_dialog.h"
+#include "common/widgets/dialogs/dialog_texts.h"
+#include "platform/desktop_url_opener.h"
+#include "utils/service_locator/service_locator.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace sonorell {
+
+QCoro::Task<void> RedirectDialog::show(QWidget* context)
+{
+    auto handle = std::make_shared<QPointer<QWidget>>();
+    auto* dialog = AttentionDialog::interrogative(
+        QString::fromLatin1(DialogTexts::kRedirectMessage),
+        [handle] { PopupDialogLayout::closeRouteOf(*handle, false); },
+        [handle] {
+            PopupDialogLayout::closeRouteOf(*handle, true);
+            // Nobody waits for it: a failure reaches the central handler on its own.
+            startDetached(redirectToShop());
+        });
+    *handle = dialog;
+    auto closed = PopupDialogLayout::open(context, dialog);
+    co_await std::move(closed);
+}
+
+QString RedirectDialog::shopUri()
+{
+    return ServiceLocator::instance().get<ISRSIH>()->getSync(SRSIKey::ShopUri);
+}
+
+QCoro::Task<void> RedirectDialog::redirectToShop()
+{
+    const QString address = shopUri();
+    const QUrl url(address);
+    const std::shared_ptr<IUrlOpener> opener = urlOpener();
+    if (!opener->canOpen(url) || !opener->open(url)) {
+        throw SRException(QString::fromLatin1(kCouldNotLaunch) + address);
+    }
+    co_return;
+}
+
+} // namespace sonorell

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+namespace sonorell {
+
+// Asks before the program opens the product web page in the browser.
+class RedirectDialog {
+public:
+    static constexpr const char* kCouldNotLaunch = "Could not launch ";
+
+    // Asks over the window of `context`; "Yes" closes the dialog and opens the page without
+    // waiting. Returns when the dialog has closed.
+    static QCoro::Task<void> show(QWidget* context);
+    // Opens the product web page (the ShopUri setting); fails with "Could not launch " and the
+    // address when the platform cannot open it.
+    static QCoro::Task<void> redirectToShop();
+    static QString shopUri();
+};
+
+} // namespace sonorell

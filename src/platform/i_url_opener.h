@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QUrl>
+
+namespace sonorell {
+
+// Opens links in the system's browser or the application registered for them; tests record.
+class IUrlOpener {
+public:
+    static constexpr const char* kTypeName = "IUrlOpener";
+
+    virtual ~IUrlOpener() = default;
+    // Whether the platform has a way to open the address.
+    virtual bool canOpen(const QUrl& url) const = 0;
+    // False when the platform could not hand the address on.
+    virtual bool open(const QUrl& url) = 0;
+};
+
+} // namespace sonorell

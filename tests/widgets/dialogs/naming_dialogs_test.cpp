@@ -1,0 +1,324 @@
+// The naming dialogs on the offscreen modal layer. The save-as and create-preset dialogs run over
+// the real preset library (an encrypted database and a presets folder) with the real universe,
+// preset and edit-mode holders.
+#include "common/blocs/library_blocs_fixture.h"
+#include "common/utils/task_utils.h"
+#include "common/widgets/buttons/gradient_elevated_button.h"
+#include "common/widgets/dialogs/attention_dialog.h"
+#include "common/widgets/dialogs/name_field.h"
+#include "common/widgets/dialogs/preset_name_editor.h"
+#include "common/widgets/dialogs/warning_row.h"
+#include "features/drawer/view/create_preset/create_preset_screen.h"
+#include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
+#include "features/soundboard/view/dialogs/edit_mode_dialogs.h"
+#include "features/soundboard/view/dialogs/save_new_preset_dialog.h"
+#include "features/soundboard/view/dialogs/scene_dialog.h"
+#include "support/immediate_selection_manager.h"
+#include "support/test_exception_handler.h"
+#include "support/virtual_timers.h"
+#include "widgets/dialogs/dialog_test_support.h"
+
+#include <QLabel>
+
+#include <gtest/gtest.h>
+
+namespace sonorell::tests {
+namespace {
+
+const QString kInUse = QStringLiteral("This name is already in use.");
+const QString kInUseByOther = QStringLiteral("This name is already in use by another scene.");
+
+std::vector<SceneConfigRef> scenes(const QStringList& names)
+{
+    std::vector<SceneConfigRef> list;
+    int n = 0;
+    for (const QString& name : names) {
+        list.push_back(scene(++n, name));
+    }
+    return list;
+}
+
+// What a naming dialog shows: the field's text, the message and whether "Save" can be pressed.
+struct Shown {
+    QString text;
+    QString message;
+    bool enabled;
+    bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Shown& shown)
+{
+    return out << '"' << shown.text.toStdString() << "\" \"" << shown.message.toStdString() << "\" "
+               << (shown.enabled ? "enabled" : "disabled");
+}
+
+Shown shown(SceneDialog& dialog)
+{
+    const bool rowVisible = dialog.findChild<WarningRow*>()->isVisibleTo(&dialog);
+    EXPECT_EQ(rowVisible, !dialog.errorMessage().isEmpty());
+    EXPECT_EQ(dialog.saveButton()->isDisabled(), !dialog.canSave());
+    return { dialog.nameField()->text(), dialog.errorMessage(), dialog.canSave() };
+}
+
+TEST(SceneDialogsTest, CreateProposesTheFirstFreeSceneNumber)
+{
+    const std::vector<std::pair<QStringList, QString>> cases = {
+        { { "Scene #1", "Scene #3" }, "Scene #4" },
+        { { "Battle" }, "Scene #2" },
+        { {}, "Scene #1" },
+    };
+    for (const auto& [names, expected] : cases) {
+        CreateSceneDialog dialog("CREATE SCENE", "Name the scene", scenes(names), {});
+        EXPECT_EQ(shown(dialog), (Shown { expected, "", true }));
+        EXPECT_EQ(dialog.nameField()->objectName(), "create_scene_textfield_key");
+    }
+}
+
+TEST(SceneDialogsTest, TypedNamesAreCheckedTrimmedAndExact)
+{
+    const std::vector<SceneConfigRef> list = scenes({ "Battle", "Camp" });
+    struct Case {
+        SceneNaming naming;
+        QString typed;
+        Shown expected;
+    };
+    const std::vector<Case> cases = {
+        { SceneNaming::create, "  Battle  ", { "  Battle  ", kInUse, false } },
+        { SceneNaming::create, "battle", { "battle", "", true } },
+        { SceneNaming::create, "   ", { "   ", "", false } },
+        { SceneNaming::rename, "Battle", { "Battle", "", true } },
+        { SceneNaming::rename, "Camp", { "Camp", kInUseByOther, false } },
+        { SceneNaming::overwrite, " Camp", { " Camp", kInUse, false } },
+        { SceneNaming::overwrite, "", { "", "", false } },
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<SceneDialog> dialog;
+        if (c.naming == SceneNaming::create) {
+            dialog = std::make_unique<CreateSceneDialog>("T", "D", list, nullptr);
+        } else if (c.naming == SceneNaming::rename) {
+            dialog = std::make_unique<SceneRenameDialog>("T", "D", list, list[0], nullptr);
+        } else {
+            dialog = std::make_unique<EditOverrideDialog>("T", "D", list, list[0], nullptr);
+        }
+        dialog->nameField()->setText(c.typed);
+        EXPECT_EQ(shown(*dialog), c.expected) << c.typed.toStdString();
+    }
+}
+
+TEST(SceneDialogsTest, SaveSendsTheTrimmedNameAndClosesOnlyWhenEnabled)
+{
+    const std::vector<SceneConfigRef> list = scenes({ "Battle", "Camp" });
+    DialogWindow window;
+    QStringList saved;
+    auto* dialog = new SceneRenameDialog(
+        "RENAME SCENE", "D", list, list[0], [&](const QString& name) { saved << name; });
+    auto closed = SceneDialog::open(&window.host, dialog);
+    drainDialogEvents();
+    ModalRoute* route = window.top();
+    EXPECT_EQ(dialog->nameField()->objectName(), "rename_scene_textformfield_key");
+    EXPECT_TRUE(dialog->nameField()->hasFocus());
+    dialog->nameField()->setText("Camp");
+    tap(dialog->saveButton());
+    EXPECT_TRUE(saved.isEmpty());
+    EXPECT_FALSE(route->isClosed());
+    // Its own name, with spaces the user typed around it.
+    dialog->nameField()->setText(" Battle ");
+    tap(dialog->saveButton());
+    EXPECT_EQ(saved, QStringList { "Battle" });
+    EXPECT_TRUE(route->isClosed());
+    waitForTask(std::move(closed));
+}
+
+TEST(SceneDialogsTest, CloseAndDeleteDialog)
+{
+    DialogWindow window;
+    int confirmed = 0;
+    auto* remove = new SceneDeleteDialog("DELETE SCENE", "Delete the scene?", [&] { ++confirmed; });
+    EXPECT_EQ(buttonLabels(remove), QStringList { "Yes" });
+    auto closed = PopupDialogLayout::open(&window.host, remove);
+    drainDialogEvents();
+    ModalRoute* route = window.top();
+    tap(labelled(route, "Yes"));
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_TRUE(route->isClosed());
+    waitForTask(std::move(closed));
+
+    QStringList saved;
+    auto* create
+        = new CreateSceneDialog("CREATE SCENE", "D", {}, [&](const QString& name) { saved << name; });
+    auto dismissed = SceneDialog::open(&window.host, create);
+    drainDialogEvents();
+    auto* close = window.top()->findChild<QWidget*>(SceneDialog::kCloseButtonKey);
+    ASSERT_NE(close, nullptr);
+    tap(static_cast<ButtonBase*>(close));
+    waitForTask(std::move(dismissed));
+    EXPECT_TRUE(saved.isEmpty()) << "closing calls nothing";
+}
+
+// The presets Harbour (factory), Tavern and Tavern #2 (user) of the universe Sea, Tavern selected
+// on the soundboard.
+class PresetNamingTest : public LibraryBlocsTest {
+protected:
+    PresetNamingTest()
+    {
+        storeRecord(presetData(1, "Harbour", "Sea", "Factory"));
+        addUserPreset(presetData(2, "Tavern"));
+        addUserPreset(presetData(3, "Tavern #2"));
+        selectUniverse("Sea");
+        selectPreset(listed(presetId(2)));
+    }
+
+    static Shown shown(PresetNameEditor& editor)
+    {
+        EXPECT_EQ(editor.button()->isDisabled(), !editor.canConfirm());
+        return { editor.nameField()->text(),
+            editor.warningRow()->isVisibleTo(&editor) ? editor.warningRow()->message() : "",
+            editor.canConfirm() };
+    }
+    static void type(PresetNameEditor& editor, const QString& text)
+    {
+        editor.nameField()->setText(text);
+        drainDialogEvents();
+    }
+
+    DialogWindow window;
+};
+
+const QString kOverwriteWarning
+    = QStringLiteral("This preset name is already in use, if you proceed, the preset will be overwritten.");
+const QString kFactoryWarning = QStringLiteral("The preset cannot have the same name as a Factory Preset.");
+
+TEST_F(PresetNamingTest, SaveAsChecksNamesAsTyped)
+{
+    // Edit mode is never asked here; the dialog only sends it the event.
+    ImmediateSelectionManager selection;
+    EditModeDialogs dialogs(&window.host);
+    VirtualTimers timers;
+    EditModeBloc editMode(aliasRepository, selection, *presetBloc, dialogs, sceneRepository, timers);
+    SaveNewPresetDialog dialog("Tavern", editMode, *presetBloc);
+    PresetNameEditor& editor = *dialog.editor();
+    EXPECT_EQ(shown(editor), (Shown { "Tavern #2", kOverwriteWarning, true }));
+    EXPECT_EQ(editor.button()->label(), "Overwrite");
+    struct Case {
+        QString typed;
+        Shown expected;
+        QString label;
+    };
+    const std::vector<Case> cases = {
+        { "Tavern", { "Tavern", kOverwriteWarning, true }, "Overwrite" },
+        { "Tavern ", { "Tavern ", "", true }, "Save" },
+        { "tavern", { "tavern", "", true }, "Save" },
+        { "Harbour", { "Harbour", kFactoryWarning, false }, "Overwrite" },
+        { "Harbour ", { "Harbour ", "", true }, "Save" },
+        { "  ", { "  ", "", false }, "Save" },
+    };
+    for (const Case& c : cases) {
+        type(editor, c.typed);
+        EXPECT_EQ(shown(editor), c.expected);
+        EXPECT_EQ(editor.button()->label(), c.label) << c.typed.toStdString();
+    }
+    editMode.close();
+}
+
+TEST_F(PresetNamingTest, SaveAsFromTheSaveChoiceStoresTheNameWithItsTrailingSpace)
+{
+    ImmediateSelectionManager selection;
+    EditModeDialogs dialogs(&window.host);
+    VirtualTimers timers;
+    TestExceptionHandler errors;
+    EditModeBloc editMode(aliasRepository, selection, *presetBloc, dialogs, sceneRepository, timers);
+    selection.add(SelectionManagerSelectEvent(listed(presetId(2)).universe(), listed(presetId(2)), false));
+    drainEvents();
+    editMode.add(EditModeSet());
+    drainEvents();
+    ASSERT_TRUE(editMode.state().isEditMode);
+
+    editMode.add(EditModeSavePressed());
+    drainDialogEvents();
+    auto* choice = qobject_cast<AttentionDialog*>(window.top()->content());
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(static_cast<QLabel*>(choice->message())->text(),
+        QStringLiteral("Changes were made to the preset \u201d<b>Tavern</b>\u201d"));
+    EXPECT_EQ(buttonLabels(choice->actions()), (QStringList { "Save", "Save as" }));
+    tap(labelled(choice, "Save as"));
+    drainEvents();
+
+    auto* saveAs = qobject_cast<SaveNewPresetDialog*>(window.top()->content());
+    ASSERT_NE(saveAs, nullptr);
+    type(*saveAs->editor(), "Tavern ");
+    tap(saveAs->editor()->button());
+    EXPECT_TRUE(window.top() == nullptr || window.top()->isClosed());
+    drainEvents();
+    EXPECT_EQ(added->count("EditModeBloc:EditModeNewPresetSaved"), 1);
+    QStringList names;
+    for (const Preset& preset : *presetRepository->presets()) {
+        names << preset.data().defaultDisplayName();
+    }
+    EXPECT_TRUE(names.contains("Tavern ")) << names.join('|').toStdString();
+    EXPECT_FALSE(editMode.state().isEditMode);
+    editMode.close();
+}
+
+TEST_F(PresetNamingTest, SaveChoiceForAFactoryPresetAndTheQuitQuestion)
+{
+    EditModeDialogs dialogs(&window.host);
+    auto saveChoice = dialogs.showSaveDialog("Harbour", true);
+    drainDialogEvents();
+    auto* choice = qobject_cast<AttentionDialog*>(window.top()->content());
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(buttonLabels(choice->actions()), QStringList { "Save as" });
+    tapBarrier(window.top());
+    EXPECT_EQ(waitForTask(std::move(saveChoice)), std::nullopt) << "closing gives no answer";
+
+    for (const bool yes : { true, false }) {
+        auto quit = dialogs.showQuitDialog();
+        drainDialogEvents();
+        if (yes) {
+            tap(labelled(window.top(), "Yes"));
+        } else {
+            tapBarrier(window.top());
+        }
+        EXPECT_EQ(waitForTask(std::move(quit)), yes);
+    }
+    window.host.hide();
+    EXPECT_FALSE(dialogs.isScreenShown());
+    EXPECT_FALSE(waitForTask(dialogs.showQuitDialog()));
+    EXPECT_EQ(window.layer()->routeCount(), 0);
+}
+
+TEST_F(PresetNamingTest, CreatePresetStartsEmptyOrFromTheCopiedName)
+{
+    std::vector<std::pair<QString, Universe>> created;
+    std::vector<QString> overwritten;
+    auto* empty = new CreatePresetScreenV2(
+        "Create EMPTY Preset", "", *presetBloc, *universeBloc,
+        [&](const Universe& universe, const QString& name) { created.emplace_back(name, universe); },
+        [&](const Universe&, const QString& name, const Preset&) { overwritten.push_back(name); });
+    EXPECT_EQ(empty->titleNames(), QStringList { "Create EMPTY Preset" });
+    PresetNameEditor& editor = *empty->panel()->editor();
+    EXPECT_EQ(shown(editor), (Shown { "", "", false }));
+    EXPECT_EQ(editor.nameField()->placeholderText(), "type here...");
+    EXPECT_EQ(editor.nameField()->objectName(), "create_preset_name_textfield_key");
+    EXPECT_EQ(editor.button()->objectName(), "menu_presets_add_save_button_key");
+
+    auto closed = CreatePresetScreenV2::open(&window.host, empty);
+    drainDialogEvents();
+    type(editor, "Harbour");
+    EXPECT_EQ(shown(editor), (Shown { "Harbour", kFactoryWarning, false }));
+    type(editor, "Tavern");
+    EXPECT_EQ(shown(editor).message,
+        "This name is already in use, if you proceed, the preset will be overwritten.");
+    type(editor, "Forest ");
+    tap(editor.button());
+    EXPECT_TRUE(waitForTask(std::move(closed)));
+    ASSERT_EQ(created.size(), 1u);
+    EXPECT_EQ(created[0].first, "Forest ");
+    EXPECT_EQ(created[0].second.tag(), "Sea");
+    EXPECT_TRUE(overwritten.empty());
+
+    CreatePresetScreenV2 copy("Create COPY", "Tavern", *presetBloc, *universeBloc, {}, {});
+    EXPECT_EQ(copy.panel()->editor()->nameField()->text(), "Tavern #2");
+}
+
+} // namespace
+} // namespace sonorell::tests
