@@ -1,6 +1,7 @@
 // The music title: its three texts, the marquee's steps on virtual time and its pause in the
 // background.
-#include "soundboard_view/state_source.h"
+#include "support/added_events.h"
+#include "support/soundboard_fixture.h"
 
 #include "common/constants/main_colors.h"
 #include "features/soundboard/blocs/edit_mode/edit_mode_state.h"
@@ -51,9 +52,9 @@ protected:
     }
 
     tests::VirtualAnimationClock m_clock;
-    StateSource<MusicInfoDisplayState> m_info { MusicInfoDisplayPlayingState {
-        QStringLiteral("Now Playing: Dawn") } };
-    StateSource<EditModeState> m_edit { EditModeState {} };
+    soundboard::StateSource<MusicInfoDisplayState> m_info { "MusicInfoDisplayBloc",
+        MusicInfoDisplayPlayingState { QStringLiteral("Now Playing: Dawn") } };
+    soundboard::StateSource<EditModeState> m_edit { "EditModeBloc", EditModeState {} };
 };
 
 TEST_F(MusicInfoDisplayScrollTest, MovesThirtyFivePixelsEachSecond)

@@ -1,5 +1,6 @@
 // The play button's glow, pulse and colour glide on virtual time, and what it shows and sends.
-#include "soundboard_view/state_source.h"
+#include "support/added_events.h"
+#include "support/soundboard_fixture.h"
 
 #include "common/blocs/audio_service/audio_service_bloc.h"
 #include "common/constants/app_switches.h"
@@ -99,7 +100,8 @@ protected:
     void make(bool pulsating, PlaybackControlsStates initial = transport(false, 0.5, 1))
     {
         appSwitches().enablePulsatingPlayButton = pulsating;
-        m_transport = std::make_unique<StateSource<PlaybackControlsStates>>(std::move(initial));
+        m_transport = std::make_unique<soundboard::StateSource<PlaybackControlsStates>>(
+            "PlaybackControlsBloc", std::move(initial));
         m_button = std::make_unique<QWidget>();
         m_button->resize(1280, 800);
         m_play
@@ -110,7 +112,7 @@ protected:
 
     void set(PlaybackControlsStates state)
     {
-        m_transport->set(std::move(state));
+        m_transport->emitState(std::move(state));
         tests::drainEvents();
     }
 
@@ -121,7 +123,7 @@ protected:
     std::shared_ptr<RecordingApplication> m_usage = std::make_shared<RecordingApplication>();
     std::unique_ptr<AudioServiceBloc> m_audio
         = std::make_unique<AudioServiceBloc>(std::make_shared<ScreenSaverWakeLock>());
-    std::unique_ptr<StateSource<PlaybackControlsStates>> m_transport;
+    std::unique_ptr<soundboard::StateSource<PlaybackControlsStates>> m_transport;
     std::unique_ptr<QWidget> m_button;
     PlaybackControlsPlayButton* m_play = nullptr;
 };
@@ -213,7 +215,7 @@ TEST_F(PlayButtonTest, MoodGlidesFromWhereTheColourStands)
 
 TEST_F(PlayButtonTest, PressSendsPlayOrPauseWhateverTheState)
 {
-    RecordingObserver* observer = new RecordingObserver;
+    auto* observer = new tests::AddedEvents;
     BlocBase::setObserver(std::shared_ptr<BlocObserver>(observer));
     make(true, transport(false, 0.5, 1));
     QTest::mouseClick(m_play, Qt::LeftButton);

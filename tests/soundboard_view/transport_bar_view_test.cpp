@@ -1,6 +1,7 @@
 // The transport bar's layout per window size, its keys and what its buttons send, and the
 // gallery images of the bar.
-#include "soundboard_view/state_source.h"
+#include "support/added_events.h"
+#include "support/soundboard_fixture.h"
 
 #include "common/constants/app_switches.h"
 #include "common/constants/main_colors.h"
@@ -67,7 +68,7 @@ protected:
 
     AppSwitches m_savedSwitches = appSwitches();
     tests::VirtualAnimationClock m_clock;
-    StateSource<PlaybackControlsStates> m_transport { transport(false) };
+    soundboard::StateSource<PlaybackControlsStates> m_transport { "PlaybackControlsBloc", transport(false) };
     std::shared_ptr<FavoriteCubit> m_favorite = std::make_shared<FavoriteCubit>();
     std::shared_ptr<MusicRepeatModeCubit> m_repeat = std::make_shared<MusicRepeatModeCubit>();
     AppScope m_scope;
@@ -122,7 +123,7 @@ TEST_F(TransportBarViewTest, GalleryStoppedAndPlaying)
         appSwitches().enablePulsatingPlayButton = true;
         MainColors::applyPalette(legacy);
         for (const bool playing : { false, true }) {
-            m_transport.set(transport(playing));
+            m_transport.emitState(transport(playing));
             PlaybackControlsView& view = make({ 768, 1024 });
             m_clock.advance(std::chrono::milliseconds(300));
             QImage image(QSize(768, 160), QImage::Format_ARGB32_Premultiplied);
