@@ -10,6 +10,7 @@
 #include "common/widgets/responsive_builder.h"
 #include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
+#include "features/soundboard/view/painted_icon.h"
 #include "features/soundboard/view/playback_controls_play_button.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/responsive/responsive.h"
@@ -22,44 +23,6 @@
 namespace sonorell {
 
 namespace {
-
-// An icon whose picture is decided when it is painted, so it follows a state holder.
-class PaintedIcon : public QWidget {
-public:
-    using Paint = std::function<void(QPainter&, const QRectF&)>;
-
-    PaintedIcon(Paint paint, double size)
-        : m_paint(std::move(paint))
-        , m_size(size)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-    void setIconSize(double size)
-    {
-        m_size = size;
-        updateGeometry();
-    }
-
-    QSize sizeHint() const override
-    {
-        const int side = static_cast<int>(m_size);
-        return { side, side };
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF box((width() - m_size) / 2, (height() - m_size) / 2, m_size, m_size);
-        m_paint(painter, box);
-    }
-
-private:
-    Paint m_paint;
-    double m_size;
-};
 
 void paintTinted(QPainter& painter, const QRectF& box, const QString& path)
 {
