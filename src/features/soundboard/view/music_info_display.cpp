@@ -144,11 +144,7 @@ void MusicInfoDisplay::onLifecycle(AppLifecycleState state)
 void MusicInfoDisplay::startTimer()
 {
     m_timerTicks = 0;
-    ITimeoutScheduler* scheduler = AnimationClock::current().scheduler;
-    if (!scheduler) {
-        scheduler = &defaultTimeoutScheduler();
-    }
-    m_timer = scheduler->schedule(kTick, [this] { onTick(); });
+    scheduleTick();
 }
 
 void MusicInfoDisplay::cancelTimer(bool countTicks)
@@ -170,6 +166,11 @@ void MusicInfoDisplay::onTick()
     m_scrollTo = (m_countedTicks + m_timerTicks) * kScrollSpeed;
     m_scroll->setValue(0);
     m_scroll->forward();
+    scheduleTick();
+}
+
+void MusicInfoDisplay::scheduleTick()
+{
     ITimeoutScheduler* scheduler = AnimationClock::current().scheduler;
     if (!scheduler) {
         scheduler = &defaultTimeoutScheduler();

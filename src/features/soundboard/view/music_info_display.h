@@ -68,6 +68,7 @@ private:
     void startTimer();
     void cancelTimer(bool countTicks);
     void onTick();
+    void scheduleTick();
 
     Sources m_sources;
     AppLifecycleObserver* m_lifecycle;

@@ -10,6 +10,7 @@
 #include "common/widgets/painting/blur.h"
 #include "common/widgets/responsive_builder.h"
 #include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
+#include "utils/animation/curves.h"
 #include "utils/animation/value_animation.h"
 #include "utils/instance_cache/app_scope.h"
 
@@ -31,8 +32,6 @@ constexpr double kDiscSigma = 5;
 // The blur reaches three sigma beyond the disc.
 constexpr int kDiscBleed = 15;
 
-const CubicCurve kEaseIn(0.42, 0, 1, 1);
-const CubicCurve kEaseOut(0, 0, 0.58, 1);
 
 QPixmap cachedImage(const QString& path)
 {
@@ -231,7 +230,7 @@ double PlaybackControlsPlayButton::pulseProgress() const
 
 double PlaybackControlsPlayButton::curvedPulse() const
 {
-    return (m_pulseRising ? kEaseOut : kEaseIn).transform(m_pulse->value());
+    return (m_pulseRising ? Curves::easeOut() : Curves::easeIn()).valueForProgress(m_pulse->value());
 }
 
 std::chrono::milliseconds PlaybackControlsPlayButton::pulseDuration() const
@@ -242,7 +241,7 @@ std::chrono::milliseconds PlaybackControlsPlayButton::pulseDuration() const
 
 double PlaybackControlsPlayButton::colorPosition() const
 {
-    const double eased = CubicCurve::easeInOut.transform(m_color->value());
+    const double eased = Curves::easeInOut().valueForProgress(m_color->value());
     return m_colorStart + (m_colorTarget - m_colorStart) * eased;
 }
 
