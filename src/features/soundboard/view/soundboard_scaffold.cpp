@@ -1,0 +1,277 @@
+#include "features/soundboard/view/soundboard_scaffold.h"
+
+#include "common/blocs/asset_metadata/asset_metadata_bloc.h"
+#include "common/blocs/skin/skin_bloc.h"
+#include "common/constants/app_switches.h"
+#include "common/constants/gradient_colors.h"
+#include "common/constants/main_colors.h"
+#include "common/services/usage_tracking/usage_tracker.h"
+#include "common/utils/safe_path.h"
+#include "common/utils/task_utils.h"
+#include "common/widgets/binding/state_binding.h"
+#include "common/widgets/buttons/round_raised_button.h"
+#include "common/widgets/icons/app_icons.h"
+#include "common/widgets/indicators/ignore_mock.h"
+#include "common/widgets/indicators/loading_indicator.h"
+#include "common/widgets/responsive_builder.h"
+#include "features/soundboard/soundboard_body_holders.h"
+#include "features/soundboard/view/music_info_display.h"
+#include "features/soundboard/view/painted_icon.h"
+#include "features/soundboard/view/soundboard_body.h"
+#include "platform/i_wake_lock.h"
+#include "utils/instance_cache/app_scope.h"
+#include "utils/responsive/responsive.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+namespace sonorell {
+
+namespace {
+
+QPointer<SoundboardScaffold> g_current;
+
+bool isTabletWindow(const QWidget* widget)
+{
+    return Responsive::isTablet(ResponsiveBuilder::windowSize(widget));
+}
+
+QImage logoImage(const StateHolder<SkinStates>* skin)
+{
+    if (skin) {
+        if (const auto* selected = std::get_if<SkinSelectedState>(&skin->state())) {
+            const QImage icon
+                = SoundboardScaffold::skinImage(selected->skin.path(), QStringLiteral("icon.png"));
+            if (!icon.isNull()) {
+                return icon;
+            }
+        }
+    }
+    return QImage(QString::fromLatin1(SoundboardScaffold::kLogoAsset));
+}
+
+QImage backgroundImage(const SkinStates& state)
+{
+    if (const auto* selected = std::get_if<SkinSelectedState>(&state)) {
+        return SoundboardScaffold::skinImage(selected->skin.path(), QStringLiteral("background.png"));
+    }
+    if (const auto* standard = std::get_if<NewDefaultSkinState>(&state)) {
+        return SoundboardScaffold::skinImage(standard->skin.path(), QStringLiteral("defaultBackground.png"));
+    }
+    return {};
+}
+
+double backgroundOpacity(const SkinStates& state)
+{
+    if (const auto* selected = std::get_if<SkinSelectedState>(&state)) {
+        return selected->skin.backgroundOpacity();
+    }
+    if (const auto* standard = std::get_if<NewDefaultSkinState>(&state)) {
+        return standard->skin.backgroundOpacity();
+    }
+    return 1;
+}
+
+} // namespace
+
+SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QWidget* parent)
+    : QWidget(parent)
+    , m_scope(std::move(scope))
+{
+    setObjectName(QStringLiteral("soundboard_scaffold"));
+    g_current = this;
+    const auto screen = m_scope->find<SoundboardScreenInputs>();
+    const auto skin = m_scope->find<SkinBloc>();
+
+    m_boardArea = new QWidget(this);
+    m_topBar = new QWidget(this);
+
+    const auto menuIcon = [] {
+        return new PaintedIcon(
+            [](QPainter& p, const QRectF& box) {
+                p.drawImage(box,
+                    AppIcons::tintedImage(QStringLiteral(":/assets/images/icon_menu_24.png"),
+                        MainColors::light2, p.device()->devicePixelRatioF()));
+            },
+            24);
+    };
+    m_menuButton = new RoundRaisedButton(
+        QStringLiteral("hamburger_menu_button_key"), menuIcon(), menuIcon(),
+        [this] {
+            UsageTracker::instance().report(UsageEvent::DrawerMenu);
+            openDrawer();
+        },
+        RoundDirect::right);
+    m_menuMock = new IgnoreMock(m_menuButton, screen && screen->editMode.state().isEditMode, m_topBar);
+    if (screen) {
+        IgnoreMock* mock = m_menuMock;
+        bindState(*m_menuMock, screen->editMode,
+            [mock](const EditModeState& state) { mock->setActive(state.isEditMode); });
+    }
+
+    const StateHolder<SkinStates>* skinStates = skin.get();
+    const auto logo = [skinStates] {
+        return new PaintedIcon(
+            [skinStates](QPainter& p, const QRectF& box) { p.drawImage(box, logoImage(skinStates)); }, 40);
+    };
+    m_logoButton = new RoundRaisedButton(
+        QStringLiteral("logo_button_key"), logo(), logo(),
+        [] { UsageTracker::instance().report(UsageEvent::LogoButton); }, RoundDirect::left, std::nullopt,
+        m_topBar);
+
+    m_title = new MusicInfoDisplay(*m_scope, m_topBar);
+
+    if (skin) {
+        m_background = backgroundImage(skin->state());
+        bindState(*this, *skin, [this](const SkinStates& state) {
+            m_background = backgroundImage(state);
+            m_logoButton->update();
+            for (auto* icon : m_logoButton->findChildren<PaintedIcon*>()) {
+                icon->update();
+            }
+            update();
+        });
+    }
+
+    m_drawer = new QWidget(this);
+    m_drawer->setObjectName(QStringLiteral("soundboard_drawer"));
+    m_drawer->hide();
+
+    if (const auto app = m_scope->find<SoundboardAppInputs>()) {
+        bindState(*this, app->selectionManager, [this](const SelectionManagerStates&) { showBoard(); });
+    }
+    if (const auto assets = m_scope->find<AssetMetadataBloc>()) {
+        bindState(*this, *assets, [this](const AssetMetadataStates&) { showBoard(); });
+    }
+    showBoard();
+}
+
+SoundboardScaffold::~SoundboardScaffold() = default;
+
+SoundboardScaffold* SoundboardScaffold::current()
+{
+    return g_current;
+}
+
+QImage SoundboardScaffold::skinImage(const QString& skinFolder, const QString& fileName)
+{
+    if (skinFolder.isEmpty()) {
+        return {};
+    }
+    QString path;
+    try {
+        path = SafePath::resolveInside(skinFolder, fileName);
+    } catch (const std::exception&) {
+        return {};
+    }
+    QImageReader reader(path);
+    reader.setAllocationLimit(kImageAllocationLimitMb);
+    return reader.read();
+}
+
+int SoundboardScaffold::toolbarHeight() const
+{
+    return isTabletWindow(this) ? 72 : 54;
+}
+
+int SoundboardScaffold::sideWidth() const
+{
+    return isTabletWindow(this) ? 132 : 56;
+}
+
+void SoundboardScaffold::showBoard()
+{
+    const auto app = m_scope->find<SoundboardAppInputs>();
+    const auto assets = m_scope->find<AssetMetadataBloc>();
+    const auto* selected
+        = app ? std::get_if<SelectionManagerSelectedState>(&app->selectionManager.state()) : nullptr;
+    const bool loaded = assets && std::holds_alternative<AssetMetadataLoadedState>(assets->state());
+    if (const auto wakeLock = m_scope->find<IWakeLock>()) {
+        startDetached(wakeLock->enable());
+    }
+    delete m_body.data();
+    delete m_loading.data();
+    if (selected && loaded) {
+        m_body = new SoundboardBody(m_scope, *selected, m_boardArea);
+    } else {
+        m_loading = new LoadingIndicator(m_boardArea);
+    }
+    QWidget* shown = m_body ? static_cast<QWidget*>(m_body) : m_loading.data();
+    shown->setGeometry(m_boardArea->rect());
+    shown->show();
+}
+
+void SoundboardScaffold::setDrawerContent(QWidget* content)
+{
+    delete m_drawerContent.data();
+    m_drawerContent = content;
+    if (content) {
+        content->setParent(m_drawer);
+        content->setGeometry(m_drawer->rect());
+        content->show();
+    }
+}
+
+bool SoundboardScaffold::isDrawerOpen() const
+{
+    return m_drawer->isVisible();
+}
+
+void SoundboardScaffold::openDrawer()
+{
+    m_drawer->show();
+    m_drawer->raise();
+}
+
+void SoundboardScaffold::closeDrawer()
+{
+    m_drawer->hide();
+}
+
+void SoundboardScaffold::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+void SoundboardScaffold::placeChildren()
+{
+    const int toolbar = toolbarHeight();
+    const int side = sideWidth();
+    m_topBar->setGeometry(0, 0, width(), toolbar);
+    const int buttonHeight = std::max(0, toolbar - 16);
+    m_menuMock->setGeometry(0, 8, side, buttonHeight);
+    m_logoButton->setGeometry(width() - side, 8, side, buttonHeight);
+    const QSize title = m_title->sizeHint();
+    m_title->setGeometry(
+        (width() - title.width()) / 2, (toolbar - title.height()) / 2, title.width(), title.height());
+    m_boardArea->setGeometry(0, toolbar, width(), height() - toolbar);
+    for (QWidget* child : { static_cast<QWidget*>(m_body.data()), static_cast<QWidget*>(m_loading.data()) }) {
+        if (child) {
+            child->setGeometry(m_boardArea->rect());
+        }
+    }
+    m_drawer->setGeometry(0, 0, std::min(width(), 360), height());
+    if (m_drawerContent) {
+        m_drawerContent->setGeometry(m_drawer->rect());
+    }
+}
+
+void SoundboardScaffold::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(
+        rect(), appSwitches().useOldColorPalette ? MainColors::dark : QColor::fromRgba(0xFF45444B));
+    QLinearGradient gradient = GradientColors::background();
+    painter.fillRect(rect(), gradient);
+    if (!m_background.isNull()) {
+        const auto skin = m_scope->find<SkinBloc>();
+        painter.setOpacity(skin ? backgroundOpacity(skin->state()) : 1);
+        const QSizeF cover = QSizeF(m_background.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
+        painter.drawImage(
+            QRectF(QPointF((width() - cover.width()) / 2, (height() - cover.height()) / 2), cover),
+            m_background);
+    }
+}
+
+} // namespace sonorell

@@ -1,0 +1,141 @@
+// The transport bar's layout per window size, its keys and what its buttons send, and the
+// gallery images of the bar.
+#include "support/added_events.h"
+#include "support/soundboard_fixture.h"
+
+#include "common/constants/app_switches.h"
+#include "common/constants/main_colors.h"
+#include "common/widgets/buttons/round_pressed_button.h"
+#include "common/widgets/buttons/round_raised_button.h"
+#include "features/soundboard/blocs/soundboard_value_cubits.h"
+#include "features/soundboard/view/playback_controls_view.h"
+#include "support/log_capture.h"
+#include "support/offscreen_render.h"
+#include "support/virtual_animation_clock.h"
+#include "utils/instance_cache/app_scope.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sonorell::testing {
+namespace {
+
+PlaybackControlsStates transport(bool playing)
+{
+    const PlaybackControlsState fields(nullptr, Situation(SituationId::relaxed, 0, QStringLiteral("Relaxed")),
+        1, 1, std::nullopt, MusicRepeatMode::playlist);
+    if (playing) {
+        return playingState(fields);
+    }
+    return stoppedState(fields);
+}
+
+class TransportBarViewTest : public ::testing::Test {
+protected:
+    TransportBarViewTest()
+    {
+        m_scope.provide(m_favorite);
+        m_scope.provide(m_repeat);
+    }
+    ~TransportBarViewTest() override
+    {
+        m_window.reset();
+        appSwitches() = m_savedSwitches;
+        MainColors::applyPalette(false);
+    }
+
+    PlaybackControlsView& make(QSize window, int barHeight = 104)
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(window);
+        auto* view = new PlaybackControlsView(m_scope, { &m_transport, nullptr, nullptr }, m_window.get());
+        view->setGeometry(0, 0, window.width(), barHeight);
+        m_window->show();
+        tests::drainEvents();
+        return *view;
+    }
+
+    static void press(RoundRaisedButton* button)
+    {
+        RoundPressedButton* body = button->body();
+        const QPoint inside = body->bodyRect().center().toPoint();
+        QTest::mousePress(body, Qt::LeftButton, {}, inside);
+        tests::drainEvents();
+        QTest::mouseRelease(body, Qt::LeftButton, {}, inside);
+        tests::drainEvents();
+    }
+
+    AppSwitches m_savedSwitches = appSwitches();
+    tests::VirtualAnimationClock m_clock;
+    soundboard::StateSource<PlaybackControlsStates> m_transport { "PlaybackControlsBloc", transport(false) };
+    std::shared_ptr<FavoriteCubit> m_favorite = std::make_shared<FavoriteCubit>();
+    std::shared_ptr<MusicRepeatModeCubit> m_repeat = std::make_shared<MusicRepeatModeCubit>();
+    AppScope m_scope;
+    std::unique_ptr<QWidget> m_window;
+};
+
+TEST_F(TransportBarViewTest, SizesPerWindow)
+{
+    struct Case {
+        QSize window;
+        int side;
+        int transportWidth;
+        int play;
+        std::optional<int> transportHeight;
+    };
+    for (const Case& c : {
+             Case { { 768, 1024 }, 132, (384 - 32) / 2, 85, std::nullopt },
+             Case { { 1280, 800 }, 56, (960 - 32) / 2, 85, std::nullopt },
+             Case { { 360, 640 }, 56, (360 - 112 - 32 - 20) / 2, 60, 32 },
+         }) {
+        const PlaybackControlsView& view = make(c.window, c.play == 60 ? 76 : 104);
+        EXPECT_EQ(view.favoriteButton()->width(), c.side) << c.window.width();
+        EXPECT_EQ(view.repeatButton()->geometry().right(), c.window.width() - 1);
+        EXPECT_EQ(view.previousButton()->width(), c.transportWidth) << c.window.width();
+        EXPECT_EQ(view.nextButton()->width(), c.transportWidth);
+        EXPECT_EQ(view.playButton()->width(), c.play);
+        EXPECT_LE(std::abs(view.playButton()->geometry().center().x() - view.width() / 2), 1);
+        if (c.transportHeight) {
+            EXPECT_EQ(view.previousButton()->height(), *c.transportHeight);
+        }
+    }
+}
+
+TEST_F(TransportBarViewTest, LikeAndRepeatToggleTheirHoldersAndKeys)
+{
+    PlaybackControlsView& view = make({ 1280, 800 });
+    EXPECT_EQ(view.favoriteButton()->objectName(), QStringLiteral("favorite_button_key"));
+    EXPECT_EQ(view.repeatButton()->objectName(), QStringLiteral("shuffle_button_key"));
+    EXPECT_EQ(view.previousButton()->objectName(), QStringLiteral("previous_button_key"));
+    EXPECT_EQ(view.nextButton()->objectName(), QStringLiteral("next_button_key"));
+    press(view.favoriteButton());
+    press(view.repeatButton());
+    EXPECT_TRUE(m_favorite->state());
+    EXPECT_EQ(m_repeat->state(), MusicRepeatMode::single);
+    EXPECT_EQ(view.repeatButton()->objectName(), QStringLiteral("repeat_button_key"));
+}
+
+TEST_F(TransportBarViewTest, GalleryStoppedAndPlaying)
+{
+    for (const bool legacy : { false, true }) {
+        appSwitches().useOldColorPalette = legacy;
+        appSwitches().enablePulsatingPlayButton = true;
+        MainColors::applyPalette(legacy);
+        for (const bool playing : { false, true }) {
+            m_transport.emitState(transport(playing));
+            PlaybackControlsView& view = make({ 768, 1024 });
+            m_clock.advance(std::chrono::milliseconds(300));
+            QImage image(QSize(768, 160), QImage::Format_ARGB32_Premultiplied);
+            image.fill(MainColors::dark);
+            view.render(&image, QPoint(0, 28), QRegion(), QWidget::DrawChildren);
+            tests::saveToGallery(image,
+                QStringLiteral("transport_bar_%1%2")
+                    .arg(playing ? QStringLiteral("playing") : QStringLiteral("stopped"),
+                        legacy ? QStringLiteral("_legacy") : QString()));
+        }
+    }
+}
+
+} // namespace
+} // namespace sonorell::testing
