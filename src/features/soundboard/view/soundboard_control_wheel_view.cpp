@@ -11,10 +11,11 @@
 #include "features/soundboard/view/wheel_sector_clipper.h"
 
 #include <QCoreApplication>
+#include <QGraphicsEffect>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRegion>
+#include <QPixmap>
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,46 @@ protected:
     }
 };
 
+// Clips a control's drawing to its pie slice with smooth edges: a widget mask would cut whole
+// pixels. The control still paints and repaints on its own; only its pixels pass through here.
+class SliceClipEffect : public QGraphicsEffect {
+public:
+    explicit SliceClipEffect(QWidget* control)
+        : QGraphicsEffect(control)
+    {
+    }
+
+    void setSlice(QPainterPath slice)
+    {
+        m_slice = std::move(slice);
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (source.isNull()) {
+            return;
+        }
+        QPixmap clipped(source.size());
+        clipped.setDevicePixelRatio(source.devicePixelRatio());
+        clipped.fill(Qt::transparent);
+        {
+            QPainter composer(&clipped);
+            composer.setRenderHint(QPainter::Antialiasing);
+            composer.fillPath(m_slice.translated(-offset), Qt::black);
+            composer.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            composer.drawPixmap(0, 0, source);
+        }
+        painter->drawPixmap(offset, clipped);
+    }
+
+private:
+    QPainterPath m_slice;
+};
+
 } // namespace
 
 // One sector: a box of a fraction of the wheel holding the control, clipped to the pie slice.
@@ -67,6 +108,8 @@ public:
         if (control != nullptr) {
             control->setParent(this);
             control->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_clip = new SliceClipEffect(control);
+            control->setGraphicsEffect(m_clip);
             control->show();
         }
     }
@@ -76,7 +119,7 @@ public:
     // Whether the point (wheel coordinates) lies in the slice of a filled slot.
     bool takes(QPointF wheelPoint) const
     {
-        return m_control != nullptr && m_control->isVisible()
+        return m_control != nullptr && !m_control->isHidden()
             && m_clipper.getClip(size()).contains(wheelPoint - QPointF(pos()));
     }
 
@@ -85,15 +128,16 @@ public:
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        setMask(QRegion(m_clipper.getClip(size()).toFillPolygon().toPolygon()));
         if (m_control != nullptr) {
             m_control->setGeometry(rect());
+            m_clip->setSlice(m_clipper.getClip(size()));
         }
     }
 
 private:
     WheelSectorClipper m_clipper;
     QPointer<QWidget> m_control;
+    SliceClipEffect* m_clip = nullptr;
 };
 
 SoundboardControlWheelView::SoundboardControlWheelView(
@@ -208,15 +252,16 @@ void SoundboardControlWheelView::layoutLayers()
         if (!own.isValid()) {
             own = m_centerButton->size();
         }
-        QRect box(QPoint(0, 0), own);
-        box.moveCenter(wheelRect().center().toPoint());
-        m_centerButton->setGeometry(box);
+        const QPointF c = wheelRect().center();
+        m_centerButton->setGeometry(
+            QRectF(c.x() - own.width() / 2.0, c.y() - own.height() / 2.0, own.width(), own.height())
+                .toRect());
     }
 }
 
 QWidget* SoundboardControlWheelView::controlAt(QPointF point) const
 {
-    if (!m_editMode && m_centerButton != nullptr && m_centerButton->isVisible()
+    if (!m_editMode && m_centerButton != nullptr && !m_centerButton->isHidden()
         && m_centerButton->geometry().contains(point.toPoint())) {
         return m_centerButton;
     }
