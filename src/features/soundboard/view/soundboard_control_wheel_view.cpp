@@ -1,13 +1,11 @@
 #include "features/soundboard/view/soundboard_control_wheel_view.h"
 
-#include "common/blocs/skin/skin_bloc.h"
 #include "common/constants/accent_colors.h"
 #include "common/constants/app_switches.h"
 #include "common/extensions/color_extension.h"
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/wheel/wheel_center.h"
 #include "common/widgets/wheel/wheel_shadow.h"
-#include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
 #include "features/soundboard/view/wheel_sector_clipper.h"
 
 #include <QCoreApplication>
@@ -140,8 +138,8 @@ private:
     SliceClipEffect* m_clip = nullptr;
 };
 
-SoundboardControlWheelView::SoundboardControlWheelView(
-    WheelSlots slots, const EditModeBloc& editMode, const SkinBloc& skin, QWidget* parent)
+SoundboardControlWheelView::SoundboardControlWheelView(WheelSlots slots,
+    const StateHolder<EditModeState>& editMode, const StateHolder<SkinStates>& skin, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("SoundboardControlWheelView"));
@@ -164,7 +162,7 @@ SoundboardControlWheelView::SoundboardControlWheelView(
         || slots.centerSoundWest != nullptr;
     if (centerFilled && !appSwitches().useOldColorPalette) {
         m_accentDisc = new AccentDisc(this);
-        repaintOn<SkinBloc>(*m_accentDisc, skin);
+        repaintOn<StateHolder<SkinStates>>(*m_accentDisc, skin);
     }
 
     m_innerShadow = new WheelShadow(kShadowDiscColor, this);
@@ -185,7 +183,7 @@ SoundboardControlWheelView::SoundboardControlWheelView(
         m_centerButton->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     showCenter(editMode.state().isEditMode);
-    bindState<EditModeBloc>(
+    bindState<StateHolder<EditModeState>>(
         *this, editMode, [this](const EditModeState& state) { showCenter(state.isEditMode); });
     layoutLayers();
 }

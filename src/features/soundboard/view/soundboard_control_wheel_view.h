@@ -1,6 +1,9 @@
 #pragma once
 
+#include "common/blocs/skin/skin_state.h"
+#include "features/soundboard/blocs/edit_mode/edit_mode_state.h"
 #include "features/soundboard/view/sector_direction_info.h"
+#include "utils/bloc/state_holder.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -10,8 +13,6 @@
 
 namespace sonorell {
 
-class EditModeBloc;
-class SkinBloc;
 class WheelCenter;
 class WheelShadow;
 
@@ -51,9 +52,10 @@ public:
     static constexpr double kCenterFraction = 0.5;
 
     // Takes the controls as its children. The accent disc is there only when a centre slot is filled
-    // and the legacy palette is off at this moment. The holders must outlive the wheel.
-    SoundboardControlWheelView(
-        WheelSlots slots, const EditModeBloc& editMode, const SkinBloc& skin, QWidget* parent = nullptr);
+    // and the legacy palette is off at this moment. The edit-mode and skin holders must outlive the
+    // wheel.
+    SoundboardControlWheelView(WheelSlots slots, const StateHolder<EditModeState>& editMode,
+        const StateHolder<SkinStates>& skin, QWidget* parent = nullptr);
 
     // The control a press at the point (wheel coordinates) goes to; null when none takes it.
     QWidget* controlAt(QPointF point) const;
