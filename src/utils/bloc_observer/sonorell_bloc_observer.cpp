@@ -13,9 +13,17 @@ QSet<QString>& processExcludedStates()
     return types;
 }
 
+QSet<QString>& processExcludedEvents()
+{
+    static QSet<QString> types;
+    return types;
+}
+
 } // namespace
 
 void SonorellBlocObserver::addExcludedStateType(const QString& typeName) { processExcludedStates().insert(typeName); }
+
+void SonorellBlocObserver::addExcludedEventType(const QString& typeName) { processExcludedEvents().insert(typeName); }
 
 SonorellBlocObserver::SonorellBlocObserver(const QStringList& excludedTypes)
     : m_excluded(excludedTypes.cbegin(), excludedTypes.cend())
@@ -24,7 +32,7 @@ SonorellBlocObserver::SonorellBlocObserver(const QStringList& excludedTypes)
 
 void SonorellBlocObserver::onEvent(const BlocBase& bloc, const ObservedValue& event)
 {
-    if (m_excluded.contains(event.typeName())) {
+    if (m_excluded.contains(event.typeName()) || processExcludedEvents().contains(event.typeName())) {
         return;
     }
     Logger().at(bloc.typeName()).level(Level::info).log(QStringLiteral("onEvent:") + formatName(event));

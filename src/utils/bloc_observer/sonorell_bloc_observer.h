@@ -27,6 +27,8 @@ public:
 
     // Leaves a state type out for every observer of the process; adding one again is harmless.
     static void addExcludedStateType(const QString& typeName);
+    // The same for an event type.
+    static void addExcludedEventType(const QString& typeName);
 
 private:
     QSet<QString> m_excluded;

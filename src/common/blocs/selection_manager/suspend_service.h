@@ -30,9 +30,19 @@ private:
     QString m_message;
 };
 
+// Takes the selection out of the engine while a content update replaces files, and puts it back.
+class ISuspendService {
+public:
+    virtual ~ISuspendService() = default;
+
+    virtual QCoro::Task<bool> suspend() = 0;
+    virtual QCoro::Task<bool> resume() = 0;
+    virtual QCoro::Task<bool> resumeAndSelect(std::optional<QString> presetProductionCode) = 0;
+};
+
 // Takes the selection out of the engine while a content update installs files and puts it back
 // afterwards. Never fails its caller: errors are logged and every call completes with true.
-class SuspendService {
+class SuspendService : public ISuspendService {
 public:
     static constexpr const char* kTypeName = "SuspendService";
 
@@ -41,10 +51,10 @@ public:
         ITimeoutScheduler& scheduler = defaultTimeoutScheduler());
 
     // Only the first of nested calls suspends; the others count.
-    QCoro::Task<bool> suspend();
-    QCoro::Task<bool> resume();
+    QCoro::Task<bool> suspend() override;
+    QCoro::Task<bool> resume() override;
     // Resumes with the preset of that production code, else with the suspended selection.
-    QCoro::Task<bool> resumeAndSelect(std::optional<QString> presetProductionCode);
+    QCoro::Task<bool> resumeAndSelect(std::optional<QString> presetProductionCode) override;
 
     int suspendCount() const { return m_suspendCount; }
 

@@ -12,6 +12,7 @@
 #include "common/services/download/free_disk_space_override.h"
 #include "common/services/download/package_check.h"
 #include "common/services/download/sr_map_candidates_finder.h"
+#include "common/services/download/sr_map_downloader.h"
 #include "common/services/download/sri_content_update_info.h"
 #include "common/services/asset_metadata/orrin_alias.h"
 #include "common/services/asset_metadata/orrin_asset_variant.h"
@@ -519,6 +520,14 @@ QCoro::Task<void> DownloadService::clearAllDownloads()
     for (const QString& entry : entries) {
         co_await m_downloadFiles->deletePath(entry, true);
     }
+}
+
+QCoro::Task<std::shared_ptr<AssetSyncPlan>> DownloadService::executeSRMapDownload(
+    DownloadBloc& downloads, InstallQueue& installs, std::shared_ptr<AssetSyncPlan> plan)
+{
+    SRMapDownloader downloader(m_musicMaps);
+    std::shared_ptr<AssetSyncPlan> rest = co_await downloader.download(downloads, installs, std::move(plan));
+    co_return rest;
 }
 
 } // namespace sonorell

@@ -2,6 +2,7 @@
 
 #include "common/models/alias/alias.h"
 #include "common/models/alias/alias_model.h"
+#include "common/blocs/install/install_queue.h"
 #include "common/models/avdl/asset_variant_download_link.h"
 #include "common/services/download/download_candidate.h"
 #include "common/services/download/i_download_service.h"
@@ -18,6 +19,7 @@
 
 namespace sonorell {
 
+class DownloadBloc;
 class IAliasRepository;
 class IDownloadFileManager;
 class IHttpClient;
@@ -65,6 +67,10 @@ public:
     QCoro::Task<bool> isFileDownloaded(QString hash);
     // Forgets the downloaded hashes and empties the download folder.
     QCoro::Task<void> clearAllDownloads();
+
+    // Downloads and installs the plan's map packages first; gives the plan without them.
+    QCoro::Task<std::shared_ptr<AssetSyncPlan>> executeSRMapDownload(
+        DownloadBloc& downloads, InstallQueue& installs, std::shared_ptr<AssetSyncPlan> plan);
 
     // The package hashes downloaded since the last change detection.
     const QStringList& downloadedHashes() const { return m_downloadedHashes; }

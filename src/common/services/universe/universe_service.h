@@ -21,11 +21,14 @@ public:
     UniverseService(std::shared_ptr<DbPresetDataDataprovider> presetDataProvider,
         std::shared_ptr<IUniverseDataProvider> universeDataProvider,
         std::shared_ptr<IUniverseRepository> universeRepository);
+    virtual ~UniverseService() = default;
 
     // `aliasProductionCodes`: the codes of every installed alias; only presets among them count.
     // Universes installed from content (they have a back-end hash) are never deleted here.
     // Errors of the providers pass to the caller.
-    QCoro::Task<void> createAllUniverses(QStringList aliasProductionCodes);
+    virtual QCoro::Task<void> createAllUniverses(QStringList aliasProductionCodes);
+
+    const std::shared_ptr<IUniverseRepository>& universeRepository() const { return m_universeRepository; }
 
 private:
     std::shared_ptr<DbPresetDataDataprovider> m_presetDataProvider;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+namespace sonorell {
+
+// The verdict of a health check; the text of each value is its name.
+enum class SRIHealthCheckResultState {
+    passed,
+    passedWithWarning,
+    failed,
+    exceptionOccuredButCheckPassed,
+    exceptionOccuredAndCheckFailed,
+    unknown
+};
+
+QString asString(SRIHealthCheckResultState state);
+
+// What one run of health checks with their cures found.
+class SRIAssetIntegrityServiceResult {
+public:
+    virtual ~SRIAssetIntegrityServiceResult() = default;
+
+    // `passed` or `failed`.
+    virtual SRIHealthCheckResultState getResult() = 0;
+    // The alias production codes the cures deleted, in order, duplicates kept.
+    virtual QStringList getDeletedAliases() const = 0;
+    // "F:<n>, PwW:<n>, ExOk:<n>, ExF:<n>" from the counts of the last getResult().
+    virtual QString getShortString() const = 0;
+};
+
+// Runs the health checks together with their cures.
+class SRIAssetIntegrityService {
+public:
+    static constexpr const char* kTypeName = "SRIAssetIntegrityService";
+
+    virtual ~SRIAssetIntegrityService() = default;
+
+    // All database checks, cures for the failed ones, and a report of every result not passed.
+    virtual QCoro::Task<std::shared_ptr<SRIAssetIntegrityServiceResult>> runDbIntegrityCheck() = 0;
+};
+
+} // namespace sonorell
