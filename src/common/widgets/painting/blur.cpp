@@ -102,12 +102,12 @@ void blurImage(QImage& image, double sigma)
     }
 }
 
-void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QColor& color, double sigma)
+void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& brush, double sigma)
 {
     if (sigma <= 0) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(path, color);
+        painter.fillPath(path, brush);
         painter.restore();
         return;
     }
@@ -133,7 +133,7 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QColor& 
         QPainter maskPainter(&mask);
         maskPainter.setRenderHint(QPainter::Antialiasing);
         maskPainter.setTransform(toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
-        maskPainter.fillPath(path, color);
+        maskPainter.fillPath(path, brush);
     }
     blurImage(mask, deviceSigma);
 

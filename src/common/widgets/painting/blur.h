@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBrush>
 #include <QColor>
 
 class QImage;
@@ -17,8 +18,9 @@ double blurSigma(double blurRadius);
 // premultiplied ARGB first, so colours do not bleed from transparent pixels.
 void blurImage(QImage& image, double sigma);
 
-// Fills the path with the colour and blurs the result with the sigma in logical pixels (scaled
-// with the painter's transform, as the device sees it), then draws it through the painter's clip.
-void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QColor& color, double sigma);
+// Fills the path with the brush (a gradient in logical coordinates) and blurs the result with
+// the sigma in logical pixels (scaled with the painter's transform, as the device sees it), then
+// draws it through the painter's clip.
+void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& brush, double sigma);
 
 } // namespace sonorell

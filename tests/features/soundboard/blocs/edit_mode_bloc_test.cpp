@@ -5,8 +5,7 @@
 #include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
 
 #include "common/blocs/library_blocs_fixture.h"
-#include "features/soundboard/blocs/edit_mode/i_edit_mode_dialogs.h"
-#include "support/immediate_selection_manager.h"
+#include "features/soundboard/blocs/edit_mode_doubles.h"
 #include "support/qt_printers.h"
 #include "support/test_exception_handler.h"
 #include "support/virtual_timers.h"
@@ -21,36 +20,6 @@ namespace sonorell::tests {
 namespace {
 
 using namespace std::chrono_literals;
-
-class ScriptedDialogs : public IEditModeDialogs {
-public:
-    bool isScreenShown() const override { return shown; }
-    QCoro::Task<bool> showQuitDialog() override
-    {
-        ++quitDialogs;
-        co_return quitAnswer;
-    }
-    QCoro::Task<std::optional<SaveChoice>> showSaveDialog(QString presetName, bool isFactory) override
-    {
-        saveDialogs << presetName + (isFactory ? QStringLiteral(" (factory)") : QString());
-        co_return saveAnswer;
-    }
-    void openSaveAsDialog(QString initialName, EditModeBloc& editMode, PresetBloc& presetBloc) override
-    {
-        saveAsDialogs << initialName;
-        saveAsHolder = &editMode;
-        saveAsPresets = &presetBloc;
-    }
-
-    bool shown = true;
-    bool quitAnswer = false;
-    std::optional<SaveChoice> saveAnswer;
-    int quitDialogs = 0;
-    QStringList saveDialogs;
-    QStringList saveAsDialogs;
-    EditModeBloc* saveAsHolder = nullptr;
-    PresetBloc* saveAsPresets = nullptr;
-};
 
 const QString kHarbour = presetId(1); // factory: three locations, one sound
 const QString kTavern = presetId(2); // user: the same slots

@@ -1,0 +1,142 @@
+// Painting the soundboard's control wheel with all fifteen sectors filled, at 600 and 1200 px and
+// pixel ratios 1 and 2: a wheel painted for the first time (new widgets) and repaints of one.
+#include "common/widgets/painting/custom_paint.h"
+#include "common/widgets/wheel/wheel_boarder_sector_painter.h"
+#include "common/widgets/wheel/wheel_pressed_sector_painter.h"
+#include "common/widgets/wheel/wheel_sector_painter.h"
+#include "features/soundboard/view/soundboard_control_wheel_view.h"
+#include "utils/bloc/state_holder.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace sonorell;
+
+namespace {
+
+template <typename State> class Source : public StateHolder<State> {
+public:
+    Source(const char* typeName, State initial)
+        : StateHolder<State>(typeName, std::move(initial))
+    {
+    }
+};
+
+QWidget* sector(const SectorDirectionInfo& info, double radius, int look)
+{
+    std::shared_ptr<CustomPainter> painter;
+    const QColor face(0x23, 0x22, 0x27);
+    switch (look % 3) {
+    case 0: {
+        QLinearGradient gradient;
+        gradient.setColorAt(0, Qt::transparent);
+        gradient.setColorAt(1, QColor(0x9e, 0x9d, 0xa8));
+        painter
+            = std::make_shared<WheelSectorPainter>(radius, info.startAngle, info.sweepAngle, face, gradient);
+        break;
+    }
+    case 1:
+        painter = std::make_shared<WheelPressedSectorPainter>(radius, info.startAngle, info.sweepAngle,
+            WheelPressedSectorPainter::Colors {
+                face, QColor(0x12, 0x12, 0x14), QColor(0x44, 0x44, 0x4a), Qt::black },
+            info.borderShadows);
+        break;
+    default:
+        painter = std::make_shared<WheelBoarderSectorPainter>(radius, info.startAngle, info.sweepAngle,
+            WheelBoarderSectorPainter::Colors {
+                face, QColor(0x5b, 0x58, 0xdc), face, QColor(0x44, 0x44, 0x4a), Qt::black },
+            info.borderShadows);
+        break;
+    }
+    return new CustomPaint(painter);
+}
+
+struct Wheel {
+    Source<EditModeState> editMode { "EditModeBloc", EditModeState() };
+    Source<SkinStates> skin { "SkinBloc", SkinInitialState() };
+    std::unique_ptr<SoundboardControlWheelView> view;
+
+    explicit Wheel(int side)
+    {
+        using D = WheelSectorDirection;
+        const double ring = 0.45 * side;
+        const double inner = 0.25 * side;
+        WheelSlots slots { .outerNorth = sector(D::outerNorth, ring, 0),
+            .outerEast = sector(D::outerEast, ring, 1),
+            .outerSouth = sector(D::outerSouth, ring, 2),
+            .outerWest = sector(D::outerWest, ring, 0),
+            .innerNorthWest = sector(D::innerNorthWest, ring, 1),
+            .innerNorthEast = sector(D::innerNorthEast, ring, 2),
+            .innerSouthEast = sector(D::innerSouthEast, ring, 0),
+            .innerSouthWest = sector(D::innerSouthWest, ring, 1),
+            .centerNorth = sector(D::centerNorth, inner, 2),
+            .centerWest = sector(D::centerWest, inner, 0),
+            .centerSouth = sector(D::centerSouth, inner, 1),
+            .centerSoundNorth = sector(D::centerSoundNorth, inner, 0),
+            .centerSoundEast = sector(D::centerSoundEast, inner, 1),
+            .centerSoundSouth = sector(D::centerSoundSouth, inner, 2),
+            .centerSoundWest = sector(D::centerSoundWest, inner, 0) };
+        view = std::make_unique<SoundboardControlWheelView>(slots, editMode, skin);
+        view->resize(side, side);
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->show();
+    }
+
+    void paint(qreal ratio)
+    {
+        QImage image(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        view->render(&painter);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+};
+
+void firstPaint(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const qreal ratio = static_cast<qreal>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto wheel = std::make_unique<Wheel>(side);
+        state.ResumeTiming();
+        wheel->paint(ratio);
+        state.PauseTiming();
+        wheel.reset();
+        state.ResumeTiming();
+    }
+}
+
+void repaint(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const qreal ratio = static_cast<qreal>(state.range(1));
+    Wheel wheel(side);
+    wheel.paint(ratio);
+    for (auto _ : state) {
+        wheel.paint(ratio);
+    }
+}
+
+BENCHMARK(firstPaint)->ArgsProduct({ { 600, 1200 }, { 1, 2 } })->Unit(benchmark::kMillisecond);
+BENCHMARK(repaint)->ArgsProduct({ { 600, 1200 }, { 1, 2 } })->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

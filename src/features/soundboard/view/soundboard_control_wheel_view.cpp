@@ -1,0 +1,356 @@
+#include "features/soundboard/view/soundboard_control_wheel_view.h"
+
+#include "common/constants/accent_colors.h"
+#include "common/constants/app_switches.h"
+#include "common/extensions/color_extension.h"
+#include "common/widgets/binding/state_binding.h"
+#include "common/widgets/wheel/wheel_center.h"
+#include "common/widgets/wheel/wheel_shadow.h"
+#include "features/soundboard/view/wheel_sector_clipper.h"
+
+#include <QCoreApplication>
+#include <QGraphicsEffect>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace sonorell {
+
+namespace {
+
+const QColor kShadowDiscColor = QColor::fromRgba(0xFF36353C);
+
+// The accent colours, half transparent, from left to right across a disc; read at each paint so
+// that a new skin shows at the next repaint.
+class AccentDisc : public QWidget {
+public:
+    explicit AccentDisc(QWidget* parent)
+        : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("WheelAccentDisc"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = rect();
+        QLinearGradient gradient(
+            QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+        gradient.setColorAt(0, withOpacity(AccentColors::color1, 0.5));
+        gradient.setColorAt(1, withOpacity(AccentColors::color2, 0.5));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(gradient);
+        painter.drawEllipse(box);
+    }
+};
+
+// Clips a control's drawing to its pie slice with smooth edges: a widget mask would cut whole
+// pixels. The control still paints and repaints on its own; only its pixels pass through here.
+class SliceClipEffect : public QGraphicsEffect {
+public:
+    explicit SliceClipEffect(QWidget* control)
+        : QGraphicsEffect(control)
+    {
+    }
+
+    void setSlice(QPainterPath slice)
+    {
+        m_slice = std::move(slice);
+        update();
+    }
+
+protected:
+    void draw(QPainter* painter) override
+    {
+        QPoint offset;
+        const QPixmap source = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
+        if (source.isNull()) {
+            return;
+        }
+        QPixmap clipped(source.size());
+        clipped.setDevicePixelRatio(source.devicePixelRatio());
+        clipped.fill(Qt::transparent);
+        {
+            QPainter composer(&clipped);
+            composer.setRenderHint(QPainter::Antialiasing);
+            composer.fillPath(m_slice.translated(-offset), Qt::black);
+            composer.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            composer.drawPixmap(0, 0, source);
+        }
+        painter->drawPixmap(offset, clipped);
+    }
+
+private:
+    QPainterPath m_slice;
+};
+
+} // namespace
+
+// One sector: a box of a fraction of the wheel holding the control, clipped to the pie slice.
+class SoundboardControlWheelView::SectorLayer : public QWidget {
+public:
+    SectorLayer(const SectorDirectionInfo& info, QWidget* control, double fraction, QWidget* parent)
+        : QWidget(parent)
+        , fraction(fraction)
+        , m_clipper(info)
+        , m_control(control)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        if (control != nullptr) {
+            control->setParent(this);
+            control->setAttribute(Qt::WA_TransparentForMouseEvents);
+            m_clip = new SliceClipEffect(control);
+            control->setGraphicsEffect(m_clip);
+            control->show();
+        }
+    }
+
+    QWidget* control() const { return m_control; }
+
+    // Whether the point (wheel coordinates) lies in the slice of a filled slot.
+    bool takes(QPointF wheelPoint) const
+    {
+        return m_control != nullptr && !m_control->isHidden()
+            && m_clipper.getClip(size()).contains(wheelPoint - QPointF(pos()));
+    }
+
+    const double fraction;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (m_control != nullptr) {
+            m_control->setGeometry(rect());
+            m_clip->setSlice(m_clipper.getClip(size()));
+        }
+    }
+
+private:
+    WheelSectorClipper m_clipper;
+    QPointer<QWidget> m_control;
+    SliceClipEffect* m_clip = nullptr;
+};
+
+SoundboardControlWheelView::SoundboardControlWheelView(WheelSlots slots,
+    const StateHolder<EditModeState>& editMode, const StateHolder<SkinStates>& skin, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SoundboardControlWheelView"));
+    m_outerShadow = new WheelShadow(kShadowDiscColor, this);
+    m_outerShadow->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    using D = WheelSectorDirection;
+    addSector(D::outerNorth, slots.outerNorth, kRingFraction, m_ringSectors);
+    addSector(D::outerEast, slots.outerEast, kRingFraction, m_ringSectors);
+    addSector(D::outerSouth, slots.outerSouth, kRingFraction, m_ringSectors);
+    addSector(D::outerWest, slots.outerWest, kRingFraction, m_ringSectors);
+    addSector(D::innerNorthEast, slots.innerNorthEast, kRingFraction, m_ringSectors);
+    addSector(D::innerSouthEast, slots.innerSouthEast, kRingFraction, m_ringSectors);
+    addSector(D::innerSouthWest, slots.innerSouthWest, kRingFraction, m_ringSectors);
+    addSector(D::innerNorthWest, slots.innerNorthWest, kRingFraction, m_ringSectors);
+
+    const bool centerFilled = slots.centerNorth != nullptr || slots.centerWest != nullptr
+        || slots.centerSouth != nullptr || slots.centerSoundNorth != nullptr
+        || slots.centerSoundEast != nullptr || slots.centerSoundSouth != nullptr
+        || slots.centerSoundWest != nullptr;
+    if (centerFilled && !appSwitches().useOldColorPalette) {
+        m_accentDisc = new AccentDisc(this);
+        repaintOn<StateHolder<SkinStates>>(*m_accentDisc, skin);
+    }
+
+    m_innerShadow = new WheelShadow(kShadowDiscColor, this);
+    m_innerShadow->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    addSector(D::centerWest, slots.centerWest, kCenterFraction, m_centerSectors);
+    addSector(D::centerNorth, slots.centerNorth, kCenterFraction, m_centerSectors);
+    addSector(D::centerSouth, slots.centerSouth, kCenterFraction, m_centerSectors);
+    addSector(D::centerSoundEast, slots.centerSoundEast, kCenterFraction, m_centerSectors);
+    addSector(D::centerSoundNorth, slots.centerSoundNorth, kCenterFraction, m_centerSectors);
+    addSector(D::centerSoundSouth, slots.centerSoundSouth, kCenterFraction, m_centerSectors);
+    addSector(D::centerSoundWest, slots.centerSoundWest, kCenterFraction, m_centerSectors);
+
+    m_wheelCenter = new WheelCenter(this);
+    m_centerButton = slots.centerButton;
+    if (m_centerButton != nullptr) {
+        m_centerButton->setParent(this);
+        m_centerButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    showCenter(editMode.state().isEditMode);
+    bindState<StateHolder<EditModeState>>(
+        *this, editMode, [this](const EditModeState& state) { showCenter(state.isEditMode); });
+    layoutLayers();
+}
+
+void SoundboardControlWheelView::addSector(
+    const SectorDirectionInfo& info, QWidget* control, double fraction, std::vector<SectorLayer*>& into)
+{
+    into.push_back(new SectorLayer(info, control, fraction, this));
+}
+
+void SoundboardControlWheelView::showCenter(bool editMode)
+{
+    m_editMode = editMode;
+    m_wheelCenter->setVisible(editMode);
+    if (m_centerButton != nullptr) {
+        m_centerButton->setVisible(!editMode);
+    }
+}
+
+QWidget* SoundboardControlWheelView::shownCenter() const
+{
+    if (m_editMode) {
+        return m_wheelCenter;
+    }
+    return m_centerButton;
+}
+
+QRectF SoundboardControlWheelView::wheelRect() const
+{
+    const double side = std::min(width(), height());
+    return QRectF((width() - side) / 2, (height() - side) / 2, side, side);
+}
+
+QRect SoundboardControlWheelView::boxOf(double fraction) const
+{
+    const QRectF wheel = wheelRect();
+    const double side = wheel.width() * fraction;
+    return QRectF(wheel.center().x() - side / 2, wheel.center().y() - side / 2, side, side).toRect();
+}
+
+bool SoundboardControlWheelView::insideDisc(QPointF point, double fraction) const
+{
+    const QRectF wheel = wheelRect();
+    const QPointF d = point - wheel.center();
+    return std::hypot(d.x(), d.y()) <= wheel.width() * fraction / 2;
+}
+
+void SoundboardControlWheelView::layoutLayers()
+{
+    m_outerShadow->setDiscGeometry(boxOf(kOuterShadowFraction));
+    for (SectorLayer* layer : m_ringSectors) {
+        layer->setGeometry(boxOf(layer->fraction));
+    }
+    if (m_accentDisc != nullptr) {
+        m_accentDisc->setGeometry(boxOf(kAccentFraction));
+    }
+    m_innerShadow->setDiscGeometry(boxOf(kInnerShadowFraction));
+    for (SectorLayer* layer : m_centerSectors) {
+        layer->setGeometry(boxOf(layer->fraction));
+    }
+    m_wheelCenter->setGeometry(boxOf(1));
+    if (m_centerButton != nullptr) {
+        QSize own = m_centerButton->sizeHint();
+        if (!own.isValid()) {
+            own = m_centerButton->size();
+        }
+        const QPointF c = wheelRect().center();
+        m_centerButton->setGeometry(
+            QRectF(c.x() - own.width() / 2.0, c.y() - own.height() / 2.0, own.width(), own.height())
+                .toRect());
+    }
+}
+
+QWidget* SoundboardControlWheelView::controlAt(QPointF point) const
+{
+    if (!m_editMode && m_centerButton != nullptr && !m_centerButton->isHidden()
+        && m_centerButton->geometry().contains(point.toPoint())) {
+        return m_centerButton;
+    }
+    for (auto it = m_centerSectors.rbegin(); it != m_centerSectors.rend(); ++it) {
+        if ((*it)->takes(point)) {
+            return (*it)->control();
+        }
+    }
+    // The discs above the ring take what reaches them, so the ring's inner part stays covered.
+    if (insideDisc(point, kInnerShadowFraction)
+        || (m_accentDisc != nullptr && insideDisc(point, kAccentFraction))) {
+        return nullptr;
+    }
+    for (auto it = m_ringSectors.rbegin(); it != m_ringSectors.rend(); ++it) {
+        if ((*it)->takes(point)) {
+            return (*it)->control();
+        }
+    }
+    return nullptr;
+}
+
+void SoundboardControlWheelView::forward(
+    QWidget* control, QEvent::Type type, const QMouseEvent& event, QPointF position)
+{
+    const QPointF local = control->mapFrom(this, position);
+    QMouseEvent handed(type, local, event.scenePosition(), event.globalPosition(), event.button(),
+        event.buttons(), event.modifiers(), event.pointingDevice());
+    // A control that ignores the event lets it climb back to the wheel: take no notice of it.
+    m_forwarding = true;
+    QCoreApplication::sendEvent(control, &handed);
+    m_forwarding = false;
+}
+
+void SoundboardControlWheelView::mousePressEvent(QMouseEvent* event)
+{
+    if (m_forwarding) {
+        return;
+    }
+    QWidget* target = controlAt(event->position());
+    if (target == nullptr || (m_pressed != nullptr && m_pressed != target)) {
+        event->ignore();
+        return;
+    }
+    m_pressed = target;
+    forward(target, QEvent::MouseButtonPress, *event, event->position());
+    event->accept();
+}
+
+void SoundboardControlWheelView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_forwarding || m_pressed == nullptr) {
+        return;
+    }
+    forward(m_pressed, QEvent::MouseMove, *event, event->position());
+}
+
+void SoundboardControlWheelView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_forwarding || m_pressed == nullptr) {
+        return;
+    }
+    QPointer<QWidget> target = m_pressed;
+    if (event->buttons() == Qt::NoButton) {
+        m_pressed = nullptr;
+    }
+    // A release off the slot's own slice is handed on as one outside the control: a cancel.
+    const bool onSlot = controlAt(event->position()) == target;
+    const QPointF position = onSlot ? event->position() : QPointF(-1e6, -1e6);
+    forward(target, QEvent::MouseButtonRelease, *event, position);
+}
+
+void SoundboardControlWheelView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_pressed == nullptr) {
+        return;
+    }
+    // The pointer cannot finish a press on a wheel that is gone: cancel it.
+    QPointer<QWidget> target = m_pressed;
+    m_pressed = nullptr;
+    QMouseEvent cancel(QEvent::MouseButtonRelease, target->mapFrom(this, QPointF(-1e6, -1e6)),
+        QPointF(-1e6, -1e6), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    m_forwarding = true;
+    QCoreApplication::sendEvent(target, &cancel);
+    m_forwarding = false;
+}
+
+void SoundboardControlWheelView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutLayers();
+}
+
+} // namespace sonorell

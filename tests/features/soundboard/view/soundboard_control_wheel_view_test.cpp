@@ -1,0 +1,412 @@
+// The control wheel over the real edit-mode and skin holders (an encrypted database with the
+// library's universes, the real preset holder and scene repository): its layers, its centre in and
+// out of edit mode, and which slot a press at a point reaches.
+#include "features/soundboard/view/soundboard_control_wheel_view.h"
+
+#include "common/blocs/library_blocs_fixture.h"
+#include "common/blocs/skin/skin_bloc.h"
+#include "common/constants/accent_colors.h"
+#include "common/constants/app_switches.h"
+#include "common/constants/main_colors.h"
+#include "common/data_providers/file_manager/asset_file_manager.h"
+#include "common/data_providers/skin_asset/db_skin_asset_data_provider.h"
+#include "common/repositories/skin/skin_metadata_repository.h"
+#include "common/widgets/painting/custom_paint.h"
+#include "common/widgets/wheel/wheel_boarder_sector_painter.h"
+#include "common/widgets/wheel/wheel_center.h"
+#include "common/widgets/wheel/wheel_pressed_sector_painter.h"
+#include "common/widgets/wheel/wheel_sector_painter.h"
+#include "features/soundboard/blocs/edit_mode_doubles.h"
+#include "features/soundboard/view/wheel_sector_clipper.h"
+#include "support/gui/widget_render.h"
+#include "support/offscreen_render.h"
+#include "support/palette_reset.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+namespace sonorell::tests {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kSide = 400;
+
+TEST(WheelSectorDirectionTest, ConstantsAreTheExactDoubles)
+{
+    using enum BorderSideShadow;
+    using D = WheelSectorDirection;
+    constexpr auto cw = LabelDirection::clockwise;
+    constexpr auto ccw = LabelDirection::counterClockwise;
+    struct Row {
+        const char* name;
+        const SectorDirectionInfo& info;
+        double labelAngle;
+        double startAngle;
+        double sweepAngle;
+        LabelDirection direction;
+        QList<BorderSideShadow> shadows;
+    };
+    const std::vector<Row> rows {
+        { "outerNorth", D::outerNorth, 0, -1.9634954084936207, kPi / 4, cw,
+            { rightLightShadow, topDarkShadow } },
+        { "innerNorthEast", D::innerNorthEast, kPi / 4, -1.1780972450961724, kPi / 4, cw,
+            { leftDarkShadow, rightLightShadow } },
+        { "outerEast", D::outerEast, kPi / 2, -0.39269908169872414, kPi / 4, cw,
+            { leftDarkShadow, topLightShadow } },
+        { "innerSouthEast", D::innerSouthEast, 3 * kPi / 4, 0.39269908169872414, kPi / 4, ccw,
+            { topLightShadow } },
+        { "outerSouth", D::outerSouth, kPi, 1.1780972450961724, kPi / 4, ccw,
+            { rightDarkShadow, topLightShadow } },
+        { "innerSouthWest", D::innerSouthWest, -3 * kPi / 4, 1.9634954084936207, kPi / 4, ccw,
+            { rightDarkShadow, leftLightShadow } },
+        { "outerWest", D::outerWest, -kPi / 2, 2.748893571891069, kPi / 4, cw,
+            { leftLightShadow, rightDarkShadow, topDarkShadow } },
+        { "innerNorthWest", D::innerNorthWest, -kPi / 4, -2.748893571891069, kPi / 4, cw, { topDarkShadow } },
+        { "centerSoundNorth", D::centerSoundNorth, 0, -2.356194490192345, kPi / 2, cw,
+            { rightLightShadow, topDarkShadow } },
+        { "centerSoundEast", D::centerSoundEast, kPi / 2, -0.7853981633974483, kPi / 2, cw,
+            { leftDarkShadow, rightLightShadow, topLightShadow } },
+        { "centerSoundSouth", D::centerSoundSouth, kPi, 0.7853981633974483, kPi / 2, ccw,
+            { rightDarkShadow, topLightShadow } },
+        { "centerSoundWest", D::centerSoundWest, -kPi / 2, 2.356194490192345, kPi / 2, cw,
+            { leftLightShadow, rightDarkShadow, topDarkShadow } },
+        { "centerNorth", D::centerNorth, 2 * kPi, -2.62846585350346, 2 * kPi / 3, cw,
+            { rightLightShadow, leftDarkShadow } },
+        { "centerWest", D::centerWest, -2 * kPi / 3, 1.5603243512829303, 2 * kPi / 3, ccw,
+            { rightDarkShadow, leftLightShadow } },
+        { "centerSouth", D::centerSouth, 2 * kPi / 3, -0.5340707511102649, 2 * kPi / 3, ccw,
+            { rightDarkShadow, topLightShadow } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.info.labelAngle, row.labelAngle);
+        EXPECT_EQ(row.info.startAngle, row.startAngle);
+        EXPECT_EQ(row.info.sweepAngle, row.sweepAngle);
+        EXPECT_EQ(row.info.labelDirection, row.direction);
+        EXPECT_EQ(row.info.borderShadows, row.shadows);
+    }
+
+    // The centre thirds meet at angles turned 0.6 degrees from the vertical.
+    const auto degrees = [](double radians) { return radians * 180 / kPi; };
+    EXPECT_NEAR(degrees(D::centerNorth.startAngle), -150.6, 1e-9);
+    EXPECT_NEAR(degrees(D::centerNorth.startAngle + D::centerNorth.sweepAngle), -30.6, 1e-9);
+    EXPECT_NEAR(degrees(D::centerSouth.startAngle), -30.6, 1e-9);
+    EXPECT_NEAR(degrees(D::centerSouth.startAngle + D::centerSouth.sweepAngle), 89.4, 1e-9);
+    EXPECT_NEAR(degrees(D::centerWest.startAngle), 89.4, 1e-9);
+    EXPECT_NEAR(degrees(D::centerWest.startAngle + D::centerWest.sweepAngle), 209.4, 1e-9);
+}
+
+TEST(WheelSectorClipperTest, ClipIsThePieSliceOfTheBoxWidth)
+{
+    const QPainterPath clip = WheelSectorClipper(WheelSectorDirection::outerEast).getClip(QSizeF(100, 100));
+    EXPECT_TRUE(clip.contains(QPointF(95, 50)));
+    EXPECT_TRUE(clip.contains(QPointF(55, 50)));
+    EXPECT_FALSE(clip.contains(QPointF(99.9, 50 + 30)));
+    EXPECT_FALSE(clip.contains(QPointF(30, 50)));
+    EXPECT_FALSE(clip.contains(QPointF(50, 5)));
+}
+
+// A slot's control that records the presses and releases handed to it.
+class Recorder : public QWidget {
+public:
+    explicit Recorder(QString name) { setObjectName(std::move(name)); }
+    int presses = 0;
+    int releases = 0;
+    QPointF lastRelease;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        ++presses;
+        event->accept();
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        ++releases;
+        lastRelease = event->position();
+        event->accept();
+    }
+};
+
+class ControlWheelTest : public LibraryBlocsTest {
+protected:
+    ~ControlWheelTest() override
+    {
+        wheel.reset();
+        editMode.close();
+        appSwitches().useOldColorPalette = false;
+        resetPalettes();
+    }
+
+    SoundboardControlWheelView& build(WheelSlots slots)
+    {
+        wheel = std::make_unique<SoundboardControlWheelView>(slots, editMode, skins);
+        wheel->resize(kSide, kSide);
+        return *wheel;
+    }
+
+    void toggleEditMode()
+    {
+        editMode.add(EditModeSet());
+        drainEvents();
+    }
+
+    // The point at a label angle (0 at 12 o'clock, clockwise) and a fraction of the wheel's radius.
+    static QPoint at(double labelAngle, double fraction)
+    {
+        const double r = fraction * kSide / 2;
+        return QPointF(kSide / 2 + r * std::sin(labelAngle), kSide / 2 - r * std::cos(labelAngle)).toPoint();
+    }
+
+    ImmediateSelectionManager selection;
+    ScriptedDialogs dialogs;
+    EditModeBloc editMode { aliasRepository, selection, *presetBloc, dialogs, sceneRepository };
+    SkinBloc skins { std::make_shared<SkinMetadataRepository>(aliases,
+        std::make_shared<DbSkinAssetDataProvider>(db),
+        std::make_shared<AssetFileManager>(folder.filePath(QStringLiteral("content")))) };
+    std::unique_ptr<SoundboardControlWheelView> wheel;
+};
+
+TEST_F(ControlWheelTest, AccentDiscOnlyWithACentreSlotAndTheStandardPalette)
+{
+    struct Case {
+        const char* name;
+        bool legacy;
+        std::function<WheelSlots()> slots;
+        bool accent;
+    };
+    const std::vector<Case> cases {
+        { "ring only", false, [] { return WheelSlots { .outerNorth = new QWidget }; }, false },
+        { "situations", false, [] { return WheelSlots { .centerNorth = new QWidget }; }, true },
+        { "one sound", false, [] { return WheelSlots { .centerSoundWest = new QWidget }; }, true },
+        { "centre button only", false, [] { return WheelSlots { .centerButton = new QWidget }; }, false },
+        { "legacy", true, [] { return WheelSlots { .centerNorth = new QWidget, .centerWest = new QWidget }; },
+            false },
+    };
+    for (const Case& c : cases) {
+        appSwitches().useOldColorPalette = c.legacy;
+        EXPECT_EQ(build(c.slots()).hasAccentDisc(), c.accent) << c.name;
+    }
+
+    // The disc shows the accent colours half transparent, the first on the left, the second on the
+    // right, in the ring between the inner shadow disc and the centre sectors' edge.
+    appSwitches().useOldColorPalette = false;
+    const auto sample = [this](QColor first, QColor second) {
+        AccentColors::color1 = first;
+        AccentColors::color2 = second;
+        build(WheelSlots { .centerNorth = new QWidget });
+        const QImage image = renderWidget(*wheel, QSize(kSide, kSide));
+        return std::pair { pixelAt(image, QPointF(kSide / 2 - 100, kSide / 2)),
+            pixelAt(image, QPointF(kSide / 2 + 100, kSide / 2)) };
+    };
+    const auto [redLeft, blueRight] = sample(QColor(255, 0, 0), QColor(0, 0, 255));
+    const auto [blueLeft, redRight] = sample(QColor(0, 0, 255), QColor(255, 0, 0));
+    EXPECT_GT(redLeft.red(), blueLeft.red() + 20);
+    EXPECT_GT(blueRight.blue(), redRight.blue() + 20);
+}
+
+TEST_F(ControlWheelTest, EditModeReplacesTheCentreButtonAndLeavingBringsItBack)
+{
+    auto* button = new Recorder(QStringLiteral("centre"));
+    button->setFixedSize(60, 60);
+    SoundboardControlWheelView& view = build({ .centerButton = button });
+    view.show();
+    EXPECT_EQ(view.shownCenter(), button);
+    EXPECT_EQ(button->geometry(), QRect(170, 170, 60, 60));
+    EXPECT_EQ(view.controlAt(QPointF(200, 200)), button);
+
+    toggleEditMode();
+    ASSERT_TRUE(editMode.state().isEditMode);
+    EXPECT_NE(qobject_cast<WheelCenter*>(view.shownCenter()), nullptr);
+    EXPECT_TRUE(view.shownCenter()->isVisible());
+    EXPECT_FALSE(button->isVisible());
+    // The edit-mode centre takes no presses.
+    EXPECT_EQ(view.controlAt(QPointF(200, 200)), nullptr);
+
+    toggleEditMode();
+    EXPECT_EQ(view.shownCenter(), button);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_FALSE(view.findChild<WheelCenter*>()->isVisible());
+}
+
+TEST_F(ControlWheelTest, PressesReachTheSlotUnderThePoint)
+{
+    using D = WheelSectorDirection;
+    std::vector<std::pair<const SectorDirectionInfo*, Recorder*>> ring;
+    std::vector<std::pair<const SectorDirectionInfo*, Recorder*>> centre;
+    const auto make = [](auto& into, const SectorDirectionInfo& info, const char* name) {
+        auto* recorder = new Recorder(QString::fromLatin1(name));
+        into.emplace_back(&info, recorder);
+        return recorder;
+    };
+    auto* button = new Recorder(QStringLiteral("button"));
+    button->setFixedSize(40, 40);
+    SoundboardControlWheelView& view = build({ .outerNorth = make(ring, D::outerNorth, "outerNorth"),
+        .outerEast = make(ring, D::outerEast, "outerEast"),
+        .outerSouth = make(ring, D::outerSouth, "outerSouth"),
+        .outerWest = make(ring, D::outerWest, "outerWest"),
+        .innerNorthWest = make(ring, D::innerNorthWest, "innerNorthWest"),
+        .innerNorthEast = make(ring, D::innerNorthEast, "innerNorthEast"),
+        .innerSouthEast = make(ring, D::innerSouthEast, "innerSouthEast"),
+        .innerSouthWest = make(ring, D::innerSouthWest, "innerSouthWest"),
+        .centerNorth = make(centre, D::centerNorth, "centerNorth"),
+        .centerWest = make(centre, D::centerWest, "centerWest"),
+        .centerSouth = make(centre, D::centerSouth, "centerSouth"),
+        .centerButton = button });
+    view.show();
+
+    const auto click = [&](QPoint point, Recorder* expected) {
+        SCOPED_TRACE(expected->objectName().toStdString());
+        const int presses = expected->presses;
+        QTest::mouseClick(&view, Qt::LeftButton, {}, point);
+        EXPECT_EQ(expected->presses, presses + 1);
+        EXPECT_EQ(expected->releases, presses + 1);
+        EXPECT_TRUE(expected->rect().contains(expected->lastRelease.toPoint()));
+    };
+    for (const auto& [info, recorder] : ring) {
+        click(at(info->labelAngle, 0.8), recorder);
+    }
+    for (const auto& [info, recorder] : centre) {
+        click(at(info->labelAngle, 0.35), recorder);
+    }
+    click(QPoint(kSide / 2, kSide / 2), button);
+
+    int total = 0;
+    for (const auto& entry : ring) {
+        total += entry.second->presses;
+    }
+    for (const auto& entry : centre) {
+        total += entry.second->presses;
+    }
+    EXPECT_EQ(total + button->presses, 12);
+
+    // Beyond the ring nothing takes the press.
+    EXPECT_EQ(view.controlAt(at(0, 0.95)), nullptr);
+
+    // A release on another slot is handed on as one outside the pressed control: a cancel.
+    Recorder* north = ring[0].second;
+    QTest::mousePress(&view, Qt::LeftButton, {}, at(0, 0.8));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, at(kPi, 0.8));
+    EXPECT_FALSE(north->rect().contains(north->lastRelease.toPoint()));
+    EXPECT_EQ(ring[4].second->releases, 1);
+}
+
+TEST_F(ControlWheelTest, EmptySlotsLetTheLayerBelowHaveThePress)
+{
+    auto* north = new Recorder(QStringLiteral("centerNorth"));
+    auto* ringNorth = new Recorder(QStringLiteral("outerNorth"));
+    // centerSoundNorth lies above centerNorth but is empty; outerEast is empty over the bare disc.
+    SoundboardControlWheelView& view = build({ .outerNorth = ringNorth, .centerNorth = north });
+    view.show();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, at(0, 0.35));
+    EXPECT_EQ(north->presses, 1);
+    EXPECT_EQ(view.controlAt(at(0, 0.45)), north);
+    EXPECT_EQ(view.controlAt(at(kPi / 2, 0.8)), nullptr);
+
+    // The discs above the ring cover its inner part, though the ring's slices reach the centre.
+    EXPECT_EQ(view.controlAt(at(0, 0.6)), ringNorth);
+    build({ .outerNorth = new Recorder(QStringLiteral("alone")) }).show();
+    EXPECT_EQ(wheel->controlAt(at(0, 0.45)), nullptr);
+    EXPECT_NE(wheel->controlAt(at(0, 0.52)), nullptr);
+}
+
+// Sector controls painted by each of the sector painters, as the sector buttons use them.
+QWidget* paintedSector(const SectorDirectionInfo& info, double radius, int look)
+{
+    const QColor face = MainColors::middle1;
+    std::shared_ptr<CustomPainter> painter;
+    switch (look % 3) {
+    case 0: {
+        QLinearGradient gradient;
+        gradient.setColorAt(0, Qt::transparent);
+        gradient.setColorAt(1, MainColors::light2);
+        painter
+            = std::make_shared<WheelSectorPainter>(radius, info.startAngle, info.sweepAngle, face, gradient);
+        break;
+    }
+    case 1:
+        painter = std::make_shared<WheelPressedSectorPainter>(radius, info.startAngle, info.sweepAngle,
+            WheelPressedSectorPainter::Colors { .outer = MainColors::middle2,
+                .inner = MainColors::dark,
+                .lightShadow = MainColors::light3,
+                .darkShadow = QColor(0, 0, 0) },
+            info.borderShadows);
+        break;
+    default:
+        painter = std::make_shared<WheelBoarderSectorPainter>(radius, info.startAngle, info.sweepAngle,
+            WheelBoarderSectorPainter::Colors { .rim = MainColors::middle2,
+                .ring = AccentColors::color1,
+                .inner = face,
+                .lightShadow = MainColors::light3,
+                .darkShadow = QColor(0, 0, 0) },
+            info.borderShadows);
+        break;
+    }
+    return new CustomPaint(painter);
+}
+
+TEST_F(ControlWheelTest, Gallery)
+{
+    using D = WheelSectorDirection;
+    for (const bool legacy : { false, true }) {
+        appSwitches().useOldColorPalette = legacy;
+        MainColors::applyPalette(legacy);
+        for (const bool sounds : { false, true }) {
+            const double ring = 0.45 * kSide;
+            const double inner = 0.25 * kSide;
+            WheelSlots slots { .outerNorth = paintedSector(D::outerNorth, ring, 0),
+                .outerEast = paintedSector(D::outerEast, ring, 1),
+                .outerSouth = paintedSector(D::outerSouth, ring, 2),
+                .outerWest = paintedSector(D::outerWest, ring, 0),
+                .innerNorthWest = paintedSector(D::innerNorthWest, ring, 1),
+                .innerNorthEast = paintedSector(D::innerNorthEast, ring, 2),
+                .innerSouthEast = paintedSector(D::innerSouthEast, ring, 0),
+                .innerSouthWest = paintedSector(D::innerSouthWest, ring, 1) };
+            if (sounds) {
+                slots.centerSoundNorth = paintedSector(D::centerSoundNorth, inner, 0);
+                slots.centerSoundEast = paintedSector(D::centerSoundEast, inner, 1);
+                slots.centerSoundSouth = paintedSector(D::centerSoundSouth, inner, 2);
+                slots.centerSoundWest = paintedSector(D::centerSoundWest, inner, 0);
+            } else {
+                slots.centerNorth = paintedSector(D::centerNorth, inner, 2);
+                slots.centerWest = paintedSector(D::centerWest, inner, 0);
+                slots.centerSouth = paintedSector(D::centerSouth, inner, 1);
+            }
+            auto* button = new QWidget;
+            button->setFixedSize(56, 56);
+            button->setStyleSheet(QStringLiteral("background: #5b58dc; border-radius: 28px;"));
+            slots.centerButton = button;
+            build(slots);
+            for (const bool edit : { false, true }) {
+                if (editMode.state().isEditMode != edit) {
+                    toggleEditMode();
+                }
+                const QImage image
+                    = renderWidget(*wheel, QSize(kSide, kSide), 2, MainColors::soundboardBackground1);
+                saveToGallery(image,
+                    QStringLiteral("control_wheel_%1_%2%3")
+                        .arg(sounds ? QStringLiteral("sounds") : QStringLiteral("locations"),
+                            legacy ? QStringLiteral("legacy") : QStringLiteral("standard"),
+                            edit ? QStringLiteral("_edit") : QString()));
+                // The pie slices are in place: a ring sector's colour at its label angle.
+                EXPECT_GT(pixelAt(image, at(0, 0.8)).alpha(), 0);
+            }
+            if (editMode.state().isEditMode) {
+                toggleEditMode();
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace sonorell::tests
