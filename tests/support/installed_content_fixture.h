@@ -93,9 +93,12 @@ protected:
     static std::shared_ptr<const LocalAsset> location(
         const QString& id, const QString& assetName, std::vector<QUuid> pages, bool isPrivate = false)
     {
+        // Named as the soundboard's situations, so that a board can play them.
+        static const QStringList names { QStringLiteral("relaxed"), QStringLiteral("combat"),
+            QStringLiteral("mystical") };
         std::vector<LocalSituation> situations;
         for (const QUuid& page : pages) {
-            situations.emplace_back(QStringLiteral("s%1").arg(situations.size()),
+            situations.emplace_back(names.value(static_cast<qsizetype>(situations.size())),
                 UuidValue(page.toString(QUuid::WithoutBraces)), layers(1));
         }
         return std::make_shared<const LocalAsset>(fields(id, assetName, isPrivate),

@@ -65,7 +65,7 @@ void PageController::dragBy(double delta)
     jumpTo(m_offset - delta);
 }
 
-void PageController::animateToPage(int page, std::chrono::milliseconds duration, const CubicCurve& curve)
+void PageController::animateToPage(int page, std::chrono::milliseconds duration, const QEasingCurve& curve)
 {
     if (m_extent <= 0) {
         m_keptPage = std::clamp<double>(page, 0, std::max(0, m_pageCount - 1));

@@ -37,7 +37,7 @@ public:
     void jumpToPage(int page);
     // Moves by a drag's step (content follows the pointer, so a move to the right lowers it).
     void dragBy(double delta);
-    void animateToPage(int page, std::chrono::milliseconds duration, const CubicCurve& curve);
+    void animateToPage(int page, std::chrono::milliseconds duration, const QEasingCurve& curve);
     bool isAnimating() const { return m_animation.isAnimating(); }
     void stopAnimation() { m_animation.stop(); }
 

@@ -5,17 +5,6 @@
 
 namespace sonorell {
 
-AnimationClock AnimationClock::system()
-{
-    return { &defaultTimeoutScheduler(), systemClock().get() };
-}
-
-AnimationClock& AnimationClock::current()
-{
-    static AnimationClock clock = system();
-    return clock;
-}
-
 ValueAnimation::ValueAnimation(std::chrono::milliseconds duration, double value, AnimationClock frameClock)
     : m_duration(duration)
     , m_frameClock(frameClock)
@@ -41,18 +30,18 @@ void ValueAnimation::forward()
 {
     m_repeat = false;
     setStatus(AnimationStatus::forward);
-    run(1, m_duration, CubicCurve::linear);
+    run(1, m_duration, Curves::linear());
 }
 
 void ValueAnimation::reverse()
 {
     m_repeat = false;
     setStatus(AnimationStatus::reverse);
-    run(0, m_duration, CubicCurve::linear);
+    run(0, m_duration, Curves::linear());
 }
 
 void ValueAnimation::animateTo(
-    double target, std::optional<std::chrono::milliseconds> duration, const CubicCurve& curve)
+    double target, std::optional<std::chrono::milliseconds> duration, const QEasingCurve& curve)
 {
     m_repeat = false;
     target = std::clamp(target, 0.0, 1.0);
@@ -66,7 +55,7 @@ void ValueAnimation::repeatReversing()
     m_repeat = m_duration.count() > 0;
     const bool up = m_value < 1;
     setStatus(up ? AnimationStatus::forward : AnimationStatus::reverse);
-    run(up ? 1 : 0, m_duration, CubicCurve::linear);
+    run(up ? 1 : 0, m_duration, Curves::linear());
 }
 
 void ValueAnimation::stop()
@@ -75,7 +64,7 @@ void ValueAnimation::stop()
     m_repeat = false;
 }
 
-void ValueAnimation::run(double target, std::chrono::milliseconds duration, const CubicCurve& curve)
+void ValueAnimation::run(double target, std::chrono::milliseconds duration, const QEasingCurve& curve)
 {
     m_from = m_value;
     m_target = target;
@@ -107,7 +96,7 @@ void ValueAnimation::frame()
     const double progress = m_runDuration.count() <= 0
         ? 1.0
         : std::min(1.0, static_cast<double>(elapsed.count()) / m_runDuration.count());
-    m_value = m_from + (m_target - m_from) * m_curve.transform(progress);
+    m_value = m_from + (m_target - m_from) * m_curve.valueForProgress(progress);
     if (progress >= 1) {
         m_value = m_target;
     }
@@ -122,7 +111,7 @@ void ValueAnimation::frame()
     if (m_repeat) {
         const bool up = m_value < 1;
         setStatus(up ? AnimationStatus::forward : AnimationStatus::reverse);
-        run(up ? 1 : 0, m_duration, CubicCurve::linear);
+        run(up ? 1 : 0, m_duration, Curves::linear());
         return;
     }
     setStatus(m_value >= 1 && m_target >= 1 ? AnimationStatus::completed

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "utils/animation/cubic_curve.h"
-#include "utils/time/clock.h"
-#include "utils/time/timeout_scheduler.h"
+#include "utils/animation/animation_clock.h"
+#include "utils/animation/curves.h"
+
+#include <QEasingCurve>
 
 #include <chrono>
 #include <functional>
@@ -11,24 +12,11 @@
 
 namespace sonorell {
 
-// Where animations take their frames from: a frame timer and the clock they measure progress
-// on. Tests put virtual time in both places.
-struct AnimationClock {
-    ITimeoutScheduler* scheduler = nullptr;
-    const IClock* clock = nullptr;
-
-    // Real time.
-    static AnimationClock system();
-    // The frame clock every new animation uses unless it is given one; tests replace it.
-    static AnimationClock& current();
-
-    static constexpr std::chrono::milliseconds kFrameInterval { 16 };
-};
-
 enum class AnimationStatus { dismissed, forward, reverse, completed };
 
 // A value from 0 to 1 that runs forward, backward or to a target over a duration, one step per
-// frame of its frame clock, and stops by itself at the end.
+// frame of its frame clock, and stops by itself at the end. A new run starts from wherever the
+// value stands, so a change of direction midway turns back smoothly in its share of the time.
 class ValueAnimation {
 public:
     explicit ValueAnimation(std::chrono::milliseconds duration, double value = 0,
@@ -48,7 +36,7 @@ public:
     // From the current value to the target over the given duration (the controller's when not
     // given) through the curve.
     void animateTo(double target, std::optional<std::chrono::milliseconds> duration = std::nullopt,
-        const CubicCurve& curve = CubicCurve::linear);
+        const QEasingCurve& curve = Curves::linear());
     // Forward and backward without end.
     void repeatReversing();
     void stop();
@@ -62,7 +50,7 @@ public:
     std::function<void()> onDone;
 
 private:
-    void run(double target, std::chrono::milliseconds duration, const CubicCurve& curve);
+    void run(double target, std::chrono::milliseconds duration, const QEasingCurve& curve);
     void scheduleFrame();
     void frame();
     void setStatus(AnimationStatus status);
@@ -76,7 +64,7 @@ private:
     double m_target = 0;
     std::chrono::milliseconds m_runDuration { 0 };
     std::chrono::milliseconds m_runStart { 0 };
-    CubicCurve m_curve = CubicCurve::linear;
+    QEasingCurve m_curve;
     bool m_repeat = false;
     std::shared_ptr<void> m_frame;
 };

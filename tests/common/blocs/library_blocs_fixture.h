@@ -6,7 +6,7 @@
 #include "common/repositories/scene/scene_repository.h"
 #include "common/repositories/universe/universe_repository.h"
 #include "common/services/preset/preset_library_fixture.h"
-#include "utils/bloc/bloc_observer.h"
+#include "support/added_events.h"
 
 #include <QStringList>
 
@@ -14,20 +14,6 @@
 #include <stdexcept>
 
 namespace sonorell::tests {
-
-// Every event added to any state holder, as "<holder>:<event>", in the order they were added.
-class AddedEvents : public BlocObserver {
-public:
-    void onEvent(const BlocBase& bloc, const ObservedValue& event) override
-    {
-        events << bloc.typeName() + QLatin1Char(':') + event.typeName();
-    }
-    void onTransition(const BlocBase&, const ObservedTransition&) override { }
-
-    int count(const QString& entry) const { return static_cast<int>(events.count(entry)); }
-
-    QStringList events;
-};
 
 // The library's holders as the root provider makes them, over the real preset library: the
 // universes "Sea" and "Void" (no presets) in an encrypted database, the real universe and preset

@@ -15,11 +15,11 @@
 #include "common/widgets/buttons/tween_button.h"
 #include "common/constants/accent_colors.h"
 #include "common/widgets/icons/app_icons.h"
-#include "support/gui/manual_frame_clock.h"
 #include "support/gui/widget_render.h"
 #include "support/log_capture.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
+#include "support/virtual_animation_clock.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -381,19 +381,19 @@ TEST_F(ButtonFamily, GradientElevatedShadowFollowsThePaletteFlag)
 
 TEST_F(ButtonFamily, HoverDimsTheLabelNotTheBody)
 {
-    tests::ManualFrameClock clock;
-    tests::DefaultFrameClockScope scope(clock);
+    tests::VirtualAnimationClock clock;
     Host host({ 300, 100 });
     auto* button = host.add(new GradientElevatedButton("k", "Play", [] {}));
     hover(button, true);
     EXPECT_TRUE(button->hoverCubit()->state());
     EXPECT_DOUBLE_EQ(button->contentOpacity(), 1);
-    clock.advance(50ms);
-    EXPECT_NEAR(button->contentOpacity(), 0.9, 1e-9);
-    clock.advance(50ms);
+    // Frames come every 16 ms: three of them are about half of the 100 ms fade.
+    clock.advance(48ms);
+    EXPECT_NEAR(button->contentOpacity(), 1 - 0.2 * 0.48, 1e-9);
+    clock.advance(64ms);
     EXPECT_NEAR(button->contentOpacity(), 0.8, 1e-9);
     hover(button, false);
-    clock.advance(100ms);
+    clock.advance(112ms);
     EXPECT_DOUBLE_EQ(button->contentOpacity(), 1);
 
     // The filter kinds dim their content at once; the label's pixels lose a fifth of their alpha.

@@ -1,3 +1,4 @@
+#include "common/widgets/buttons/my_icon_button.h"
 #include "common/widgets/indicators/custom_bottom_sheet.h"
 #include "common/widgets/indicators/dots_animated_text.h"
 #include "common/widgets/indicators/editable_extended_text.h"

@@ -1,6 +1,8 @@
 #include "common/constants/main_colors.h"
 #include "common/utils/task_utils.h"
 #include "common/utils/util.h"
+#include "common/widgets/buttons/gradient_elevated_button.h"
+#include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/version_check/sr_version_check_screen.h"
 #include "common/widgets/version_check/version_check_prompt.h"
 #include "core/startup/startup_check/sr_startup_check_version.h"
@@ -11,7 +13,6 @@
 
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,6 +49,16 @@ QString labelText(const QWidget& screen, const char* name)
     return screen.findChild<QLabel*>(QString::fromLatin1(name))->text();
 }
 
+// Presses and lets go in the middle of the button's body, as a pointer would.
+void tap(ButtonBase* button)
+{
+    const QPoint at = button->bodyRect().center().toPoint();
+    QTest::mousePress(button, Qt::LeftButton, {}, at);
+    drainEvents();
+    QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+    drainEvents();
+}
+
 SRVersionCheckScreen* openScreen(QWidget& window)
 {
     drainEvents();
@@ -69,8 +80,8 @@ TEST(SRVersionCheckScreen, TellsBothVersionsAndOffersOnlyClosing)
         "update "
         "to version 1.37 or newer. Thank you!");
     EXPECT_EQ(screen.continueButton(), nullptr);
-    EXPECT_EQ(screen.findChildren<QPushButton*>().size(), 1);
-    EXPECT_EQ(screen.closeButton()->text(), "Close Sonorell");
+    EXPECT_EQ(screen.findChildren<ButtonBase*>().size(), 1);
+    EXPECT_EQ(screen.closeButton()->label(), "Close Sonorell");
     EXPECT_TRUE(screen.isModal());
 
     const QImage image = renderWidget(screen, QSize(800, 600));
@@ -93,7 +104,7 @@ TEST(SRVersionCheckScreen, DevelopersGetContinueFirstInARowOfEqualWidths)
     saveToGallery(image, QStringLiteral("version_check_screen_developer"));
 
     ASSERT_NE(screen.continueButton(), nullptr);
-    EXPECT_EQ(screen.continueButton()->text(), "Continue");
+    EXPECT_EQ(screen.continueButton()->label(), "Continue");
     const QRect left = screen.continueButton()->geometry();
     const QRect right = screen.closeButton()->geometry();
     EXPECT_EQ(left.width(), right.width());
@@ -121,8 +132,9 @@ TEST(VersionCheckPrompt, ButtonsGiveTheAnswer)
         QTest::keyClick(screen, Qt::Key_Escape);
         EXPECT_TRUE(screen->isVisible()) << "Escape does not close it";
 
-        QTest::mouseClick(
-            step.pressContinue ? screen->continueButton() : screen->closeButton(), Qt::LeftButton);
+        ButtonBase* button = step.pressContinue ? static_cast<ButtonBase*>(screen->continueButton())
+                                                : static_cast<ButtonBase*>(screen->closeButton());
+        tap(button);
 
         EXPECT_EQ(waitForTask(std::move(asked)), step.answer);
     }
@@ -140,7 +152,7 @@ TEST(VersionCheckPrompt, CloseSonorellShutsTheProgramDown)
     QCoro::Task<bool> resolved = check.startUpResolve(&window);
     SRVersionCheckScreen* screen = openScreen(window);
     ASSERT_NE(screen, nullptr);
-    QTest::mouseClick(screen->closeButton(), Qt::LeftButton);
+    tap(screen->closeButton());
 
     EXPECT_FALSE(waitForTask(std::move(resolved)));
     drainEvents();

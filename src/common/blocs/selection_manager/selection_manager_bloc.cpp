@@ -35,6 +35,22 @@ template <typename Base, typename Variant> const Base* stateAs(const Variant& st
         state);
 }
 
+// The holder's current state when it matches already, else the next matching one: a state
+// published before the wait began is not published again.
+template <typename Holder, typename Predicate>
+QCoro::Task<std::optional<typename Holder::StateType>> currentOrNext(const Holder& holder, Predicate matches,
+    std::optional<std::chrono::milliseconds> timeout, ITimeoutScheduler* scheduler)
+{
+    using State = typename Holder::StateType;
+    if (matches(holder.state())) {
+        std::optional<State> current = holder.state();
+        co_return current;
+    }
+    auto wait = waitForState(holder, std::move(matches), timeout, scheduler);
+    std::optional<State> next = co_await std::move(wait);
+    co_return next;
+}
+
 QString idOf(const Universe& universe)
 {
     const auto id = universe.id();
@@ -214,11 +230,15 @@ QCoro::Task<std::optional<Preset>> SelectionManagerBloc::timedSelection(
         info(QStringLiteral("No universes loaded — cannot select preset."));
         co_return std::nullopt;
     }
+    // A preset found by its production code carries a universe built from its tags, which has no
+    // id: that one is known by its tag, or every such preset would land in the first universe.
+    const bool byTag = !universe.id().has_value() && universe.tag().has_value();
     std::optional<Universe> target;
     QStringList loadedIds;
     for (const Universe& candidate : *universes) {
         loadedIds << idOf(candidate);
-        if (!target.has_value() && idOf(candidate) == idOf(universe)) {
+        const bool same = byTag ? candidate.tag() == universe.tag() : idOf(candidate) == idOf(universe);
+        if (!target.has_value() && same) {
             target = candidate;
         }
     }
@@ -358,7 +378,7 @@ QCoro::Task<std::optional<Preset>> SelectionManagerBloc::untimedSelection(
             const auto* presets = stateAs<PresetLoadedState>(state);
             return presets != nullptr && idOf(presets->universe) == targetId;
         };
-        auto presetsWait = waitForState(m_presetBloc, presetsOfTarget, std::nullopt, &m_scheduler);
+        auto presetsWait = currentOrNext(m_presetBloc, presetsOfTarget, std::nullopt, &m_scheduler);
         co_await emit.guard(std::move(presetsWait));
         const auto* presetsState = stateAs<PresetLoadedState>(m_presetBloc.state());
         if (presetsState != nullptr) {

@@ -1,8 +1,8 @@
 #include "common/widgets/buttons/button_base.h"
 
-#include "common/widgets/animation/animation_controller.h"
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/decoration/inset_box_decoration_painter.h"
+#include "utils/animation/value_animation.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -43,9 +43,9 @@ ButtonBase::ButtonBase(const QString& key, Holders holders, HoverDimming dimming
         });
     }
     if (dimming == HoverDimming::animated) {
-        m_dimAnimation = new AnimationController(kHoverFade, QEasingCurve(), nullptr, this);
-        connect(m_dimAnimation, &AnimationController::valueChanged, this,
-            [this](double value) { setContentOpacity(1 - (1 - kHoverOpacity) * value); });
+        m_dimAnimation = std::make_unique<ValueAnimation>(kHoverFade);
+        m_dimAnimation->onTick
+            = [this] { setContentOpacity(1 - (1 - kHoverOpacity) * m_dimAnimation->value()); };
     }
 }
 

@@ -15,7 +15,7 @@ class QGraphicsOpacityEffect;
 
 namespace sonorell {
 
-class AnimationController;
+class ValueAnimation;
 
 // What every button shares: its own pressed and hover holders, closed with it; pointer handling
 // (press: tapDown; release over the tap area: tapCancel, then the action; slid away: tapCancel
@@ -98,7 +98,7 @@ private:
     ButtonCubit* m_button = nullptr;
     HoverCubit* m_hover = nullptr;
     HoverDimming m_dimming;
-    AnimationController* m_dimAnimation = nullptr;
+    std::unique_ptr<ValueAnimation> m_dimAnimation;
     double m_contentOpacity = 1;
     QPointer<QWidget> m_content;
     QGraphicsOpacityEffect* m_contentEffect = nullptr;

@@ -148,6 +148,14 @@ IconView::IconView(QString name, QString path, QColor color, QSize size, QWidget
     setFixedSize(size);
 }
 
+void IconView::setColor(const QColor& color)
+{
+    if (color != m_color) {
+        m_color = color;
+        update();
+    }
+}
+
 void IconView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

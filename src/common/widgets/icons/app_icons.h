@@ -36,6 +36,7 @@ public:
     static IconView* image(const QString& path, const QColor& tint, QSize size, QWidget* parent = nullptr);
 
     QSize sizeHint() const override { return m_size; }
+    void setColor(const QColor& color);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

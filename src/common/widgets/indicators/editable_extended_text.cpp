@@ -1,56 +1,31 @@
 #include "common/widgets/indicators/editable_extended_text.h"
 
 #include "common/constants/main_colors.h"
-#include "common/widgets/indicators/outlined_icons.h"
+#include "common/widgets/buttons/my_icon_button.h"
+#include "common/widgets/icons/app_icons.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QTimer>
 
 namespace sonorell {
 
-class EditableExtendedText::EditIcon : public QWidget {
-public:
-    explicit EditIcon(EditableExtendedText* owner)
-        : QWidget(owner)
-        , m_owner(owner)
-    {
-        setObjectName(QStringLiteral("editable_text_edit_icon"));
-        setFixedSize(kSide + 2 * kPadding, kSide + 2 * kPadding);
-        setCursor(Qt::PointingHandCursor);
-    }
+namespace {
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        paintOutlinedIcon(painter, OutlinedIcon::edit, QRectF(kPadding, kPadding, kSide, kSide),
-            m_owner->isEditing() ? MainColors::ultraLight : MainColors::light2);
-    }
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (rect().contains(event->position().toPoint())) {
-            m_owner->setEdit();
-        }
-    }
+constexpr double kIconSize = 18;
 
-private:
-    static constexpr int kSide = 18;
-    static constexpr int kPadding = 8;
-    EditableExtendedText* m_owner;
-};
+} // namespace
 
 EditableExtendedText::EditableExtendedText(Params params, QWidget* parent)
     : QWidget(parent)
     , m_params(std::move(params))
     , m_text(m_params.text)
-    , m_icon(new EditIcon(this))
+    , m_glyph(IconView::glyph(QStringLiteral("edit"), MainColors::light2, kIconSize))
+    , m_icon(new MyIconButton(
+          QStringLiteral("editable_text_edit_icon"), m_glyph, [this] { setEdit(); }, this))
     , m_label(new QLabel(this))
     , m_field(new QLineEdit(this))
 {
@@ -116,7 +91,7 @@ void EditableExtendedText::refresh()
     const bool editable = showsIcon();
     const bool fieldShown = editable && m_isEditing;
     m_icon->setVisible(editable);
-    m_icon->update();
+    m_glyph->setColor(m_isEditing ? MainColors::ultraLight : MainColors::light2);
     if (m_field->text() != m_text.left(kMaxLength)) {
         m_field->setText(m_text.left(kMaxLength));
     }

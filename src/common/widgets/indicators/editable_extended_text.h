@@ -10,6 +10,9 @@ class QLineEdit;
 
 namespace sonorell {
 
+class IconView;
+class MyIconButton;
+
 // A one-line label that, in edit mode and when active, gets an edit icon and turns into an
 // inline text field of at most 15 characters.
 class EditableExtendedText : public QWidget {
@@ -35,7 +38,7 @@ public:
     bool isEditing() const { return m_isEditing; }
     QString text() const { return m_text; }
     bool showsIcon() const;
-    QWidget* editIcon() const { return m_icon; }
+    MyIconButton* editIcon() const { return m_icon; }
     QLineEdit* field() const { return m_field; }
     QLabel* label() const { return m_label; }
 
@@ -48,7 +51,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class EditIcon;
     void setText(const QString& text);
     void refresh();
     void fitFieldFont();
@@ -56,7 +58,8 @@ private:
     Params m_params;
     QString m_text;
     bool m_isEditing = false;
-    QWidget* m_icon;
+    IconView* m_glyph;
+    MyIconButton* m_icon;
     QLabel* m_label;
     QLineEdit* m_field;
 };

@@ -1,7 +1,6 @@
 #include "common/widgets/indicators/outlined_icons.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace sonorell {
 
@@ -18,18 +17,6 @@ void paintOutlinedIcon(QPainter& painter, OutlinedIcon icon, const QRectF& squar
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     switch (icon) {
-    case OutlinedIcon::edit: {
-        QPainterPath pencil;
-        pencil.moveTo(4, 20);
-        pencil.lineTo(4, 16.5);
-        pencil.lineTo(15.5, 5);
-        pencil.lineTo(19, 8.5);
-        pencil.lineTo(7.5, 20);
-        pencil.closeSubpath();
-        painter.drawPath(pencil);
-        painter.drawLine(QPointF(13, 7.5), QPointF(16.5, 11));
-        break;
-    }
     case OutlinedIcon::expandLess:
         painter.drawPolyline(QPolygonF({ QPointF(6, 15), QPointF(12, 9), QPointF(18, 15) }));
         break;

@@ -49,12 +49,12 @@ void SlideVisibilityTransistor::setIsVisible(bool isVisible)
 
 double SlideVisibilityTransistor::slideOffset() const
 {
-    return -3 * (1 - CubicCurve::easeOutExpo.transform(m_controller.value()));
+    return -3 * (1 - Curves::easeOutExpo().valueForProgress(m_controller.value()));
 }
 
 double SlideVisibilityTransistor::opacity() const
 {
-    return CubicCurve::easeOutExpo.transform(m_controller.value());
+    return Curves::easeOutExpo().valueForProgress(m_controller.value());
 }
 
 QSize SlideVisibilityTransistor::sizeHint() const

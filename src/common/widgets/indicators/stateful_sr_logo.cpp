@@ -56,7 +56,7 @@ void StatefulSRLogo::setAnimate(bool animate)
 
 double StatefulSRLogo::glowValue() const
 {
-    return CubicCurve::easeInOut.transform(m_controller.value());
+    return Curves::easeInOut().valueForProgress(m_controller.value());
 }
 
 QSize StatefulSRLogo::sizeHint() const

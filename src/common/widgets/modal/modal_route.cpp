@@ -43,7 +43,7 @@ ModalRoute::ModalRoute(QWidget* content, ModalRouteOptions options,
     }
     m_entrance.onTick = [this] { placeContent(); };
     if (options.placement == ModalPlacement::bottomSheet) {
-        m_entrance.animateTo(1, kSheetEntrance, CubicCurve::fastOutSlowIn);
+        m_entrance.animateTo(1, kSheetEntrance, Curves::fastOutSlowIn());
     }
 }
 

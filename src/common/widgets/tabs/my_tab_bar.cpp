@@ -90,7 +90,7 @@ void MyTabBar::setCurrentIndex(int index)
         m_dots[i]->setActive(static_cast<int>(i) == index);
     }
     m_shiftAnimation.setValue(0);
-    m_shiftAnimation.animateTo(1, kPageDuration, CubicCurve::fastOutSlowIn);
+    m_shiftAnimation.animateTo(1, kPageDuration, Curves::fastOutSlowIn());
     update();
 }
 
@@ -114,7 +114,7 @@ void MyTabBar::changeToPage(int index)
     if (index < 0 || index > lastPageIndex() || !m_pageController) {
         return;
     }
-    m_pageController->animateToPage(index, kPageDuration, CubicCurve::fastOutSlowIn);
+    m_pageController->animateToPage(index, kPageDuration, Curves::fastOutSlowIn());
 }
 
 QFont MyTabBar::labelFont() const

@@ -164,7 +164,7 @@ bool PageView::handleMouse(QEvent* event)
         } else if (moved < -0.2) {
             target = static_cast<int>(std::floor(m_controller->page()));
         }
-        m_controller->animateToPage(target, kSettleDuration, CubicCurve::easeInOut);
+        m_controller->animateToPage(target, kSettleDuration, Curves::easeInOut());
         if (!m_controller->isAnimating()) {
             endScroll();
         }

@@ -1,9 +1,9 @@
 #include "common/widgets/version_check/sr_version_check_screen.h"
 
-#include "common/constants/accent_colors.h"
-#include "common/constants/gradient_colors.h"
 #include "common/constants/main_colors.h"
 #include "common/utils/util.h"
+#include "common/widgets/buttons/gradient_elevated_button.h"
+#include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/painting/blur.h"
 
 #include <QFrame>
@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace sonorell {
@@ -25,56 +24,11 @@ constexpr int kGapAboveButtons = 40;
 constexpr int kGapBelowButtons = 10;
 constexpr int kButtonGap = 10;
 constexpr int kPanelRadius = 20;
-// A radius of 20 on a button lower than 40 is the full half height; Qt's style sheets draw no
-// rounding at all for a radius above that.
-constexpr int kButtonRadius = 17;
+constexpr int kContinueFontSize = 16;
 
 QString colorText(const QColor& color)
 {
     return color.name(QColor::HexArgb);
-}
-
-QString gradientText(const QLinearGradient& gradient)
-{
-    QString stops;
-    for (const QGradientStop& stop : gradient.stops()) {
-        stops += QStringLiteral(", stop:%1 %2").arg(stop.first).arg(colorText(stop.second));
-    }
-    return QStringLiteral("qlineargradient(x1:0, y1:0.5, x2:1, y2:0.5") + stops + QLatin1Char(')');
-}
-
-// The primary action: the accent gradient, label in the accent font colour, 18 bold.
-QPushButton* gradientButton(const QString& label, QWidget* parent)
-{
-    auto* button = new QPushButton(label, parent);
-    button->setObjectName(label);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %4px;"
-                       " padding: 5px 31px; font-size: 18px; font-weight: 700; }"
-                       "QPushButton:hover { color: %3; }")
-            .arg(gradientText(GradientColors::gradientAccent), colorText(AccentColors::fontColor),
-                colorText(QColor(AccentColors::fontColor.red(), AccentColors::fontColor.green(),
-                    AccentColors::fontColor.blue(), 204)),
-                QString::number(kButtonRadius)));
-    return button;
-}
-
-// A secondary action: the button colour, label ultra-light 16 bold.
-QPushButton* roundTextButton(const QString& label, QWidget* parent)
-{
-    auto* button = new QPushButton(label, parent);
-    button->setObjectName(label);
-    button->setCursor(Qt::PointingHandCursor);
-    const QColor text = MainColors::ultraLight;
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: %4px;"
-                       " padding: 6px 31px; font-size: 16px; font-weight: 700; }"
-                       "QPushButton:hover { color: %3; }")
-            .arg(colorText(MainColors::buttonColor), colorText(text),
-                colorText(QColor(text.red(), text.green(), text.blue(), 204)),
-                QString::number(kButtonRadius)));
-    return button;
 }
 
 } // namespace
@@ -122,9 +76,18 @@ SRVersionCheckScreen::SRVersionCheckScreen(QString currentVersion, QString requi
     buttons->setObjectName(QStringLiteral("buttons"));
     buttons->setContentsMargins(kTextMargin, 0, kTextMargin, 0);
     buttons->setSpacing(kButtonGap);
-    m_close = gradientButton(QStringLiteral("Close Sonorell"), panel);
+    m_close = new GradientElevatedButton(
+        QStringLiteral("Close Sonorell"), QStringLiteral("Close Sonorell"),
+        [this] { done(QDialog::Rejected); }, false, panel);
     if (Util::isDeveloper()) {
-        m_continue = roundTextButton(QStringLiteral("Continue"), panel);
+        // The secondary action's label is a size smaller than the primary one's.
+        QFont font = TextButtonBase::labelFont();
+        font.setPixelSize(kContinueFontSize);
+        RoundTextButton::Options options;
+        options.textStyle = TextStyle { font, MainColors::ultraLight };
+        m_continue = new RoundTextButton(
+            QStringLiteral("Continue"), QStringLiteral("Continue"), [this] { done(QDialog::Accepted); },
+            std::move(options), panel);
         buttons->addWidget(m_continue, 1);
         buttons->addWidget(m_close, 1);
     } else {
@@ -137,10 +100,6 @@ SRVersionCheckScreen::SRVersionCheckScreen(QString currentVersion, QString requi
     outer->addWidget(panel);
     outer->addStretch(1);
 
-    connect(m_close, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    if (m_continue != nullptr) {
-        connect(m_continue, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    }
     if (parent != nullptr) {
         setGeometry(parent->window()->geometry());
     }

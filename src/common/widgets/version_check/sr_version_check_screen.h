@@ -4,9 +4,10 @@
 #include <QImage>
 #include <QString>
 
-class QPushButton;
-
 namespace sonorell {
+
+class GradientElevatedButton;
+class RoundTextButton;
 
 // The blocking "Update required" dialog over the blurred window: "Close Sonorell" closes it with
 // false (rejected); developers may also go on with "Continue", which closes it with true
@@ -23,9 +24,9 @@ public:
 
     static QString messageText(const QString& currentVersion, const QString& requiredVersion);
 
-    QPushButton* closeButton() const { return m_close; }
+    GradientElevatedButton* closeButton() const { return m_close; }
     // None unless in developer mode.
-    QPushButton* continueButton() const { return m_continue; }
+    RoundTextButton* continueButton() const { return m_continue; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -37,8 +38,8 @@ private:
     QString m_currentVersion;
     QString m_requiredVersion;
     QImage m_backdrop;
-    QPushButton* m_close = nullptr;
-    QPushButton* m_continue = nullptr;
+    GradientElevatedButton* m_close = nullptr;
+    RoundTextButton* m_continue = nullptr;
 };
 
 } // namespace sonorell

@@ -79,7 +79,7 @@ TEST(PageController, AnimatesToAPageOnTheAnimationClockAndKeepsItsPage)
     tests::VirtualAnimationClock frames;
     PageController controller(0, frames.clock());
     controller.setViewport(1000, 3);
-    controller.animateToPage(2, std::chrono::milliseconds(600), CubicCurve::fastOutSlowIn);
+    controller.animateToPage(2, std::chrono::milliseconds(600), Curves::fastOutSlowIn());
     frames.advance(std::chrono::milliseconds(300));
     EXPECT_GT(controller.offset(), 1000) << "fast-out: past the middle at half time";
     EXPECT_LT(controller.offset(), 2000);

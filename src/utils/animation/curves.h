@@ -10,11 +10,12 @@ namespace sonorell {
 struct Curves {
     static QEasingCurve cubic(double x1, double y1, double x2, double y2);
 
-    static QEasingCurve easeInOut() { return cubic(0.42, 0, 0.58, 1); }
-    static QEasingCurve easeIn() { return cubic(0.42, 0, 1, 1); }
-    static QEasingCurve easeOut() { return cubic(0, 0, 0.58, 1); }
-    static QEasingCurve fastOutSlowIn() { return cubic(0.4, 0, 0.2, 1); }
-    static QEasingCurve easeOutExpo() { return cubic(0.19, 1, 0.22, 1); }
+    static const QEasingCurve& linear();
+    static const QEasingCurve& easeInOut();
+    static const QEasingCurve& easeIn();
+    static const QEasingCurve& easeOut();
+    static const QEasingCurve& fastOutSlowIn();
+    static const QEasingCurve& easeOutExpo();
 };
 
 } // namespace sonorell
