@@ -5,16 +5,18 @@
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/reported_errors.h"
+#include "support/added_events.h"
 #include "support/usage_recorder.h"
 
 #include "common/blocs/sys_gesture_exclusion/sys_gesture_exclusion_bloc.h"
 #include "common/constants/app_switches.h"
 #include "common/constants/main_colors.h"
-#include "common/repositories/situation/situation_repository.h"
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/widgets/slider/sr_slider.h"
+#include "features/soundboard/blocs/scene_state_source.h"
 #include "features/soundboard/blocs/situation_cubits.h"
 #include "features/soundboard/utils/slider_labels.h"
+#include "features/soundboard/view/global_ambience_slider_view.h"
 #include "features/soundboard/view/intensity_controls_view.h"
 #include "features/soundboard/view/main_volume_controls_view.h"
 #include "features/soundboard/view/moods_controls_view.h"
@@ -72,16 +74,18 @@ protected:
         m_savedSwitches = appSwitches();
         m_usage = std::make_shared<RecordingApplication>();
         UsageTracker::instance().registerApplication(m_usage);
-        make({});
-        m_scope->provide<IntensityCubit>(m_intensity);
-        m_scope->provide<MoodCubit>(m_mood);
-        m_scope->provide<SituationCubit>(m_situation);
+        RecoverSnapshot snapshot;
+        snapshot.intensity = 0.2;
+        snapshot.mood = 0;
+        make(snapshot);
         m_scope->provide<SysGestureExclusionBloc>(m_exclusion);
+        BlocBase::setObserver(m_added);
     }
 
     void TearDown() override
     {
         m_window.reset();
+        BlocBase::setObserver(nullptr);
         appSwitches() = m_savedSwitches;
         SoundboardViewFixture::TearDown();
     }
@@ -117,11 +121,28 @@ protected:
 
     QStringList usage(const QString& event) const { return m_usage->record.filter(event + QLatin1Char('|')); }
 
-    SituationRepository m_situations;
-    std::shared_ptr<IntensityCubit> m_intensity = std::make_shared<IntensityCubit>(m_scenes, 0.2);
-    std::shared_ptr<MoodCubit> m_mood = std::make_shared<MoodCubit>(m_scenes, 0);
-    std::shared_ptr<SituationCubit> m_situation
-        = std::make_shared<SituationCubit>(m_situations, m_scenes, QStringLiteral("relaxed"));
+    // The events of one kind sent to the transport and the location selection, in order.
+    QStringList forwarded(const QString& kind) const
+    {
+        const QString toTransport
+            = QStringLiteral("PlaybackControlsBloc:PlaybackControls") + kind + QStringLiteral("Changed");
+        const QString toLocations
+            = QStringLiteral("LocalSelectionBloc:LocalSelection") + kind + QStringLiteral("Changed");
+        QStringList result;
+        for (const QString& event : m_added->events) {
+            if (event == toTransport || event == toLocations) {
+                result << event;
+            }
+        }
+        return result;
+    }
+    static QStringList pair(const QString& kind)
+    {
+        return { QStringLiteral("PlaybackControlsBloc:PlaybackControls") + kind + QStringLiteral("Changed"),
+            QStringLiteral("LocalSelectionBloc:LocalSelection") + kind + QStringLiteral("Changed") };
+    }
+
+    std::shared_ptr<tests::AddedEvents> m_added = std::make_shared<tests::AddedEvents>();
     std::shared_ptr<SysGestureExclusionBloc> m_exclusion = std::make_shared<SysGestureExclusionBloc>();
     std::shared_ptr<RecordingApplication> m_usage;
     std::unique_ptr<QWidget> m_window;
@@ -131,10 +152,16 @@ protected:
 TEST_F(SlidersTest, IntensityMovesInHundredthsAndReportsTheUnroundedValueAtTheEnd)
 {
     auto* view = show({ 800, 900 }, new IntensityControlsView(*m_scope));
+    // A second view of the same holder, as the panel's other page has, forwards nothing more.
+    auto* second = new IntensityControlsView(*m_scope, m_window.get());
+    m_added->events.clear();
     int published = 0;
     auto subscription = m_intensity->listen([&published](const double&) { ++published; });
     drag(*view->slider(), { 0.401, 0.404 });
     EXPECT_EQ(published, 1) << "two positions of the same hundredth";
+    EXPECT_EQ(forwarded(QStringLiteral("Intensity")), pair(QStringLiteral("Intensity")));
+    EXPECT_DOUBLE_EQ(playbackControlsFields(m_body->playbackControls().state()).intensity, 0.4);
+    EXPECT_DOUBLE_EQ(second->slider()->value(), 0.4);
     EXPECT_DOUBLE_EQ(m_intensity->state(), 0.4);
     EXPECT_DOUBLE_EQ(view->slider()->value(), 0.4);
     EXPECT_EQ(view->labels()->marked(), (QList<bool> { false, true, false }));
@@ -148,17 +175,24 @@ TEST_F(SlidersTest, IntensityMovesInHundredthsAndReportsTheUnroundedValueAtTheEn
 TEST_F(SlidersTest, ASceneMovesTheIntensitySliderWithoutAUsageEvent)
 {
     auto* view = show({ 800, 900 }, new IntensityControlsView(*m_scope));
+    m_added->events.clear();
+    m_usage->record.clear();
     m_scenes.emitState(
         selectedSceneState(Parameters({ .mood = QStringLiteral("bright"), .intensity = 0.7 })));
     tests::drainEvents();
     EXPECT_DOUBLE_EQ(view->slider()->value(), 0.7);
+    EXPECT_EQ(forwarded(QStringLiteral("Intensity")), pair(QStringLiteral("Intensity")));
+    EXPECT_EQ(forwarded(QStringLiteral("Mood")), pair(QStringLiteral("Mood")));
+    EXPECT_DOUBLE_EQ(playbackControlsFields(m_body->playbackControls().state()).intensity, 0.7);
     EXPECT_EQ(view->labels()->marked(), (QList<bool> { false, false, true }));
-    EXPECT_TRUE(m_usage->record.isEmpty()) << m_usage->record.join(' ').toStdString();
+    EXPECT_TRUE(usage(QStringLiteral("LocSitIntensityChanged")).isEmpty());
+    EXPECT_TRUE(usage(QStringLiteral("LocSitMoodChanged")).isEmpty());
 }
 
 TEST_F(SlidersTest, TheMoodSnapsToItsStopsShowsNeutralAndReportsMedium)
 {
     auto* view = show({ 800, 900 }, new MoodsControlsView(*m_scope));
+    m_added->events.clear();
     SRSlider& slider = *view->slider();
     mouse(slider, QEvent::MouseButtonPress, pointAt(slider, 0.1));
     mouse(slider, QEvent::MouseMove, pointAt(slider, 0.55));
@@ -172,6 +206,8 @@ TEST_F(SlidersTest, TheMoodSnapsToItsStopsShowsNeutralAndReportsMedium)
     tests::drainEvents();
     EXPECT_EQ(usage(QStringLiteral("LocSitMoodChanged")),
         QStringList { QStringLiteral("LocSitMoodChanged|Medium") });
+    EXPECT_EQ(forwarded(QStringLiteral("Mood")), pair(QStringLiteral("Mood")));
+    EXPECT_EQ(playbackControlsFields(m_body->playbackControls().state()).mood, 1);
 }
 
 TEST_F(SlidersTest, TheMainVolumeSendsEachChangeAndRecordsTheEnd)
@@ -259,6 +295,24 @@ TEST_F(SlidersTest, ALayoutGoneBeforeItsFirstFrameReportsNotMounted)
     tests::drainEvents();
     EXPECT_EQ(errors.texts().filter(QStringLiteral("Not mounted")).size(), 1)
         << errors.texts().join('\n').toStdString();
+    EXPECT_TRUE(m_exclusion->rects().isEmpty());
+}
+
+TEST_F(SlidersTest, TheGlobalAmbienceSliderHasNoTitleNorBandAndSendsToBothHolders)
+{
+    auto* view = show({ 800, 900 }, new GlobalAmbienceSliderView(*m_scope));
+    EXPECT_TRUE(view->findChildren<QLabel*>().isEmpty());
+    EXPECT_EQ(view->findChild<SliderHorizontalLayout*>(), nullptr);
+    m_added->events.clear();
+    drag(*view->slider(), { 0.3 });
+    EXPECT_EQ(m_added->events.filter(QStringLiteral("GlobalIntensityChanged")),
+        (QStringList { QStringLiteral("GlobalSelectionBloc:GlobalSelectionGlobalIntensityChanged"),
+            QStringLiteral("PlaybackControlsBloc:PlaybackControlsGlobalIntensityChanged") }));
+    EXPECT_NEAR(m_body->globalSelection().state().intensity(), 0.3, 0.01);
+    EXPECT_DOUBLE_EQ(view->slider()->value(), m_body->globalSelection().state().intensity());
+    EXPECT_EQ(m_usage->record.filter(QStringLiteral("GlobalIntensityChanged")),
+        QStringList { QStringLiteral("GlobalIntensityChanged") });
+    EXPECT_DOUBLE_EQ(stored().globalAmbienceIntensity, m_body->globalSelection().state().intensity());
     EXPECT_TRUE(m_exclusion->rects().isEmpty());
 }
 

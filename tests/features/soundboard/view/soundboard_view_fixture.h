@@ -1,23 +1,25 @@
 #pragma once
 
-#include "support/log_capture.h"
-#include "support/stack_fixture.h"
-#include "support/virtual_timers.h"
+#include "support/soundboard_fixture.h"
 
-#include "common/data_providers/preferences/preferences.h"
 #include "common/services/recover/recover_service.h"
 #include "common/utils/task_utils.h"
-#include "features/soundboard/blocs/scene_state_source.h"
+#include "features/soundboard/blocs/global_selection/global_selection_bloc.h"
+#include "features/soundboard/blocs/local_selection/local_selection_bloc.h"
+#include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
+#include "features/soundboard/blocs/situation_cubits.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
+#include "features/soundboard/soundboard_body_holders.h"
+#include "features/soundboard/utils/slider_value_forwarder.h"
 #include "utils/instance_cache/app_scope.h"
 
 #include <QApplication>
 #include <QMouseEvent>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace sonorell::testing {
 
@@ -27,42 +29,49 @@ template <typename T> std::shared_ptr<T> unowned(T& holder)
     return std::shared_ptr<T>(std::shared_ptr<void>(), &holder);
 }
 
-// The volume holder on the stand-in's four stacks, the snapshot store on preferences in a temp
-// folder, and a scope that offers both as the control panel does.
-class SoundboardViewFixture : public StackFixture {
+// The soundboard body on the stand-in, offered through a scope as the soundboard screen does,
+// and a child scope with the intensity and mood holders and their forwarder, seeded from the
+// transport's state as the control panel makes them.
+class SoundboardViewFixture : public SoundboardFixture {
 protected:
-    void SetUp() override
-    {
-        StackFixture::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        waitForTask(m_preferences.load());
-        for (const char* symbol : { "Music", "locals", "Globals", "Sounds" }) {
-            createStack(QString::fromLatin1(symbol));
-        }
-    }
-
     void TearDown() override
     {
-        if (m_volumes) {
-            m_volumes->close();
+        m_forwarder.reset();
+        m_scope.reset();
+        if (m_intensity) {
+            m_intensity->close();
+            m_mood->close();
         }
         tests::drainEvents();
-        m_volumes.reset();
-        StackFixture::TearDown();
+        SoundboardFixture::TearDown();
     }
 
-    // The holder starts from `held`; the store holds `stored`, so what a view records shows.
-    void make(RecoverSnapshot held, RecoverSnapshot stored = {})
+    // The body starts from `held`; the store then holds `stored`, so what a view records shows.
+    void make(RecoverSnapshot held, std::optional<RecoverSnapshot> stored = std::nullopt)
     {
-        waitForTask(m_recover.store(stored));
-        const std::shared_ptr<const IClock> clock(std::shared_ptr<void>(), &m_timers);
-        m_volumes = std::make_shared<VolumeControlsBloc>(
-            *m_factory, AppPlaybackConfig::defaults(), held, m_scenes, clock, m_timers);
-        m_scope = std::make_shared<AppScope>();
-        m_scope->provide<VolumeControlsBloc>(m_volumes);
-        m_scope->provide<RecoverService>(unowned(m_recover));
+        m_forwarder.reset();
+        SoundboardBodyHolders& body = mountBody(held);
+        if (stored) {
+            stored->universeId = soundboard::kUniverseId;
+            stored->presetId = soundboard::kPresetId;
+            waitForTask(m_recover.store(*stored));
+        }
+        m_volumes = &body.volumeControls();
+        auto board = std::make_shared<AppScope>();
+        board->provide<VolumeControlsBloc>(unowned(body.volumeControls()));
+        board->provide<LocalSelectionBloc>(unowned(body.localSelection()));
+        board->provide<PlaybackControlsBloc>(unowned(body.playbackControls()));
+        board->provide<GlobalSelectionBloc>(unowned(body.globalSelection()));
+        board->provide<SituationCubit>(unowned(body.situation()));
+        board->provide<RecoverService>(unowned(m_recover));
+        const PlaybackControlsState& transport = playbackControlsFields(body.playbackControls().state());
+        m_intensity = std::make_shared<IntensityCubit>(m_scenes, transport.intensity);
+        m_mood = std::make_shared<MoodCubit>(m_scenes, transport.mood);
+        m_scope = std::make_shared<AppScope>(board);
+        m_scope->provide<IntensityCubit>(m_intensity);
+        m_scope->provide<MoodCubit>(m_mood);
+        m_forwarder = std::make_unique<SliderValueForwarder>(
+            *m_intensity, *m_mood, body.playbackControls(), body.localSelection());
         tests::drainEvents();
     }
 
@@ -85,12 +94,10 @@ protected:
         tests::drainEvents();
     }
 
-    tests::VirtualTimers m_timers;
-    QTemporaryDir m_folder;
-    Preferences m_preferences { m_folder.filePath(QStringLiteral("prefs.json")) };
-    RecoverService m_recover;
-    SceneStateSource m_scenes;
-    std::shared_ptr<VolumeControlsBloc> m_volumes;
+    VolumeControlsBloc* m_volumes = nullptr;
+    std::shared_ptr<IntensityCubit> m_intensity;
+    std::shared_ptr<MoodCubit> m_mood;
+    std::unique_ptr<SliderValueForwarder> m_forwarder;
     std::shared_ptr<AppScope> m_scope;
 };
 

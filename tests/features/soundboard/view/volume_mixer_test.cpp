@@ -41,7 +41,7 @@ class VolumeControlTriangleViewTest : public SoundboardViewFixture {
 protected:
     static constexpr double kSize = 330;
 
-    void make(RecoverSnapshot held, RecoverSnapshot stored = {})
+    void make(RecoverSnapshot held, std::optional<RecoverSnapshot> stored = std::nullopt)
     {
         SoundboardViewFixture::make(std::move(held), std::move(stored));
         m_scope->provide<VolumeControlTriangleViewButtonCubit>(m_position);
@@ -190,7 +190,6 @@ TEST_F(VolumeControlTriangleViewTest, OpeningPlacesTheIndicatorFromTheHeldVolume
         EXPECT_NEAR(m_position->state().y(), c.fraction.y(), 1e-9) << c.name;
         expectMix(viewMix(), storedMix(c.held), c.name);
         EXPECT_TRUE(m_changes.empty()) << c.name;
-        m_volumes->close();
     }
 }
 
