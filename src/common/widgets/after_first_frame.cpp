@@ -13,33 +13,6 @@ namespace sonorell {
 
 namespace {
 
-class FirstPaintWatcher : public QObject {
-public:
-    FirstPaintWatcher(QWidget* widget, std::function<void()> call)
-        : QObject(widget)
-        , m_call(std::move(call))
-    {
-        widget->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_fired) {
-            m_fired = true;
-            auto* widget = static_cast<QWidget*>(watched);
-            widget->removeEventFilter(this);
-            // The call goes with the widget when the widget is gone before the next turn.
-            QTimer::singleShot(0, widget, std::move(m_call));
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_call;
-    bool m_fired = false;
-};
-
 void reportNotMounted()
 {
     QTimer::singleShot(0, [] {
@@ -48,20 +21,22 @@ void reportNotMounted()
     });
 }
 
-// Watches until the call has run; the widget going first, before or after its first paint,
-// becomes a report.
-class MountedFirstPaintWatcher : public QObject {
+// Watches for the widget's first paint, then runs the call on the next turn. With `reportGone`,
+// a widget that goes before the call could run, painted or not, becomes a report instead;
+// otherwise the call just goes with the widget.
+class FirstPaintWatcher : public QObject {
 public:
-    MountedFirstPaintWatcher(QWidget* widget, std::function<void()> call)
+    FirstPaintWatcher(QWidget* widget, std::function<void()> call, bool reportGone)
         : QObject(widget)
         , m_call(std::move(call))
+        , m_reportGone(reportGone)
     {
         widget->installEventFilter(this);
     }
 
-    ~MountedFirstPaintWatcher() override
+    ~FirstPaintWatcher() override
     {
-        if (!m_fired) {
+        if (!m_fired && m_reportGone) {
             reportNotMounted();
         }
     }
@@ -72,12 +47,12 @@ public:
             m_fired = true;
             QPointer<QWidget> widget = static_cast<QWidget*>(watched);
             widget->removeEventFilter(this);
-            QTimer::singleShot(0, [widget, call = std::move(m_call)] {
-                if (!widget) {
+            QTimer::singleShot(0, [widget, call = std::move(m_call), reportGone = m_reportGone] {
+                if (widget) {
+                    call();
+                } else if (reportGone) {
                     reportNotMounted();
-                    return;
                 }
-                call();
             });
             deleteLater();
         }
@@ -86,6 +61,7 @@ public:
 
 private:
     std::function<void()> m_call;
+    bool m_reportGone;
     bool m_fired = false;
 };
 
@@ -96,7 +72,7 @@ void runAfterFirstFrameIfMounted(QWidget* widget, std::function<void()> call)
     if (!widget || !call) {
         return;
     }
-    new MountedFirstPaintWatcher(widget, std::move(call));
+    new FirstPaintWatcher(widget, std::move(call), true);
 }
 
 void runAfterFirstFrame(QWidget* widget, std::function<void()> call)
@@ -104,7 +80,7 @@ void runAfterFirstFrame(QWidget* widget, std::function<void()> call)
     if (!widget || !call) {
         return;
     }
-    new FirstPaintWatcher(widget, std::move(call));
+    new FirstPaintWatcher(widget, std::move(call), false);
 }
 
 } // namespace sonorell
