@@ -1,0 +1,140 @@
+#include "features/soundboard/view/slider_horizontal_layout.h"
+
+#include "common/blocs/sys_gesture_exclusion/sys_gesture_exclusion_bloc.h"
+#include "common/constants/main_colors.h"
+#include "common/widgets/after_first_frame.h"
+#include "common/widgets/responsive_builder.h"
+#include "common/widgets/slider/sr_slider.h"
+#include "features/soundboard/view/slider_style.h"
+#include "utils/responsive/responsive.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace sonorell {
+
+SliderHorizontalLayout::SliderHorizontalLayout(const QString& title, SRSlider* slider, QWidget* labels,
+    double extraSpacing, SysGestureExclusionBloc* exclusion, QWidget* parent)
+    : QWidget(parent)
+    , m_title(new QLabel(title, this))
+    , m_slider(slider)
+    , m_labels(labels)
+    , m_box(new QWidget(this))
+    , m_extraSpacing(extraSpacing)
+    , m_exclusion(exclusion)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    if (!m_labels) {
+        m_labels = new QLabel(QString(), this);
+    }
+    m_labels->setParent(this);
+    m_box->setObjectName(QStringLiteral("slider_box"));
+    auto* boxLayout = new QVBoxLayout(m_box);
+    boxLayout->setContentsMargins(0, 0, 0, 0);
+    boxLayout->addWidget(m_slider);
+    // The slider lies over the title and the labels and takes the input there.
+    m_box->raise();
+    chooseForm();
+    // The laid-out box is only known once the layout has been shown.
+    runAfterFirstFrameIfMounted(this, [this] { registerExclusion(); });
+}
+
+int SliderHorizontalLayout::boxHeight() const
+{
+    if (m_compact) {
+        return kCompactBoxHeight;
+    }
+    const QSize window = ResponsiveBuilder::windowSize(this);
+    const bool large = window.width() > 768 && window.height() >= 1000;
+    return large ? kLargeBoxHeight : kBoxHeight;
+}
+
+QSize SliderHorizontalLayout::sizeHint() const
+{
+    const int title = m_title->sizeHint().height();
+    if (m_compact) {
+        return { m_slider->sizeHint().width(), title + kCompactBoxHeight };
+    }
+    const int column
+        = title + static_cast<int>(kTitleSpacing + m_extraSpacing) + m_labels->sizeHint().height();
+    return { m_slider->sizeHint().width(), std::max(column, boxHeight()) };
+}
+
+void SliderHorizontalLayout::chooseForm()
+{
+    // The small-window test alone decides; neither the force-standard-layout switch nor the
+    // compact-sliders developer switch changes it.
+    m_compact = wouldUseSmallLayout(ResponsiveBuilder::windowSize(this));
+    const double titleSize = m_compact ? kCompactTitleSize : responsiveFontSize(this);
+    m_title->setFont(soundboardFont(titleSize, QFont::Medium));
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, MainColors::ultraLight);
+    m_title->setPalette(palette);
+    m_labels->setVisible(!m_compact);
+    updateGeometry();
+    relayout();
+}
+
+void SliderHorizontalLayout::relayout()
+{
+    const int width = this->width();
+    const int title = m_title->sizeHint().height();
+    m_title->setGeometry(0, 0, width, title);
+    if (m_compact) {
+        m_box->setGeometry(0, title, width, kCompactBoxHeight);
+        return;
+    }
+    const int labelsTop = title + static_cast<int>(kTitleSpacing + m_extraSpacing);
+    m_labels->setGeometry(0, labelsTop, width, m_labels->sizeHint().height());
+    const int box = boxHeight();
+    m_box->setGeometry(0, (height() - box) / 2, width, box);
+}
+
+void SliderHorizontalLayout::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+void SliderHorizontalLayout::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (QWidget* top = window(); top != m_watchedWindow) {
+        if (m_watchedWindow) {
+            m_watchedWindow->removeEventFilter(this);
+        }
+        m_watchedWindow = top;
+        if (top != this) {
+            top->installEventFilter(this);
+        }
+    }
+    chooseForm();
+}
+
+bool SliderHorizontalLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
+        chooseForm();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SliderHorizontalLayout::registerExclusion()
+{
+    if (!m_exclusion || m_exclusion->isClosed()) {
+        return;
+    }
+    QPointer<QWidget> box = m_box;
+    m_exclusion->add(SysGestureExclusionAdded([box]() -> std::optional<SysGestureExclusionBox> {
+        if (!box || !box->isVisible()) {
+            return std::nullopt;
+        }
+        return SysGestureExclusionBox { QRectF(box->mapToGlobal(QPointF(0, 0)), QSizeF(box->size())),
+            box->devicePixelRatioF() };
+    }));
+}
+
+} // namespace sonorell
