@@ -1,6 +1,7 @@
 #include "features/soundboard/view/soundboard_scaffold.h"
 
 #include "common/blocs/asset_metadata/asset_metadata_bloc.h"
+#include "common/blocs/demo_mode/demo_mode_bloc.h"
 #include "common/blocs/skin/skin_bloc.h"
 #include "common/constants/app_switches.h"
 #include "common/constants/gradient_colors.h"
@@ -19,6 +20,7 @@
 #include "features/soundboard/view/music_info_display.h"
 #include "features/soundboard/view/painted_icon.h"
 #include "features/soundboard/view/playback_controls_view.h"
+#include "features/soundboard/view/quit_demo_mode_button.h"
 #include "features/soundboard/view/soundboard_body.h"
 #include "platform/i_wake_lock.h"
 #include "utils/animation/value_animation.h"
@@ -151,6 +153,11 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
         }
     };
 
+    if (const auto demoMode = m_scope->find<DemoModeBloc>()) {
+        bindState(*this, *demoMode,
+            [this](const DemoModeStates& state) { showTitle(std::holds_alternative<DemoEnabled>(state)); });
+        showTitle(std::holds_alternative<DemoEnabled>(demoMode->state()));
+    }
     if (const auto app = m_scope->find<SoundboardAppInputs>()) {
         bindState(*this, app->selectionManager, [this](const SelectionManagerStates&) { showBoard(); });
     }
@@ -218,6 +225,23 @@ void SoundboardScaffold::showBoard()
     shown->show();
 }
 
+QuitDemoModeButton* SoundboardScaffold::quitDemoButton() const
+{
+    return m_quitDemo;
+}
+
+void SoundboardScaffold::showTitle(bool demoMode)
+{
+    if (demoMode && !m_quitDemo) {
+        m_quitDemo = new QuitDemoModeButton(m_scope, m_topBar);
+        m_quitDemo->show();
+    } else if (!demoMode) {
+        delete m_quitDemo.data();
+    }
+    m_title->setVisible(!demoMode);
+    placeChildren();
+}
+
 void SoundboardScaffold::setDrawerContent(QWidget* content)
 {
     delete m_drawerContent.data();
@@ -273,6 +297,11 @@ void SoundboardScaffold::placeChildren()
     const QSize title = m_title->sizeHint();
     m_title->setGeometry(
         (width() - title.width()) / 2, (toolbar - title.height()) / 2, title.width(), title.height());
+    if (m_quitDemo) {
+        const QSize button = m_quitDemo->sizeHint();
+        m_quitDemo->setGeometry(
+            (width() - button.width()) / 2, (toolbar - button.height()) / 2, button.width(), button.height());
+    }
     m_boardArea->setGeometry(0, toolbar, width(), height() - toolbar);
     for (QWidget* child : { static_cast<QWidget*>(m_body.data()), static_cast<QWidget*>(m_loading.data()) }) {
         if (child) {

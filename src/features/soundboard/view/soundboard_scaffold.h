@@ -14,6 +14,7 @@ namespace sonorell {
 class AppScope;
 class IgnoreMock;
 class MusicInfoDisplay;
+class QuitDemoModeButton;
 class RoundRaisedButton;
 class ValueAnimation;
 
@@ -48,6 +49,8 @@ public:
     RoundRaisedButton* logoButton() const { return m_logoButton; }
     IgnoreMock* menuButtonMock() const { return m_menuMock; }
     MusicInfoDisplay* title() const { return m_title; }
+    // Stands in the title's place while demo mode is on; null otherwise.
+    QuitDemoModeButton* quitDemoButton() const;
     int toolbarHeight() const;
     int sideWidth() const;
 
@@ -61,6 +64,7 @@ protected:
 
 private:
     void showBoard();
+    void showTitle(bool demoMode);
     void placeChildren();
     void placeDrawer();
 
@@ -70,6 +74,7 @@ private:
     RoundRaisedButton* m_menuButton;
     RoundRaisedButton* m_logoButton;
     MusicInfoDisplay* m_title;
+    QPointer<QuitDemoModeButton> m_quitDemo;
     QWidget* m_boardArea;
     QPointer<SoundboardBody> m_body;
     QPointer<LoadingIndicator> m_loading;
