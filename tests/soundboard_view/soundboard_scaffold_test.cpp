@@ -288,7 +288,8 @@ TEST_F(SoundboardScaffoldTest, LogoAsksBeforeOpeningTheShop)
     ASSERT_EQ(layer->routeCount(), 1);
     const auto* dialog = qobject_cast<AttentionDialog*>(layer->topRoute()->content());
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(qobject_cast<QLabel*>(dialog->message())->text(), QString::fromLatin1(DialogTexts::kRedirectMessage));
+    EXPECT_EQ(
+        qobject_cast<QLabel*>(dialog->message())->text(), QString::fromLatin1(DialogTexts::kRedirectMessage));
 }
 
 TEST_F(SoundboardScaffoldTest, SkinImagesOnlyFromInsideTheSkinFolder)

@@ -125,8 +125,7 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
             UsageTracker::instance().report(UsageEvent::LogoButton);
             startDetached(RedirectDialog::show(this));
         },
-        RoundDirect::left, std::nullopt,
-        m_topBar);
+        RoundDirect::left, std::nullopt, m_topBar);
 
     m_title = new MusicInfoDisplay(*m_scope, m_topBar);
 
