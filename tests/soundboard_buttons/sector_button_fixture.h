@@ -84,8 +84,8 @@ protected:
             std::make_shared<DocumentPresetDataDataProvider>(
                 std::make_shared<UserPresetFileManager>(m_folder.filePath(QStringLiteral("presets")))));
         auto scenes = std::make_shared<SceneRepository>(presetData);
-        m_presetBloc = std::make_unique<PresetBloc>(
-            presets, std::make_shared<PresetService>(presets, presetData, m_aliasRepository), scenes, *m_universe);
+        m_presetBloc = std::make_unique<PresetBloc>(presets,
+            std::make_shared<PresetService>(presets, presetData, m_aliasRepository), scenes, *m_universe);
         m_editModeBloc = std::make_shared<EditModeBloc>(
             m_aliasRepository, m_selectionStandIn, *m_presetBloc, m_dialogs, scenes, m_timers);
         m_selectionStandIn.add(SelectionManagerSelectEvent(m_preset.universe(), m_preset, false));
@@ -153,7 +153,9 @@ protected:
     {
         const LocalButtonFactory locations(m_context);
         const SituationButtonFactory situations(m_context);
-        const auto key = [](const char* kind, int i) { return QStringLiteral("%1_%2_key").arg(QLatin1String(kind)).arg(i); };
+        const auto key = [](const char* kind, int i) {
+            return QStringLiteral("%1_%2_key").arg(QLatin1String(kind)).arg(i);
+        };
         WheelSlots slots { .outerNorth = locations.createButton(0, key("location", 0)),
             .outerEast = locations.createButton(2, key("location", 2)),
             .outerSouth = locations.createButton(4, key("location", 4)),

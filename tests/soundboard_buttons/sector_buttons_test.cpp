@@ -188,18 +188,21 @@ TEST_F(SectorButtonsTest, Gallery)
         m_body->localSelection().add(LocalSelectionPlaybackStatePlayed());
         tap(at(0, 0.8));
         advance(std::chrono::milliseconds(200));
-        tests::saveToGallery(tests::renderWidget(*m_wheel, QSize(kSide, kSide), 2, MainColors::soundboardBackground1),
+        tests::saveToGallery(
+            tests::renderWidget(*m_wheel, QSize(kSide, kSide), 2, MainColors::soundboardBackground1),
             QStringLiteral("sector_buttons_locations_") + palette);
         press(at(kPi / 4, 0.8));
         m_timers.advance(SectorButton::kLongPressDelay);
         release(at(kPi / 4, 0.8));
         advance(std::chrono::milliseconds(100));
-        tests::saveToGallery(tests::renderWidget(*m_wheel, QSize(kSide, kSide), 2, MainColors::soundboardBackground1),
+        tests::saveToGallery(
+            tests::renderWidget(*m_wheel, QSize(kSide, kSide), 2, MainColors::soundboardBackground1),
             QStringLiteral("sector_buttons_locations_indecisive_") + palette);
         soundsWheel();
         tap(at(0, 0.3));
         advance(std::chrono::milliseconds(30));
-        tests::saveToGallery(tests::renderWidget(*m_wheel, QSize(kSide, kSide), 2, MainColors::soundboardBackground1),
+        tests::saveToGallery(
+            tests::renderWidget(*m_wheel, QSize(kSide, kSide), 2, MainColors::soundboardBackground1),
             QStringLiteral("sector_buttons_sounds_") + palette);
         m_body->localSelection().add(LocalSelectionPlaybackStateStopped());
         tests::drainEvents();

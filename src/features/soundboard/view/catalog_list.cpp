@@ -136,7 +136,7 @@ CatalogList::CatalogList(PanelType panel, std::shared_ptr<const SectorButtonCont
     }
     bindState(*this, *m_context->editMode, [this](const EditModeState&) {
         const QString code = currentCode();
-        for (auto* row : findChildren<CatalogEntryRow*>()) {
+        for (QWidget* row : m_rowWidgets) {
             static_cast<CatalogEntryRow*>(row)->setHighlighted(row->objectName() == code);
         }
     });
@@ -170,7 +170,7 @@ QString CatalogList::currentCode() const
 
 QString CatalogList::highlightedCode() const
 {
-    for (auto* row : findChildren<CatalogEntryRow*>()) {
+    for (QWidget* row : m_rowWidgets) {
         if (static_cast<CatalogEntryRow*>(row)->isHighlighted()) {
             return row->objectName();
         }
@@ -200,6 +200,7 @@ void CatalogList::showRows()
     delete m_loading;
     m_loading = nullptr;
     m_rows.clear();
+    m_rowWidgets.clear();
     if (!m_fetched || !hasSelectedUniverse(*m_context)) {
         m_loading = new LoadingIndicator(this);
         m_layout->addWidget(m_loading);
@@ -239,6 +240,7 @@ void CatalogList::showRows()
             m_preview, row));
         row->setHighlighted(entry.aliasModel().aliasProductionCode() == current);
         column->addWidget(row);
+        m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
     area->setWidget(content);

@@ -77,6 +77,8 @@ private:
     bool m_fetched = false;
     std::vector<CatalogEntry> m_entries;
     std::vector<CatalogEntry> m_rows;
+    // The row widgets of m_rows, in order.
+    std::vector<QWidget*> m_rowWidgets;
     QVBoxLayout* m_layout;
     QWidget* m_loading = nullptr;
     QWidget* m_list = nullptr;

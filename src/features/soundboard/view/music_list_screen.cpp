@@ -168,6 +168,7 @@ void MusicListScreen::showRows()
     delete m_loading;
     m_loading = nullptr;
     m_rows.clear();
+    m_rowWidgets.clear();
     if (!m_fetched) {
         m_loading = new LoadingIndicator(this);
         m_listArea->addWidget(m_loading);
@@ -187,8 +188,10 @@ void MusicListScreen::showRows()
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const int position = static_cast<int>(i);
         const AliasModel& model = m_rows[i].aliasModel();
-        column->addWidget(new MusicRow(
-            model.aliasProductionCode(), model.name(), [this, position] { tapRow(position); }, content));
+        auto* row = new MusicRow(
+            model.aliasProductionCode(), model.name(), [this, position] { tapRow(position); }, content);
+        column->addWidget(row);
+        m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
     area->setWidget(content);
@@ -207,7 +210,6 @@ void MusicListScreen::showMarks()
     }
     const std::optional<QString> next = m_context->playbackControls->upNextMusicAliasProductionCode();
     m_marks.clear();
-    const QList<MusicRow*> shown = m_list ? m_list->findChildren<MusicRow*>() : QList<MusicRow*>();
     for (const MusicAlias& alias : m_rows) {
         const QString& code = alias.aliasModel().aliasProductionCode();
         QString mark;
@@ -218,8 +220,8 @@ void MusicListScreen::showMarks()
         }
         m_marks.push_back(mark);
     }
-    for (int i = 0; i < shown.size() && i < static_cast<int>(m_marks.size()); ++i) {
-        shown[i]->setMark(m_marks[static_cast<std::size_t>(i)]);
+    for (std::size_t i = 0; i < m_rowWidgets.size() && i < m_marks.size(); ++i) {
+        static_cast<MusicRow*>(m_rowWidgets[i])->setMark(m_marks[i]);
     }
 }
 

@@ -48,6 +48,8 @@ private:
     std::vector<MusicAlias> m_aliases;
     std::vector<MusicAlias> m_rows;
     std::vector<QString> m_marks;
+    // The row widgets of m_rows, in order.
+    std::vector<QWidget*> m_rowWidgets;
     QVBoxLayout* m_listArea;
     QWidget* m_loading = nullptr;
     QWidget* m_list = nullptr;

@@ -155,6 +155,7 @@ void SoundListScreen::showRows()
     delete m_loading;
     m_loading = nullptr;
     m_rows.clear();
+    m_rowWidgets.clear();
     if (!m_fetched || !hasSelectedUniverse(*m_context)) {
         m_loading = new LoadingIndicator(this);
         m_listArea->addWidget(m_loading);
@@ -182,8 +183,10 @@ void SoundListScreen::showRows()
             column->addWidget(heading);
         }
         const int position = static_cast<int>(i);
-        column->addWidget(new SoundRow(
-            model.aliasProductionCode(), model.name(), [this, position] { tapRow(position); }, content));
+        auto* row = new SoundRow(
+            model.aliasProductionCode(), model.name(), [this, position] { tapRow(position); }, content);
+        column->addWidget(row);
+        m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
     area->setWidget(content);
@@ -195,23 +198,16 @@ void SoundListScreen::showRows()
 
 void SoundListScreen::showMarks()
 {
-    if (m_list == nullptr) {
-        return;
-    }
     const QSet<int>& playing = *m_context->currentPlayingSoundList->state();
-    const QList<SoundRow*> rows = m_list->findChildren<SoundRow*>();
-    for (int i = 0; i < rows.size(); ++i) {
-        rows[i]->setPlaying(playing.contains(i));
+    for (std::size_t i = 0; i < m_rowWidgets.size(); ++i) {
+        static_cast<SoundRow*>(m_rowWidgets[i])->setPlaying(playing.contains(static_cast<int>(i)));
     }
 }
 
 bool SoundListScreen::isMarkedPlaying(int position) const
 {
-    if (m_list == nullptr) {
-        return false;
-    }
-    const QList<SoundRow*> rows = m_list->findChildren<SoundRow*>();
-    return position >= 0 && position < rows.size() && rows[position]->isPlaying();
+    return position >= 0 && position < static_cast<int>(m_rowWidgets.size())
+        && static_cast<const SoundRow*>(m_rowWidgets[static_cast<std::size_t>(position)])->isPlaying();
 }
 
 QStringList SoundListScreen::headings() const

@@ -48,6 +48,8 @@ private:
     int m_generation = 0;
     std::vector<CatalogEntry> m_entries;
     std::vector<CatalogEntry> m_rows;
+    // The row widgets of m_rows, in order.
+    std::vector<QWidget*> m_rowWidgets;
     QVBoxLayout* m_listArea;
     QWidget* m_loading = nullptr;
     QWidget* m_list = nullptr;
