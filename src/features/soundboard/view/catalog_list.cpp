@@ -15,6 +15,7 @@
 #include "features/soundboard/utils/catalog_rules.h"
 #include "features/soundboard/view/catalog_widgets.h"
 #include "features/soundboard/view/sector_button_context.h"
+#include "utils/bloc/bloc_base.h"
 #include "features/soundboard/view/track.h"
 
 #include <QLabel>
@@ -149,7 +150,14 @@ CatalogList::~CatalogList() = default;
 QCoro::Task<void> CatalogList::load(
     QPointer<CatalogList> self, std::shared_ptr<IAliasRepository> repository, PanelType panel)
 {
-    std::vector<CatalogEntry> entries = co_await fetchCatalogEntries(std::move(repository), panel);
+    std::vector<CatalogEntry> entries;
+    try {
+        entries = co_await fetchCatalogEntries(std::move(repository), panel);
+    } catch (...) {
+        // The list stays loading: it has nothing it could show.
+        BlocBase::reportError(std::current_exception());
+        co_return;
+    }
     if (!self) {
         co_return;
     }
@@ -203,18 +211,13 @@ void CatalogList::showRows()
     m_rowWidgets.clear();
     if (!m_fetched || !hasSelectedUniverse(*m_context)) {
         m_loading = new LoadingIndicator(this);
+        m_loading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_layout->addWidget(m_loading);
         return;
     }
     m_rows = CatalogRules::displayedRows(
         m_entries, selectedUniverseTag(*m_context), m_searchText, m_includeOtherUniverses);
 
-    auto* area = new QScrollArea();
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > "
-                                       "QWidget { background: transparent; }"));
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -243,10 +246,12 @@ void CatalogList::showRows()
         m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
-    area->setWidget(content);
-    AppScrollBehavior::apply(area);
+    QScrollArea* area = CatalogWidgets::scrollArea(content);
     m_list = new ScrollShadowIndicator(area, this, 20);
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_layout->addWidget(m_list);
+    // Shown now: a rebuilt list must not wait for the layout to show it later.
+    m_list->show();
 }
 
 } // namespace sonorell

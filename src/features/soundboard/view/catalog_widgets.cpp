@@ -4,6 +4,7 @@
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/buttons/custom_round_button.h"
 #include "common/widgets/icons/app_icons.h"
+#include "common/widgets/indicators/app_scroll_behavior.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "utils/responsive/responsive.h"
 
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <numbers>
 
@@ -120,6 +122,26 @@ QWidget* CatalogWidgets::universeSwitchRow(IncludeOtherUniversesCubit& flag, QWi
     layout->addWidget(toggle);
     layout->addStretch(1);
     return row;
+}
+
+QScrollArea* CatalogWidgets::scrollArea(QWidget* content)
+{
+    auto* area = new QScrollArea();
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; "
+        "}"
+        " QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                            .arg(MainColors::middle2.name(QColor::HexArgb)));
+    area->setWidget(content);
+    AppScrollBehavior::apply(area);
+    return area;
 }
 
 QAbstractButton* CatalogWidgets::glyphButton(

@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 
 namespace sonorell {
 
@@ -30,6 +31,8 @@ QWidget* closeButton(std::function<void()> onPressed, QWidget* parent = nullptr)
 QLineEdit* searchField(std::function<void(const QString&)> onChanged, QWidget* parent = nullptr);
 // "Include other Universes" with its switch, showing and setting the flag.
 QWidget* universeSwitchRow(IncludeOtherUniversesCubit& flag, QWidget* parent = nullptr);
+// A vertical scrolling list of the content, see-through, with a thin bar and the app's dragging.
+QScrollArea* scrollArea(QWidget* content);
 // A small icon button drawing one glyph of the icon font.
 QAbstractButton* glyphButton(
     const QString& key, const QString& glyph, const QColor& color, int size, QWidget* parent = nullptr);

@@ -15,6 +15,7 @@
 #include "features/soundboard/view/catalog_list.h"
 #include "features/soundboard/view/catalog_widgets.h"
 #include "features/soundboard/view/sector_button_context.h"
+#include "utils/bloc/bloc_base.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -151,7 +152,14 @@ void MusicListScreen::refetch()
 QCoro::Task<void> MusicListScreen::load(
     QPointer<MusicListScreen> self, std::shared_ptr<IAliasRepository> repository, int generation)
 {
-    std::vector<MusicAlias> aliases = co_await repository->getAllMusicAliases();
+    std::vector<MusicAlias> aliases;
+    try {
+        aliases = co_await repository->getAllMusicAliases();
+    } catch (...) {
+        // The list stays loading: it has nothing it could show.
+        BlocBase::reportError(std::current_exception());
+        co_return;
+    }
     // Only the latest fetch shows: an older one may carry an older search.
     if (!self || self->m_generation != generation) {
         co_return;
@@ -171,16 +179,11 @@ void MusicListScreen::showRows()
     m_rowWidgets.clear();
     if (!m_fetched) {
         m_loading = new LoadingIndicator(this);
+        m_loading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_listArea->addWidget(m_loading);
         return;
     }
     m_rows = CatalogRules::musicRows(m_aliases, selectedUniverseTag(*m_context), m_searchText);
-    auto* area = new QScrollArea(this);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > "
-                                       "QWidget { background: transparent; }"));
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -194,10 +197,11 @@ void MusicListScreen::showRows()
         m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
-    area->setWidget(content);
-    AppScrollBehavior::apply(area);
+    QScrollArea* area = CatalogWidgets::scrollArea(content);
     m_list = area;
     m_listArea->addWidget(area);
+    // Shown now: a rebuilt list must not wait for the layout to show it later.
+    area->show();
     showMarks();
 }
 

@@ -157,6 +157,7 @@ void SlotEditScreen::showCatalog()
         m_catalog = new LocalCatalogList(m_context, m_preview, m_positionIndex, m_searchText, include, this);
     }
     m_catalogArea->addWidget(m_catalog);
+    m_catalog->show();
 }
 
 } // namespace sonorell

@@ -16,6 +16,7 @@
 #include "features/soundboard/utils/catalog_rules.h"
 #include "features/soundboard/view/catalog_widgets.h"
 #include "features/soundboard/view/sector_button_context.h"
+#include "utils/bloc/bloc_base.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -139,7 +140,14 @@ void SoundListScreen::refetch()
 QCoro::Task<void> SoundListScreen::load(
     QPointer<SoundListScreen> self, std::shared_ptr<IAliasRepository> repository, int generation)
 {
-    std::vector<CatalogEntry> entries = co_await fetchCatalogEntries(std::move(repository), PanelType::sound);
+    std::vector<CatalogEntry> entries;
+    try {
+        entries = co_await fetchCatalogEntries(std::move(repository), PanelType::sound);
+    } catch (...) {
+        // The list stays loading: it has nothing it could show.
+        BlocBase::reportError(std::current_exception());
+        co_return;
+    }
     if (!self || self->m_generation != generation) {
         co_return;
     }
@@ -158,17 +166,12 @@ void SoundListScreen::showRows()
     m_rowWidgets.clear();
     if (!m_fetched || !hasSelectedUniverse(*m_context)) {
         m_loading = new LoadingIndicator(this);
+        m_loading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         m_listArea->addWidget(m_loading);
         return;
     }
     const bool include = m_context->includeOtherUniverses->state();
     m_rows = CatalogRules::displayedRows(m_entries, selectedUniverseTag(*m_context), m_searchText, include);
-    auto* area = new QScrollArea();
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > "
-                                       "QWidget { background: transparent; }"));
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -189,10 +192,12 @@ void SoundListScreen::showRows()
         m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
-    area->setWidget(content);
-    AppScrollBehavior::apply(area);
+    QScrollArea* area = CatalogWidgets::scrollArea(content);
     m_list = new ScrollShadowIndicator(area, this, 20);
+    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_listArea->addWidget(m_list);
+    // Shown now: a rebuilt list must not wait for the layout to show it later.
+    m_list->show();
     showMarks();
 }
 
