@@ -127,11 +127,11 @@ CatalogList::CatalogList(PanelType panel, std::shared_ptr<const SectorButtonCont
     , m_positionIndex(positionIndex)
     , m_searchText(std::move(searchText))
     , m_includeOtherUniverses(includeOtherUniverses)
-    , m_layout(new QVBoxLayout(this))
+    , m_area(new QVBoxLayout(this))
 {
     setObjectName(
         panel == PanelType::main ? QStringLiteral("LocalCatalogList") : QStringLiteral("SoundCatalogList"));
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_area.layout()->setContentsMargins(0, 0, 0, 0);
     if (m_context->universe != nullptr) {
         bindState(*this, *m_context->universe, [this](const UniverseStates&) { showRows(); });
     }
@@ -203,16 +203,10 @@ void CatalogList::tapRow(int position)
 
 void CatalogList::showRows()
 {
-    delete m_list;
-    m_list = nullptr;
-    delete m_loading;
-    m_loading = nullptr;
     m_rows.clear();
     m_rowWidgets.clear();
     if (!m_fetched || !hasSelectedUniverse(*m_context)) {
-        m_loading = new LoadingIndicator(this);
-        m_loading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        m_layout->addWidget(m_loading);
+        m_area.showLoading(this);
         return;
     }
     m_rows = CatalogRules::displayedRows(
@@ -246,12 +240,7 @@ void CatalogList::showRows()
         m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
-    QScrollArea* area = CatalogWidgets::scrollArea(content);
-    m_list = new ScrollShadowIndicator(area, this, 20);
-    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_layout->addWidget(m_list);
-    // Shown now: a rebuilt list must not wait for the layout to show it later.
-    m_list->show();
+    m_area.showList(new ScrollShadowIndicator(CatalogWidgets::scrollArea(content), this, 20));
 }
 
 } // namespace sonorell

@@ -5,6 +5,8 @@
 #include "common/widgets/buttons/custom_round_button.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/indicators/app_scroll_behavior.h"
+#include "common/widgets/indicators/loading_indicator.h"
+#include "common/widgets/modal/modal_route.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "utils/responsive/responsive.h"
 
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <numbers>
 
@@ -70,6 +73,50 @@ QWidget* CatalogWidgets::closeButton(std::function<void()> onPressed, QWidget* p
 {
     return new CustomRoundButton(
         QString::fromLatin1(kCloseButtonKey), new CrossIcon(nullptr), std::move(onPressed), parent);
+}
+
+QVBoxLayout* CatalogWidgets::dialogFrame(
+    QWidget* screen, const QString& objectName, QSize minimum, int spacing)
+{
+    screen->setObjectName(objectName);
+    screen->setAttribute(Qt::WA_StyledBackground);
+    screen->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 16px; }")
+                              .arg(objectName, MainColors::dark.name(QColor::HexArgb)));
+    screen->setMinimumSize(minimum);
+    auto* column = new QVBoxLayout(screen);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(spacing);
+    auto* closeRow = new QHBoxLayout();
+    closeRow->addStretch(1);
+    closeRow->addWidget(closeButton([screen] {
+        if (ModalRoute* route = ModalRoute::of(screen)) {
+            route->close();
+        }
+    }));
+    column->addLayout(closeRow);
+    return column;
+}
+
+void CatalogListArea::showLoading(QWidget* parent)
+{
+    replace(new LoadingIndicator(parent));
+    m_loading = true;
+}
+
+void CatalogListArea::showList(QWidget* list)
+{
+    replace(list);
+    m_loading = false;
+}
+
+void CatalogListArea::replace(QWidget* next)
+{
+    delete m_shown;
+    m_shown = next;
+    next->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_layout->addWidget(next);
+    // Shown now: a rebuilt list must not wait for the layout to show it later.
+    next->show();
 }
 
 QLineEdit* CatalogWidgets::searchField(std::function<void(const QString&)> onChanged, QWidget* parent)

@@ -96,24 +96,10 @@ MusicListScreen::MusicListScreen(std::shared_ptr<IAliasRepository> aliasReposito
     : QWidget(parent)
     , m_aliasRepository(std::move(aliasRepository))
     , m_context(std::move(context))
-    , m_listArea(new QVBoxLayout())
+    , m_area(new QVBoxLayout())
 {
-    setObjectName(QStringLiteral("music_list_screen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#music_list_screen { background: %1; border-radius: 16px; }")
-                      .arg(MainColors::dark.name(QColor::HexArgb)));
-    setMinimumSize(360, 520);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(0);
-    auto* closeRow = new QHBoxLayout();
-    closeRow->addStretch(1);
-    closeRow->addWidget(CatalogWidgets::closeButton([this] {
-        if (ModalRoute* route = ModalRoute::of(this)) {
-            route->close();
-        }
-    }));
-    column->addLayout(closeRow);
+    QVBoxLayout* column
+        = CatalogWidgets::dialogFrame(this, QStringLiteral("music_list_screen"), QSize(360, 520), 0);
     column->addSpacing(16);
     column->addWidget(CatalogWidgets::label(
         QStringLiteral("Tap to Play Music"), 20, QFont::Bold, MainColors::ultraLight, this));
@@ -121,8 +107,8 @@ MusicListScreen::MusicListScreen(std::shared_ptr<IAliasRepository> aliasReposito
     column->addWidget(
         CatalogWidgets::searchField([this](const QString& text) { setSearchText(text); }, this));
     column->addSpacing(12);
-    m_listArea->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_listArea, 1);
+    m_area.layout()->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_area.layout(), 1);
 
     if (m_context->universe != nullptr) {
         bindState(*this, *m_context->universe, [this](const UniverseStates&) { refetch(); });
@@ -171,16 +157,10 @@ QCoro::Task<void> MusicListScreen::load(
 
 void MusicListScreen::showRows()
 {
-    delete m_list;
-    m_list = nullptr;
-    delete m_loading;
-    m_loading = nullptr;
     m_rows.clear();
     m_rowWidgets.clear();
     if (!m_fetched) {
-        m_loading = new LoadingIndicator(this);
-        m_loading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        m_listArea->addWidget(m_loading);
+        m_area.showLoading(this);
         return;
     }
     m_rows = CatalogRules::musicRows(m_aliases, selectedUniverseTag(*m_context), m_searchText);
@@ -197,11 +177,7 @@ void MusicListScreen::showRows()
         m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
-    QScrollArea* area = CatalogWidgets::scrollArea(content);
-    m_list = area;
-    m_listArea->addWidget(area);
-    // Shown now: a rebuilt list must not wait for the layout to show it later.
-    area->show();
+    m_area.showList(CatalogWidgets::scrollArea(content));
     showMarks();
 }
 

@@ -75,24 +75,10 @@ SoundListScreen::SoundListScreen(
     : QWidget(parent)
     , m_soundSelection(soundSelection)
     , m_context(std::move(context))
-    , m_listArea(new QVBoxLayout())
+    , m_area(new QVBoxLayout())
 {
-    setObjectName(QStringLiteral("sound_list_screen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#sound_list_screen { background: %1; border-radius: 16px; }")
-                      .arg(MainColors::dark.name(QColor::HexArgb)));
-    setMinimumSize(360, 560);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(0);
-    auto* closeRow = new QHBoxLayout();
-    closeRow->addStretch(1);
-    closeRow->addWidget(CatalogWidgets::closeButton([this] {
-        if (ModalRoute* route = ModalRoute::of(this)) {
-            route->close();
-        }
-    }));
-    column->addLayout(closeRow);
+    QVBoxLayout* column
+        = CatalogWidgets::dialogFrame(this, QStringLiteral("sound_list_screen"), QSize(360, 560), 0);
     column->addSpacing(16);
     column->addWidget(CatalogWidgets::label(
         QStringLiteral("Tap to Play Sound"), 20, QFont::Bold, MainColors::ultraLight, this));
@@ -102,8 +88,8 @@ SoundListScreen::SoundListScreen(
     column->addSpacing(12);
     column->addWidget(CatalogWidgets::universeSwitchRow(*m_context->includeOtherUniverses, this));
     column->addSpacing(12);
-    m_listArea->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_listArea, 1);
+    m_area.layout()->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_area.layout(), 1);
 
     if (m_context->universe != nullptr) {
         bindState(*this, *m_context->universe, [this](const UniverseStates&) { refetch(); });
@@ -158,16 +144,10 @@ QCoro::Task<void> SoundListScreen::load(
 
 void SoundListScreen::showRows()
 {
-    delete m_list;
-    m_list = nullptr;
-    delete m_loading;
-    m_loading = nullptr;
     m_rows.clear();
     m_rowWidgets.clear();
     if (!m_fetched || !hasSelectedUniverse(*m_context)) {
-        m_loading = new LoadingIndicator(this);
-        m_loading->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        m_listArea->addWidget(m_loading);
+        m_area.showLoading(this);
         return;
     }
     const bool include = m_context->includeOtherUniverses->state();
@@ -192,12 +172,7 @@ void SoundListScreen::showRows()
         m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
-    QScrollArea* area = CatalogWidgets::scrollArea(content);
-    m_list = new ScrollShadowIndicator(area, this, 20);
-    m_list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_listArea->addWidget(m_list);
-    // Shown now: a rebuilt list must not wait for the layout to show it later.
-    m_list->show();
+    m_area.showList(new ScrollShadowIndicator(CatalogWidgets::scrollArea(content), this, 20));
     showMarks();
 }
 
@@ -218,8 +193,9 @@ bool SoundListScreen::isMarkedPlaying(int position) const
 QStringList SoundListScreen::headings() const
 {
     QStringList texts;
-    if (m_list != nullptr) {
-        for (const QLabel* heading : m_list->findChildren<QLabel*>(QStringLiteral("sound_group_heading"))) {
+    if (m_area.list() != nullptr) {
+        for (const QLabel* heading :
+            m_area.list()->findChildren<QLabel*>(QStringLiteral("sound_group_heading"))) {
             texts << heading->text();
         }
     }
