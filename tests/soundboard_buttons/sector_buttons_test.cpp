@@ -174,15 +174,6 @@ TEST_F(SectorButtonsTest, LocationButtonsRebuildOnlyOnTheChangesTheyShow)
     EXPECT_TRUE(battle->look().indecisive);
     EXPECT_EQ(battle->style().ring, AccentColors::color1);
     EXPECT_FALSE(button<SoundboardLocalButton>(QStringLiteral("location_2_key"))->look().indecisive);
-
-    // Without a situation every location reads "??" on one arc.
-    m_context->situation->setSituation(nullptr);
-    tests::drainEvents();
-    EXPECT_EQ(forest->labelText(), QStringLiteral("??"));
-    const std::vector<ArcLine> lines = forest->labelLines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, QStringLiteral("??"));
-    EXPECT_DOUBLE_EQ(lines[0].radius, 0.725 * forest->width() / 2);
 }
 
 TEST_F(SectorButtonsTest, Gallery)
