@@ -145,12 +145,13 @@ ScrollingColumn::ScrollingColumn(int sideInset, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(sideInset, 0, sideInset, 0);
     m_column->setSpacing(0);
     m_column->setAlignment(Qt::AlignTop);
     scroll->setWidget(content);
+    // setWidget fills the content's background; the page's shows through instead.
+    content->setAutoFillBackground(false);
     outer->addWidget(scroll);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }

@@ -235,8 +235,11 @@ QCoro::Task<void> DownloadPage::askToCloseApp(QPointer<DownloadPage> page, Downl
     options.barrierDismissible = false;
     auto opened = ModalLayer::of(page)->open(dialog, options);
     const std::optional<QVariant> result = co_await std::move(opened);
-    const bool download = result && result->toBool();
-    if (!download) {
+    // Only the two buttons answer; a route closed with the window behind it decides nothing.
+    if (!result) {
+        co_return;
+    }
+    if (!result->toBool()) {
         co_await Util::killApp();
         co_return;
     }

@@ -103,7 +103,6 @@ WelcomePage::WelcomePage(std::shared_ptr<const AppScope> scope, DownloadCandidat
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(kSideInset, 0, kSideInset, 0);
     column->setSpacing(0);
@@ -124,6 +123,8 @@ WelcomePage::WelcomePage(std::shared_ptr<const AppScope> scope, DownloadCandidat
     column->addSpacing(16);
     column->addStretch(1);
     scroll->setWidget(content);
+    // setWidget fills the content's background; the page's shows through instead.
+    content->setAutoFillBackground(false);
     outer->addWidget(scroll);
 }
 
