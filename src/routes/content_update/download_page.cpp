@@ -269,13 +269,8 @@ QWidget* DownloadPage::progressView(const DownloadState& state)
         }
     }
     const bool cancelled = state.cancelled();
-    auto* view = new QWidget;
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addSpacing(kGap);
-    layout->addWidget(updateLogo(GlowState::none, true));
-    layout->addSpacing(kGap);
+    QWidget* view = nullptr;
+    QVBoxLayout* layout = newLogoColumn(view, GlowState::none, true);
     layout->addWidget(list, 1);
     layout->addSpacing(kGap);
     QLabel* header = updateText(QStringLiteral("Downloading %1 (%2 of %3)")
@@ -335,13 +330,8 @@ QWidget* DownloadPage::failedView(const DownloadState& state)
         }
     }
     const bool cancelled = state.cancelled();
-    auto* view = new QWidget;
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addSpacing(kGap);
-    layout->addWidget(updateLogo(GlowState::error, false));
-    layout->addSpacing(kGap);
+    QWidget* view = nullptr;
+    QVBoxLayout* layout = newLogoColumn(view, GlowState::error, false);
     layout->addWidget(list, 1);
     layout->addSpacing(kGap);
     layout->addWidget(centredRow(
