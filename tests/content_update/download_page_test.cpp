@@ -5,6 +5,7 @@
 #include "routes/content_update/download_page.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/buttons/round_text_button.h"
+#include "common/widgets/indicators/stateful_sr_logo.h"
 #include "routes/content_update/welcome_page.h"
 
 using namespace sonorell;
@@ -308,9 +309,15 @@ TEST_F(DownloadPageTest, ProgressCountsFailedPackagesAsDone)
         const DownloadCandidates plan = confirm(row.packages);
         showDownloadPage();
         tap(labelled(page, QStringLiteral("Update")));
+        ASSERT_TRUE(runUntil([this] { return !progressHeader().isEmpty(); }));
+        // Later progress keeps the pulsing logo rather than making a new one.
+        const QPointer<StatefulSRLogo> logo = page->findChild<StatefulSRLogo*>();
+        ASSERT_FALSE(logo.isNull());
         ASSERT_TRUE(runUntil([this, &row] { return progressHeader() == row.header; }))
             << progressHeader().toStdString();
         EXPECT_EQ(downloadBloc->state().phase(), DownloadPhase::progress);
+        EXPECT_FALSE(logo.isNull());
+        EXPECT_TRUE(logo->isVisibleTo(page));
 
         // Cancel waits for the run to complete before it goes home.
         navigator->routes.clear();
