@@ -10,6 +10,7 @@
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/painting/blur.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,11 +64,29 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(surface(), kCardRadius, kCardRadius);
-        // Material's elevation 8 casts a soft shadow a little below the card.
-        fillPathBlurred(painter, shape.translated(0, kCardElevation / 2), QColor::fromRgba(0x99000000),
-            blurSigma(kCardElevation));
+        painter.drawImage(QPointF(0, 0), shadow(shape, painter.device()->devicePixelRatioF()));
         painter.fillPath(shape, MainColors::dark);
     }
+
+private:
+    // Material's elevation 8 casts a soft shadow a little below the card. Blurred once per size:
+    // the card repaints with every progress step.
+    const QImage& shadow(const QPainterPath& shape, qreal pixelRatio)
+    {
+        const QSize pixels = (QSizeF(size()) * pixelRatio).toSize();
+        if (m_shadow.size() != pixels) {
+            m_shadow = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            m_shadow.setDevicePixelRatio(pixelRatio);
+            m_shadow.fill(Qt::transparent);
+            QPainter painter(&m_shadow);
+            painter.setRenderHint(QPainter::Antialiasing);
+            fillPathBlurred(painter, shape.translated(0, kCardElevation / 2), QColor::fromRgba(0x99000000),
+                blurSigma(kCardElevation));
+        }
+        return m_shadow;
+    }
+
+    QImage m_shadow;
 };
 
 } // namespace
@@ -193,7 +212,9 @@ void UpdateTutorialOverlay::refresh()
         }
     }
     m_bar->setValue(progress->value);
-    m_label->setText(progress->text());
+    if (const QString text = progress->text(); text != m_label->text()) {
+        m_label->setText(text);
+    }
     placeViewer();
     show();
     raise();
