@@ -24,10 +24,15 @@ const QHash<QString, char16_t>& glyphTable()
     static const QHash<QString, char16_t> table {
         { QStringLiteral("book"), 0xe865 },
         { QStringLiteral("cancel"), 0xe5c9 },
+        { QStringLiteral("check_circle"), 0xe86c },
+        { QStringLiteral("cloud_download"), 0xe2c0 },
+        { QStringLiteral("delete"), 0xe872 },
         { QStringLiteral("edit"), 0xe3c9 },
         { QStringLiteral("equalizer"), 0xe01d },
+        { QStringLiteral("error"), 0xe000 },
         { QStringLiteral("error_outline"), 0xe001 },
         { QStringLiteral("expand_more"), 0xe5cf },
+        { QStringLiteral("help_outline"), 0xe8fd },
         { QStringLiteral("menu_book"), 0xea19 },
         { QStringLiteral("music_note"), 0xe405 },
         { QStringLiteral("pause_circle"), 0xe1a2 },
@@ -36,6 +41,8 @@ const QHash<QString, char16_t>& glyphTable()
         { QStringLiteral("play_circle_filled"), 0xe038 },
         { QStringLiteral("save"), 0xe161 },
         { QStringLiteral("search"), 0xe8b6 },
+        { QStringLiteral("visibility"), 0xe8f4 },
+        { QStringLiteral("visibility_off"), 0xe8f5 },
     };
     return table;
 }
