@@ -1,18 +1,17 @@
-#include "content_update/update_run_fixture.h"
+#include "content_update/content_update_fixture.h"
 
 #include "common/blocs/demo_mode/demo_mode_bloc.h"
 #include "common/widgets/dialogs/alert_dialogs.h"
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/modal/modal_layer.h"
+#include "common/services/download/free_disk_space_override.h"
+#include "common/widgets/buttons/gradient_elevated_button.h"
+#include "common/widgets/dialogs/terms_dialog.h"
+#include "routes/content_update/download_page.h"
 #include "routes/content_update/update_orchestrator_page.h"
+#include "routes/content_update/welcome_page.h"
 #include "routes/content_update/update_tutorial_overlay.h"
-#include "support/gui/widget_render.h"
-#include "support/offscreen_render.h"
-#include "support/memory_secure_store.h"
-#include "support/recording_exit.h"
 #include "utils/bloc/bloc_observer.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "widgets/dialogs/dialog_test_support.h"
 
 #include <QLabel>
 #include <QTest>
@@ -35,11 +34,6 @@ public:
     QHash<QString, int> counts;
 };
 
-class NoLinkChoices final : public IDemoLinkParser {
-public:
-    DemoLinkParseResult parse(const QString& /*linkText*/) override { return {}; }
-};
-
 // Stands in for the paged tutorial viewer; records what was asked of it.
 class RecordingTutorials final : public ITutorialViewerFactory {
 public:
@@ -55,20 +49,48 @@ public:
     QList<std::pair<TutorialType, int>> made;
 };
 
-class UpdateOrchestratorPageTest : public UpdateRunTest {
+class UpdateOrchestratorPageTest : public ContentUpdatePagesTest {
 public:
-    ~UpdateOrchestratorPageTest() override { delete page; }
+    UpdateOrchestratorPageTest()
+    {
+        window.resize(900, 800);
+        scope->provide<DownloadService>(downloadService);
+    }
+    ~UpdateOrchestratorPageTest() override { freeDiskSpaceOverrideMB().reset(); }
 
     UpdateOrchestratorPage* open(std::optional<QString> presetPC = std::nullopt,
         std::shared_ptr<const AssetSyncPlanResult> plan = nullptr)
     {
-        page = new UpdateOrchestratorPage(scope, std::move(presetPC), std::move(plan), &window);
-        page->setGeometry(0, 0, window.width(), window.height());
-        window.show();
-        page->show();
-        drainDialogEvents();
-        return page;
+        current = show(new UpdateOrchestratorPage(scope, std::move(presetPC), std::move(plan)));
+        return current;
     }
+    // Location packages "LOC_<id>" on the content host; the gated ones hold their download after
+    // the first bytes until the gate opens.
+    DownloadCandidates packages(const QList<qint64>& ids, const QSet<qint64>& gated = {})
+    {
+        QList<Package> list;
+        for (const qint64 id : ids) {
+            list << Package { id, QStringLiteral("LOC_%1").arg(id) };
+            list.last().gated = gated.contains(id);
+        }
+        return candidates(list);
+    }
+    // The back end owns the packages and links them to the content host, so that the change
+    // detection plans them.
+    void own(const DownloadCandidates& packages)
+    {
+        Json owned = Json::array();
+        Json links = Json::array();
+        for (const auto& candidate : packages) {
+            owned.push_back(
+                CatalogueAlias { *candidate->alias().orrinAliasId(), candidate->alias().tags() }.json());
+            links.push_back(candidate->downloadLink().toJson());
+        }
+        backend.setRouteJson(
+            QStringLiteral("/api/v1/customer/ownedAliases"), body(Json { { "aliases", owned } }));
+        backend.setRouteJson(QStringLiteral("/api/v1/avdl"), body(links));
+    }
+    int runsStarted() const { return static_cast<int>(phases.count(Phase::checkingPlan)); }
     ModalLayer* layer() { return ModalLayer::of(&window); }
     // The title of the alert on top, or none.
     std::optional<QString> alertTitle()
@@ -81,7 +103,6 @@ public:
     {
         return runUntil([this] { return alertTitle().has_value(); });
     }
-    void toGallery(const QString& name) { saveToGallery(renderWidget(window, window.size()), name); }
     // Holds the run in its download progress: the gated package stays unfinished.
     void holdInDownloadProgress(const DownloadCandidates& planned)
     {
@@ -90,7 +111,7 @@ public:
         ASSERT_TRUE(runUntil([this] { return downloadBloc->state().phase() == DownloadPhase::progress; }));
     }
 
-    UpdateOrchestratorPage* page = nullptr;
+    QPointer<UpdateOrchestratorPage> current;
 };
 
 TEST_F(UpdateOrchestratorPageTest, APresetAndPlanReachOnlyARunThePageStarts)
@@ -101,7 +122,7 @@ TEST_F(UpdateOrchestratorPageTest, APresetAndPlanReachOnlyARunThePageStarts)
 
     // Opened during a run: nothing starts, the run's page shows, the preset stays out.
     open(QStringLiteral("P-9"), planOf(packages({ 3 })));
-    EXPECT_EQ(page->phaseView(), View::download);
+    EXPECT_EQ(current->phaseView(), View::download);
     EXPECT_EQ(runsStarted(), 1);
     EXPECT_EQ(bloc->presetProductionCode(), std::nullopt);
     EXPECT_EQ(taskCodes(), (QStringList { "LOC_1", "LOC_2" }));
@@ -111,11 +132,11 @@ TEST_F(UpdateOrchestratorPageTest, APresetAndPlanReachOnlyARunThePageStarts)
     ASSERT_TRUE(reach(Phase::completed));
     EXPECT_EQ(navigator->routes, QStringList { "/" });
     EXPECT_EQ(runsStarted(), 1);
-    EXPECT_EQ(page->phaseView(), View::loading) << "the loading phase was the last one shown";
+    EXPECT_EQ(current->phaseView(), View::loading) << "the loading phase was the last one shown";
 
     // Shown again after the run completed: the page starts its own run with preset and plan.
-    page->hide();
-    page->show();
+    current->hide();
+    current->show();
     ASSERT_TRUE(reach(Phase::download));
     EXPECT_EQ(runsStarted(), 2);
     EXPECT_EQ(bloc->presetProductionCode(), QStringLiteral("P-9"));
@@ -141,10 +162,10 @@ TEST_F(UpdateOrchestratorPageTest, EachPhaseShowsItsPageAndEndedPhasesKeepTheLas
     open(QStringLiteral("P-1"), planOf(planned));
     // Subscribed after the page: each later state is seen with the page it made.
     auto watch = bloc->listen([this, &seen](const UpdateOrchestrationStatePtr& state) {
-        seen << std::make_pair(state->phase(), page->phaseView());
+        seen << std::make_pair(state->phase(), current->phaseView());
     });
     holdInDownloadProgress(planned);
-    EXPECT_EQ(page->phaseView(), View::download);
+    EXPECT_EQ(current->phaseView(), View::download);
     downloadBloc->add(MoveToBackground());
     ASSERT_TRUE(reach(Phase::backgroundDownload));
     EXPECT_EQ(navigator->routes, QStringList { "/" });
@@ -168,9 +189,9 @@ TEST_F(UpdateOrchestratorPageTest, CheckingThePlanShowsTheLoadingIndicator)
 {
     open();
     EXPECT_EQ(bloc->phase(), Phase::checkingPlan);
-    EXPECT_EQ(page->phaseView(), View::loading);
-    EXPECT_NE(qobject_cast<LoadingIndicator*>(page->phasePage()), nullptr);
-    toGallery(QStringLiteral("update_page_checking_plan"));
+    EXPECT_EQ(current->phaseView(), View::loading);
+    EXPECT_NE(qobject_cast<LoadingIndicator*>(current->phasePage()), nullptr);
+    gallery(QStringLiteral("orchestrator_page_checking_plan"));
     ASSERT_TRUE(reach(Phase::completed));
 }
 
@@ -213,14 +234,13 @@ TEST_F(UpdateOrchestratorPageTest, LeavingAFailedRunClosesItsAlertAndGoesHome)
         open();
         ASSERT_TRUE(alertShows());
         EXPECT_EQ(alertTitle(), c.title);
-        toGallery(QStringLiteral("update_alert_") + QString::fromLatin1(c.name).replace(' ', '_'));
+        gallery(QStringLiteral("orchestrator_alert_") + QString::fromLatin1(c.name).replace(' ', '_'));
         tap(labelled(layer()->topRoute(), c.leave));
         EXPECT_EQ(layer()->routeCount(), 0);
         EXPECT_EQ(navigator->routes, QStringList { "/" });
         EXPECT_EQ(runsStarted(), 1);
 
         delete page;
-        page = nullptr;
         navigator->routes.clear();
         phases.clear();
         online = true;
@@ -242,8 +262,7 @@ TEST_F(UpdateOrchestratorPageTest, TooLittleSpaceShowsTheStorageDialogThenResets
 {
     for (const bool firstInstallation : { false, true }) {
         SCOPED_TRACE(firstInstallation);
-        InstalledRecordingExit exit;
-        checkStartup(!firstInstallation);
+        startUp(!firstInstallation);
         own(packages({ 11 }));
         freeDiskSpaceOverrideMB() = 0;
         open();
@@ -251,7 +270,7 @@ TEST_F(UpdateOrchestratorPageTest, TooLittleSpaceShowsTheStorageDialogThenResets
         EXPECT_EQ(alertTitle(), QStringLiteral("Not Enough Storage"));
         EXPECT_TRUE(navigator->routes.isEmpty()) << "the insufficient state itself does not leave";
         const int runs = runsStarted();
-        toGallery(QStringLiteral("update_alert_storage_first_installation_%1").arg(firstInstallation));
+        gallery(QStringLiteral("orchestrator_alert_storage_first_installation_%1").arg(firstInstallation));
 
         tap(labelled(layer()->topRoute(), firstInstallation ? QStringLiteral("Exit") : QStringLiteral("OK")));
         ASSERT_TRUE(runUntil([this] { return !navigator->routes.isEmpty(); }));
@@ -260,11 +279,10 @@ TEST_F(UpdateOrchestratorPageTest, TooLittleSpaceShowsTheStorageDialogThenResets
         EXPECT_EQ(
             dynamic_cast<const UpdateOrchestrationInsufficientSpaceState*>(bloc->state().get()), nullptr)
             << "reset to a plain completed state";
-        EXPECT_EQ(exit.codes().size(), firstInstallation ? 1 : 0);
+        EXPECT_EQ(exits.codes().size(), firstInstallation ? 1 : 0);
         EXPECT_EQ(runsStarted(), runs);
 
         delete page;
-        page = nullptr;
         navigator->routes.clear();
         freeDiskSpaceOverrideMB().reset();
     }
@@ -328,11 +346,6 @@ TEST_F(UpdateOrchestratorPageTest, TheOverlayShowsWhenWantedAndOnlyWhileSomethin
     BlocBase::setObserver(events);
     auto tutorials = std::make_shared<RecordingTutorials>();
     scope->provide(std::static_pointer_cast<ITutorialViewerFactory>(tutorials));
-    PersistentStorage storage(std::make_shared<MemorySecureStore>());
-    auto demoMode = std::make_shared<DemoModeBloc>(downloadService,
-        std::make_shared<DbPresetDataDataprovider>(), storage, std::make_shared<NoLinkChoices>());
-    scope->provide(demoMode);
-    ASSERT_TRUE(runUntil([&demoMode] { return std::holds_alternative<DemoDisabled>(demoMode->state()); }));
 
     struct Case {
         const char* name;
@@ -350,50 +363,48 @@ TEST_F(UpdateOrchestratorPageTest, TheOverlayShowsWhenWantedAndOnlyWhileSomethin
     qint64 id = 40;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto previousSource
-            = Util::setDeveloperModeSource([developer = c.developer] { return developer; });
-        checkStartup(!c.firstInstallation);
+        developer = c.developer;
+        startUp(!c.firstInstallation);
         if (c.demo) {
-            demoMode->add(DemoEnableRequested(User(QStringLiteral("u-1"), QStringLiteral("gm@example.test"),
-                                                  QStringLiteral("pw"), std::nullopt, false),
-                QUrl(QStringLiteral("sonorell://demo"))));
-            ASSERT_TRUE(
-                runUntil([&demoMode] { return std::holds_alternative<DemoEnabled>(demoMode->state()); }));
+            enableDemo();
         }
         tutorials->made.clear();
         events->counts.clear();
         const DownloadCandidates planned = packages({ id, id + 1 }, { id });
         id += 2;
         open(QStringLiteral("P-1"), planOf(planned));
-        ASSERT_EQ(page->eyeToggle() != nullptr, c.developer);
+        ASSERT_EQ(current->eyeToggle() != nullptr, c.developer);
         if (c.developer) {
-            EXPECT_FALSE(page->eyeToggle()->isOverlayOn());
-            QTest::mouseClick(page->eyeToggle(), Qt::LeftButton);
-            ASSERT_TRUE(runUntil([this] { return page->eyeToggle()->isOverlayOn(); }));
+            EXPECT_FALSE(current->eyeToggle()->isOverlayOn());
+            QTest::mouseClick(current->eyeToggle(), Qt::LeftButton);
+            ASSERT_TRUE(runUntil([this] { return current->eyeToggle()->isOverlayOn(); }));
             EXPECT_TRUE(startup->state().overlayVisible());
         }
         ASSERT_TRUE(reach(Phase::download));
-        EXPECT_FALSE(page->overlay()->isVisible()) << "nothing progresses at the confirmation";
+        EXPECT_FALSE(current->overlay()->isVisible()) << "nothing progresses at the confirmation";
+        const auto* downloadPage = qobject_cast<DownloadPage*>(current->phasePage());
+        ASSERT_NE(downloadPage, nullptr);
+        EXPECT_EQ(downloadPage->batchSize(), c.developer ? 8 : 4);
 
         holdInDownloadProgress(planned);
         ASSERT_TRUE(runUntil([this] {
             return std::holds_alternative<DownloadCompleted>(downloadBloc->state().tasks().at(1));
         }));
         const bool wanted = c.tutorial.has_value();
-        EXPECT_EQ(page->overlay()->isVisible(), wanted);
+        EXPECT_EQ(current->overlay()->isVisible(), wanted);
         if (wanted) {
-            EXPECT_EQ(page->overlay()->progressLabel()->text(), QStringLiteral("50.0% downloaded"));
+            EXPECT_EQ(current->overlay()->progressLabel()->text(), QStringLiteral("50.0% downloaded"));
             EXPECT_EQ(tutorials->made,
                 (QList<std::pair<TutorialType, int>> { { *c.tutorial, window.height() * 7 / 10 } }));
-            toGallery(QStringLiteral("update_overlay_") + QString::fromLatin1(c.name).replace(' ', '_'));
+            gallery(QStringLiteral("orchestrator_overlay_") + QString::fromLatin1(c.name).replace(' ', '_'));
             // The barrier swallows taps meant for the page below.
-            QTest::mouseClick(page->overlay(), Qt::LeftButton, {}, QPoint(5, 5));
-            EXPECT_TRUE(page->overlay()->isVisible());
+            QTest::mouseClick(current->overlay(), Qt::LeftButton, {}, QPoint(5, 5));
+            EXPECT_TRUE(current->overlay()->isVisible());
         }
 
         gate->open();
         ASSERT_TRUE(reach(Phase::summary));
-        EXPECT_FALSE(page->overlay()->isVisible());
+        EXPECT_FALSE(current->overlay()->isVisible());
         // However often the start-up state changed, the user's presets were queued once.
         startup->toggleOverlay();
         startup->toggleOverlay();
@@ -403,20 +414,71 @@ TEST_F(UpdateOrchestratorPageTest, TheOverlayShowsWhenWantedAndOnlyWhileSomethin
         bloc->add(FinishUpdateOrchestrationEvent());
         ASSERT_TRUE(reach(Phase::completed));
         delete page;
-        page = nullptr;
         gate = std::make_shared<ResponseGate>();
         if (startup->state().overlayVisible()) {
             startup->toggleOverlay();
         }
-        if (c.demo) {
-            demoMode->add(DemoDisableRequested());
-            ASSERT_TRUE(
-                runUntil([&demoMode] { return std::holds_alternative<DemoDisabled>(demoMode->state()); }));
-        }
-        Util::setDeveloperModeSource(previousSource);
     }
-    demoMode->close();
     BlocBase::setObserver(nullptr);
+}
+
+TEST_F(UpdateOrchestratorPageTest, AFirstInstallationRunsFromTheWelcomePageToHome)
+{
+    startUp(false);
+    ASSERT_EQ(startup->state().isFirstInstallation(), true);
+    const QList<qint64> ids { 60, 61, 62, 63, 64 };
+    own(packages(ids, { 60 }));
+    open();
+    ASSERT_TRUE(reach(Phase::download));
+    ASSERT_TRUE(runUntil([this] { return current->findChild<WelcomePage*>() != nullptr; }));
+    gallery(QStringLiteral("orchestrator_run_1_welcome"));
+
+    tap(current->findChild<WelcomePage*>()->downloadButton());
+    ASSERT_TRUE(runUntil([this] {
+        return layer()->topRoute() && qobject_cast<TermsDialog*>(layer()->topRoute()->content());
+    }));
+    gallery(QStringLiteral("orchestrator_run_2_terms"));
+    tap(labelled(layer()->topRoute(), QStringLiteral("ACCEPT & CONTINUE")));
+
+    // Batches of four: the fifth package waits for the gated first one.
+    ASSERT_TRUE(runUntil([this] {
+        const QList<DownloadTask> tasks = downloadBloc->state().tasks();
+        return tasks.size() == 5 && std::count_if(tasks.cbegin(), tasks.cend(), [](const DownloadTask& task) {
+            return std::holds_alternative<DownloadCompleted>(task);
+        }) == 3;
+    }));
+    EXPECT_TRUE(std::holds_alternative<DownloadQueued>(downloadBloc->state().tasks().at(4)));
+    EXPECT_TRUE(host.requestsTo(QStringLiteral("/p64")).isEmpty());
+    EXPECT_EQ(current->phaseView(), View::download);
+    EXPECT_TRUE(current->overlay()->isVisible());
+    EXPECT_EQ(current->overlay()->progressLabel()->text(), QStringLiteral("60.0% downloaded"));
+    gallery(QStringLiteral("orchestrator_run_3_progress"));
+
+    gate->open();
+    ASSERT_TRUE(reach(Phase::summary));
+    EXPECT_EQ(installs.added.size(), 1);
+    EXPECT_EQ(installs.added.value(0).size(), 5);
+    ASSERT_TRUE(runUntil([this] { return startup->state().isFirstInstallation() == false; }));
+    EXPECT_TRUE(Preferences::instance().hasInstalledOnce());
+    EXPECT_EQ(current->phaseView(), View::summary);
+    gallery(QStringLiteral("orchestrator_run_4_summary"));
+
+    auto* close = current->findChild<ButtonBase*>(QStringLiteral("menu_content_update_close_button_key"));
+    tap(close);
+    ASSERT_TRUE(reach(Phase::completed));
+    EXPECT_EQ(navigator->routes, QStringList { "/" });
+    EXPECT_EQ(phases,
+        (QList<Phase> { Phase::checkingPlan, Phase::download, Phase::install, Phase::summary, Phase::loading,
+            Phase::completed }));
+
+    // The next run is no first installation: the ordinary confirmation asks.
+    delete page;
+    open();
+    ASSERT_TRUE(reach(Phase::download));
+    ASSERT_TRUE(runUntil([this] { return downloadBloc->state().phase() == DownloadPhase::confirmation; }));
+    EXPECT_EQ(current->findChild<WelcomePage*>(), nullptr);
+    EXPECT_NE(labelled(current, QStringLiteral("Update")), nullptr);
+    gallery(QStringLiteral("orchestrator_run_5_next_confirmation"));
 }
 
 } // namespace

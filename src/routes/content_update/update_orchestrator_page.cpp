@@ -19,6 +19,9 @@
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "core/navigation/i_navigator.h"
+#include "routes/content_update/download_page.h"
+#include "routes/content_update/install_summary_page.h"
+#include "routes/content_update/install_update_page_v2.h"
 #include "routes/content_update/update_tutorial_overlay.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/instance_cache/instance_cache.h"
@@ -85,18 +88,20 @@ bool wrapsNoInternet(const SRNetworkException& network)
     }
 }
 
-QCoro::Task<void> addFreshStart(std::shared_ptr<UpdateOrchestrationBloc> orchestration)
+QCoro::Task<bool> addFreshStart(std::shared_ptr<UpdateOrchestrationBloc> orchestration)
 {
     orchestration->add(StartUpdateOrchestrationEvent());
-    co_return;
+    co_return true;
 }
 
 // A retried run is a whole new run, without the preset or plan the page was opened with.
 QCoro::Task<void> retryRun(std::shared_ptr<UpdateOrchestrationBloc> orchestration)
 {
     SRRetryHandler retry;
-    co_await retry.tryAction<void>(
+    // A value, not void: GCC 12 destroys the awaited task twice in a void "co_return co_await".
+    auto started = retry.tryAction<bool>(
         [orchestration] { return addFreshStart(orchestration); }, std::chrono::seconds(1));
+    co_await std::move(started);
 }
 
 // The alerts leave closing to their caller on "Continue" and "Cancel".
@@ -140,10 +145,8 @@ void OverlayEyeToggle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRectF icon(12, 12, 24, 24);
-    painter.setFont(AppIcons::materialFont(24));
-    painter.setPen(Qt::white);
-    // Material Icons "visibility_off" and "visibility".
-    painter.drawText(icon, Qt::AlignCenter, QString(QChar(m_on ? 0xe8f5 : 0xe8f4)));
+    AppIcons::paintGlyph(
+        painter, icon, m_on ? QStringLiteral("visibility_off") : QStringLiteral("visibility"), Qt::white);
 }
 
 UpdateOrchestratorPage::UpdateOrchestratorPage(std::shared_ptr<const AppScope> scope,
@@ -280,8 +283,21 @@ void UpdateOrchestratorPage::showPhase(UpdateOrchestrationPhase phase)
         m_phasePage->deleteLater();
     }
     m_phaseView = view;
-    // The download, install and summary pages come with their own change.
-    m_phasePage = new LoadingIndicator(m_phaseSlot->parentWidget());
+    QWidget* slot = m_phaseSlot->parentWidget();
+    switch (view) {
+    case PhaseView::download:
+        m_phasePage = new DownloadPage(m_scope, Util::isDeveloper() ? kDeveloperBatchSize : kBatchSize, slot);
+        break;
+    case PhaseView::install:
+        m_phasePage = new InstallUpdatePageV2(m_scope, slot);
+        break;
+    case PhaseView::summary:
+        m_phasePage = new InstallSummaryPage(m_scope, slot);
+        break;
+    case PhaseView::loading:
+        m_phasePage = new LoadingIndicator(slot);
+        break;
+    }
     m_phaseSlot->addWidget(m_phasePage);
 }
 

@@ -9,6 +9,7 @@
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/painting/blur.h"
+#include "routes/content_update/content_update_widgets.h"
 
 #include <QImage>
 #include <QLabel>
@@ -118,32 +119,6 @@ QString UpdateProgress::text() const
     return QString::number(value * 100, 'f', 1) + QStringLiteral("% ") + word;
 }
 
-UpdateProgressBar::UpdateProgressBar(QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("update_overlay_progress"));
-    setFixedHeight(4);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void UpdateProgressBar::setValue(double value)
-{
-    const double clamped = std::clamp(value, 0.0, 1.0);
-    if (clamped != m_value) {
-        m_value = clamped;
-        update();
-    }
-}
-
-void UpdateProgressBar::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    QColor track = AccentColors::color1;
-    track.setAlphaF(0.24F);
-    painter.fillRect(rect(), track);
-    painter.fillRect(QRectF(0, 0, width() * m_value, height()), AccentColors::color1);
-}
-
 UpdateTutorialOverlay::UpdateTutorialOverlay(StartupCubit& startup, UpdateOrchestrationBloc& orchestration,
     DownloadBloc& downloads, InstallQueue& installs, DemoModeBloc* demoMode,
     std::shared_ptr<ITutorialViewerFactory> viewerFactory, QWidget* parent)
@@ -155,7 +130,7 @@ UpdateTutorialOverlay::UpdateTutorialOverlay(StartupCubit& startup, UpdateOrches
     , m_demoMode(demoMode)
     , m_viewerFactory(std::move(viewerFactory))
     , m_card(new OverlayCard(this))
-    , m_bar(new UpdateProgressBar(m_card))
+    , m_bar(new LinearProgressBar(0, m_card))
     , m_label(dialogText(QString(), 16, QFont::Normal, Qt::AlignCenter, Qt::PlainText, m_card))
 {
     setObjectName(QStringLiteral("update_tutorial_overlay"));
@@ -211,13 +186,26 @@ void UpdateTutorialOverlay::refresh()
             static_cast<QVBoxLayout*>(m_card->layout())->insertWidget(0, m_viewer);
         }
     }
-    m_bar->setValue(progress->value);
+    showProgress(progress->value);
     if (const QString text = progress->text(); text != m_label->text()) {
         m_label->setText(text);
     }
     placeViewer();
     show();
     raise();
+}
+
+void UpdateTutorialOverlay::showProgress(double value)
+{
+    if (m_bar->value() == value) {
+        return;
+    }
+    // The bar is drawn for one value; a new value gets a new bar in its place.
+    auto* column = static_cast<QVBoxLayout*>(m_card->layout());
+    auto* bar = new LinearProgressBar(value, m_card);
+    column->insertWidget(column->indexOf(m_bar), bar);
+    delete m_bar;
+    m_bar = bar;
 }
 
 int UpdateTutorialOverlay::viewerHeight() const

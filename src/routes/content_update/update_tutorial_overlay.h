@@ -18,6 +18,7 @@ namespace sonorell {
 
 class DemoModeBloc;
 class DownloadBloc;
+class LinearProgressBar;
 class StartupCubit;
 class UpdateOrchestrationBloc;
 
@@ -33,24 +34,6 @@ struct UpdateProgress {
         UpdateOrchestrationPhase phase, const DownloadState& downloads, const InstallState& installs);
     // "37.5% downloaded"
     QString text() const;
-};
-
-// A thin linear bar of a value from 0 to 1 in the accent colour.
-class UpdateProgressBar : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit UpdateProgressBar(QWidget* parent = nullptr);
-
-    double value() const { return m_value; }
-    void setValue(double value);
-    QSize sizeHint() const override { return { 200, 4 }; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    double m_value = 0;
 };
 
 // Lies over the update pages while a first installation or a demo (or a developer who asked for
@@ -69,7 +52,7 @@ public:
     bool isDemo() const;
     QWidget* card() const { return m_card; }
     QWidget* viewer() const { return m_viewer; }
-    UpdateProgressBar* progressBar() const { return m_bar; }
+    LinearProgressBar* progressBar() const { return m_bar; }
     QLabel* progressLabel() const { return m_label; }
 
 protected:
@@ -80,6 +63,7 @@ protected:
 
 private:
     void refresh();
+    void showProgress(double value);
     void placeViewer();
     int viewerHeight() const;
 
@@ -92,7 +76,7 @@ private:
     QWidget* m_card;
     QPointer<QWidget> m_viewer;
     std::optional<TutorialType> m_viewerType;
-    UpdateProgressBar* m_bar;
+    LinearProgressBar* m_bar;
     QLabel* m_label;
     // The user's own presets are queued for installation once per life of the page.
     bool m_userPresetsQueued = false;
