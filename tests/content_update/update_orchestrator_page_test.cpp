@@ -166,6 +166,7 @@ TEST_F(UpdateOrchestratorPageTest, EachPhaseShowsItsPageAndEndedPhasesKeepTheLas
     });
     holdInDownloadProgress(planned);
     EXPECT_EQ(current->phaseView(), View::download);
+    EXPECT_EQ(bloc->presetProductionCode(), QStringLiteral("P-1")) << "started from idle";
     downloadBloc->add(MoveToBackground());
     ASSERT_TRUE(reach(Phase::backgroundDownload));
     EXPECT_EQ(navigator->routes, QStringList { "/" });
