@@ -1,5 +1,7 @@
 #include "common/widgets/tabs/page_view.h"
 
+#include "common/widgets/slider/sr_slider.h"
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QMouseEvent>
@@ -101,12 +103,16 @@ void PageView::endScroll()
     }
 }
 
-bool PageView::eventFilter(QObject*, QEvent* event)
+bool PageView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ChildAdded) {
         if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
             child->installEventFilter(this);
         }
+        return false;
+    }
+    // A slider's own horizontal drag wins over turning the page.
+    if (event->type() == QEvent::MouseButtonPress && qobject_cast<SRSlider*>(watched) != nullptr) {
         return false;
     }
     return handleMouse(event);
