@@ -1,8 +1,6 @@
 #pragma once
 
-#include "support/added_events.h"
-#include "support/soundboard_fixture.h"
-#include "support/usage_recorder.h"
+#include "soundboard_buttons/sector_button_fixture.h"
 #include "support/virtual_animation_clock.h"
 
 #include "common/blocs/page_view/page_view_cubit.h"
@@ -22,73 +20,20 @@
 
 namespace sonorell::testing {
 
-// The edit-mode holder the panel sends to: entering edits a copy of the board's preset, a
-// removed slot changes it, a rename renames its sounds page, leaving drops the copy.
-class ScriptedEditMode : public Bloc<EditModeEvents, EditModeState, StatePublishing::distinct> {
-public:
-    explicit ScriptedEditMode(Preset preset)
-        : Bloc("EditModeBloc", EditModeState())
-        , m_preset(std::move(preset))
-    {
-        on<EditModeSet>([this](const EditModeSet&, Emit& emit) -> QCoro::Task<void> {
-            EditModeState next;
-            if (!state().isEditMode) {
-                next.isEditMode = true;
-                next.oldPreset = m_preset;
-                next.newPreset = m_preset;
-            }
-            emit(next);
-            co_return;
-        });
-        on<EditModeSavePressed>([](const EditModeSavePressed&, Emit&) -> QCoro::Task<void> { co_return; });
-        on<EditModeSlotRemoved>([this](const EditModeSlotRemoved& event, Emit& emit) -> QCoro::Task<void> {
-            std::vector<LocalConfig> locals = state().newPreset->data().locals();
-            std::erase_if(
-                locals, [&](const LocalConfig& local) { return local.buttonIndex() == event.buttonIndex; });
-            emit(state().copyWith({ .newPreset = state().newPreset->copyWith({ .locals = locals }) }));
-            co_return;
-        });
-        on<EditModeSoundPanelRenamed>(
-            [this](const EditModeSoundPanelRenamed& event, Emit& emit) -> QCoro::Task<void> {
-                emit(state().copyWith(
-                    { .newPreset = state().newPreset->copyWith({ .soundPanelName = event.name }) }));
-                co_return;
-            });
-    }
-
-    // A state as the real holder would publish it.
-    void show(EditModeState next) { publish(std::move(next)); }
-
-private:
-    Preset m_preset;
-};
-
 template <typename T> std::shared_ptr<T> borrowed(T& object)
 {
     return std::shared_ptr<T>(std::shared_ptr<void>(), &object);
 }
 
-// The real soundboard body with its control panel over the installed board, in a window of the
-// test's size; every added event and usage event is recorded.
-class ControlPanelFixture : public SoundboardFixture {
+// The real soundboard body with its control panel over the installed board, with the real
+// edit-mode and universe holders, in a window of the test's size; every added event and usage
+// event is recorded.
+class ControlPanelFixture : public SectorButtonFixture {
 protected:
-    void SetUp() override
-    {
-        SoundboardFixture::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        m_usage = std::make_shared<RecordingApplication>();
-        UsageTracker::instance().registerApplication(m_usage);
-        BlocBase::setObserver(m_added);
-    }
-
     void TearDown() override
     {
         m_window.reset();
-        m_editing.close();
-        BlocBase::setObserver(nullptr);
-        SoundboardFixture::TearDown();
+        SectorButtonFixture::TearDown();
     }
 
     std::shared_ptr<AppScope> makeScope()
@@ -96,15 +41,17 @@ protected:
         auto scope = std::make_shared<AppScope>();
         scope->provide(std::make_shared<SoundboardAppInputs>(appInputs()));
         scope->provide(
-            std::make_shared<SoundboardScreenInputs>(SoundboardScreenInputs { .editMode = m_editing,
+            std::make_shared<SoundboardScreenInputs>(SoundboardScreenInputs { .editMode = *m_editModeBloc,
                 .soundPlaybackSelection = m_soundPlaybackSelection,
                 .currentPlayingSoundList = m_currentPlayingSoundList,
                 .musicInfoDisplay = m_musicInfoDisplay }));
         scope->provide(borrowed(*m_assetMetadata));
         scope->provide(borrowed(*m_audioService));
         scope->provide(m_pageView);
-        scope->provide<Bloc<EditModeEvents, EditModeState, StatePublishing::distinct>>(borrowed(m_editing));
-        scope->provide<StateHolder<UniverseStates>>(borrowed(m_universe));
+        scope->provide(borrowed(m_soundPlaybackSelection));
+        scope->provide(borrowed(m_currentPlayingSoundList));
+        scope->provide(m_editModeBloc);
+        scope->provide(m_universe);
         scope->provide<IAssetFileManager>(m_assets);
         return scope;
     }
@@ -137,11 +84,9 @@ protected:
         return *(index == 0 ? pages->locationsPage() : pages->soundsPage())->current();
     }
 
-    void editing(std::function<void(EditModeState&)> change)
+    void toggleEditMode()
     {
-        EditModeState state = m_editing.state();
-        change(state);
-        m_editing.show(state);
+        m_editModeBloc->add(EditModeSet());
         tests::drainEvents();
     }
 
@@ -177,11 +122,6 @@ protected:
     // Page turns and slides run on virtual time; the page holder's controller is made on it too.
     tests::VirtualAnimationClock m_animation;
     std::shared_ptr<PageViewCubit> m_pageView = std::make_shared<PageViewCubit>();
-    ScriptedEditMode m_editing { m_preset };
-    soundboard::StateSource<UniverseStates> m_universe { "UniverseBloc",
-        UniverseSelectedState(std::make_shared<const UniverseList>(), m_preset.universe()) };
-    std::shared_ptr<tests::AddedEvents> m_added = std::make_shared<tests::AddedEvents>();
-    std::shared_ptr<RecordingApplication> m_usage;
     std::unique_ptr<QWidget> m_window;
     SoundboardBody* m_board = nullptr;
 };

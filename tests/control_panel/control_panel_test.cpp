@@ -18,6 +18,7 @@
 #include "common/widgets/modal/modal_route.h"
 #include "common/widgets/slider/sr_slider.h"
 #include "common/widgets/tabs/my_tab_bar.h"
+#include "common/widgets/tabs/page_view.h"
 #include "features/soundboard/blocs/combat/combat_bloc.h"
 #include "features/soundboard/blocs/global_selection/global_selection_bloc.h"
 #include "features/soundboard/blocs/situation_cubits.h"
@@ -30,6 +31,7 @@
 #include "support/offscreen_render.h"
 
 #include <QLineEdit>
+#include <QPainter>
 
 namespace sonorell::testing {
 namespace {
@@ -72,6 +74,21 @@ protected:
         settle();
     }
 
+    // A picture at the icon path of the board's global.
+    void placeIcon(int index)
+    {
+        const GlobalList& globals = m_facade->globalRepository()->globals();
+        ASSERT_GT(globals.size(), index);
+        const QString icon = waitForTask(m_assets->createFile(globals[index]->iconPath()));
+        QImage picture(40, 40, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRect(4, 4, 32, 32));
+        painter.end();
+        ASSERT_TRUE(picture.save(icon, "PNG"));
+    }
+
     static bool shown(QWidget* widget) { return widget != nullptr && widget->isVisible(); }
 
     AppSwitches m_savedSwitches = appSwitches();
@@ -79,12 +96,31 @@ protected:
 
 TEST_F(ControlPanelTest, EveryKeyOfThePanelIsThere)
 {
+    placeIcon(0);
     show({ 1280, 800 });
-    for (const char* key : { "location_and_sound_tab_key", "sound_tab_key", "scene_button_key",
-             "edit_mode_button_key", "volume_mixer_button_key" }) {
-        EXPECT_NE(panel().findChild<QWidget*>(QString::fromLatin1(key)), nullptr) << key;
+    QStringList keys { QStringLiteral("location_and_sound_tab_key"), QStringLiteral("sound_tab_key"),
+        QStringLiteral("scene_button_key"), QStringLiteral("edit_mode_button_key"),
+        QStringLiteral("volume_mixer_button_key") };
+    for (const char* p :
+        { "north", "north_east", "east", "south_east", "south", "south_west", "west", "north_west" }) {
+        keys << QStringLiteral("local_ambience_button_%1_key").arg(QLatin1String(p))
+             << QStringLiteral("sound_button_outer_%1_key").arg(QLatin1String(p));
     }
-    editing([](EditModeState& state) { state.isEditMode = true; });
+    for (const char* p : { "north", "east", "south", "west" }) {
+        keys << QStringLiteral("sound_button_inner_%1_key").arg(QLatin1String(p));
+    }
+    for (const char* s : { "relaxed", "action", "suspense" }) {
+        keys << QStringLiteral("situation_button_%1_key").arg(QLatin1String(s));
+    }
+    for (const QString& key : keys) {
+        EXPECT_NE(panel().findChild<QWidget*>(key), nullptr) << key.toStdString();
+    }
+    panel().bottomSheet()->sheet()->showBottomSheet();
+    settle();
+    for (const char* key : { "global_ambiences_icon_0_key", "global_ambiences_button_0_key" }) {
+        EXPECT_NE(m_window->findChild<QWidget*>(QString::fromLatin1(key)), nullptr) << key;
+    }
+    toggleEditMode();
     EXPECT_TRUE(shown(page(0).findChild<QWidget*>(QStringLiteral("cancel_edit_mode_button_key"))));
     // The panel fills the area the body leaves for it, below the transport bar.
     EXPECT_EQ(panel().parentWidget(), m_board->controlPanelArea());
@@ -133,18 +169,21 @@ TEST_F(ControlPanelTest, CornersThroughARoundOfEditing)
 
     press(*corners.editButton());
     EXPECT_EQ(added(QStringLiteral("EditModeBloc:EditModeSet")), 1);
-    ASSERT_TRUE(m_editing.state().isEditMode);
+    ASSERT_TRUE(m_editModeBloc->state().isEditMode);
     expectCorners(false, true, false, false, true);
     EXPECT_EQ(corners.saveGap()->width(), 48);
 
-    m_editing.add(EditModeSlotRemoved(PanelType::main, 1));
+    m_editModeBloc->add(EditModeSlotRemoved(PanelType::main, 1));
     tests::drainEvents();
     expectCorners(false, true, false, true, false);
     press(*corners.saveButton());
     EXPECT_EQ(added(QStringLiteral("EditModeBloc:EditModeSavePressed")), 1);
 
+    // Leaving with unsaved changes asks first.
+    m_dialogs.quitAnswer = true;
     press(*corners.cancelButton());
     EXPECT_EQ(added(QStringLiteral("EditModeBloc:EditModeSet")), 2);
+    EXPECT_EQ(m_dialogs.quitDialogs, 1);
     expectCorners(true, false, true, false, false);
 }
 
@@ -231,10 +270,16 @@ TEST_F(ControlPanelTest, TitlesFollowThePresetAndTheEditedPreset)
             state.isEditMode = true;
             state.oldPreset = state.newPreset = m_preset.copyWith({ .soundPanelName = *c.soundPanel });
         }
-        m_editing.show(state);
-        show({ 1280, 800 });
-        EXPECT_EQ(panel().tabBar()->firstTitle(), c.first) << c.name;
-        EXPECT_EQ(panel().tabBar()->secondTitle()->text(), c.second) << c.name;
+        // Any holder of edit-mode states serves the titles.
+        m_editMode.emitState(state);
+        tests::drainEvents();
+        auto scope = std::make_shared<AppScope>();
+        scope->provide(std::make_shared<SoundboardAppInputs>(appInputs()));
+        scope->provide(std::make_shared<SoundboardScreenInputs>(screenInputs()));
+        scope->provide(m_pageView);
+        ControlPanelTabBar bar(scope);
+        EXPECT_EQ(bar.firstTitle(), c.first) << c.name;
+        EXPECT_EQ(bar.secondTitle()->text(), c.second) << c.name;
     }
 }
 
@@ -248,9 +293,8 @@ TEST_F(ControlPanelTest, SoundsTitleEditableOnlyInEditModeOnTheSoundsPageOneEven
         bool icon;
     };
     for (const Case& c : { Case { false, 1, false }, Case { true, 0, false }, Case { true, 1, true } }) {
-        if (m_editing.state().isEditMode != c.editMode) {
-            m_editing.add(EditModeSet());
-            tests::drainEvents();
+        if (m_editModeBloc->state().isEditMode != c.editMode) {
+            toggleEditMode();
         }
         turnTo(c.page);
         EXPECT_EQ(title->showsIcon(), c.icon) << c.editMode << ' ' << c.page;
@@ -261,7 +305,7 @@ TEST_F(ControlPanelTest, SoundsTitleEditableOnlyInEditModeOnTheSoundsPageOneEven
     QTest::keyClicks(title->field(), QStringLiteral("Boom"));
     tests::drainEvents();
     EXPECT_EQ(added(QStringLiteral("EditModeBloc:EditModeSoundPanelRenamed")), 4);
-    EXPECT_EQ(m_editing.state().newPreset->data().soundPanelName(), QStringLiteral("Boom"));
+    EXPECT_EQ(m_editModeBloc->state().newPreset->data().soundPanelName(), QStringLiteral("Boom"));
     EXPECT_EQ(title->field()->text(), QStringLiteral("Boom"));
 }
 
@@ -299,7 +343,7 @@ TEST_F(ControlPanelTest, EditModeDimsThePlayingControlsWhileTabsAndPagesWork)
     show({ 1280, 800 });
     int reports = 0;
     const BlocBase::Subscription counting = m_pageView->listen([&reports](int) { ++reports; });
-    editing([](EditModeState& state) { state.isEditMode = true; });
+    toggleEditMode();
 
     const SoundboardComponents& components = panel().components();
     for (QWidget* dimmed : { components.intensitySliderView.data(), components.moodSliderView.data(),
@@ -331,9 +375,23 @@ TEST_F(ControlPanelTest, EditModeDimsThePlayingControlsWhileTabsAndPagesWork)
     EXPECT_EQ(m_pageView->state(), 0);
     EXPECT_EQ(reports, 2);
 
-    editing([](EditModeState& state) { state.isEditMode = false; });
+    toggleEditMode();
     press(*page(0).sceneButton());
     EXPECT_EQ(m_usage->record.filter(QStringLiteral("ScenesList")).size(), 1);
+}
+
+TEST_F(ControlPanelTest, ABoardMadeAgainOpensAtThePageTheHolderKeeps)
+{
+    show({ 1280, 800 });
+    turnTo(1);
+    ASSERT_EQ(m_pageView->state(), 1);
+    show({ 1280, 800 });
+    EXPECT_EQ(panel().pageView()->pageView()->currentPage(), 1);
+    EXPECT_EQ(panel().tabBar()->tabBar()->currentIndex(), 1);
+    EXPECT_EQ(panel().pageView()->soundsPage()->geometry().left(), 0);
+    turnTo(0);
+    EXPECT_EQ(m_pageView->state(), 0);
+    EXPECT_EQ(panel().pageView()->locationsPage()->geometry().left(), 0);
 }
 
 // The globals of the installed board, with one of another universe put first.
@@ -449,13 +507,10 @@ TEST_F(ControlPanelTest, Gallery)
                  Shot { "locations_374x900", { 374, 900 }, 0, false, false },
                  Shot { "sounds_768x1024", { 768, 1024 }, 1, false, false },
              }) {
-            EditModeState state;
-            state.isEditMode = shot.edit;
-            if (shot.edit) {
-                state.oldPreset = state.newPreset = m_preset;
-            }
-            m_editing.show(state);
             show(shot.window);
+            if (m_editModeBloc->state().isEditMode != shot.edit) {
+                toggleEditMode();
+            }
             turnTo(shot.page);
             if (shot.sheet) {
                 panel().bottomSheet()->sheet()->showBottomSheet();

@@ -28,7 +28,10 @@ void PageView::setController(PageController* controller)
     if (m_controller) {
         connect(m_controller, &PageController::offsetChanged, this, &PageView::onOffsetChanged);
         connect(m_controller, &PageController::animationEnded, this, &PageView::endScroll);
-        m_controller->setViewport(width(), static_cast<int>(m_pages.size()));
+        // Without pages a viewport would clamp away the page the controller opens at.
+        if (!m_pages.empty()) {
+            m_controller->setViewport(width(), static_cast<int>(m_pages.size()));
+        }
         m_currentPage = m_controller->nearestPage();
     }
     layoutPages();
@@ -44,6 +47,7 @@ void PageView::setPages(const std::vector<QWidget*>& pages)
     }
     if (m_controller) {
         m_controller->setViewport(width(), static_cast<int>(m_pages.size()));
+        m_currentPage = m_controller->nearestPage();
     }
     layoutPages();
 }

@@ -29,6 +29,11 @@
 #include "features/soundboard/view/global_ambience_slider_view.h"
 #include "features/soundboard/view/intensity_controls_view.h"
 #include "features/soundboard/view/moods_controls_view.h"
+#include "features/soundboard/view/sector_button_context.h"
+#include "features/soundboard/view/sector_button_factories.h"
+#include "features/soundboard/view/soundboard_local_button.h"
+#include "features/soundboard/view/soundboard_situation_button.h"
+#include "features/soundboard/view/soundboard_sound_button.h"
 #include "features/soundboard/view/slider_style.h"
 #include "features/soundboard/view/soundboard_components.h"
 #include "features/soundboard/view/soundboard_control_panel_view.h"
@@ -39,6 +44,8 @@
 #include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace sonorell {
 
@@ -204,11 +211,35 @@ ControlPanelPageView::ControlPanelPageView(std::shared_ptr<const AppScope> scope
     const auto screen = requiredInput<SoundboardScreenInputs>(*scope, "SoundboardScreenInputs");
     const auto skin = findHolder<SkinBloc, StateHolder<SkinStates>>(*scope);
 
-    // WHEEL SLOT: the location, situation and sound buttons come from the button factories, made
-    // once per page view, once they have landed; until then the wheels show their empty sectors.
-    auto* locationsWheel
-        = new SoundboardMainControlPanelView(nullptr, nullptr, nullptr, screen->editMode, *skin);
-    auto* soundsWheel = new SoundboardSoundControlPanelView(nullptr, nullptr, screen->editMode, *skin);
+    // The three factories are made once per page view and serve both wheels' buttons. A screen
+    // that offers no edit-mode holder gets the wheels without buttons rather than no board.
+    WheelButtonMaker makeLocation;
+    WheelButtonMaker makeSituation;
+    WheelButtonMaker makeSound;
+    WheelCenterMaker makeMusicList;
+    WheelCenterMaker makeSoundList;
+    try {
+        const std::shared_ptr<const SectorButtonContext> context = SectorButtonContext::fromScope(scope);
+        const auto locations
+            = std::make_shared<LocalButtonFactory>(context, std::make_shared<LocalButtonMapper>());
+        const auto situations
+            = std::make_shared<SituationButtonFactory>(context, std::make_shared<SituationButtonMapper>());
+        const auto sounds
+            = std::make_shared<SoundButtonFactory>(context, std::make_shared<SoundButtonMapper>());
+        makeLocation
+            = [locations](int index, const QString& key) { return locations->createButton(index, key); };
+        makeSituation
+            = [situations](int index, const QString& key) { return situations->createButton(index, key); };
+        makeSound = [sounds](int index, const QString& key) { return sounds->createButton(index, key); };
+        makeMusicList = [locations] { return locations->createCenterButton(); };
+        makeSoundList = [sounds] { return sounds->createCenterButton(); };
+    } catch (const std::invalid_argument& missing) {
+        qWarning("Control panel without wheel buttons: %s", missing.what());
+    }
+    auto* locationsWheel = new SoundboardMainControlPanelView(
+        makeLocation, makeSituation, makeMusicList, screen->editMode, *skin);
+    auto* soundsWheel
+        = new SoundboardSoundControlPanelView(makeSound, makeSoundList, screen->editMode, *skin);
 
     m_locations = new SoundboardControlPanelView(scope, PageKey::locationAndSituation, locationsWheel);
     m_sounds = new SoundboardControlPanelView(scope, PageKey::sounds, soundsWheel);
