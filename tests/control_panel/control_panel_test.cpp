@@ -489,6 +489,7 @@ TEST_F(ControlPanelTest, IndicatorDotPaintedInTheSkinlessColour)
 
 TEST_F(ControlPanelTest, Gallery)
 {
+    placeIcon(0);
     struct Shot {
         const char* name;
         QSize window;

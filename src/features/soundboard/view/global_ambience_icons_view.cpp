@@ -102,7 +102,8 @@ void GlobalAmbienceIconsView::rebuild()
 
 double GlobalAmbienceIconsView::cellAspectRatio(double availableWidth) const
 {
-    const int screenHeight = ResponsiveBuilder::windowSize(this).height();
+    const int screenHeight
+        = ResponsiveBuilder::windowSize(m_screenReference ? m_screenReference.data() : this).height();
     if (screenHeight <= 0) {
         return 1;
     }
@@ -118,13 +119,17 @@ int GlobalAmbienceIconsView::heightForWidth(int width) const
 
 QSize GlobalAmbienceIconsView::sizeHint() const
 {
-    const int width = 300;
+    // As wide as the sheet within its insets, before the sheet has laid it out.
+    const QWidget* reference = m_screenReference ? m_screenReference.data() : this;
+    const int width = std::max(100, ResponsiveBuilder::windowSize(reference).width() - 50);
     return { width, heightForWidth(width) };
 }
 
 void GlobalAmbienceIconsView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // All rows keep their height; a room too small for them scrolls.
+    setMinimumHeight(heightForWidth(width()));
     layOutCells();
 }
 

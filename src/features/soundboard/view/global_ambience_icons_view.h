@@ -4,6 +4,7 @@
 #include "utils/bloc/state_holder.h"
 #include "utils/instance_cache/app_scope.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -33,6 +34,9 @@ public:
     GlobalAmbienceIconButton* buttonAt(int index) const;
     // Width to height of a cell: never below 1, wider when the grid is wide for the screen.
     double cellAspectRatio(double availableWidth) const;
+    // The widget whose window counts as the screen; the grid itself when none is given. A sheet
+    // builds the grid before it shows it in the window.
+    void setScreenReference(QWidget* reference) { m_screenReference = reference; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -50,6 +54,7 @@ private:
     std::shared_ptr<IGlobalAssetMetadataRepository> m_repository;
     std::shared_ptr<const StateHolder<UniverseStates>> m_universe;
     std::vector<QWidget*> m_cells;
+    QPointer<QWidget> m_screenReference;
 };
 
 } // namespace sonorell

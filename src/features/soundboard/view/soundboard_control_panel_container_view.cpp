@@ -43,6 +43,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -63,6 +64,27 @@ public:
         : StateHolder<SkinStates>(SkinBloc::kTypeName, SkinInitialState())
     {
     }
+};
+
+// The sheet's grid, scrolled where the sheet offers less room than its rows take.
+class GridScroller : public QScrollArea {
+public:
+    explicit GridScroller(GlobalAmbienceIconsView* grid)
+        : m_grid(grid)
+    {
+        setObjectName(QStringLiteral("global_ambience_icons_scroller"));
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setWidgetResizable(true);
+        viewport()->setAutoFillBackground(false);
+        setWidget(grid);
+        grid->setAutoFillBackground(false);
+    }
+
+    QSize sizeHint() const override { return m_grid->sizeHint(); }
+
+private:
+    GlobalAmbienceIconsView* m_grid;
 };
 
 template <typename T> std::shared_ptr<T> borrowed(T& object)
@@ -378,10 +400,12 @@ void SoundboardControlPanelContainerView::makeComponents()
 
     // The sheet's views are made for each opening; the scope keeps what they read alive.
     std::shared_ptr<const AppScope> scope = m_scope;
-    m_components->globalAmbienceIconsView = [scope] {
+    QPointer<QWidget> panel(this);
+    m_components->globalAmbienceIconsView = [scope, panel]() -> QWidget* {
         auto* view = new GlobalAmbienceIconsView(scope);
         view->setObjectName(QStringLiteral("globalAmbienceIconsView"));
-        return view;
+        view->setScreenReference(panel);
+        return new GridScroller(view);
     };
     m_components->globalAmbienceSliderView = [scope]() -> QWidget* {
         auto* view = new QWidget;
