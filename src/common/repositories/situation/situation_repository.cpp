@@ -74,6 +74,18 @@ void SituationRepository::apply(const std::vector<SituationMappingConfigRef>& ma
     situation(SituationId::combat)->setDisplayName(label(mapping.combat(), kCombatLabel));
 }
 
+QString SituationRepository::builtInLabel(const QString& situationId)
+{
+    const SituationMappingConfig& naming = builtInNaming();
+    if (situationId == situationIdName(SituationId::mystical)) {
+        return naming.mystical();
+    }
+    if (situationId == situationIdName(SituationId::combat)) {
+        return naming.combat();
+    }
+    return naming.relaxed();
+}
+
 SituationRef SituationRepository::situationWithId(const QString& name) const
 {
     return situation(idForName(name));

@@ -20,6 +20,10 @@ public:
     int buttonIndexForSituationId(const QString& name) const override;
     int buttonIndexForSituation(const Situation& situation) const override;
 
+    // The label a situation has before any preset renames it: "Relaxed", "Suspense" or "Action"
+    // for the id texts "relaxed", "mystical" and "combat"; "Relaxed" for any other text.
+    static QString builtInLabel(const QString& situationId);
+
 private:
     // Relaxed "Relaxed", mystical "Suspense", combat "Action".
     static const SituationMappingConfig& builtInNaming();

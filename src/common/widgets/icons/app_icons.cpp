@@ -23,14 +23,20 @@ const QHash<QString, char16_t>& glyphTable()
 {
     static const QHash<QString, char16_t> table {
         { QStringLiteral("book"), 0xe865 },
+        { QStringLiteral("broken_image"), 0xe3ad },
         { QStringLiteral("cancel"), 0xe5c9 },
+        { QStringLiteral("change_history"), 0xe86b },
+        { QStringLiteral("dark_mode"), 0xe51c },
+        { QStringLiteral("drag_handle"), 0xe25d },
         { QStringLiteral("edit"), 0xe3c9 },
         { QStringLiteral("equalizer"), 0xe01d },
+        { QStringLiteral("error"), 0xe000 },
         { QStringLiteral("error_outline"), 0xe001 },
         { QStringLiteral("expand_more"), 0xe5cf },
         { QStringLiteral("highlight_off"), 0xe888 },
         { QStringLiteral("menu_book"), 0xea19 },
         { QStringLiteral("music_note"), 0xe405 },
+        { QStringLiteral("opacity"), 0xe91c },
         { QStringLiteral("pause_circle"), 0xe1a2 },
         { QStringLiteral("pause_circle_filled"), 0xe035 },
         { QStringLiteral("pause_circle_outline"), 0xe036 },
@@ -39,6 +45,10 @@ const QHash<QString, char16_t>& glyphTable()
         { QStringLiteral("play_circle_outline"), 0xe039 },
         { QStringLiteral("save"), 0xe161 },
         { QStringLiteral("search"), 0xe8b6 },
+        { QStringLiteral("settings"), 0xe8b8 },
+        { QStringLiteral("visibility"), 0xe8f4 },
+        { QStringLiteral("wb_sunny"), 0xe430 },
+        { QStringLiteral("wb_twilight"), 0xe1c6 },
     };
     return table;
 }

@@ -1,0 +1,165 @@
+#include "scene_list_fixture.h"
+#include "support/gui/widget_render.h"
+#include "support/offscreen_render.h"
+#include "widgets/dialogs/dialog_test_support.h"
+
+#include "common/utils/util.h"
+#include "common/widgets/dialogs/dialog_title.h"
+#include "features/soundboard/view/scene_list/scene_details_settings_dialog.h"
+#include "features/soundboard/view/scene_list/scene_details_view.h"
+#include "features/soundboard/view/scene_list/scene_list_editor.h"
+#include "features/soundboard/view/scene_list/scene_list_view.h"
+#include "features/soundboard/view/scene_list/triangle_icon.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+using namespace sonorell;
+using namespace sonorell::testing;
+using sonorell::tests::drainDialogEvents;
+
+namespace {
+
+TEST(SceneDetailsTexts, SavedOnFollowsTheLocalesMediumDateAndShortTime)
+{
+    const MicroDateTime time
+        = MicroDateTime::fromDateTime(QDateTime(QDate(2025, 1, 5), QTime(15, 7), Qt::LocalTime));
+    QString text = SceneDetailsView::savedOnText(time, QLocale(QLocale::English, QLocale::UnitedStates));
+    // Newer locale data puts a narrow space before the day period.
+    text.replace(QChar(0x202F), QLatin1Char(' '));
+    EXPECT_EQ(text, QStringLiteral("Saved on Jan 5, 2025 3:07 PM"));
+    EXPECT_EQ(SceneDetailsSettingsDialog::blurStrengthText(3), QStringLiteral("Blur strength (3.0)"));
+}
+
+TEST(TriangleIconTest, DotFollowsTheMixAndCentresLowForAShortPosition)
+{
+    EXPECT_EQ(TriangleIcon::dotCorner(48, { 0.2 }), QPointF(21, 33));
+    EXPECT_EQ(TriangleIcon::dotCorner(48, {}), QPointF(21, 33));
+    // Full music at the top vertex; more global than location to the right.
+    EXPECT_EQ(TriangleIcon::dotCorner(48, { 1, 0, 0 }), QPointF(21, 9));
+    EXPECT_EQ(TriangleIcon::dotCorner(48, { 0, 0, 1 }), QPointF(33, 33));
+    EXPECT_EQ(TriangleIcon::dotCorner(48, { 0, 1, 0 }), QPointF(9, 33));
+
+    TriangleIcon icon(48, { 0.5, 0.5 });
+    const QImage image = tests::renderWidget(icon, QSize(48, 48));
+    EXPECT_EQ(image.pixel(23, 35), TriangleIcon::kDotColor);
+    EXPECT_EQ(image.pixel(21, 33), TriangleIcon::kDotColor);
+    EXPECT_NE(image.pixel(20, 33), TriangleIcon::kDotColor);
+}
+
+class SceneDetailsViewTest : public SceneListFixture {
+protected:
+    SceneDetailsSources sources()
+    {
+        return { m_config, m_facade->locationRepository(), m_facade->globalRepository(), m_files };
+    }
+};
+
+TEST_F(SceneDetailsViewTest, ShowsOnlyTheChosenPartsAndTheLocationOnTheButton)
+{
+    m_config->setShowDetails(true);
+    const SceneConfigRef brawl = sceneNamed(QStringLiteral("Brawl"));
+    SceneDetailsView full(brawl, sources());
+    ASSERT_NE(full.location(), nullptr);
+    EXPECT_EQ(full.location()->text(), QStringLiteral("Name LOC-BATTLE"))
+        << "the name of the alias on button 1";
+    EXPECT_TRUE(full.savedOn()->text().startsWith(QStringLiteral("Saved on ")));
+    EXPECT_NE(full.findChild<TriangleIcon*>(), nullptr);
+    EXPECT_EQ(full.findChildren<SceneValueSlider*>().size(), 2);
+
+    EXPECT_EQ(SceneDetailsView::locationText(*m_facade->locationRepository(), 5), QString())
+        << "no location there";
+
+    m_config->setShowDateTime(false);
+    m_config->setShowTriangle(false);
+    m_config->setShowIntensity(false);
+    SceneDetailsView reduced(brawl, sources());
+    EXPECT_EQ(reduced.savedOn(), nullptr);
+    EXPECT_EQ(reduced.findChild<TriangleIcon*>(), nullptr);
+    ASSERT_EQ(reduced.findChildren<SceneValueSlider*>().size(), 1);
+    EXPECT_EQ(reduced.findChild<SceneValueSlider*>()->label(), QStringLiteral("Globals"));
+}
+
+TEST_F(SceneDetailsViewTest, GlobalIconsOfTheSceneShowTheErrorIconWhenMissing)
+{
+    const GlobalList& globals = m_facade->globalRepository()->globals();
+    ASSERT_FALSE(globals.isEmpty());
+    const QString code = globals.first()->alias().aliasModel().aliasProductionCode();
+    auto scene = std::make_shared<const SceneConfig>(UuidValue(scenes::sceneId(9)), QStringLiteral("Wet"), 0,
+        Parameters({ .globalsProductionCodes = { code, QStringLiteral("GLB-NONE") } }), MicroDateTime::now());
+    SceneDetailsView view(scene, sources());
+    ASSERT_EQ(view.globalIcons().size(), 1) << "only the repository's globals the scene names";
+    tests::drainEvents();
+    // The content folder of the test holds no icons.
+    EXPECT_EQ(view.globalIcons().first()->phase(), SceneGlobalIcon::Phase::failed);
+}
+
+TEST_F(SceneDetailsViewTest, SettingsDialogListsTheRowsInOrderAndSetsAtOnce)
+{
+    SceneDetailsSettingsDialog dialog(m_config);
+    EXPECT_EQ(dialog.dialogTitle()->title(), QStringLiteral("Display Settings"));
+    QStringList labels;
+    for (const QCheckBox* box : dialog.checkBoxes()) {
+        labels << box->text();
+        EXPECT_TRUE(box->isChecked());
+    }
+    EXPECT_EQ(labels,
+        (QStringList { "Creation Date", "Triangle", "Location", "Situation", "Mood", "Location Intensity",
+            "Globals Intensity", "Globals", "Blur background (when transparent)" }));
+    EXPECT_EQ(dialog.blurStrengthLabel()->text(), QStringLiteral("Blur strength (3.0)"));
+
+    dialog.checkBoxes().at(1)->setChecked(false);
+    EXPECT_FALSE(m_config->showTriangle());
+    dialog.blurStrengthSlider()->setValue(65);
+    EXPECT_DOUBLE_EQ(m_config->blurSigma(), 6.5);
+    EXPECT_EQ(dialog.blurStrengthLabel()->text(), QStringLiteral("Blur strength (6.5)"));
+    dialog.checkBoxes().last()->setChecked(false);
+    EXPECT_FALSE(m_config->blurEnabled());
+    EXPECT_TRUE(dialog.blurStrengthRow()->isHidden()) << "the strength row only while blurring";
+}
+
+// Images for a person to look at: the list with and without details, a factory preset and the
+// settings dialog.
+TEST_F(SceneDetailsViewTest, Gallery)
+{
+    tests::DialogWindow window;
+    m_config->setBlurEnabled(false);
+    // The toolbar is there in developer mode only.
+    const std::function<bool()> previous = Util::setDeveloperModeSource([] { return true; });
+    auto* board = new scenes::PatternBoard(&window.host);
+    board->setGeometry(0, 0, 800, 700);
+    board->show();
+    const auto shoot = [&](const QString& name) {
+        drainDialogEvents();
+        tests::saveToGallery(window.host.grab().toImage(), name);
+    };
+    const auto holders = SceneListEditorHolders { m_universeBloc, m_presetBloc, m_sceneBloc,
+        unowned(m_body->localButton()), unowned(m_body->situation()), m_mood, m_intensity,
+        unowned(*m_assetMetadata), unowned(m_body->globalSelection()), unowned(m_body->volumeControls()),
+        unowned(m_body->musicSelection()), m_facade->globalRepository() };
+    startDetached(SceneListEditor::open(&window.host, scope(), holders));
+    drainDialogEvents();
+    auto* editor = qobject_cast<SceneListEditor*>(window.top()->content());
+    ASSERT_NE(editor, nullptr);
+    m_sceneBloc->add(SceneSelected(sceneNamed(QStringLiteral("Rest"))));
+    tests::drainEvents();
+    shoot(QStringLiteral("scene_list"));
+    m_config->setShowDetails(true);
+    shoot(QStringLiteral("scene_list_details"));
+    window.layer()->push(new SceneDetailsSettingsDialog(m_config), PopupDialogLayout::routeOptions());
+    shoot(QStringLiteral("scene_list_settings"));
+    window.top()->close();
+    drainDialogEvents();
+    m_config->setShowDetails(false);
+    m_config->setBlurEnabled(true);
+    selectPreset(scenes::kHarbourId);
+    shoot(QStringLiteral("scene_list_factory_blurred"));
+    window.top()->close();
+    drainDialogEvents();
+    Util::setDeveloperModeSource(previous);
+}
+
+} // namespace
