@@ -86,6 +86,8 @@ protected:
     void TearDown() override
     {
         closeAll();
+        AudioService::resetForTesting();
+        DefaultAudioHandler::resetForTesting();
         setDbKey({});
         GlobalData::instance().filePaths.databasePath.clear();
         SelectionStackFixture::TearDown();
