@@ -144,7 +144,11 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
     EXPECT_FALSE(local(0)->playback(QStringLiteral("relaxed")));
     EXPECT_EQ(KESASIM(kesasim_playback_state)(handleOf(forest)), -1);
     EXPECT_EQ(playbackControlsFields(body->playbackControls().state()).local, local(1));
-    EXPECT_TRUE(selectedOnEngine(musicPlayback(QStringLiteral("relaxed"))));
+    // A new music selection for the battle, although the map gives the same music.
+    const auto battleMusic = musicPlayback(QStringLiteral("relaxed"));
+    EXPECT_NE(battleMusic, firstMusic);
+    EXPECT_TRUE(selectedOnEngine(battleMusic));
+    EXPECT_FALSE(selectedOnEngine(firstMusic));
     EXPECT_EQ(storedSnapshot().location, 1);
 
     // 4. Another situation: the location's page and the music change with it.
@@ -155,7 +159,10 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
     EXPECT_FALSE(selectedOnEngine(local(1)->playback(QStringLiteral("relaxed"))));
     EXPECT_EQ(
         playbackControlsFields(body->playbackControls().state()).situation.id(), QStringLiteral("combat"));
-    EXPECT_TRUE(selectedOnEngine(musicPlayback(QStringLiteral("combat"))));
+    const auto combatMusic = musicPlayback(QStringLiteral("combat"));
+    EXPECT_NE(combatMusic, battleMusic);
+    EXPECT_TRUE(selectedOnEngine(combatMusic));
+    EXPECT_FALSE(selectedOnEngine(battleMusic));
     EXPECT_EQ(storedSnapshot().situation, QStringLiteral("combat"));
 
     // 5. A scene of this state; then location, situation, intensity and mixer change, and the scene
