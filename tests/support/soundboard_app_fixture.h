@@ -7,11 +7,14 @@
 //     every location and situation and the shipped configuration;
 //   - the engine stand-in started by the integration service, preferences in a temp folder, the
 //     media holder on the test's session bus, virtual time (`advance` moves it with the stand-in);
-//   - every application-wide holder built in the root provider's order (`makeAppHolders`), and
-//     the screen's holders with a real `EditModeBloc`.
+//   - the application-wide holders the soundboard and its panels use, built in the root
+//     provider's order (`makeAppHolders`; the account, download, install and update holders over
+//     the back end are not made), and the screen's holders with a real `EditModeBloc`.
 // Then:
-//   - `appScope()`: a scope with every application-wide holder, repository and service, and the
-//     screen's inputs, as the soundboard screen and its children look them up;
+//   - `appScope()`: a scope with those holders, the repositories and services, and the screen's
+//     inputs, as the soundboard screen and its children look them up. A `SoundboardScreen` built
+//     on it makes its own screen holders, which hide the fixture's; the view layer's own objects
+//     (`ISoundboardMessages`, `PageViewCubit`) are the test's to add to the returned scope;
 //   - `selectBoard()`: selects the universe and the board preset and waits for the selected state;
 //   - `mountBody()`: the body's holders for the selected state; `bodyScope()` offers them below
 //     `appScope()`, for views that sit inside the body;
@@ -26,6 +29,7 @@
 #include "common/blocs/kesa_integration/kesa_integration_bloc.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/blocs/selection_manager/suspend_service.h"
+#include "common/blocs/sys_gesture_exclusion/sys_gesture_exclusion_bloc.h"
 #include "common/constants/environment_constants.h"
 #include "common/data_providers/configuration/db_configuration_data_provider.h"
 #include "common/repositories/configuration/configuration_repository.h"
@@ -86,6 +90,8 @@ protected:
     void TearDown() override
     {
         closeAll();
+        AudioService::resetForTesting();
+        DefaultAudioHandler::resetForTesting();
         setDbKey({});
         GlobalData::instance().filePaths.databasePath.clear();
         SelectionStackFixture::TearDown();
@@ -126,6 +132,7 @@ protected:
         m_audioService = std::make_unique<AudioServiceBloc>(m_wakeLock);
         m_audioService->add(AudioServiceInit());
         makeDemoMode();
+        m_sysGestureExclusion = std::make_unique<SysGestureExclusionBloc>();
         m_configurationBloc = std::make_unique<ConfigurationBloc>(m_configurationRepository);
         m_configurationBloc->add(ConfigurationLoadEvent());
         m_universeBloc = std::make_unique<UniverseBloc>(m_universeRepository);
@@ -193,6 +200,7 @@ protected:
         scope->provide(borrow(*m_kesaIntegration));
         scope->provide(borrow(*m_audioService));
         scope->provide(borrow(*m_demoModeBloc));
+        scope->provide(borrow(*m_sysGestureExclusion));
         scope->provide(borrow(*m_configurationBloc));
         scope->provide(borrow(*m_universeBloc));
         scope->provide(borrow(*m_presetBloc));
@@ -333,6 +341,7 @@ protected:
         closeAndReset(m_presetBloc);
         closeAndReset(m_universeBloc);
         closeAndReset(m_configurationBloc);
+        closeAndReset(m_sysGestureExclusion);
         closeAndReset(m_demoModeBloc);
         closeAndReset(m_audioService);
         closeAndReset(m_kesaIntegration);
@@ -368,6 +377,7 @@ protected:
 
     std::unique_ptr<KesaIntegrationBloc> m_kesaIntegration;
     std::unique_ptr<AudioServiceBloc> m_audioService;
+    std::unique_ptr<SysGestureExclusionBloc> m_sysGestureExclusion;
     std::unique_ptr<ConfigurationBloc> m_configurationBloc;
     std::unique_ptr<CategoryBloc> m_categoryBloc;
     std::unique_ptr<MusicStyleCubit> m_musicStyle;

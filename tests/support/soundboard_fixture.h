@@ -151,8 +151,7 @@ public:
         InstalledContentFixture::TearDown();
     }
 
-    // Virtual so that a board can run on the program's own clock and timers instead.
-    virtual SoundboardAppInputs appInputs()
+    SoundboardAppInputs appInputs()
     {
         return { .audioService = *m_audioService,
             .presetBloc = m_presets,
@@ -166,8 +165,8 @@ public:
             .assets = m_facade,
             .localsPlaybackFactory = m_localsFactory,
             .configuration = nullptr,
-            .clock = m_clock,
-            .scheduler = m_timers };
+            .clock = m_bodyClock,
+            .scheduler = *m_bodyScheduler };
     }
 
     SoundboardScreenInputs screenInputs()
@@ -200,6 +199,9 @@ public:
     PersistentStorage m_storage { m_secure };
     tests::VirtualTimers m_timers;
     std::shared_ptr<const IClock> m_clock { std::shared_ptr<void>(), &m_timers };
+    // What the body runs on; a board on real time sets the program's own clock and timers.
+    std::shared_ptr<const IClock> m_bodyClock = m_clock;
+    ITimeoutScheduler* m_bodyScheduler = &m_timers;
     Preset m_preset = soundboard::preset();
     RecoverService m_recover;
     std::shared_ptr<SituationRepository> m_situations = std::make_shared<SituationRepository>();

@@ -101,6 +101,7 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
     ASSERT_TRUE(local(0) && local(1));
     EXPECT_EQ(body->localButton().state(), 0);
     EXPECT_TRUE(m_facade->allPlaybacks().isEmpty());
+    EXPECT_EQ(storedSnapshot().presetId, soundboard::kPresetId);
     makeSliders();
 
     // 2. Play: the snapshot's location on "locals" with the decisive fade, a music adaptively on
@@ -127,6 +128,8 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
         KESASIM(kesasim_stack_volume)(stackHandle(*stack(QString::fromLatin1(symbol))), &fade);
         EXPECT_EQ(fade, VolumeControlsBloc::kStackFadeMs) << symbol;
     }
+    EXPECT_EQ(storedSnapshot().location, 0);
+    EXPECT_EQ(storedSnapshot().globals, QStringList { QStringLiteral("GLB-RAIN") });
 
     // 3. Another location: the forest fades, stops and is destroyed 1500 ms later; the music
     // follows the battle; the location is stored.
@@ -141,7 +144,11 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
     EXPECT_FALSE(local(0)->playback(QStringLiteral("relaxed")));
     EXPECT_EQ(KESASIM(kesasim_playback_state)(handleOf(forest)), -1);
     EXPECT_EQ(playbackControlsFields(body->playbackControls().state()).local, local(1));
-    EXPECT_TRUE(selectedOnEngine(musicPlayback(QStringLiteral("relaxed"))));
+    // A new music selection for the battle, although the map gives the same music.
+    const auto battleMusic = musicPlayback(QStringLiteral("relaxed"));
+    EXPECT_NE(battleMusic, firstMusic);
+    EXPECT_TRUE(selectedOnEngine(battleMusic));
+    EXPECT_FALSE(selectedOnEngine(firstMusic));
     EXPECT_EQ(storedSnapshot().location, 1);
 
     // 4. Another situation: the location's page and the music change with it.
@@ -152,7 +159,10 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
     EXPECT_FALSE(selectedOnEngine(local(1)->playback(QStringLiteral("relaxed"))));
     EXPECT_EQ(
         playbackControlsFields(body->playbackControls().state()).situation.id(), QStringLiteral("combat"));
-    EXPECT_TRUE(selectedOnEngine(musicPlayback(QStringLiteral("combat"))));
+    const auto combatMusic = musicPlayback(QStringLiteral("combat"));
+    EXPECT_NE(combatMusic, battleMusic);
+    EXPECT_TRUE(selectedOnEngine(combatMusic));
+    EXPECT_FALSE(selectedOnEngine(battleMusic));
     EXPECT_EQ(storedSnapshot().situation, QStringLiteral("combat"));
 
     // 5. A scene of this state; then location, situation, intensity and mixer change, and the scene
@@ -211,20 +221,26 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
     EXPECT_DOUBLE_EQ(afterScene.intensity, 0.6);
     EXPECT_EQ(afterScene.globals, QStringList { QStringLiteral("GLB-RAIN") });
 
-    // 6. Pause: every page playback fades out over 1000 ms and is destroyed.
-    const QList<std::shared_ptr<KesaPagePlayback>> playing = m_facade->allPlaybacks();
+    // 6. Pause: the location and the global fade out over 1000 ms; the music stops as well. It is
+    // cut at once: clearing the music pipeline cancels its still tracked command first.
+    const auto sceneMusic = musicPlayback(QStringLiteral("combat"));
+    const auto rain = body->globalSelection().state().playingPlaybacks().value(0);
+    ASSERT_TRUE(sceneMusic && rain);
     m_audioService->add(AudioServicePause());
     waitForAudioService<AudioServicePausedState>();
     advance(100ms);
-    for (const auto& playback : playing) {
-        if (KESASIM(kesasim_playback_state)(handleOf(playback)) >= 0 && selectedOnEngine(playback)) {
-            ADD_FAILURE() << "still selected: " << playback->handle();
-        }
+    for (const auto& playback : { sceneBattle, rain }) {
+        EXPECT_FALSE(selectedOnEngine(playback)) << playback->handle();
+        EXPECT_EQ(KESASIM(kesasim_playback_fade)(handleOf(playback)), 1000) << playback->handle();
+        EXPECT_EQ(KESASIM(kesasim_playback_state)(handleOf(playback)),
+            static_cast<int>(KesaPlaybackState::stopping));
     }
-    EXPECT_EQ(KESASIM(kesasim_playback_fade)(handleOf(sceneBattle)), 1000);
+    EXPECT_FALSE(selectedOnEngine(sceneMusic));
     advance(3000ms);
     EXPECT_TRUE(m_facade->allPlaybacks().isEmpty());
-    EXPECT_EQ(KESASIM(kesasim_playback_state)(handleOf(sceneBattle)), -1);
+    for (const auto& playback : { sceneBattle, rain, sceneMusic }) {
+        EXPECT_EQ(KESASIM(kesasim_playback_state)(handleOf(playback)), -1) << playback->handle();
+    }
 
     // 7. The next start over the same files: the recovered selection, and a body that starts from
     // the stored location, situation, intensity, mood, volumes and globals.
