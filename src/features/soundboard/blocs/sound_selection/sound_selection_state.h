@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <optional>
-
 #include <variant>
 
 namespace sonorell {
@@ -25,8 +24,9 @@ struct SoundSelectionError : SoundSelectionState {
     static constexpr const char* kTypeName = "SoundSelectionError";
     QString toString() const
     {
-        return listIndex ? QString::fromLatin1(kTypeName) + QStringLiteral(", listIndex:") + QString::number(*listIndex)
-                         : QString::fromLatin1(kTypeName);
+        return listIndex
+            ? QString::fromLatin1(kTypeName) + QStringLiteral(", listIndex:") + QString::number(*listIndex)
+            : QString::fromLatin1(kTypeName);
     }
 
     // The sound-list position of a list trigger that failed or gave no playback: no stop will
