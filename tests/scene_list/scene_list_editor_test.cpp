@@ -14,6 +14,7 @@
 #include "features/soundboard/view/scene_list/scene_details_settings_dialog.h"
 #include "features/soundboard/view/scene_list/scene_list_editor.h"
 #include "features/soundboard/view/scene_list/scene_list_view.h"
+#include "common/widgets/modal/modal_route.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -411,6 +412,57 @@ TEST_F(SceneListEditorTest, DraggingAHandleReordersAndATapDoesNot)
     drainDialogEvents();
     EXPECT_EQ(sceneNames(), (QStringList { "Rest", "Omen", "Brawl" }));
     EXPECT_FALSE(std::holds_alternative<SceneSelectedState>(m_sceneBloc->state())) << "a drag is no tap";
+}
+
+TEST_F(SceneListEditorTest, ShowsTheLoadingIndicatorUntilScenesAreLoaded)
+{
+    // A preset holder that never selects, so its scene holder never loads.
+    auto idlePresets = std::make_shared<PresetBloc>(
+        m_presetRepository, m_presetService, m_sceneRepository, *m_universeBloc);
+    auto idleScenes
+        = std::make_shared<SceneBloc>(*idlePresets, std::make_shared<SceneRepository>(m_presetDataProvider));
+    tests::drainEvents();
+    ASSERT_TRUE(std::holds_alternative<SceneInitialState>(idleScenes->state()));
+    SceneListEditorHolders idle = holders();
+    idle.preset = idlePresets;
+    idle.scene = idleScenes;
+    startDetached(SceneListEditor::open(&m_window.host, scope(), idle));
+    auto* editor = topDialog<SceneListEditor>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->loadingIndicator()->isVisible());
+    EXPECT_FALSE(editor->listView()->isVisible());
+    EXPECT_TRUE(editor->presetLine()->text().isEmpty());
+    tap(editor->findChild<ButtonBase*>(SceneListEditor::kCreateButtonKey));
+    EXPECT_EQ(m_window.layer()->routeCount(), 1) << "nothing to create a scene in";
+    tap(editor->findChild<ButtonBase*>(SceneListEditor::kExitButtonKey));
+    EXPECT_EQ(m_window.layer()->routeCount(), 0) << "the header still works";
+    idleScenes->close();
+    idlePresets->close();
+    tests::drainEvents();
+}
+
+TEST_F(SceneListEditorTest, ClosedEditorStillCopiesButSelectsAndCreatesNothing)
+{
+    selectFactoryPreset();
+    SceneListEditor* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    tap(editor->findChild<ButtonBase*>(SceneListEditor::kCreateButtonKey));
+    tap(labelled(topDialog<AttentionDialog>(), QStringLiteral("Yes")));
+    auto* copy = topDialog<CreatePresetScreenV2>();
+    ASSERT_NE(copy, nullptr);
+    ModalRoute::of(editor)->close();
+    PresetNameEditor& name = *copy->panel()->editor();
+    name.nameField()->setText(QStringLiteral("Harbour mine"));
+    drainDialogEvents();
+    tap(name.button());
+    for (int i = 0; i < 5; ++i) {
+        tests::drainEvents();
+    }
+    EXPECT_EQ(m_window.layer()->routeCount(), 0) << "no create dialog";
+    EXPECT_EQ(loadedScenes().preset.data().defaultDisplayName(), QStringLiteral("Harbour mine")) << "copied";
+    EXPECT_EQ(sceneNames(), QStringList { "Storm" });
+    EXPECT_TRUE(m_selectionManager->selects.empty()) << "selected only while the editor is shown";
+    EXPECT_FALSE(m_log.messagesContaining(QStringLiteral("no scene was created")).isEmpty());
 }
 
 } // namespace

@@ -48,6 +48,15 @@ QString mediumDateFormat(const QLocale& locale)
     return format.trimmed();
 }
 
+// The locale's short time down to hour and minute (the skeleton "jm"): some locales' short
+// format also has seconds.
+QString hourMinuteFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]s{1,2}(\\.z+)?")));
+    return format;
+}
+
 QCoro::Task<void> lookUpIcon(
     std::shared_ptr<IAssetFileManager> files, QString path, std::function<void(const QImage&)> done)
 {
@@ -145,7 +154,7 @@ QString SceneDetailsView::savedOnText(const MicroDateTime& time, const QLocale& 
 {
     const QDateTime local = time.toLocal().toDateTime();
     return QStringLiteral("Saved on ") + locale.toString(local, mediumDateFormat(locale)) + QLatin1Char(' ')
-        + locale.toString(local.time(), locale.timeFormat(QLocale::ShortFormat));
+        + locale.toString(local.time(), hourMinuteFormat(locale));
 }
 
 QString SceneDetailsView::locationText(const ILocationAssetMetadataRepository& locations, int buttonIndex)
