@@ -4,10 +4,12 @@
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include "common/constants/main_colors.h"
+#include "common/utils/util.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/name_field.h"
 #include "common/widgets/dialogs/preset_name_editor.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
+#include "common/widgets/buttons/my_icon_button.h"
 #include "features/drawer/view/create_preset/create_preset_screen.h"
 #include "features/soundboard/view/dialogs/scene_dialog.h"
 #include "features/soundboard/view/scene_list/mood_filter_widget.h"
@@ -127,7 +129,9 @@ protected:
 
 TEST_F(SceneListEditorTest, ShowsThePresetsScenesAndAppliesATappedOne)
 {
+    const std::function<bool()> previous = Util::setDeveloperModeSource([] { return false; });
     SceneListEditor* editor = openEditor();
+    Util::setDeveloperModeSource(previous);
     ASSERT_NE(editor, nullptr);
     EXPECT_NE(editor->findChild<ButtonBase*>(SceneListEditor::kExitButtonKey), nullptr);
     EXPECT_NE(editor->findChild<ButtonBase*>(SceneListEditor::kCreateButtonKey), nullptr);
@@ -138,6 +142,7 @@ TEST_F(SceneListEditorTest, ShowsThePresetsScenesAndAppliesATappedOne)
     EXPECT_EQ(editor->openedPresetName(), QStringLiteral("Tavern"));
     EXPECT_EQ(rowNames(*editor), (QStringList { "Brawl", "Rest", "Omen" }));
     EXPECT_EQ(rowButton(*editor, SceneRow::kEditButtonKey), nullptr) << "no row is selected";
+    EXPECT_EQ(editor->toolbar(), nullptr) << "for developers only";
 
     m_body->localButton().setButtonIndex(2);
     tapRow(*editor, QStringLiteral("Brawl"));
@@ -412,6 +417,58 @@ TEST_F(SceneListEditorTest, DraggingAHandleReordersAndATapDoesNot)
     drainDialogEvents();
     EXPECT_EQ(sceneNames(), (QStringList { "Rest", "Omen", "Brawl" }));
     EXPECT_FALSE(std::holds_alternative<SceneSelectedState>(m_sceneBloc->state())) << "a drag is no tap";
+
+    // By its body only a selected row moves; an unselected one takes the press as a tap.
+    const auto dragBody = [&](const QString& name) {
+        SceneRow* row = rowNamed(*editor, name);
+        SceneRow* last = editor->listView()->rows().back();
+        const QPoint start(4, row->height() / 2);
+        const QPoint end = row->mapFromGlobal(last->mapToGlobal(QPoint(4, last->height() - 2)));
+        QTest::mousePress(row, Qt::LeftButton, {}, start);
+        QTest::mouseMove(row, start + QPoint(0, 10));
+        QTest::mouseMove(row, end);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, end);
+        tests::drainEvents();
+        drainDialogEvents();
+    };
+    dragBody(QStringLiteral("Rest"));
+    EXPECT_EQ(sceneNames(), (QStringList { "Rest", "Omen", "Brawl" }));
+    ASSERT_TRUE(std::holds_alternative<SceneSelectedState>(m_sceneBloc->state()));
+    EXPECT_EQ(std::get<SceneSelectedState>(m_sceneBloc->state()).scene->name(), QStringLiteral("Rest"));
+    dragBody(QStringLiteral("Rest"));
+    EXPECT_EQ(sceneNames(), (QStringList { "Omen", "Brawl", "Rest" }));
+}
+
+TEST_F(SceneListEditorTest, DeveloperToolbarTogglesSettingsAndOpensTheDialog)
+{
+    const std::function<bool()> previous = Util::setDeveloperModeSource([] { return true; });
+    SceneListEditor* editor = openEditor();
+    Util::setDeveloperModeSource(previous);
+    ASSERT_NE(editor, nullptr);
+    SceneListToolbar* toolbar = editor->toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->settings()->toolTip(), QStringLiteral("Configure scenes list view"));
+    struct Case {
+        SceneToggleButton* button;
+        std::function<bool()> setting;
+    };
+    for (const Case& c : { Case { toolbar->transparency(), [this] { return m_config->isTransparent(); } },
+             Case { toolbar->details(), [this] { return m_config->showDetails(); } },
+             Case { toolbar->broken(), [this] { return m_config->filterBroken(); } },
+             Case { toolbar->moods()->dark(), [this] { return m_config->moodDark(); } },
+             Case { toolbar->moods()->neutral(), [this] { return m_config->moodNeutral(); } },
+             Case { toolbar->moods()->bright(), [this] { return m_config->moodBright(); } } }) {
+        SCOPED_TRACE(c.button->toolTip().toStdString());
+        EXPECT_FALSE(c.setting());
+        tap(c.button->button());
+        EXPECT_TRUE(c.setting());
+        EXPECT_TRUE(c.button->isOn());
+        tap(c.button->button());
+        EXPECT_FALSE(c.setting());
+        EXPECT_FALSE(c.button->isOn());
+    }
+    tap(toolbar->settings());
+    EXPECT_NE(topDialog<SceneDetailsSettingsDialog>(), nullptr);
 }
 
 TEST_F(SceneListEditorTest, ShowsTheLoadingIndicatorUntilScenesAreLoaded)
