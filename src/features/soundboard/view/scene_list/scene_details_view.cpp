@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace sonorell {
@@ -69,6 +70,56 @@ QCoro::Task<void> lookUpIcon(
     }
     done(image);
 }
+
+// Children of one fixed size in rows, left to right, wrapped at the width.
+class WrapRow : public QWidget {
+public:
+    WrapRow(int itemSize, int gap, QWidget* parent)
+        : QWidget(parent)
+        , m_itemSize(itemSize)
+        , m_gap(gap)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    void add(QWidget* item)
+    {
+        item->setParent(this);
+        m_items << item;
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int lines = (static_cast<int>(m_items.size()) + perLine(width) - 1) / perLine(width);
+        return lines == 0 ? 0 : lines * m_itemSize + (lines - 1) * m_gap;
+    }
+    QSize sizeHint() const override
+    {
+        const int count = static_cast<int>(m_items.size());
+        return { count == 0 ? 0 : count * m_itemSize + (count - 1) * m_gap, m_itemSize };
+    }
+    QSize minimumSizeHint() const override { return { m_itemSize, heightForWidth(m_itemSize) }; }
+
+protected:
+    void resizeEvent(QResizeEvent* /*event*/) override
+    {
+        const int columns = perLine(width());
+        for (int i = 0; i < m_items.size(); ++i) {
+            m_items.at(i)->move((i % columns) * (m_itemSize + m_gap), (i / columns) * (m_itemSize + m_gap));
+        }
+    }
+
+private:
+    int perLine(int width) const { return std::max(1, (width + m_gap) / (m_itemSize + m_gap)); }
+
+    int m_itemSize;
+    int m_gap;
+    QList<QWidget*> m_items;
+};
 
 } // namespace
 
@@ -214,20 +265,17 @@ SceneDetailsView::SceneDetailsView(SceneConfigRef scene, const SceneDetailsSourc
     row->addStretch(1);
     column->addLayout(row);
     if (config.showGlobals() && sources.globals) {
-        auto* icons = new QHBoxLayout();
-        icons->setContentsMargins(0, 0, 0, 0);
-        icons->setSpacing(kIconGap);
+        auto* icons = new WrapRow(SceneGlobalIcon::kSize, kIconGap, this);
         for (const std::shared_ptr<Global>& global : sources.globals->globals()) {
             const QString code = global->alias().aliasModel().aliasProductionCode();
             if (code.isEmpty() || !parameters.globalsProductionCodes().contains(code)) {
                 continue;
             }
-            auto* icon = new SceneGlobalIcon(sources.files, global->iconPath(), this);
+            auto* icon = new SceneGlobalIcon(sources.files, global->iconPath());
             m_globalIcons << icon;
-            icons->addWidget(icon);
+            icons->add(icon);
         }
-        icons->addStretch(1);
-        column->addLayout(icons);
+        column->addWidget(icons);
     }
 }
 
