@@ -1,5 +1,7 @@
 #include "common/widgets/tabs/page_view.h"
 
+#include "common/widgets/slider/sr_slider.h"
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QMouseEvent>
@@ -26,7 +28,10 @@ void PageView::setController(PageController* controller)
     if (m_controller) {
         connect(m_controller, &PageController::offsetChanged, this, &PageView::onOffsetChanged);
         connect(m_controller, &PageController::animationEnded, this, &PageView::endScroll);
-        m_controller->setViewport(width(), static_cast<int>(m_pages.size()));
+        // Without pages a viewport would clamp away the page the controller opens at.
+        if (!m_pages.empty()) {
+            m_controller->setViewport(width(), static_cast<int>(m_pages.size()));
+        }
         m_currentPage = m_controller->nearestPage();
     }
     layoutPages();
@@ -42,6 +47,7 @@ void PageView::setPages(const std::vector<QWidget*>& pages)
     }
     if (m_controller) {
         m_controller->setViewport(width(), static_cast<int>(m_pages.size()));
+        m_currentPage = m_controller->nearestPage();
     }
     layoutPages();
 }
@@ -101,12 +107,16 @@ void PageView::endScroll()
     }
 }
 
-bool PageView::eventFilter(QObject*, QEvent* event)
+bool PageView::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ChildAdded) {
         if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
             child->installEventFilter(this);
         }
+        return false;
+    }
+    // A slider's own horizontal drag wins over turning the page.
+    if (event->type() == QEvent::MouseButtonPress && qobject_cast<SRSlider*>(watched) != nullptr) {
         return false;
     }
     return handleMouse(event);

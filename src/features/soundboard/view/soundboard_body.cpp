@@ -16,6 +16,7 @@
 #include "features/soundboard/soundboard_body_holders.h"
 #include "features/soundboard/view/i_soundboard_messages.h"
 #include "features/soundboard/view/playback_controls_view.h"
+#include "features/soundboard/view/soundboard_control_panel_container_view.h"
 #include "utils/bloc/bloc_base.h"
 #include "utils/instance_cache/app_scope.h"
 
@@ -44,6 +45,9 @@ SoundboardBody::SoundboardBody(
 
 SoundboardBody::~SoundboardBody()
 {
+    // The control panel's views and holders listen to the body's holders.
+    delete m_controlPanel;
+    m_controlPanel = nullptr;
     if (m_holders) {
         m_holders->close();
     }
@@ -121,6 +125,10 @@ void SoundboardBody::layOut(const std::shared_ptr<const AppScope>& parentScope)
                 [mock](const EditModeState& state) { mock->setActive(state.isEditMode); });
         }
         column->addWidget(m_barMock);
+        auto* fill = new QVBoxLayout(m_controlPanelArea);
+        fill->setContentsMargins(0, 0, 0, 0);
+        m_controlPanel = new SoundboardControlPanelContainerView(m_scope);
+        fill->addWidget(m_controlPanel);
     }
     column->addWidget(m_controlPanelArea, 9);
     updateBarHeight();

@@ -11,6 +11,7 @@ namespace sonorell {
 class AppScope;
 class IgnoreMock;
 class PlaybackControlsView;
+class SoundboardControlPanelContainerView;
 class SoundboardBodyHolders;
 
 // The board for one selected preset and snapshot: it makes the body's holders when it is made
@@ -35,6 +36,7 @@ public:
     IgnoreMock* transportBarMock() const { return m_barMock; }
     // What the control panel fills.
     QWidget* controlPanelArea() const { return m_controlPanelArea; }
+    SoundboardControlPanelContainerView* controlPanel() const { return m_controlPanel; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -50,6 +52,7 @@ private:
     PlaybackControlsView* m_bar = nullptr;
     IgnoreMock* m_barMock = nullptr;
     QWidget* m_controlPanelArea = nullptr;
+    SoundboardControlPanelContainerView* m_controlPanel = nullptr;
 };
 
 } // namespace sonorell

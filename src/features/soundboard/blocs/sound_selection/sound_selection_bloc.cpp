@@ -104,8 +104,16 @@ QCoro::Task<void> SoundSelectionBloc::onListPressed(const SoundSelectionSoundLis
         failure = std::current_exception();
     }
     if (failure) {
-        emit(SoundSelectionError());
+        SoundSelectionError error;
+        error.listIndex = event.listIndex;
+        emit(error);
         logError(failure);
+        co_return;
+    }
+    if (!playback) {
+        SoundSelectionError error;
+        error.listIndex = event.listIndex;
+        emit(error);
         co_return;
     }
     reportSelected(*sound);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <variant>
 
 namespace sonorell {
@@ -21,7 +23,15 @@ struct SoundSelectionInitial : SoundSelectionState {
 // After a trigger failed; it stays until the holder closes.
 struct SoundSelectionError : SoundSelectionState {
     static constexpr const char* kTypeName = "SoundSelectionError";
-    QString toString() const { return QString::fromLatin1(kTypeName); }
+    QString toString() const
+    {
+        return listIndex ? QString::fromLatin1(kTypeName) + QStringLiteral(", listIndex:") + QString::number(*listIndex)
+                         : QString::fromLatin1(kTypeName);
+    }
+
+    // The sound-list position of a list trigger that failed or gave no playback: no stop will
+    // ever be reported for it, so whoever marked the position playing must clear it.
+    std::optional<int> listIndex;
 };
 
 using SoundSelectionStates = std::variant<SoundSelectionInitial, SoundSelectionError>;

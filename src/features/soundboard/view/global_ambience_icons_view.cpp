@@ -1,0 +1,148 @@
+#include "features/soundboard/view/global_ambience_icons_view.h"
+
+#include "common/blocs/universe/universe_bloc.h"
+#include "common/constants/gui_keys.h"
+#include "common/entities/global.h"
+#include "common/repositories/asset_metadata/i_global_asset_metadata_repository.h"
+#include "common/widgets/binding/state_binding.h"
+#include "common/widgets/responsive_builder.h"
+#include "features/soundboard/blocs/global_selection/global_selection_bloc.h"
+#include "features/soundboard/view/control_panel_scope.h"
+#include "features/soundboard/view/global_ambience_icon_button.h"
+#include "features/soundboard/view/slider_style.h"
+
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace sonorell {
+
+namespace {
+
+// The cell's only child fills it.
+class GlobalCell : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            child->setGeometry(rect());
+        }
+    }
+};
+
+std::optional<QString> selectedUniverseTag(const StateHolder<UniverseStates>* universe)
+{
+    if (universe == nullptr) {
+        return std::nullopt;
+    }
+    if (const auto* selected = std::get_if<UniverseSelectedState>(&universe->state())) {
+        return selected->universe.tag();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+GlobalAmbienceIconsView::GlobalAmbienceIconsView(std::shared_ptr<const AppScope> scope, QWidget* parent)
+    : QWidget(parent)
+    , m_scope(std::move(scope))
+    , m_globals(requiredInScope<GlobalSelectionBloc>(*m_scope))
+    , m_repository(m_scope->find<IGlobalAssetMetadataRepository>())
+    , m_universe(findHolder<UniverseBloc, StateHolder<UniverseStates>>(*m_scope))
+{
+    setObjectName(QStringLiteral("global_ambience_icons_view"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    bindState<GlobalSelectionBloc>(*this, *m_globals, [this](const auto&) { rebuild(); });
+    if (m_universe) {
+        bindState<StateHolder<UniverseStates>>(*this, *m_universe, [this](const auto&) { rebuild(); });
+    }
+    rebuild();
+}
+
+GlobalAmbienceIconButton* GlobalAmbienceIconsView::buttonAt(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(m_cells.size())) {
+        return nullptr;
+    }
+    return m_cells[static_cast<std::size_t>(index)]->findChild<GlobalAmbienceIconButton*>(
+        QString(), Qt::FindDirectChildrenOnly);
+}
+
+void GlobalAmbienceIconsView::rebuild()
+{
+    for (QWidget* cell : m_cells) {
+        delete cell;
+    }
+    m_cells.clear();
+    if (!m_repository) {
+        return;
+    }
+    const std::optional<QString> universeTag = selectedUniverseTag(m_universe.get());
+    const GlobalSelectionState& selection = m_globals->state();
+    int index = 0;
+    for (const std::shared_ptr<Global>& global : m_repository->globals()) {
+        auto* cell = new GlobalCell(this);
+        cell->setObjectName(getGlobalAmbiencesIconKey(index));
+        if (universeTag && global->universe().tag() == universeTag) {
+            new GlobalAmbienceIconButton(*m_scope, global, selection.isSelected(global), index, cell);
+        }
+        cell->show();
+        m_cells.push_back(cell);
+        ++index;
+    }
+    updateGeometry();
+    layOutCells();
+}
+
+double GlobalAmbienceIconsView::cellAspectRatio(double availableWidth) const
+{
+    const int screenHeight
+        = ResponsiveBuilder::windowSize(m_screenReference ? m_screenReference.data() : this).height();
+    if (screenHeight <= 0) {
+        return 1;
+    }
+    return std::max(1.0, availableWidth / screenHeight);
+}
+
+int GlobalAmbienceIconsView::heightForWidth(int width) const
+{
+    const int rows = static_cast<int>((m_cells.size() + kColumns - 1) / kColumns);
+    const double cellHeight = (width / static_cast<double>(kColumns)) / cellAspectRatio(width);
+    return static_cast<int>(std::ceil(rows * cellHeight));
+}
+
+QSize GlobalAmbienceIconsView::sizeHint() const
+{
+    // As wide as the sheet within its insets, before the sheet has laid it out.
+    const QWidget* reference = m_screenReference ? m_screenReference.data() : this;
+    const int width = std::max(100, ResponsiveBuilder::windowSize(reference).width() - 50);
+    return { width, heightForWidth(width) };
+}
+
+void GlobalAmbienceIconsView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // All rows keep their height; a room too small for them scrolls.
+    setMinimumHeight(heightForWidth(width()));
+    layOutCells();
+}
+
+void GlobalAmbienceIconsView::layOutCells()
+{
+    const double cellWidth = width() / static_cast<double>(kColumns);
+    const double cellHeight = cellWidth / cellAspectRatio(width());
+    for (std::size_t i = 0; i < m_cells.size(); ++i) {
+        const auto column = static_cast<double>(i % kColumns);
+        const auto row = static_cast<double>(i / kColumns);
+        m_cells[i]->setGeometry(
+            QRectF(column * cellWidth, row * cellHeight, cellWidth, cellHeight).toAlignedRect());
+    }
+}
+
+} // namespace sonorell

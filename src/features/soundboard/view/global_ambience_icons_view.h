@@ -1,0 +1,60 @@
+#pragma once
+
+#include "common/blocs/universe/universe_state.h"
+#include "utils/bloc/state_holder.h"
+#include "utils/instance_cache/app_scope.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace sonorell {
+
+class GlobalAmbienceIconButton;
+class GlobalSelectionBloc;
+class IGlobalAssetMetadataRepository;
+
+// The grid of the "Global Ambiences" sheet: two columns, one cell per global of the repository's
+// list. A global of another universe than the selected one leaves its cell empty, so the cells
+// after it keep their indexes.
+class GlobalAmbienceIconsView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kColumns = 2;
+
+    // Takes GlobalSelectionBloc, IGlobalAssetMetadataRepository, IAssetFileManager and the universe
+    // holder (UniverseBloc, or any holder of its states) from the scope.
+    explicit GlobalAmbienceIconsView(std::shared_ptr<const AppScope> scope, QWidget* parent = nullptr);
+
+    // The cells in list order; a cell of another universe holds no button.
+    const std::vector<QWidget*>& cells() const { return m_cells; }
+    GlobalAmbienceIconButton* buttonAt(int index) const;
+    // Width to height of a cell: never below 1, wider when the grid is wide for the screen.
+    double cellAspectRatio(double availableWidth) const;
+    // The widget whose window counts as the screen; the grid itself when none is given. A sheet
+    // builds the grid before it shows it in the window.
+    void setScreenReference(QWidget* reference) { m_screenReference = reference; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+    void layOutCells();
+
+    std::shared_ptr<const AppScope> m_scope;
+    std::shared_ptr<GlobalSelectionBloc> m_globals;
+    std::shared_ptr<IGlobalAssetMetadataRepository> m_repository;
+    std::shared_ptr<const StateHolder<UniverseStates>> m_universe;
+    std::vector<QWidget*> m_cells;
+    QPointer<QWidget> m_screenReference;
+};
+
+} // namespace sonorell

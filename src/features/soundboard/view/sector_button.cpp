@@ -1,0 +1,106 @@
+#include "features/soundboard/view/sector_button.h"
+
+#include "common/widgets/binding/state_binding.h"
+#include "common/widgets/indicators/ignore_mock.h"
+#include "engine_binding/playback/kesa_playback.h"
+#include "features/soundboard/blocs/playback_state_cubit.h"
+#include "features/soundboard/view/arc_text_painter.h"
+#include "features/soundboard/view/sector_button_context.h"
+#include "utils/responsive/responsive.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace sonorell {
+
+SectorButton::SectorButton(const SectorDirectionInfo& sector, const QString& key,
+    std::shared_ptr<const SectorButtonContext> context, std::shared_ptr<KesaPlayback> playback,
+    QWidget* parent)
+    : QWidget(parent)
+    , m_context(std::move(context))
+    , m_playbackState(new PlaybackStateCubit(std::move(playback), this))
+    , m_sector(sector)
+{
+    setObjectName(key);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+SectorButton::~SectorButton()
+{
+    m_longPressTimer.reset();
+    m_playbackState->close();
+}
+
+double SectorButton::fontSize() const
+{
+    return Responsive::calculateFontSize(window()->size());
+}
+
+std::vector<ArcLine> SectorButton::labelLines() const
+{
+    return layoutLabel(m_labelText, width() / 2.0, ArcText::labelFont(fontSize()));
+}
+
+void SectorButton::rebuild()
+{
+    m_look = currentLook();
+    m_labelText = currentLabelText();
+    ++m_buildCount;
+    update();
+}
+
+void SectorButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (isInert()) {
+        painter.setOpacity(IgnoreMock::kDimmedOpacity);
+    }
+    const double radius = width() / 2.0;
+    const QSizeF size = this->size();
+    style().makePainter(m_sector, radius)->paint(painter, size);
+    const QFont font = ArcText::labelFont(fontSize());
+    ArcTextPainter(layoutLabel(m_labelText, radius, font), font, labelColor()).paint(painter, size);
+}
+
+void SectorButton::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    update();
+}
+
+void SectorButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || isInert()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    m_pressing = true;
+    m_longPressFired = false;
+    if (hasLongPress() && m_context->scheduler != nullptr) {
+        QPointer<SectorButton> self(this);
+        m_longPressTimer = m_context->scheduler->schedule(kLongPressDelay, [self] {
+            if (self && self->m_pressing) {
+                self->m_longPressFired = true;
+                self->longPressed();
+            }
+        });
+    }
+}
+
+void SectorButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pressing || event->button() != Qt::LeftButton) {
+        return;
+    }
+    event->accept();
+    m_pressing = false;
+    m_longPressTimer.reset();
+    if (m_longPressFired || !rect().contains(event->position().toPoint()) || isInert()) {
+        return;
+    }
+    tapped();
+}
+
+} // namespace sonorell

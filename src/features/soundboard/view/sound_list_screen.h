@@ -1,0 +1,57 @@
+#pragma once
+
+#include "features/soundboard/view/catalog_list.h"
+#include "features/soundboard/view/catalog_widgets.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include <qcoro/qcorotask.h>
+
+class QVBoxLayout;
+
+namespace sonorell {
+
+class SoundSelectionBloc;
+struct SectorButtonContext;
+
+// "Tap to Play Sound": every installed sound, filtered and grouped as the slot catalogues; a tap
+// plays the sound without placing it on a slot. Rows are marked playing by their list position.
+class SoundListScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    SoundListScreen(SoundSelectionBloc& soundSelection, std::shared_ptr<const SectorButtonContext> context,
+        QWidget* parent = nullptr);
+
+    bool isLoading() const { return m_area.isLoading(); }
+    const std::vector<CatalogEntry>& rows() const { return m_rows; }
+    // Whether the row at the position shows the playing mark.
+    bool isMarkedPlaying(int position) const;
+    // The group headings in order.
+    QStringList headings() const;
+    void tapRow(int position);
+    void setSearchText(const QString& text);
+
+private:
+    static QCoro::Task<void> load(
+        QPointer<SoundListScreen> self, std::shared_ptr<IAliasRepository> repository, int generation);
+    void refetch();
+    void showRows();
+    void showMarks();
+
+    SoundSelectionBloc& m_soundSelection;
+    std::shared_ptr<const SectorButtonContext> m_context;
+    QString m_searchText;
+    bool m_fetched = false;
+    int m_generation = 0;
+    std::vector<CatalogEntry> m_entries;
+    std::vector<CatalogEntry> m_rows;
+    // The row widgets of m_rows, in order.
+    std::vector<QWidget*> m_rowWidgets;
+    CatalogListArea m_area;
+};
+
+} // namespace sonorell

@@ -1,0 +1,531 @@
+// The control panel on the real soundboard body: its keys, the layout per window, the corner
+// controls through a round of editing, combat, the titles, the sounds-volume slider, edit-mode
+// inertness, the page reports and the global ambience grid; and the gallery images.
+#include "control_panel_fixture.h"
+
+#include "common/constants/app_switches.h"
+#include "common/constants/main_colors.h"
+#include "common/repositories/asset_metadata/global_asset_metadata_repository.h"
+#include "common/blocs/switch_cubit.h"
+#include "common/data_providers/global_asset/db_global_asset_data_provider.h"
+#include "common/entities/global.h"
+#include "common/widgets/buttons/popup_button.h"
+#include "common/widgets/buttons/tween_button.h"
+#include "common/widgets/indicators/custom_bottom_sheet.h"
+#include "common/widgets/indicators/editable_extended_text.h"
+#include "common/widgets/indicators/ignore_mock.h"
+#include "common/widgets/indicators/slide_visibility_transistor.h"
+#include "common/widgets/modal/modal_route.h"
+#include "common/widgets/slider/sr_slider.h"
+#include "common/widgets/tabs/my_tab_bar.h"
+#include "common/widgets/tabs/page_view.h"
+#include "features/soundboard/blocs/combat/combat_bloc.h"
+#include "features/soundboard/blocs/global_selection/global_selection_bloc.h"
+#include "features/soundboard/blocs/situation_cubits.h"
+#include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
+#include "features/soundboard/view/soundboard_control_wheel_view.h"
+#include "features/soundboard/view/global_ambience_icon_button.h"
+#include "features/soundboard/view/global_ambience_icons_view.h"
+#include "features/soundboard/view/soundboard_components.h"
+#include "features/soundboard/view/volume_indicator_overlay.h"
+#include "support/offscreen_render.h"
+
+#include <QLineEdit>
+#include <QPainter>
+
+namespace sonorell::testing {
+namespace {
+
+Preset presetWith(std::vector<SpecialConfigRef> specials, QString locsitPanelName = {})
+{
+    return Preset(PresetData({ .id = UuidValue(soundboard::kPresetId),
+        .locsitPanelName = std::move(locsitPanelName),
+        .defaultDisplayName = QStringLiteral("Board"),
+        .specials = std::move(specials),
+        .tags = { QStringLiteral("universe=") + installed::kUniverse } }));
+}
+
+class ControlPanelTest : public ControlPanelFixture {
+protected:
+    void TearDown() override
+    {
+        appSwitches() = m_savedSwitches;
+        MainColors::applyPalette(false);
+        ControlPanelFixture::TearDown();
+    }
+
+    void selectPreset(const Preset& preset)
+    {
+        m_presets.emitState(
+            PresetSelectedState(preset.universe(), std::make_shared<const PresetList>(), preset));
+        tests::drainEvents();
+    }
+
+    void setSituation(SituationId id)
+    {
+        holders().situation().setSituation(std::make_shared<const Situation>(id, 0, QStringLiteral("s")));
+        tests::drainEvents();
+        tests::drainEvents();
+    }
+
+    void turnTo(int page)
+    {
+        panel().tabBar()->tabBar()->changeToPage(page);
+        settle();
+    }
+
+    // A picture at the icon path of the board's global.
+    void placeIcon(int index)
+    {
+        const GlobalList& globals = m_facade->globalRepository()->globals();
+        ASSERT_GT(globals.size(), index);
+        const QString icon = waitForTask(m_assets->createFile(globals[index]->iconPath()));
+        QImage picture(40, 40, QImage::Format_ARGB32);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(QRect(4, 4, 32, 32));
+        painter.end();
+        ASSERT_TRUE(picture.save(icon, "PNG"));
+    }
+
+    static bool shown(QWidget* widget) { return widget != nullptr && widget->isVisible(); }
+
+    AppSwitches m_savedSwitches = appSwitches();
+};
+
+TEST_F(ControlPanelTest, EveryKeyOfThePanelIsThere)
+{
+    placeIcon(0);
+    show({ 1280, 800 });
+    QStringList keys { QStringLiteral("location_and_sound_tab_key"), QStringLiteral("sound_tab_key"),
+        QStringLiteral("scene_button_key"), QStringLiteral("edit_mode_button_key"),
+        QStringLiteral("volume_mixer_button_key") };
+    for (const char* p :
+        { "north", "north_east", "east", "south_east", "south", "south_west", "west", "north_west" }) {
+        keys << QStringLiteral("local_ambience_button_%1_key").arg(QLatin1String(p))
+             << QStringLiteral("sound_button_outer_%1_key").arg(QLatin1String(p));
+    }
+    for (const char* p : { "north", "east", "south", "west" }) {
+        keys << QStringLiteral("sound_button_inner_%1_key").arg(QLatin1String(p));
+    }
+    for (const char* s : { "relaxed", "action", "suspense" }) {
+        keys << QStringLiteral("situation_button_%1_key").arg(QLatin1String(s));
+    }
+    for (const QString& key : keys) {
+        EXPECT_NE(panel().findChild<QWidget*>(key), nullptr) << key.toStdString();
+    }
+    panel().bottomSheet()->sheet()->showBottomSheet();
+    settle();
+    for (const char* key : { "global_ambiences_icon_0_key", "global_ambiences_button_0_key" }) {
+        EXPECT_NE(m_window->findChild<QWidget*>(QString::fromLatin1(key)), nullptr) << key;
+    }
+    toggleEditMode();
+    EXPECT_TRUE(shown(page(0).findChild<QWidget*>(QStringLiteral("cancel_edit_mode_button_key"))));
+    // The panel fills the area the body leaves for it, below the transport bar.
+    EXPECT_EQ(panel().parentWidget(), m_board->controlPanelArea());
+    EXPECT_EQ(panel().geometry(), m_board->controlPanelArea()->rect());
+    EXPECT_GT(panel().height(), 400);
+}
+
+TEST_F(ControlPanelTest, SmallOrStandardByWindowAndTheForceFlag)
+{
+    struct Case {
+        QSize window;
+        bool force;
+        bool small;
+    };
+    for (const Case& c : { Case { { 374, 900 }, false, true }, Case { { 375, 700 }, false, false },
+             Case { { 374, 900 }, true, false } }) {
+        appSwitches().forceStandardLayout = c.force;
+        show(c.window);
+        for (int index : { 0, 1 }) {
+            EXPECT_EQ(page(index).isSmall(), c.small) << c.window.width() << 'x' << c.window.height();
+            // The wheel page sits in the layout that shows.
+            EXPECT_EQ(page(index).findChild<SoundboardControlWheelView*>()->parentWidget(), &page(index));
+        }
+        // The layouts differ in the room between the two sliders.
+        const SoundboardComponents& components = panel().components();
+        EXPECT_EQ(components.moodSliderView->geometry().top()
+                - components.intensitySliderView->geometry().bottom() - 1,
+            c.small ? 2 : 20);
+        EXPECT_EQ(components.intensitySliderView->parentWidget(), &page(0));
+    }
+}
+
+TEST_F(ControlPanelTest, CornersThroughARoundOfEditing)
+{
+    show({ 1280, 800 });
+    SoundboardControlPanelLayoutView& corners = page(0);
+    const auto expectCorners = [&](bool mixer, bool cancel, bool edit, bool save, bool gap) {
+        EXPECT_EQ(shown(corners.volumeMixerButton()), mixer);
+        EXPECT_EQ(shown(corners.cancelButton()), cancel);
+        EXPECT_EQ(shown(corners.editButton()), edit);
+        EXPECT_EQ(shown(corners.saveButton()), save);
+        EXPECT_EQ(shown(corners.saveGap()), gap);
+    };
+    expectCorners(true, false, true, false, false);
+    EXPECT_EQ(corners.editButton()->objectName(), QStringLiteral("edit_mode_button_key"));
+
+    press(*corners.editButton());
+    EXPECT_EQ(added(QStringLiteral("EditModeBloc:EditModeSet")), 1);
+    ASSERT_TRUE(m_editModeBloc->state().isEditMode);
+    expectCorners(false, true, false, false, true);
+    EXPECT_EQ(corners.saveGap()->width(), 48);
+
+    m_editModeBloc->add(EditModeSlotRemoved(PanelType::main, 1));
+    tests::drainEvents();
+    expectCorners(false, true, false, true, false);
+    press(*corners.saveButton());
+    EXPECT_EQ(added(QStringLiteral("EditModeBloc:EditModeSavePressed")), 1);
+
+    // Leaving with unsaved changes asks first.
+    m_dialogs.quitAnswer = true;
+    press(*corners.cancelButton());
+    EXPECT_EQ(added(QStringLiteral("EditModeBloc:EditModeSet")), 2);
+    EXPECT_EQ(m_dialogs.quitDialogs, 1);
+    expectCorners(true, false, true, false, false);
+}
+
+TEST_F(ControlPanelTest, MixerOpensTheVolumeControlAndReportsOnlyFromTheStandardLayout)
+{
+    for (const auto& [window, reports] :
+        { std::pair { QSize(1280, 800), 1 }, std::pair { QSize(374, 900), 0 } }) {
+        m_usage->record.clear();
+        show(window);
+        press(*page(0).volumeMixerButton());
+        EXPECT_EQ(m_usage->record.count(QStringLiteral("VolumeControl")), reports) << window.width();
+        EXPECT_NE(m_window->findChild<QWidget*>(QStringLiteral("exit_volume_mixer_button_key")), nullptr);
+    }
+}
+
+TEST_F(ControlPanelTest, CombatShownWhileCombatAndTapsNeedACode)
+{
+    show({ 1280, 800 });
+    SoundboardControlPanelLayoutView& corners = page(0);
+    const auto visible = [&] {
+        settle();
+        return corners.combatTransistor()->isShowChild();
+    };
+    EXPECT_FALSE(visible());
+
+    setSituation(SituationId::combat);
+    EXPECT_TRUE(std::holds_alternative<CombatPlayable>(holders().combat().state()));
+    EXPECT_TRUE(visible());
+
+    // Nothing to send: no preset, no special, a special without code. The half stays lit.
+    const auto win = [&] { press(*corners.combatButton()->winHalf()); };
+    m_presets.emitState(PresetInitialState());
+    tests::drainEvents();
+    win();
+    selectPreset(presetWith({}));
+    win();
+    selectPreset(presetWith({ std::make_shared<const SpecialConfig>(QString(), SpecialType::winCombat) }));
+    win();
+    EXPECT_EQ(added(QStringLiteral("CombatBloc:CombatButtonTapped")), 0);
+    EXPECT_EQ(panel().combatSwitch().state(), 0);
+
+    selectPreset(presetWith(
+        { std::make_shared<const SpecialConfig>(QStringLiteral("MUS-VICTORY"), SpecialType::winCombat),
+            std::make_shared<const SpecialConfig>(QStringLiteral("MUS-VICTORY"), SpecialType::loseCombat) }));
+    press(*corners.combatButton()->loseHalf());
+    EXPECT_EQ(added(QStringLiteral("CombatBloc:CombatButtonTapped")), 1);
+    EXPECT_EQ(panel().combatSwitch().state(), 1);
+    EXPECT_TRUE(std::holds_alternative<CombatPlaying>(holders().combat().state()));
+    EXPECT_TRUE(visible());
+
+    // Tapping the playing music again stops it: the switch goes back to no half.
+    press(*corners.combatButton()->loseHalf());
+    EXPECT_TRUE(std::holds_alternative<CombatStop>(holders().combat().state()));
+    EXPECT_EQ(panel().combatSwitch().state(), -1);
+    EXPECT_TRUE(visible());
+
+    win();
+    EXPECT_EQ(panel().combatSwitch().state(), 0);
+    setSituation(SituationId::relaxed);
+    EXPECT_TRUE(std::holds_alternative<CombatUnPlayable>(holders().combat().state()));
+    EXPECT_EQ(panel().combatSwitch().state(), -1);
+    EXPECT_FALSE(visible());
+}
+
+TEST_F(ControlPanelTest, TitlesFollowThePresetAndTheEditedPreset)
+{
+    struct Case {
+        const char* name;
+        QString locsit;
+        std::optional<QString> soundPanel;
+        QString first;
+        QString second;
+    };
+    for (const Case& c : {
+             Case {
+                 "unnamed", QString(), std::nullopt, QStringLiteral("Locations"), QStringLiteral("Sounds") },
+             Case { "named", QStringLiteral("Dungeon"), QStringLiteral("Bangs"), QStringLiteral("Dungeon"),
+                 QStringLiteral("Bangs") },
+             Case { "empty sounds name", QString(), QString(), QStringLiteral("Locations"), QString() },
+         }) {
+        selectPreset(presetWith({}, c.locsit));
+        EditModeState state;
+        if (c.soundPanel) {
+            state.isEditMode = true;
+            state.oldPreset = state.newPreset = m_preset.copyWith({ .soundPanelName = *c.soundPanel });
+        }
+        // Any holder of edit-mode states serves the titles.
+        m_editMode.emitState(state);
+        tests::drainEvents();
+        auto scope = std::make_shared<AppScope>();
+        scope->provide(std::make_shared<SoundboardAppInputs>(appInputs()));
+        scope->provide(std::make_shared<SoundboardScreenInputs>(screenInputs()));
+        scope->provide(m_pageView);
+        ControlPanelTabBar bar(scope);
+        EXPECT_EQ(bar.firstTitle(), c.first) << c.name;
+        EXPECT_EQ(bar.secondTitle()->text(), c.second) << c.name;
+    }
+}
+
+TEST_F(ControlPanelTest, SoundsTitleEditableOnlyInEditModeOnTheSoundsPageOneEventPerKey)
+{
+    show({ 1280, 800 });
+    EditableExtendedText* title = panel().tabBar()->secondTitle();
+    struct Case {
+        bool editMode;
+        int page;
+        bool icon;
+    };
+    for (const Case& c : { Case { false, 1, false }, Case { true, 0, false }, Case { true, 1, true } }) {
+        if (m_editModeBloc->state().isEditMode != c.editMode) {
+            toggleEditMode();
+        }
+        turnTo(c.page);
+        EXPECT_EQ(title->showsIcon(), c.icon) << c.editMode << ' ' << c.page;
+    }
+
+    title->setEdit(true);
+    title->field()->selectAll();
+    QTest::keyClicks(title->field(), QStringLiteral("Boom"));
+    tests::drainEvents();
+    EXPECT_EQ(added(QStringLiteral("EditModeBloc:EditModeSoundPanelRenamed")), 4);
+    EXPECT_EQ(m_editModeBloc->state().newPreset->data().soundPanelName(), QStringLiteral("Boom"));
+    EXPECT_EQ(title->field()->text(), QStringLiteral("Boom"));
+}
+
+TEST_F(ControlPanelTest, SoundsVolumeDragSendsAndReleaseRecords)
+{
+    show({ 1280, 800 });
+    turnTo(1);
+    SRSlider* slider = panel().components().soundsVolumeSliderView->findChild<SRSlider*>();
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(panel().components().soundsVolumeSliderView->parentWidget(), &page(1));
+    const QRectF track = slider->trackRect();
+    const auto at = [&](double fraction) {
+        return QPointF(track.left() + fraction * track.width(), track.center().y()).toPoint();
+    };
+    const auto mouse = [this, slider](QEvent::Type type, QPointF position) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, position, slider->mapToGlobal(position), button, held, Qt::NoModifier);
+        QApplication::sendEvent(slider, &event);
+        // The volume holder applies each change on the engine's clock.
+        advance(std::chrono::milliseconds(100));
+    };
+    mouse(QEvent::MouseButtonPress, at(0.2));
+    mouse(QEvent::MouseMove, at(0.5));
+    EXPECT_GE(added(QStringLiteral("VolumeControlsBloc:VolumeControlsSoundVolumeChanged")), 1);
+    EXPECT_DOUBLE_EQ(storedSnapshot().soundVolume, RecoverSnapshot().soundVolume);
+    mouse(QEvent::MouseButtonRelease, at(0.5));
+    EXPECT_NEAR(slider->value(), 0.5, 0.05);
+    EXPECT_NEAR(storedSnapshot().soundVolume, slider->value(), 1e-9);
+    EXPECT_NEAR(holders().volumeControls().state().soundVolume, slider->value(), 1e-9);
+}
+
+TEST_F(ControlPanelTest, EditModeDimsThePlayingControlsWhileTabsAndPagesWork)
+{
+    show({ 1280, 800 });
+    int reports = 0;
+    const BlocBase::Subscription counting = m_pageView->listen([&reports](int) { ++reports; });
+    toggleEditMode();
+
+    const SoundboardComponents& components = panel().components();
+    for (QWidget* dimmed : { components.intensitySliderView.data(), components.moodSliderView.data(),
+             components.soundsVolumeSliderView.data(), static_cast<QWidget*>(page(0).combatMock()),
+             static_cast<QWidget*>(page(0).sceneMock()),
+             static_cast<QWidget*>(panel().bottomSheet()->mock()) }) {
+        auto* mock = qobject_cast<IgnoreMock*>(dimmed);
+        ASSERT_NE(mock, nullptr);
+        EXPECT_TRUE(mock->isActive()) << mock->child()->objectName().toStdString();
+    }
+    // The scene list takes no press; the bottom bar opens no sheet.
+    press(*page(0).sceneButton());
+    EXPECT_TRUE(m_usage->record.filter(QStringLiteral("ScenesList")).isEmpty());
+    CustomBottomSheet* sheet = panel().bottomSheet()->sheet();
+    clickAt(*sheet, sheet->rect().center());
+    EXPECT_EQ(sheet->openSheet(), nullptr);
+
+    // A tap on the second title, where it shows at the strip's edge, turns the page, once.
+    MyTabBar* bar = panel().tabBar()->tabBar();
+    const auto title = [bar](int index) {
+        return bar->tabRect(index).intersected(QRectF(bar->rect())).center().toPoint();
+    };
+    clickAt(*bar, title(1));
+    settle();
+    EXPECT_EQ(m_pageView->state(), 1);
+    EXPECT_EQ(reports, 1);
+    clickAt(*bar, title(0));
+    settle();
+    EXPECT_EQ(m_pageView->state(), 0);
+    EXPECT_EQ(reports, 2);
+
+    toggleEditMode();
+    press(*page(0).sceneButton());
+    EXPECT_EQ(m_usage->record.filter(QStringLiteral("ScenesList")).size(), 1);
+}
+
+TEST_F(ControlPanelTest, ABoardMadeAgainOpensAtThePageTheHolderKeeps)
+{
+    show({ 1280, 800 });
+    turnTo(1);
+    ASSERT_EQ(m_pageView->state(), 1);
+    show({ 1280, 800 });
+    EXPECT_EQ(panel().pageView()->pageView()->currentPage(), 1);
+    EXPECT_EQ(panel().tabBar()->tabBar()->currentIndex(), 1);
+    EXPECT_EQ(panel().pageView()->soundsPage()->geometry().left(), 0);
+    turnTo(0);
+    EXPECT_EQ(m_pageView->state(), 0);
+    EXPECT_EQ(panel().pageView()->locationsPage()->geometry().left(), 0);
+}
+
+// The globals of the installed board, with one of another universe put first.
+class MixedUniverseGlobals : public GlobalAssetMetadataRepository {
+public:
+    using GlobalAssetMetadataRepository::GlobalAssetMetadataRepository;
+    const GlobalList& globals() const override { return m_list; }
+    GlobalList m_list;
+};
+
+TEST_F(ControlPanelTest, GridLeavesOtherUniversesEmptyAndTapsSwitchGlobals)
+{
+    auto globals = std::make_shared<MixedUniverseGlobals>(
+        std::make_shared<DbGlobalAssetDataProvider>(db()), m_aliases);
+    waitForTask(globals->loadGlobals(QStringLiteral("Land")));
+    GlobalList land = globals->GlobalAssetMetadataRepository::globals();
+    waitForTask(globals->loadGlobals(installed::kUniverse));
+    GlobalList sea = globals->GlobalAssetMetadataRepository::globals();
+    ASSERT_EQ(land.size(), 1);
+    ASSERT_EQ(sea.size(), 1);
+    globals->m_list = { land.front(), sea.front() };
+    // The icon of the sea's global; the land's has none either way.
+    const QString icon = waitForTask(m_assets->createFile(sea.front()->iconPath()));
+    QImage picture(40, 40, QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(icon, "PNG"));
+
+    show({ 1280, 800 });
+    auto scope = std::make_shared<AppScope>(panel().scope());
+    scope->provide<IGlobalAssetMetadataRepository>(globals);
+    // In the 1280 by 800 window, whose height the cells' aspect rule reads.
+    auto* grid = new GlobalAmbienceIconsView(scope, m_window.get());
+    grid->setGeometry(0, 0, 600, grid->heightForWidth(600));
+    grid->show();
+    tests::drainEvents();
+
+    ASSERT_EQ(grid->cells().size(), 2U);
+    EXPECT_EQ(grid->cells()[0]->objectName(), QStringLiteral("global_ambiences_icon_0_key"));
+    EXPECT_EQ(grid->buttonAt(0), nullptr);
+    EXPECT_EQ(grid->cells()[1]->objectName(), QStringLiteral("global_ambiences_icon_1_key"));
+    ASSERT_NE(grid->buttonAt(1), nullptr);
+    ButtonBase* button = grid->buttonAt(1)->button();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->objectName(), QStringLiteral("global_ambiences_button_1_key"));
+    EXPECT_EQ(grid->cells()[1]->geometry().left(), 300);
+    // Wider than the screen is high: cells twice as wide as they are high at most.
+    EXPECT_DOUBLE_EQ(grid->cellAspectRatio(600), 1);
+    EXPECT_DOUBLE_EQ(grid->cellAspectRatio(1600), 2);
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->bodyRect().center().toPoint());
+    tests::drainEvents();
+    EXPECT_EQ(added(QStringLiteral("GlobalSelectionBloc:GlobalSelectionGlobalSelected")), 1);
+    ASSERT_NE(grid->buttonAt(1), nullptr);
+    EXPECT_TRUE(grid->buttonAt(1)->isSelected());
+    button = grid->buttonAt(1)->button();
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->bodyRect().center().toPoint());
+    tests::drainEvents();
+    EXPECT_EQ(added(QStringLiteral("GlobalSelectionBloc:GlobalSelectionGlobalUnselected")), 1);
+
+    // Closed, the selection takes no taps.
+    holders().globalSelection().close();
+    button = grid->buttonAt(1)->button();
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->bodyRect().center().toPoint());
+    tests::drainEvents();
+    EXPECT_EQ(added(QStringLiteral("GlobalSelectionBloc:GlobalSelectionGlobalSelected")), 1);
+}
+
+TEST_F(ControlPanelTest, IconOutsideTheContentFolderShowsNoButton)
+{
+    show({ 1280, 800 });
+    auto globals = std::make_shared<MixedUniverseGlobals>(
+        std::make_shared<DbGlobalAssetDataProvider>(db()), m_aliases);
+    waitForTask(globals->loadGlobals(installed::kUniverse));
+    globals->m_list = globals->GlobalAssetMetadataRepository::globals();
+    auto scope = std::make_shared<AppScope>(panel().scope());
+    scope->provide<IGlobalAssetMetadataRepository>(globals);
+    GlobalAmbienceIconsView grid(scope);
+    grid.resize(600, 300);
+    tests::drainEvents();
+    ASSERT_NE(grid.buttonAt(0), nullptr);
+    // No icon file was placed.
+    EXPECT_EQ(grid.buttonAt(0)->button(), nullptr);
+}
+
+TEST_F(ControlPanelTest, IndicatorDotPaintedInTheSkinlessColour)
+{
+    show({ 1280, 800 });
+    VolumeIndicatorOverlay* indicator = page(0).volumeIndicator();
+    ASSERT_NE(indicator, nullptr);
+    const QImage image = indicator->grab().toImage();
+    const QPointF dot = indicator->dotCenter();
+    EXPECT_TRUE(tests::colorNear(tests::pixelAt(image, dot), QColor::fromRgba(0xFF7F7BFF), 8));
+}
+
+TEST_F(ControlPanelTest, Gallery)
+{
+    placeIcon(0);
+    struct Shot {
+        const char* name;
+        QSize window;
+        int page;
+        bool edit;
+        bool sheet;
+    };
+    for (const bool legacy : { false, true }) {
+        appSwitches().useOldColorPalette = legacy;
+        MainColors::applyPalette(legacy);
+        for (const Shot& shot : {
+                 Shot { "locations_1280x800", { 1280, 800 }, 0, false, false },
+                 Shot { "sounds_1280x800", { 1280, 800 }, 1, false, false },
+                 Shot { "edit_1280x800", { 1280, 800 }, 1, true, false },
+                 Shot { "sheet_1280x800", { 1280, 800 }, 0, false, true },
+                 Shot { "locations_374x900", { 374, 900 }, 0, false, false },
+                 Shot { "sounds_768x1024", { 768, 1024 }, 1, false, false },
+             }) {
+            show(shot.window);
+            if (m_editModeBloc->state().isEditMode != shot.edit) {
+                toggleEditMode();
+            }
+            turnTo(shot.page);
+            if (shot.sheet) {
+                panel().bottomSheet()->sheet()->showBottomSheet();
+                settle();
+            }
+            QImage image(shot.window, QImage::Format_ARGB32_Premultiplied);
+            image.fill(MainColors::dark);
+            m_window->render(&image);
+            tests::saveToGallery(image,
+                QStringLiteral("control_panel_%1%2")
+                    .arg(QString::fromLatin1(shot.name), legacy ? QStringLiteral("_legacy") : QString()));
+        }
+    }
+}
+
+} // namespace
+} // namespace sonorell::testing
