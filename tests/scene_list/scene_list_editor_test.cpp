@@ -522,4 +522,35 @@ TEST_F(SceneListEditorTest, ClosedEditorStillCopiesButSelectsAndCreatesNothing)
     EXPECT_FALSE(m_log.messagesContaining(QStringLiteral("no scene was created")).isEmpty());
 }
 
+TEST_F(SceneListEditorTest, CopyThatIsNeverSelectedTimesOutWithoutAScene)
+{
+    selectFactoryPreset();
+    SceneListEditor* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    tap(editor->findChild<ButtonBase*>(SceneListEditor::kCreateButtonKey));
+    tap(labelled(topDialog<AttentionDialog>(), QStringLiteral("Yes")));
+    auto* copy = topDialog<CreatePresetScreenV2>();
+    ASSERT_NE(copy, nullptr);
+    PresetNameEditor& name = *copy->panel()->editor();
+    name.nameField()->setText(QStringLiteral("Harbour mine"));
+    drainDialogEvents();
+    const QPoint centre = name.button()->bodyRect().center().toPoint();
+    QTest::mousePress(name.button(), Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(name.button(), Qt::LeftButton, {}, centre);
+    // The preset holder goes before it makes the copy, so the copy never comes.
+    m_presetBloc->close();
+    drainDialogEvents();
+    tests::drainEvents();
+    EXPECT_EQ(m_window.layer()->routeCount(), 1);
+    EXPECT_TRUE(editor->loadingIndicator()->isVisible()) << "waiting for the copy";
+
+    m_timers.advance(std::chrono::seconds(10));
+    drainDialogEvents();
+    EXPECT_EQ(m_window.layer()->routeCount(), 1) << "no create dialog";
+    EXPECT_FALSE(
+        m_log.messagesContaining(QString::fromLatin1(SceneListEditor::kCopyTimeoutMessage)).isEmpty());
+    EXPECT_FALSE(editor->loadingIndicator()->isVisible());
+    EXPECT_EQ(sceneNames(), QStringList { "Storm" });
+}
+
 } // namespace

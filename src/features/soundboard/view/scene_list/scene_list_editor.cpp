@@ -456,6 +456,10 @@ QCoro::Task<void> SceneListEditor::createScene()
             co_return;
         }
         const bool ready = co_await waitForUserPresetScenes(*copyName);
+        if (self) {
+            // The loading indicator stood in during the wait.
+            rebuild();
+        }
         // A closed editor is hidden before it goes.
         if (!self || !self->isVisible()) {
             Logger().warning(LogModule::scene,
