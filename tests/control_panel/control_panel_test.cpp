@@ -26,6 +26,12 @@
 #include "features/soundboard/view/soundboard_control_wheel_view.h"
 #include "features/soundboard/view/global_ambience_icon_button.h"
 #include "features/soundboard/view/global_ambience_icons_view.h"
+#include "features/soundboard/view/scene_list/scene_list_editor.h"
+#include "features/soundboard/services/scene_details_config.h"
+#include "common/blocs/scene/scene_bloc.h"
+#include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
+#include "common/repositories/scene/scene_repository.h"
+#include "common/repositories/asset_metadata/location_asset_metadata_repository.h"
 #include "features/soundboard/view/soundboard_components.h"
 #include "features/soundboard/view/volume_indicator_overlay.h"
 #include "support/offscreen_render.h"
@@ -378,6 +384,31 @@ TEST_F(ControlPanelTest, EditModeDimsThePlayingControlsWhileTabsAndPagesWork)
     toggleEditMode();
     press(*page(0).sceneButton());
     EXPECT_EQ(m_usage->record.filter(QStringLiteral("ScenesList")).size(), 1);
+}
+
+TEST_F(ControlPanelTest, SceneButtonReportsAndOpensTheSceneList)
+{
+    auto presetData = std::make_shared<DbPresetDataDataprovider>();
+    auto scenes = std::make_shared<SceneBloc>(*m_presetBloc, std::make_shared<SceneRepository>(presetData));
+    auto config = std::make_shared<SceneDetailsConfig>(m_storage);
+    waitForTask(config->loaded());
+    m_extraScope = [&](AppScope& scope) {
+        scope.provide(borrowed(*m_presetBloc));
+        scope.provide(scenes);
+        scope.provide(config);
+        scope.provide<Bloc<SelectionManagerEvents, SelectionManagerStates>>(borrowed(m_selectionStandIn));
+        scope.provide<ILocationAssetMetadataRepository>(m_facade->locationRepository());
+        scope.provide<ISituationRepository>(std::static_pointer_cast<ISituationRepository>(m_situations));
+        scope.provide<ITimeoutScheduler>(borrowed<ITimeoutScheduler>(m_timers));
+    };
+    show({ 1280, 800 });
+    press(*page(0).sceneButton());
+    settle();
+    EXPECT_EQ(m_usage->record.filter(QStringLiteral("ScenesList")).size(), 1);
+    EXPECT_NE(m_window->findChild<QWidget*>(QString::fromLatin1(SceneListEditor::kExitButtonKey)), nullptr);
+    // The editor goes before the holders it reads.
+    m_window.reset();
+    scenes->close();
 }
 
 TEST_F(ControlPanelTest, ABoardMadeAgainOpensAtThePageTheHolderKeeps)
