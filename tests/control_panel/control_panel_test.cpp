@@ -35,6 +35,7 @@
 #include "features/soundboard/view/soundboard_components.h"
 #include "features/soundboard/view/volume_indicator_overlay.h"
 #include "support/offscreen_render.h"
+#include "support/reported_errors.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -409,6 +410,16 @@ TEST_F(ControlPanelTest, SceneButtonReportsAndOpensTheSceneList)
     // The editor goes before the holders it reads.
     m_window.reset();
     scenes->close();
+}
+
+TEST_F(ControlPanelTest, ABoardGoneBeforeItsSoundsPageShowedReportsNothing)
+{
+    tests::ReportedErrors errors;
+    show({ 1280, 800 });
+    m_window.reset();
+    tests::drainEvents();
+    EXPECT_TRUE(errors.texts().filter(QStringLiteral("Not mounted")).isEmpty())
+        << errors.texts().join('\n').toStdString();
 }
 
 TEST_F(ControlPanelTest, ABoardMadeAgainOpensAtThePageTheHolderKeeps)
