@@ -502,7 +502,7 @@ TEST_F(ControlPanelTest, GridLeavesOtherUniversesEmptyAndTapsSwitchGlobals)
     EXPECT_EQ(added(QStringLiteral("GlobalSelectionBloc:GlobalSelectionGlobalSelected")), 1);
 }
 
-TEST_F(ControlPanelTest, IconOutsideTheContentFolderShowsNoButton)
+TEST_F(ControlPanelTest, WithoutItsIconFileAGlobalShowsNoButton)
 {
     show({ 1280, 800 });
     auto globals = std::make_shared<MixedUniverseGlobals>(
