@@ -182,6 +182,11 @@ TEST(ArcTextLayoutTest, LocationLabels)
     EXPECT_EQ(texts(one), QStringList { QStringLiteral("Harbour") });
     EXPECT_EQ(radii(one), std::vector<double> { base });
     EXPECT_EQ(one[0].placement, ArcPlacement::outside);
+    // The text shown while no situation is held.
+    const auto unknown = ArcText::locationLabel(QStringLiteral("??"), r, D::innerSouthWest, font);
+    EXPECT_EQ(texts(unknown), QStringList { QStringLiteral("??") });
+    EXPECT_EQ(radii(unknown), std::vector<double> { base });
+    EXPECT_EQ(unknown[0].glyphs.size(), 2u);
 
     const auto north = ArcText::locationLabel(QStringLiteral("Old  Mill\tRoad"), r, D::outerNorth, font);
     EXPECT_EQ(texts(north), (QStringList { QStringLiteral("Old"), QStringLiteral("Mill Road") }));

@@ -186,8 +186,9 @@ TEST_F(SectorButtonsTest, Gallery)
         locationsWheel();
         // Forest selected and playing, the battle next in an indecisive pair, one situation chosen.
         m_body->localSelection().add(LocalSelectionPlaybackStatePlayed());
+        m_body->playbackControls().add(PlaybackControlsAudioServiceStarted());
         tap(at(0, 0.8));
-        advance(std::chrono::milliseconds(200));
+        advance(std::chrono::milliseconds(500));
         tests::saveToGallery(
             tests::renderWidget(*m_wheel, QSize(kSide, kSide), 2, MainColors::soundboardBackground1),
             QStringLiteral("sector_buttons_locations_") + palette);
@@ -205,6 +206,7 @@ TEST_F(SectorButtonsTest, Gallery)
             tests::renderWidget(*m_wheel, QSize(kSide, kSide), 2, MainColors::soundboardBackground1),
             QStringLiteral("sector_buttons_sounds_") + palette);
         m_body->localSelection().add(LocalSelectionPlaybackStateStopped());
+        m_body->playbackControls().add(PlaybackControlsAudioServiceStopped());
         tests::drainEvents();
     }
 }

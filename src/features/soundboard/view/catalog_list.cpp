@@ -15,6 +15,7 @@
 #include "features/soundboard/utils/catalog_rules.h"
 #include "features/soundboard/view/catalog_widgets.h"
 #include "features/soundboard/view/sector_button_context.h"
+#include "utils/bloc/bloc_base.h"
 #include "features/soundboard/view/track.h"
 
 #include <QLabel>
@@ -126,11 +127,11 @@ CatalogList::CatalogList(PanelType panel, std::shared_ptr<const SectorButtonCont
     , m_positionIndex(positionIndex)
     , m_searchText(std::move(searchText))
     , m_includeOtherUniverses(includeOtherUniverses)
-    , m_layout(new QVBoxLayout(this))
+    , m_area(new QVBoxLayout(this))
 {
     setObjectName(
         panel == PanelType::main ? QStringLiteral("LocalCatalogList") : QStringLiteral("SoundCatalogList"));
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_area.layout()->setContentsMargins(0, 0, 0, 0);
     if (m_context->universe != nullptr) {
         bindState(*this, *m_context->universe, [this](const UniverseStates&) { showRows(); });
     }
@@ -149,7 +150,14 @@ CatalogList::~CatalogList() = default;
 QCoro::Task<void> CatalogList::load(
     QPointer<CatalogList> self, std::shared_ptr<IAliasRepository> repository, PanelType panel)
 {
-    std::vector<CatalogEntry> entries = co_await fetchCatalogEntries(std::move(repository), panel);
+    std::vector<CatalogEntry> entries;
+    try {
+        entries = co_await fetchCatalogEntries(std::move(repository), panel);
+    } catch (...) {
+        // The list stays loading: it has nothing it could show.
+        BlocBase::reportError(std::current_exception());
+        co_return;
+    }
     if (!self) {
         co_return;
     }
@@ -195,26 +203,15 @@ void CatalogList::tapRow(int position)
 
 void CatalogList::showRows()
 {
-    delete m_list;
-    m_list = nullptr;
-    delete m_loading;
-    m_loading = nullptr;
     m_rows.clear();
     m_rowWidgets.clear();
     if (!m_fetched || !hasSelectedUniverse(*m_context)) {
-        m_loading = new LoadingIndicator(this);
-        m_layout->addWidget(m_loading);
+        m_area.showLoading(this);
         return;
     }
     m_rows = CatalogRules::displayedRows(
         m_entries, selectedUniverseTag(*m_context), m_searchText, m_includeOtherUniverses);
 
-    auto* area = new QScrollArea();
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > "
-                                       "QWidget { background: transparent; }"));
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -243,10 +240,7 @@ void CatalogList::showRows()
         m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
-    area->setWidget(content);
-    AppScrollBehavior::apply(area);
-    m_list = new ScrollShadowIndicator(area, this, 20);
-    m_layout->addWidget(m_list);
+    m_area.showList(new ScrollShadowIndicator(CatalogWidgets::scrollArea(content), this, 20));
 }
 
 } // namespace sonorell

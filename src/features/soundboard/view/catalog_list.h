@@ -2,6 +2,7 @@
 
 #include "common/models/alias/alias.h"
 #include "features/soundboard/blocs/edit_mode/edit_mode_event.h"
+#include "features/soundboard/view/catalog_widgets.h"
 #include "features/soundboard/view/track_view_model.h"
 
 #include <QLinearGradient>
@@ -47,7 +48,7 @@ public:
     // From ultra light at alpha 0.2 to transparent, left to right.
     static QLinearGradient highlightGradient(double width);
 
-    bool isLoading() const { return m_loading != nullptr; }
+    bool isLoading() const { return m_area.isLoading(); }
     // The shown rows, in order.
     const std::vector<CatalogEntry>& rows() const { return m_rows; }
     // The name-ordered catalogue the taps index into.
@@ -79,9 +80,7 @@ private:
     std::vector<CatalogEntry> m_rows;
     // The row widgets of m_rows, in order.
     std::vector<QWidget*> m_rowWidgets;
-    QVBoxLayout* m_layout;
-    QWidget* m_loading = nullptr;
-    QWidget* m_list = nullptr;
+    CatalogListArea m_area;
 };
 
 class LocalCatalogList : public CatalogList {

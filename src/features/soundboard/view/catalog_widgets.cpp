@@ -4,6 +4,9 @@
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/buttons/custom_round_button.h"
 #include "common/widgets/icons/app_icons.h"
+#include "common/widgets/indicators/app_scroll_behavior.h"
+#include "common/widgets/indicators/loading_indicator.h"
+#include "common/widgets/modal/modal_route.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "utils/responsive/responsive.h"
 
@@ -11,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
 
 #include <numbers>
 
@@ -70,6 +75,50 @@ QWidget* CatalogWidgets::closeButton(std::function<void()> onPressed, QWidget* p
         QString::fromLatin1(kCloseButtonKey), new CrossIcon(nullptr), std::move(onPressed), parent);
 }
 
+QVBoxLayout* CatalogWidgets::dialogFrame(
+    QWidget* screen, const QString& objectName, QSize minimum, int spacing)
+{
+    screen->setObjectName(objectName);
+    screen->setAttribute(Qt::WA_StyledBackground);
+    screen->setStyleSheet(QStringLiteral("#%1 { background: %2; border-radius: 16px; }")
+                              .arg(objectName, MainColors::dark.name(QColor::HexArgb)));
+    screen->setMinimumSize(minimum);
+    auto* column = new QVBoxLayout(screen);
+    column->setContentsMargins(20, 16, 20, 16);
+    column->setSpacing(spacing);
+    auto* closeRow = new QHBoxLayout();
+    closeRow->addStretch(1);
+    closeRow->addWidget(closeButton([screen] {
+        if (ModalRoute* route = ModalRoute::of(screen)) {
+            route->close();
+        }
+    }));
+    column->addLayout(closeRow);
+    return column;
+}
+
+void CatalogListArea::showLoading(QWidget* parent)
+{
+    replace(new LoadingIndicator(parent));
+    m_loading = true;
+}
+
+void CatalogListArea::showList(QWidget* list)
+{
+    replace(list);
+    m_loading = false;
+}
+
+void CatalogListArea::replace(QWidget* next)
+{
+    delete m_shown;
+    m_shown = next;
+    next->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_layout->addWidget(next);
+    // Shown now: a rebuilt list must not wait for the layout to show it later.
+    next->show();
+}
+
 QLineEdit* CatalogWidgets::searchField(std::function<void(const QString&)> onChanged, QWidget* parent)
 {
     auto* field = new QLineEdit(parent);
@@ -120,6 +169,26 @@ QWidget* CatalogWidgets::universeSwitchRow(IncludeOtherUniversesCubit& flag, QWi
     layout->addWidget(toggle);
     layout->addStretch(1);
     return row;
+}
+
+QScrollArea* CatalogWidgets::scrollArea(QWidget* content)
+{
+    auto* area = new QScrollArea();
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    area->setStyleSheet(QStringLiteral(
+        "QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; "
+        "}"
+        " QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                            .arg(MainColors::middle2.name(QColor::HexArgb)));
+    area->setWidget(content);
+    AppScrollBehavior::apply(area);
+    return area;
 }
 
 QAbstractButton* CatalogWidgets::glyphButton(

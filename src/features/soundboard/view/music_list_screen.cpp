@@ -15,6 +15,7 @@
 #include "features/soundboard/view/catalog_list.h"
 #include "features/soundboard/view/catalog_widgets.h"
 #include "features/soundboard/view/sector_button_context.h"
+#include "utils/bloc/bloc_base.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -95,24 +96,10 @@ MusicListScreen::MusicListScreen(std::shared_ptr<IAliasRepository> aliasReposito
     : QWidget(parent)
     , m_aliasRepository(std::move(aliasRepository))
     , m_context(std::move(context))
-    , m_listArea(new QVBoxLayout())
+    , m_area(new QVBoxLayout())
 {
-    setObjectName(QStringLiteral("music_list_screen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#music_list_screen { background: %1; border-radius: 16px; }")
-                      .arg(MainColors::dark.name(QColor::HexArgb)));
-    setMinimumSize(360, 520);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(0);
-    auto* closeRow = new QHBoxLayout();
-    closeRow->addStretch(1);
-    closeRow->addWidget(CatalogWidgets::closeButton([this] {
-        if (ModalRoute* route = ModalRoute::of(this)) {
-            route->close();
-        }
-    }));
-    column->addLayout(closeRow);
+    QVBoxLayout* column
+        = CatalogWidgets::dialogFrame(this, QStringLiteral("music_list_screen"), QSize(360, 520), 0);
     column->addSpacing(16);
     column->addWidget(CatalogWidgets::label(
         QStringLiteral("Tap to Play Music"), 20, QFont::Bold, MainColors::ultraLight, this));
@@ -120,8 +107,8 @@ MusicListScreen::MusicListScreen(std::shared_ptr<IAliasRepository> aliasReposito
     column->addWidget(
         CatalogWidgets::searchField([this](const QString& text) { setSearchText(text); }, this));
     column->addSpacing(12);
-    m_listArea->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_listArea, 1);
+    m_area.layout()->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_area.layout(), 1);
 
     if (m_context->universe != nullptr) {
         bindState(*this, *m_context->universe, [this](const UniverseStates&) { refetch(); });
@@ -151,7 +138,14 @@ void MusicListScreen::refetch()
 QCoro::Task<void> MusicListScreen::load(
     QPointer<MusicListScreen> self, std::shared_ptr<IAliasRepository> repository, int generation)
 {
-    std::vector<MusicAlias> aliases = co_await repository->getAllMusicAliases();
+    std::vector<MusicAlias> aliases;
+    try {
+        aliases = co_await repository->getAllMusicAliases();
+    } catch (...) {
+        // The list stays loading: it has nothing it could show.
+        BlocBase::reportError(std::current_exception());
+        co_return;
+    }
     // Only the latest fetch shows: an older one may carry an older search.
     if (!self || self->m_generation != generation) {
         co_return;
@@ -163,24 +157,13 @@ QCoro::Task<void> MusicListScreen::load(
 
 void MusicListScreen::showRows()
 {
-    delete m_list;
-    m_list = nullptr;
-    delete m_loading;
-    m_loading = nullptr;
     m_rows.clear();
     m_rowWidgets.clear();
     if (!m_fetched) {
-        m_loading = new LoadingIndicator(this);
-        m_listArea->addWidget(m_loading);
+        m_area.showLoading(this);
         return;
     }
     m_rows = CatalogRules::musicRows(m_aliases, selectedUniverseTag(*m_context), m_searchText);
-    auto* area = new QScrollArea(this);
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > "
-                                       "QWidget { background: transparent; }"));
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -194,10 +177,7 @@ void MusicListScreen::showRows()
         m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
-    area->setWidget(content);
-    AppScrollBehavior::apply(area);
-    m_list = area;
-    m_listArea->addWidget(area);
+    m_area.showList(CatalogWidgets::scrollArea(content));
     showMarks();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/models/alias/music_alias.h"
+#include "features/soundboard/view/catalog_widgets.h"
 
 #include <QWidget>
 
@@ -26,7 +27,7 @@ public:
     MusicListScreen(std::shared_ptr<IAliasRepository> aliasRepository,
         std::shared_ptr<const SectorButtonContext> context, QWidget* parent = nullptr);
 
-    bool isLoading() const { return m_loading != nullptr; }
+    bool isLoading() const { return m_area.isLoading(); }
     const std::vector<MusicAlias>& rows() const { return m_rows; }
     // The mark at the end of a shown row: "Playing", "Next" or empty.
     QString markOf(int position) const;
@@ -50,9 +51,7 @@ private:
     std::vector<QString> m_marks;
     // The row widgets of m_rows, in order.
     std::vector<QWidget*> m_rowWidgets;
-    QVBoxLayout* m_listArea;
-    QWidget* m_loading = nullptr;
-    QWidget* m_list = nullptr;
+    CatalogListArea m_area;
 };
 
 } // namespace sonorell

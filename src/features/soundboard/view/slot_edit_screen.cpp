@@ -53,23 +53,8 @@ SlotEditScreen::SlotEditScreen(int positionIndex, int indicatorIndex, CircleType
     , m_slotRow(new QHBoxLayout())
     , m_catalogArea(new QVBoxLayout())
 {
-    setObjectName(QStringLiteral("slot_edit_screen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#slot_edit_screen { background: %1; border-radius: 16px; }")
-                      .arg(MainColors::dark.name(QColor::HexArgb)));
-    setMinimumSize(360, 560);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(12);
-
-    auto* closeRow = new QHBoxLayout();
-    closeRow->addStretch(1);
-    closeRow->addWidget(CatalogWidgets::closeButton([this] {
-        if (ModalRoute* route = ModalRoute::of(this)) {
-            route->close();
-        }
-    }));
-    column->addLayout(closeRow);
+    QVBoxLayout* column
+        = CatalogWidgets::dialogFrame(this, QStringLiteral("slot_edit_screen"), QSize(360, 560), 12);
     QLabel* heading = CatalogWidgets::label(m_title, 20, QFont::Bold, MainColors::ultraLight, this);
     heading->setObjectName(QStringLiteral("slot_edit_title"));
     column->addWidget(heading);
@@ -157,6 +142,7 @@ void SlotEditScreen::showCatalog()
         m_catalog = new LocalCatalogList(m_context, m_preview, m_positionIndex, m_searchText, include, this);
     }
     m_catalogArea->addWidget(m_catalog);
+    m_catalog->show();
 }
 
 } // namespace sonorell

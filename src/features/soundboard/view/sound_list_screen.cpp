@@ -16,6 +16,7 @@
 #include "features/soundboard/utils/catalog_rules.h"
 #include "features/soundboard/view/catalog_widgets.h"
 #include "features/soundboard/view/sector_button_context.h"
+#include "utils/bloc/bloc_base.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -74,24 +75,10 @@ SoundListScreen::SoundListScreen(
     : QWidget(parent)
     , m_soundSelection(soundSelection)
     , m_context(std::move(context))
-    , m_listArea(new QVBoxLayout())
+    , m_area(new QVBoxLayout())
 {
-    setObjectName(QStringLiteral("sound_list_screen"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#sound_list_screen { background: %1; border-radius: 16px; }")
-                      .arg(MainColors::dark.name(QColor::HexArgb)));
-    setMinimumSize(360, 560);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 16);
-    column->setSpacing(0);
-    auto* closeRow = new QHBoxLayout();
-    closeRow->addStretch(1);
-    closeRow->addWidget(CatalogWidgets::closeButton([this] {
-        if (ModalRoute* route = ModalRoute::of(this)) {
-            route->close();
-        }
-    }));
-    column->addLayout(closeRow);
+    QVBoxLayout* column
+        = CatalogWidgets::dialogFrame(this, QStringLiteral("sound_list_screen"), QSize(360, 560), 0);
     column->addSpacing(16);
     column->addWidget(CatalogWidgets::label(
         QStringLiteral("Tap to Play Sound"), 20, QFont::Bold, MainColors::ultraLight, this));
@@ -101,8 +88,8 @@ SoundListScreen::SoundListScreen(
     column->addSpacing(12);
     column->addWidget(CatalogWidgets::universeSwitchRow(*m_context->includeOtherUniverses, this));
     column->addSpacing(12);
-    m_listArea->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_listArea, 1);
+    m_area.layout()->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(m_area.layout(), 1);
 
     if (m_context->universe != nullptr) {
         bindState(*this, *m_context->universe, [this](const UniverseStates&) { refetch(); });
@@ -139,7 +126,14 @@ void SoundListScreen::refetch()
 QCoro::Task<void> SoundListScreen::load(
     QPointer<SoundListScreen> self, std::shared_ptr<IAliasRepository> repository, int generation)
 {
-    std::vector<CatalogEntry> entries = co_await fetchCatalogEntries(std::move(repository), PanelType::sound);
+    std::vector<CatalogEntry> entries;
+    try {
+        entries = co_await fetchCatalogEntries(std::move(repository), PanelType::sound);
+    } catch (...) {
+        // The list stays loading: it has nothing it could show.
+        BlocBase::reportError(std::current_exception());
+        co_return;
+    }
     if (!self || self->m_generation != generation) {
         co_return;
     }
@@ -150,25 +144,14 @@ QCoro::Task<void> SoundListScreen::load(
 
 void SoundListScreen::showRows()
 {
-    delete m_list;
-    m_list = nullptr;
-    delete m_loading;
-    m_loading = nullptr;
     m_rows.clear();
     m_rowWidgets.clear();
     if (!m_fetched || !hasSelectedUniverse(*m_context)) {
-        m_loading = new LoadingIndicator(this);
-        m_listArea->addWidget(m_loading);
+        m_area.showLoading(this);
         return;
     }
     const bool include = m_context->includeOtherUniverses->state();
     m_rows = CatalogRules::displayedRows(m_entries, selectedUniverseTag(*m_context), m_searchText, include);
-    auto* area = new QScrollArea();
-    area->setWidgetResizable(true);
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > "
-                                       "QWidget { background: transparent; }"));
     auto* content = new QWidget();
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -189,10 +172,7 @@ void SoundListScreen::showRows()
         m_rowWidgets.push_back(row);
     }
     column->addStretch(1);
-    area->setWidget(content);
-    AppScrollBehavior::apply(area);
-    m_list = new ScrollShadowIndicator(area, this, 20);
-    m_listArea->addWidget(m_list);
+    m_area.showList(new ScrollShadowIndicator(CatalogWidgets::scrollArea(content), this, 20));
     showMarks();
 }
 
@@ -213,8 +193,9 @@ bool SoundListScreen::isMarkedPlaying(int position) const
 QStringList SoundListScreen::headings() const
 {
     QStringList texts;
-    if (m_list != nullptr) {
-        for (const QLabel* heading : m_list->findChildren<QLabel*>(QStringLiteral("sound_group_heading"))) {
+    if (m_area.list() != nullptr) {
+        for (const QLabel* heading :
+            m_area.list()->findChildren<QLabel*>(QStringLiteral("sound_group_heading"))) {
             texts << heading->text();
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/soundboard/view/catalog_list.h"
+#include "features/soundboard/view/catalog_widgets.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ public:
     SoundListScreen(SoundSelectionBloc& soundSelection, std::shared_ptr<const SectorButtonContext> context,
         QWidget* parent = nullptr);
 
-    bool isLoading() const { return m_loading != nullptr; }
+    bool isLoading() const { return m_area.isLoading(); }
     const std::vector<CatalogEntry>& rows() const { return m_rows; }
     // Whether the row at the position shows the playing mark.
     bool isMarkedPlaying(int position) const;
@@ -50,9 +51,7 @@ private:
     std::vector<CatalogEntry> m_rows;
     // The row widgets of m_rows, in order.
     std::vector<QWidget*> m_rowWidgets;
-    QVBoxLayout* m_listArea;
-    QWidget* m_loading = nullptr;
-    QWidget* m_list = nullptr;
+    CatalogListArea m_area;
 };
 
 } // namespace sonorell

@@ -162,7 +162,9 @@ TEST_F(SoundSelectionBlocTest, AFailedListTriggerGivesTheErrorStateAndLogsIt)
                 QStringLiteral("0b000000-0000-4000-8000-0000000000ff"), QStringLiteral("gone"), kSwordHit))));
     add(SoundSelectionSoundListPressed(missing, 2));
 
-    EXPECT_TRUE(std::holds_alternative<SoundSelectionError>(m_bloc->state()));
+    ASSERT_TRUE(std::holds_alternative<SoundSelectionError>(m_bloc->state()));
+    // No stop will come for it: the position is reported for whoever marked it playing.
+    EXPECT_EQ(std::get<SoundSelectionError>(m_bloc->state()).listIndex, 2);
     const QStringList errors = m_log->lines().filter(QStringLiteral("[S:"));
     ASSERT_EQ(errors.size(), 1) << m_log->lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("A E: [Sound] [S:")))
