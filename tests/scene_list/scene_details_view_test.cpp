@@ -31,6 +31,8 @@ TEST(SceneDetailsTexts, SavedOnFollowsTheLocalesMediumDateAndShortTime)
     // Newer locale data puts a narrow space before the day period.
     text.replace(QChar(0x202F), QLatin1Char(' '));
     EXPECT_EQ(text, QStringLiteral("Saved on Jan 5, 2025 3:07 PM"));
+    EXPECT_EQ(SceneDetailsView::savedOnText(time, QLocale::c()), QStringLiteral("Saved on 5 Jan 2025 15:07"))
+        << "hour and minute, also where the short time has seconds";
     EXPECT_EQ(SceneDetailsSettingsDialog::blurStrengthText(3), QStringLiteral("Blur strength (3.0)"));
 }
 
@@ -149,12 +151,12 @@ TEST_F(SceneDetailsViewTest, Gallery)
     shoot(QStringLiteral("scene_list"));
     m_config->setShowDetails(true);
     shoot(QStringLiteral("scene_list_details"));
+    m_config->setBlurEnabled(true);
     window.layer()->push(new SceneDetailsSettingsDialog(m_config), PopupDialogLayout::routeOptions());
     shoot(QStringLiteral("scene_list_settings"));
     window.top()->close();
     drainDialogEvents();
     m_config->setShowDetails(false);
-    m_config->setBlurEnabled(true);
     selectPreset(scenes::kHarbourId);
     shoot(QStringLiteral("scene_list_factory_blurred"));
     window.top()->close();

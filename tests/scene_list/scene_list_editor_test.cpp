@@ -4,16 +4,19 @@
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include "common/constants/main_colors.h"
+#include "common/utils/util.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/name_field.h"
 #include "common/widgets/dialogs/preset_name_editor.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
+#include "common/widgets/buttons/my_icon_button.h"
 #include "features/drawer/view/create_preset/create_preset_screen.h"
 #include "features/soundboard/view/dialogs/scene_dialog.h"
 #include "features/soundboard/view/scene_list/mood_filter_widget.h"
 #include "features/soundboard/view/scene_list/scene_details_settings_dialog.h"
 #include "features/soundboard/view/scene_list/scene_list_editor.h"
 #include "features/soundboard/view/scene_list/scene_list_view.h"
+#include "common/widgets/modal/modal_route.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -126,7 +129,9 @@ protected:
 
 TEST_F(SceneListEditorTest, ShowsThePresetsScenesAndAppliesATappedOne)
 {
+    const std::function<bool()> previous = Util::setDeveloperModeSource([] { return false; });
     SceneListEditor* editor = openEditor();
+    Util::setDeveloperModeSource(previous);
     ASSERT_NE(editor, nullptr);
     EXPECT_NE(editor->findChild<ButtonBase*>(SceneListEditor::kExitButtonKey), nullptr);
     EXPECT_NE(editor->findChild<ButtonBase*>(SceneListEditor::kCreateButtonKey), nullptr);
@@ -137,6 +142,7 @@ TEST_F(SceneListEditorTest, ShowsThePresetsScenesAndAppliesATappedOne)
     EXPECT_EQ(editor->openedPresetName(), QStringLiteral("Tavern"));
     EXPECT_EQ(rowNames(*editor), (QStringList { "Brawl", "Rest", "Omen" }));
     EXPECT_EQ(rowButton(*editor, SceneRow::kEditButtonKey), nullptr) << "no row is selected";
+    EXPECT_EQ(editor->toolbar(), nullptr) << "for developers only";
 
     m_body->localButton().setButtonIndex(2);
     tapRow(*editor, QStringLiteral("Brawl"));
@@ -411,6 +417,109 @@ TEST_F(SceneListEditorTest, DraggingAHandleReordersAndATapDoesNot)
     drainDialogEvents();
     EXPECT_EQ(sceneNames(), (QStringList { "Rest", "Omen", "Brawl" }));
     EXPECT_FALSE(std::holds_alternative<SceneSelectedState>(m_sceneBloc->state())) << "a drag is no tap";
+
+    // By its body only a selected row moves; an unselected one takes the press as a tap.
+    const auto dragBody = [&](const QString& name) {
+        SceneRow* row = rowNamed(*editor, name);
+        SceneRow* last = editor->listView()->rows().back();
+        const QPoint start(4, row->height() / 2);
+        const QPoint end = row->mapFromGlobal(last->mapToGlobal(QPoint(4, last->height() - 2)));
+        QTest::mousePress(row, Qt::LeftButton, {}, start);
+        QTest::mouseMove(row, start + QPoint(0, 10));
+        QTest::mouseMove(row, end);
+        QTest::mouseRelease(row, Qt::LeftButton, {}, end);
+        tests::drainEvents();
+        drainDialogEvents();
+    };
+    dragBody(QStringLiteral("Rest"));
+    EXPECT_EQ(sceneNames(), (QStringList { "Rest", "Omen", "Brawl" }));
+    ASSERT_TRUE(std::holds_alternative<SceneSelectedState>(m_sceneBloc->state()));
+    EXPECT_EQ(std::get<SceneSelectedState>(m_sceneBloc->state()).scene->name(), QStringLiteral("Rest"));
+    dragBody(QStringLiteral("Rest"));
+    EXPECT_EQ(sceneNames(), (QStringList { "Omen", "Brawl", "Rest" }));
+}
+
+TEST_F(SceneListEditorTest, DeveloperToolbarTogglesSettingsAndOpensTheDialog)
+{
+    const std::function<bool()> previous = Util::setDeveloperModeSource([] { return true; });
+    SceneListEditor* editor = openEditor();
+    Util::setDeveloperModeSource(previous);
+    ASSERT_NE(editor, nullptr);
+    SceneListToolbar* toolbar = editor->toolbar();
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->settings()->toolTip(), QStringLiteral("Configure scenes list view"));
+    struct Case {
+        SceneToggleButton* button;
+        std::function<bool()> setting;
+    };
+    for (const Case& c : { Case { toolbar->transparency(), [this] { return m_config->isTransparent(); } },
+             Case { toolbar->details(), [this] { return m_config->showDetails(); } },
+             Case { toolbar->broken(), [this] { return m_config->filterBroken(); } },
+             Case { toolbar->moods()->dark(), [this] { return m_config->moodDark(); } },
+             Case { toolbar->moods()->neutral(), [this] { return m_config->moodNeutral(); } },
+             Case { toolbar->moods()->bright(), [this] { return m_config->moodBright(); } } }) {
+        SCOPED_TRACE(c.button->toolTip().toStdString());
+        EXPECT_FALSE(c.setting());
+        tap(c.button->button());
+        EXPECT_TRUE(c.setting());
+        EXPECT_TRUE(c.button->isOn());
+        tap(c.button->button());
+        EXPECT_FALSE(c.setting());
+        EXPECT_FALSE(c.button->isOn());
+    }
+    tap(toolbar->settings());
+    EXPECT_NE(topDialog<SceneDetailsSettingsDialog>(), nullptr);
+}
+
+TEST_F(SceneListEditorTest, ShowsTheLoadingIndicatorUntilScenesAreLoaded)
+{
+    // A preset holder that never selects, so its scene holder never loads.
+    auto idlePresets = std::make_shared<PresetBloc>(
+        m_presetRepository, m_presetService, m_sceneRepository, *m_universeBloc);
+    auto idleScenes
+        = std::make_shared<SceneBloc>(*idlePresets, std::make_shared<SceneRepository>(m_presetDataProvider));
+    tests::drainEvents();
+    ASSERT_TRUE(std::holds_alternative<SceneInitialState>(idleScenes->state()));
+    SceneListEditorHolders idle = holders();
+    idle.preset = idlePresets;
+    idle.scene = idleScenes;
+    startDetached(SceneListEditor::open(&m_window.host, scope(), idle));
+    auto* editor = topDialog<SceneListEditor>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->loadingIndicator()->isVisible());
+    EXPECT_FALSE(editor->listView()->isVisible());
+    EXPECT_TRUE(editor->presetLine()->text().isEmpty());
+    tap(editor->findChild<ButtonBase*>(SceneListEditor::kCreateButtonKey));
+    EXPECT_EQ(m_window.layer()->routeCount(), 1) << "nothing to create a scene in";
+    tap(editor->findChild<ButtonBase*>(SceneListEditor::kExitButtonKey));
+    EXPECT_EQ(m_window.layer()->routeCount(), 0) << "the header still works";
+    idleScenes->close();
+    idlePresets->close();
+    tests::drainEvents();
+}
+
+TEST_F(SceneListEditorTest, ClosedEditorStillCopiesButSelectsAndCreatesNothing)
+{
+    selectFactoryPreset();
+    SceneListEditor* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    tap(editor->findChild<ButtonBase*>(SceneListEditor::kCreateButtonKey));
+    tap(labelled(topDialog<AttentionDialog>(), QStringLiteral("Yes")));
+    auto* copy = topDialog<CreatePresetScreenV2>();
+    ASSERT_NE(copy, nullptr);
+    ModalRoute::of(editor)->close();
+    PresetNameEditor& name = *copy->panel()->editor();
+    name.nameField()->setText(QStringLiteral("Harbour mine"));
+    drainDialogEvents();
+    tap(name.button());
+    for (int i = 0; i < 5; ++i) {
+        tests::drainEvents();
+    }
+    EXPECT_EQ(m_window.layer()->routeCount(), 0) << "no create dialog";
+    EXPECT_EQ(loadedScenes().preset.data().defaultDisplayName(), QStringLiteral("Harbour mine")) << "copied";
+    EXPECT_EQ(sceneNames(), QStringList { "Storm" });
+    EXPECT_TRUE(m_selectionManager->selects.empty()) << "selected only while the editor is shown";
+    EXPECT_FALSE(m_log.messagesContaining(QStringLiteral("no scene was created")).isEmpty());
 }
 
 } // namespace

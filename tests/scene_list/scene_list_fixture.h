@@ -68,13 +68,16 @@ inline QString sceneId(int n)
 }
 
 // A stored scene on a location button in a mood.
-inline SceneConfigRef scene(int n, const QString& name, int buttonIndex, const QString& mood)
+inline SceneConfigRef scene(
+    int n, const QString& name, int buttonIndex, const QString& mood, QStringList globals = {})
 {
     return std::make_shared<const SceneConfig>(UuidValue(sceneId(n)), name, n,
         Parameters({ .buttonIndex = buttonIndex,
             .situation = QStringLiteral("relaxed"),
             .mood = mood,
             .intensity = 0.5,
+            .globalsProductionCodes = std::move(globals),
+            .globalsIntensity = 0.3,
             .trianglePosition = { 0.5, 0.3, 0.2 } }),
         MicroDateTime::fromMicrosecondsSinceEpoch(1'736'089'620'000'000LL, true));
 }
@@ -98,7 +101,7 @@ inline PresetData presetData(
 
 // The soundboard body over installed content, driven by the real universe, preset and scene
 // holders over the encrypted database: the user preset "Tavern" (scenes Brawl: dark on the
-// battle, Rest: neutral on the forest, Omen: bright on button 5, which holds no location) and
+// battle with the rain, Rest: neutral on the forest, Omen: bright on button 5, which holds no location) and
 // the factory preset "Harbour" (scene Storm), Tavern selected. The mood and intensity holders
 // are made as the control panel makes them; `scope()` provides what the scene list reads.
 class SceneListFixture : public SoundboardFixture {
@@ -125,7 +128,8 @@ public:
                 .defaultDisplayName = installed::kUniverse })));
         waitForTask(m_presetRepository->addPreset(
             Preset(scenes::presetData(scenes::kTavernId, QStringLiteral("Tavern"), QStringLiteral("User"),
-                { scenes::scene(1, QStringLiteral("Brawl"), 1, QStringLiteral("dark")),
+                { scenes::scene(
+                      1, QStringLiteral("Brawl"), 1, QStringLiteral("dark"), { QStringLiteral("GLB-RAIN") }),
                     scenes::scene(2, QStringLiteral("Rest"), 0, QStringLiteral("neutral")),
                     scenes::scene(3, QStringLiteral("Omen"), 5, QStringLiteral("bright")) }))));
         const PresetData harbour

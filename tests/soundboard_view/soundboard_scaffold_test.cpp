@@ -1,34 +1,36 @@
 // The soundboard's chrome and body on the installed board: the body only while a preset is
 // selected and loaded, new holders on each mount, the bar's size and edit-mode inertness, the
-// drawer only through the menu button, and edit-mode errors shown once per text.
+// drawer only through the menu button, the body's errors shown once per text, and the logo's
+// question before the shop opens.
 #include "common/blocs/page_view/page_view_cubit.h"
 #include "common/widgets/buttons/round_pressed_button.h"
 #include "common/widgets/buttons/round_raised_button.h"
 #include "common/widgets/indicators/ignore_mock.h"
 #include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
-#include "features/soundboard/view/i_soundboard_messages.h"
+#include "common/exception_handling/base_exception.h"
+#include "common/services/usage_tracking/usage_tracker.h"
+#include "common/widgets/dialogs/attention_dialog.h"
+#include "common/widgets/dialogs/dialog_texts.h"
+#include "common/widgets/dialogs/dialog_title.h"
+#include "common/widgets/dialogs/snack_bar.h"
+#include "common/widgets/modal/modal_layer.h"
+#include "features/soundboard/blocs/local_selection/local_selection_bloc.h"
+#include "features/soundboard/view/soundboard_messages.h"
 #include "features/soundboard/view/playback_controls_play_button.h"
 #include "features/soundboard/view/playback_controls_view.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "support/added_events.h"
 #include "support/offscreen_render.h"
 #include "support/soundboard_fixture.h"
+#include "support/usage_recorder.h"
+#include "support/virtual_animation_clock.h"
 #include "utils/instance_cache/app_scope.h"
 
+#include <QLabel>
 #include <QTest>
 
 namespace sonorell::testing {
 namespace {
-
-class RecordingMessages : public ISoundboardMessages {
-public:
-    void showSnackBar(const QString& text) override { shown << QStringLiteral("snack:") + text; }
-    void showErrorDialog(const QString& title, const QString& text) override
-    {
-        shown << QStringLiteral("dialog:") + title + QLatin1Char(':') + text;
-    }
-    QStringList shown;
-};
 
 class CountingWakeLock : public IWakeLock {
 public:
@@ -53,15 +55,6 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        auto scope = std::make_shared<AppScope>();
-        scope->provide(std::make_shared<SoundboardAppInputs>(appInputs()));
-        scope->provide(std::make_shared<SoundboardScreenInputs>(screenInputs()));
-        scope->provide(borrowed(*m_assetMetadata));
-        scope->provide(borrowed(*m_audioService));
-        scope->provide(m_pageView);
-        scope->provide<IWakeLock>(m_wakeLock);
-        scope->provide<ISoundboardMessages>(m_messages);
-        m_scope = scope;
         QObject::connect(m_pageView.get(), &PageViewCubit::pageCtrlChanged, [this] { ++m_reloads; });
     }
 
@@ -75,7 +68,15 @@ protected:
     {
         m_window = std::make_unique<QWidget>();
         m_window->resize(window);
-        m_scaffold = new SoundboardScaffold(m_scope, m_window.get());
+        auto scope = std::make_shared<AppScope>();
+        scope->provide(std::make_shared<SoundboardAppInputs>(appInputs()));
+        scope->provide(std::make_shared<SoundboardScreenInputs>(screenInputs()));
+        scope->provide(borrowed(*m_assetMetadata));
+        scope->provide(borrowed(*m_audioService));
+        scope->provide(m_pageView);
+        scope->provide<IWakeLock>(m_wakeLock);
+        scope->provide<ISoundboardMessages>(std::make_shared<SoundboardMessages>(m_window.get()));
+        m_scaffold = new SoundboardScaffold(scope, m_window.get());
         m_scaffold->setGeometry(QRect(QPoint(0, 0), window));
         m_window->show();
         tests::drainEvents();
@@ -123,8 +124,6 @@ protected:
 
     std::shared_ptr<PageViewCubit> m_pageView = std::make_shared<PageViewCubit>();
     std::shared_ptr<CountingWakeLock> m_wakeLock = std::make_shared<CountingWakeLock>();
-    std::shared_ptr<RecordingMessages> m_messages = std::make_shared<RecordingMessages>();
-    std::shared_ptr<const AppScope> m_scope;
     std::unique_ptr<QWidget> m_window;
     SoundboardScaffold* m_scaffold = nullptr;
     int m_reloads = 0;
@@ -198,6 +197,7 @@ TEST_F(SoundboardScaffoldTest, BarHeightAndInertInEditMode)
 
 TEST_F(SoundboardScaffoldTest, DrawerOnlyThroughMenuButtonAndNotInEditMode)
 {
+    tests::VirtualAnimationClock clock;
     SoundboardScaffold& scaffold = show({ 1280, 800 });
     EXPECT_FALSE(scaffold.isDrawerOpen());
     // A drag from the window's edge opens nothing.
@@ -213,22 +213,83 @@ TEST_F(SoundboardScaffoldTest, DrawerOnlyThroughMenuButtonAndNotInEditMode)
     setEditMode(false);
     press(scaffold.menuButton());
     EXPECT_TRUE(scaffold.isDrawerOpen());
+    // It slides in from the left edge.
+    EXPECT_EQ(scaffold.drawer()->x(), -scaffold.drawer()->width());
+    clock.advance(SoundboardScaffold::kDrawerSlide / 2);
+    EXPECT_GT(scaffold.drawer()->x(), -scaffold.drawer()->width());
+    EXPECT_LT(scaffold.drawer()->x(), 0);
+    clock.advance(SoundboardScaffold::kDrawerSlide);
+    EXPECT_EQ(scaffold.drawer()->x(), 0);
+
     EXPECT_EQ(SoundboardScaffold::current(), &scaffold);
     SoundboardScaffold::current()->closeDrawer();
     EXPECT_FALSE(scaffold.isDrawerOpen());
+    EXPECT_TRUE(scaffold.drawer()->isVisible());
+    clock.advance(2 * SoundboardScaffold::kDrawerSlide);
+    EXPECT_FALSE(scaffold.drawer()->isVisible());
 }
 
-TEST_F(SoundboardScaffoldTest, EditModeErrorShownOncePerText)
+// The body's errors over the window: snack bars for location playback and the media session,
+// the "Edit mode error" pop-up for edit mode, each once per new text.
+TEST_F(SoundboardScaffoldTest, ErrorsShownOncePerNewText)
 {
-    show({ 1280, 800 });
+    SoundboardScaffold& scaffold = show({ 1280, 800 });
     select();
+    ASSERT_NE(scaffold.body(), nullptr);
+    SoundboardBodyHolders& holders = *scaffold.body()->holders();
+    const auto playbackError = [](const char* text) {
+        return std::make_shared<const LocalPlaybackException>(
+            std::make_exception_ptr(SRException(QString::fromLatin1(text))), QStringLiteral("LOC-FOREST"));
+    };
+
+    const auto first = playbackError("no page");
+    holders.localSelection().add(LocalSelectionExceptionOccurred(first));
+    tests::drainEvents();
+    QPointer<SnackBar> shown = SnackBar::current(m_window.get());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), first->toString());
+    holders.localSelection().add(LocalSelectionExceptionOccurred(first));
+    tests::drainEvents();
+    EXPECT_EQ(SnackBar::current(m_window.get()), shown.data()) << "the same text is not shown again";
+    const auto second = playbackError("no stack");
+    holders.localSelection().add(LocalSelectionExceptionOccurred(second));
+    tests::drainEvents();
+    ASSERT_NE(SnackBar::current(m_window.get()), nullptr);
+    EXPECT_EQ(SnackBar::current(m_window.get())->text(), second->toString());
+
+    // A second start of the media session fails and ends in its error state.
+    m_audioService->add(AudioServiceInit());
+    tests::drainEvents();
+    ASSERT_NE(SnackBar::current(m_window.get()), nullptr);
+    EXPECT_TRUE(SnackBar::current(m_window.get())->text().contains(QStringLiteral("already set")))
+        << SnackBar::current(m_window.get())->text().toStdString();
+
     setEditMode(true, QStringLiteral("Slot is taken"));
     setEditMode(true, QStringLiteral("Slot is taken"));
     setEditMode(false, QStringLiteral("Slot is taken"));
     setEditMode(false, QStringLiteral("Name is empty"));
-    EXPECT_EQ(m_messages->shown,
-        QStringList({ QStringLiteral("dialog:Edit mode error:Slot is taken"),
-            QStringLiteral("dialog:Edit mode error:Name is empty") }));
+    const ModalLayer* layer = ModalLayer::of(m_window.get());
+    ASSERT_EQ(layer->routeCount(), 2);
+    const auto* dialog = qobject_cast<AttentionDialog*>(layer->topRoute()->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->dialogTitle()->titleLabel()->text(), QStringLiteral("Edit mode error"));
+    EXPECT_EQ(qobject_cast<QLabel*>(dialog->message())->text(), QStringLiteral("Name is empty"));
+    tests::saveToGallery(m_window->grab().toImage(), QStringLiteral("soundboard_edit_mode_error"));
+}
+
+TEST_F(SoundboardScaffoldTest, LogoAsksBeforeOpeningTheShop)
+{
+    auto usage = std::make_shared<RecordingApplication>();
+    UsageTracker::instance().registerApplication(usage);
+    SoundboardScaffold& scaffold = show({ 1280, 800 });
+    press(scaffold.logoButton());
+    EXPECT_EQ(usage->record, QStringList { QStringLiteral("LogoButton") });
+    const ModalLayer* layer = ModalLayer::of(m_window.get());
+    ASSERT_EQ(layer->routeCount(), 1);
+    const auto* dialog = qobject_cast<AttentionDialog*>(layer->topRoute()->content());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(
+        qobject_cast<QLabel*>(dialog->message())->text(), QString::fromLatin1(DialogTexts::kRedirectMessage));
 }
 
 TEST_F(SoundboardScaffoldTest, SkinImagesOnlyFromInsideTheSkinFolder)

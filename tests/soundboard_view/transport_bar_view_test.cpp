@@ -45,12 +45,19 @@ protected:
         MainColors::applyPalette(false);
     }
 
-    PlaybackControlsView& make(QSize window, int barHeight = 104)
+    // With `hosted` the bar sits `top` pixels down in a box of its own and the window takes the
+    // glow's overflow, as on the soundboard.
+    PlaybackControlsView& make(QSize window, int barHeight = 104, int top = 0, bool hosted = false)
     {
         m_window = std::make_unique<QWidget>();
         m_window->resize(window);
-        auto* view = new PlaybackControlsView(m_scope, { &m_transport, nullptr, nullptr }, m_window.get());
+        auto* box = new QWidget(m_window.get());
+        box->setGeometry(0, top, window.width(), barHeight);
+        auto* view = new PlaybackControlsView(m_scope, { &m_transport, nullptr, nullptr }, box);
         view->setGeometry(0, 0, window.width(), barHeight);
+        if (hosted) {
+            view->playButton()->setOverflowHost(m_window.get());
+        }
         m_window->show();
         tests::drainEvents();
         return *view;
@@ -116,6 +123,37 @@ TEST_F(TransportBarViewTest, LikeAndRepeatToggleTheirHoldersAndKeys)
     EXPECT_EQ(view.repeatButton()->objectName(), QStringLiteral("repeat_button_key"));
 }
 
+TEST_F(TransportBarViewTest, GlowSpillsBeyondTheBarOnlyThroughTheHost)
+{
+    appSwitches().enablePulsatingPlayButton = true;
+    m_transport.emitState(transport(true));
+    const int top = 100;
+    const auto alphaAt = [this](QPoint point) {
+        QImage image(m_window->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        m_window->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return qAlpha(image.pixel(point));
+    };
+    for (const bool hosted : { false, true }) {
+        PlaybackControlsView& view = make({ 1280, 800 }, 104, top, hosted);
+        m_clock.advance(std::chrono::milliseconds(300));
+        const int x = view.playButton()->geometry().center().x();
+        const int above = alphaAt({ x, top - 3 });
+        const int below = alphaAt({ x, top + 104 + 2 });
+        if (!hosted) {
+            EXPECT_EQ(above, 0);
+            EXPECT_EQ(below, 0);
+            continue;
+        }
+        EXPECT_GT(above, 0);
+        EXPECT_GT(below, 0);
+        // Inside the bar the glow is painted once: it continues across the bar's edge.
+        EXPECT_LE(std::abs(alphaAt({ x, top }) - alphaAt({ x, top - 1 })), 20);
+        ASSERT_NE(view.playButton()->overflowGlowLayer(), nullptr);
+        EXPECT_GT(view.playButton()->overflowGlowLayer()->height(), 104);
+    }
+}
+
 TEST_F(TransportBarViewTest, GalleryStoppedAndPlaying)
 {
     for (const bool legacy : { false, true }) {
@@ -124,11 +162,11 @@ TEST_F(TransportBarViewTest, GalleryStoppedAndPlaying)
         MainColors::applyPalette(legacy);
         for (const bool playing : { false, true }) {
             m_transport.emitState(transport(playing));
-            PlaybackControlsView& view = make({ 768, 1024 });
+            make({ 768, 1024 }, 104, 28, true);
             m_clock.advance(std::chrono::milliseconds(300));
             QImage image(QSize(768, 160), QImage::Format_ARGB32_Premultiplied);
             image.fill(MainColors::dark);
-            view.render(&image, QPoint(0, 28), QRegion(), QWidget::DrawChildren);
+            m_window->render(&image, QPoint(), QRegion(image.rect()), QWidget::DrawChildren);
             tests::saveToGallery(image,
                 QStringLiteral("transport_bar_%1%2")
                     .arg(playing ? QStringLiteral("playing") : QStringLiteral("stopped"),

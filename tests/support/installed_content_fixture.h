@@ -47,10 +47,19 @@ protected:
     void SetUp() override
     {
         ContentEngineFixture::SetUp();
-        ServiceLocator::instance().registerSingleton<Db>(
-            std::shared_ptr<Db>(Db::open(m_db.config(DbStartup::latestSchemaList(), 13))));
+        openDatabase();
+        if (HasFatalFailure()) {
+            return;
+        }
         m_aliases = std::make_shared<DbAliasDataProvider>();
         install();
+    }
+
+    // Opens the database the content is installed into and registers it.
+    virtual void openDatabase()
+    {
+        ServiceLocator::instance().registerSingleton<Db>(
+            std::shared_ptr<Db>(Db::open(m_db.config(DbStartup::latestSchemaList(), 13))));
     }
 
     void TearDown() override

@@ -105,7 +105,19 @@ protected:
         }
         load();
         waitForTask(m_preferences.load());
-        // Made here: the providers take the database registered by the base.
+        makeRepositories();
+        for (const QString& tag : { library::kSea, library::kHills, library::kVoid }) {
+            waitForTask(m_universeProvider->create(library::universeId(tag),
+                Universe({ .id = UuidValue(library::universeId(tag)),
+                    .tagsAsStrings = QStringList { QStringLiteral("universe=") + tag },
+                    .defaultDisplayName = tag })));
+        }
+    }
+
+    // The providers and repositories over the registered database, as the root provider makes
+    // them; made again after the database was opened anew.
+    void makeRepositories()
+    {
         m_universeProvider = std::make_shared<DbUniverseDataProvider>();
         m_universeRepository = std::make_shared<UniverseRepository>(m_universeProvider);
         m_presetDataProvider = std::make_shared<DbPresetDataDataprovider>();
@@ -118,15 +130,10 @@ protected:
         m_skinRepository = std::make_shared<SkinMetadataRepository>(m_aliases,
             std::make_shared<DbSkinAssetDataProvider>(db()),
             std::make_shared<AssetFileManager>(m_folder.filePath(QStringLiteral("content"))));
-        for (const QString& tag : { library::kSea, library::kHills, library::kVoid }) {
-            waitForTask(m_universeProvider->create(library::universeId(tag),
-                Universe({ .id = UuidValue(library::universeId(tag)),
-                    .tagsAsStrings = QStringList { QStringLiteral("universe=") + tag },
-                    .defaultDisplayName = tag })));
-        }
+        // Playbacks are destroyed on virtual time too.
         m_facade = std::make_shared<AssetMetadataRepositoriesFacade>(
             std::make_shared<LocationAssetMetadataRepository>(
-                std::make_shared<DbLocalAssetDataProvider>(db()), m_aliases),
+                std::make_shared<DbLocalAssetDataProvider>(db()), m_aliases, *m_timers),
             std::make_shared<SoundAssetMetadataRepository>(
                 std::make_shared<DbSoundAssetDataProvider>(db()), m_aliases),
             std::make_shared<GlobalAssetMetadataRepository>(

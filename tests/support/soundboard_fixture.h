@@ -60,6 +60,19 @@ inline Preset preset()
         .tags = { QStringLiteral("universe=") + installed::kUniverse } }));
 }
 
+// The installed music for every location and situation.
+inline void storeMusicMap(DbLocSitMusicDataProvider& rows)
+{
+    std::vector<LocSitMusicMap> map;
+    for (const QString& location : { QStringLiteral("LOC-FOREST"), QStringLiteral("LOC-BATTLE") }) {
+        for (const QString& situation :
+            { QStringLiteral("relaxed"), QStringLiteral("mystical"), QStringLiteral("combat") }) {
+            map.emplace_back(location, situation, QStringLiteral("MUS-VICTORY"), 1.0);
+        }
+    }
+    waitForTask(rows.bulkCreate(map));
+}
+
 // Publishes the states of an application-wide holder the body only reads.
 template <typename State> class StateSource : public StateHolder<State> {
 public:
@@ -96,16 +109,8 @@ public:
         waitForTask(m_preferences.load());
         load();
         const auto database = db();
-        // The installed music for every location and situation.
         auto rows = std::make_shared<DbLocSitMusicDataProvider>(database);
-        std::vector<LocSitMusicMap> map;
-        for (const QString& location : { QStringLiteral("LOC-FOREST"), QStringLiteral("LOC-BATTLE") }) {
-            for (const QString& situation :
-                { QStringLiteral("relaxed"), QStringLiteral("mystical"), QStringLiteral("combat") }) {
-                map.emplace_back(location, situation, QStringLiteral("MUS-VICTORY"), 1.0);
-            }
-        }
-        waitForTask(rows->bulkCreate(map));
+        soundboard::storeMusicMap(*rows);
         m_aliasRepository = std::make_shared<AliasRepository>(m_aliases);
         m_locSitMusic = std::make_shared<LocSitMusicRepository>(rows);
         m_facade = std::make_shared<AssetMetadataRepositoriesFacade>(
@@ -146,7 +151,8 @@ public:
         InstalledContentFixture::TearDown();
     }
 
-    SoundboardAppInputs appInputs()
+    // Virtual so that a board can run on the program's own clock and timers instead.
+    virtual SoundboardAppInputs appInputs()
     {
         return { .audioService = *m_audioService,
             .presetBloc = m_presets,

@@ -53,20 +53,25 @@ void ConfigurationRepository::take(ConfigurationAsset configuration)
     m_configuration = std::make_shared<const ConfigurationAsset>(std::move(configuration));
 }
 
-ConfigurationAsset ConfigurationRepository::readShippedConfig() const
+Json ConfigurationRepository::readConfigDocument(const QString& path)
 {
-    QFile file(m_shippedConfigPath);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw PlainException(
-            QStringLiteral("Cannot open ") + m_shippedConfigPath + QStringLiteral(": ") + file.errorString());
+        throw PlainException(QStringLiteral("Cannot open ") + path + QStringLiteral(": ") + file.errorString());
     }
     if (file.size() > kMaxShippedConfigSize) {
-        throw PlainException(QStringLiteral("File too large: ") + m_shippedConfigPath);
+        throw PlainException(QStringLiteral("File too large: ") + path);
     }
-    const Json document = parseJson(file.read(kMaxShippedConfigSize));
+    Json document = parseJson(file.read(kMaxShippedConfigSize));
     if (!document.is_object()) {
-        throw FormatException(QStringLiteral("Not a JSON object: ") + m_shippedConfigPath);
+        throw FormatException(QStringLiteral("Not a JSON object: ") + path);
     }
+    return document;
+}
+
+ConfigurationAsset ConfigurationRepository::readShippedConfig() const
+{
+    const Json document = readConfigDocument(m_shippedConfigPath);
     logInfo(jsonText(document));
     return ConfigurationAsset::fromJson(document);
 }

@@ -2,6 +2,8 @@
 
 #include "common/repositories/configuration/i_configuration_repository.h"
 
+#include "common/json/json_fields.h"
+
 #include <QString>
 
 namespace sonorell {
@@ -20,6 +22,9 @@ public:
 
     explicit ConfigurationRepository(std::shared_ptr<IConfigurationDataProvider> dataProvider,
         QString shippedConfigPath = kShippedConfigPath);
+
+    // The JSON object of a configuration file; a missing, oversized or non-object file throws.
+    static Json readConfigDocument(const QString& path);
 
     QCoro::Task<std::shared_ptr<const ConfigurationAsset>> load() override;
     QCoro::Task<void> applyConfigDefaultConfigIfAllowed() override;

@@ -39,6 +39,8 @@ public:
     RoundTextButtonV2(const QString& key, const QString& label, std::function<void()> onPressed,
         bool isDisabled = false, QWidget* parent = nullptr);
 
+    bool isDisabled() const { return m_disabled; }
+
 protected:
     BoxDecoration bodyDecoration() const override;
     TextStyle labelStyle() const override;

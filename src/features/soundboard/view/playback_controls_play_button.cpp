@@ -69,15 +69,28 @@ public:
 
     const PlayButtonGlowInput& input() const { return m_input; }
 
+    // The part of the layer another layer already paints.
+    void setExcluded(const QRect& excluded)
+    {
+        if (excluded != m_excluded) {
+            m_excluded = excluded;
+            update();
+        }
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        if (!m_excluded.isEmpty()) {
+            painter.setClipRegion(QRegion(rect()).subtracted(QRegion(m_excluded)));
+        }
         PlayButtonGlowPainter::paint(painter, size(), m_input);
     }
 
 private:
     PlayButtonGlowInput m_input;
+    QRect m_excluded;
 };
 
 class PlaybackControlsPlayButton::DiscLayer : public QWidget {
@@ -181,6 +194,7 @@ PlaybackControlsPlayButton::PlaybackControlsPlayButton(Sources sources, QWidget*
 PlaybackControlsPlayButton::~PlaybackControlsPlayButton()
 {
     delete m_glow.data();
+    delete m_overflow.data();
     delete m_disc.data();
 }
 
@@ -275,6 +289,42 @@ QWidget* PlaybackControlsPlayButton::glowLayer() const
     return m_glow;
 }
 
+QWidget* PlaybackControlsPlayButton::overflowGlowLayer() const
+{
+    return m_overflow;
+}
+
+void PlaybackControlsPlayButton::setOverflowHost(QWidget* host)
+{
+    if (host == nullptr || host == m_overflowHost || !host->isAncestorOf(this)) {
+        return;
+    }
+    delete m_overflow.data();
+    m_overflowHost = host;
+    m_overflow = new GlowLayer(host);
+    m_overflow->lower();
+    // The layer is placed in the host's coordinates, so it follows every widget in between.
+    for (QWidget* between = parentWidget(); between && between != host; between = between->parentWidget()) {
+        between->installEventFilter(this);
+    }
+    refresh();
+}
+
+bool PlaybackControlsPlayButton::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        placeLayers();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QWidget* PlaybackControlsPlayButton::discLayer() const
 {
     return m_disc;
@@ -322,6 +372,10 @@ void PlaybackControlsPlayButton::refresh()
         m_glow->setVisible(isVisible() && showsGlow());
         m_glow->setInput(glowInput());
     }
+    if (m_overflow) {
+        m_overflow->setVisible(isVisible() && showsGlow());
+        m_overflow->setInput(glowInput());
+    }
     if (m_disc) {
         m_disc->setVisible(isVisible());
         m_disc->setInset(discInset());
@@ -340,6 +394,13 @@ void PlaybackControlsPlayButton::placeLayers()
     const int glowSide = side + 2 * static_cast<int>(PlayButtonGlowPainter::kSpill);
     if (m_glow) {
         m_glow->setGeometry(square(glowSide));
+    }
+    QWidget* parent = parentWidget();
+    if (m_overflow && m_overflowHost && parent) {
+        const QPoint offset = parent->mapTo(m_overflowHost.data(), QPoint(0, 0));
+        const QRect placed = square(glowSide).translated(offset);
+        m_overflow->setGeometry(placed);
+        m_overflow->setExcluded(QRect(offset, parent->size()).translated(-placed.topLeft()));
     }
     if (m_disc) {
         const int discSide = side + 2 * kDiscBleed;

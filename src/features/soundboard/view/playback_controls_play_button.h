@@ -58,6 +58,10 @@ public:
     // Whether the glow layer is drawn at all (the pulsating setting).
     bool showsGlow() const;
     QWidget* glowLayer() const;
+    // The glow reaches beyond a low bar: the part outside the button's parent is painted in a
+    // layer of `host`, an ancestor, lying under all of the host's children. Null until set.
+    void setOverflowHost(QWidget* host);
+    QWidget* overflowGlowLayer() const;
     QWidget* discLayer() const;
     // The images both states would show under the current palette.
     static QString playingImage(bool playing, bool legacyPalette);
@@ -66,6 +70,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
@@ -83,6 +88,8 @@ private:
 
     QPointer<AudioServiceBloc> m_audioService;
     QPointer<GlowLayer> m_glow;
+    QPointer<GlowLayer> m_overflow;
+    QPointer<QWidget> m_overflowHost;
     QPointer<DiscLayer> m_disc;
     std::unique_ptr<ValueAnimation> m_pulse;
     std::unique_ptr<ValueAnimation> m_color;

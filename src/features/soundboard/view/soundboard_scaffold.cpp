@@ -1,6 +1,7 @@
 #include "features/soundboard/view/soundboard_scaffold.h"
 
 #include "common/blocs/asset_metadata/asset_metadata_bloc.h"
+#include "common/blocs/demo_mode/demo_mode_bloc.h"
 #include "common/blocs/skin/skin_bloc.h"
 #include "common/constants/app_switches.h"
 #include "common/constants/gradient_colors.h"
@@ -10,6 +11,7 @@
 #include "common/utils/task_utils.h"
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/buttons/round_raised_button.h"
+#include "common/widgets/dialogs/redirect_dialog.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/indicators/ignore_mock.h"
 #include "common/widgets/indicators/loading_indicator.h"
@@ -17,8 +19,11 @@
 #include "features/soundboard/soundboard_body_holders.h"
 #include "features/soundboard/view/music_info_display.h"
 #include "features/soundboard/view/painted_icon.h"
+#include "features/soundboard/view/playback_controls_view.h"
+#include "features/soundboard/view/quit_demo_mode_button.h"
 #include "features/soundboard/view/soundboard_body.h"
 #include "platform/i_wake_lock.h"
+#include "utils/animation/value_animation.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/responsive/responsive.h"
 
@@ -116,8 +121,11 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
     };
     m_logoButton = new RoundRaisedButton(
         QStringLiteral("logo_button_key"), logo(), logo(),
-        [] { UsageTracker::instance().report(UsageEvent::LogoButton); }, RoundDirect::left, std::nullopt,
-        m_topBar);
+        [this] {
+            UsageTracker::instance().report(UsageEvent::LogoButton);
+            startDetached(RedirectDialog::show(this));
+        },
+        RoundDirect::left, std::nullopt, m_topBar);
 
     m_title = new MusicInfoDisplay(*m_scope, m_topBar);
 
@@ -136,7 +144,19 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
     m_drawer = new QWidget(this);
     m_drawer->setObjectName(QStringLiteral("soundboard_drawer"));
     m_drawer->hide();
+    m_drawerSlide = std::make_unique<ValueAnimation>(kDrawerSlide);
+    m_drawerSlide->onTick = [this] { placeDrawer(); };
+    m_drawerSlide->onStatus = [this](AnimationStatus status) {
+        if (status == AnimationStatus::dismissed) {
+            m_drawer->hide();
+        }
+    };
 
+    if (const auto demoMode = m_scope->find<DemoModeBloc>()) {
+        bindState(*this, *demoMode,
+            [this](const DemoModeStates& state) { showTitle(std::holds_alternative<DemoEnabled>(state)); });
+        showTitle(std::holds_alternative<DemoEnabled>(demoMode->state()));
+    }
     if (const auto app = m_scope->find<SoundboardAppInputs>()) {
         bindState(*this, app->selectionManager, [this](const SelectionManagerStates&) { showBoard(); });
     }
@@ -193,12 +213,32 @@ void SoundboardScaffold::showBoard()
     delete m_loading.data();
     if (selected && loaded) {
         m_body = new SoundboardBody(m_scope, *selected, m_boardArea);
+        if (PlaybackControlsView* bar = m_body->transportBar()) {
+            bar->playButton()->setOverflowHost(this);
+        }
     } else {
         m_loading = new LoadingIndicator(m_boardArea);
     }
     QWidget* shown = m_body ? static_cast<QWidget*>(m_body) : m_loading.data();
     shown->setGeometry(m_boardArea->rect());
     shown->show();
+}
+
+QuitDemoModeButton* SoundboardScaffold::quitDemoButton() const
+{
+    return m_quitDemo;
+}
+
+void SoundboardScaffold::showTitle(bool demoMode)
+{
+    if (demoMode && !m_quitDemo) {
+        m_quitDemo = new QuitDemoModeButton(m_scope, m_topBar);
+        m_quitDemo->show();
+    } else if (!demoMode) {
+        delete m_quitDemo.data();
+    }
+    m_title->setVisible(!demoMode);
+    placeChildren();
 }
 
 void SoundboardScaffold::setDrawerContent(QWidget* content)
@@ -214,18 +254,29 @@ void SoundboardScaffold::setDrawerContent(QWidget* content)
 
 bool SoundboardScaffold::isDrawerOpen() const
 {
-    return m_drawer->isVisible();
+    // A drawer sliding out counts as closed already.
+    return m_drawer->isVisible() && m_drawerSlide->status() != AnimationStatus::reverse;
 }
 
 void SoundboardScaffold::openDrawer()
 {
     m_drawer->show();
     m_drawer->raise();
+    m_drawerSlide->forward();
 }
 
 void SoundboardScaffold::closeDrawer()
 {
-    m_drawer->hide();
+    if (m_drawer->isVisible()) {
+        m_drawerSlide->reverse();
+    }
+}
+
+void SoundboardScaffold::placeDrawer()
+{
+    const int drawerWidth = std::min(width(), 360);
+    const int hidden = qRound((1 - m_drawerSlide->value()) * drawerWidth);
+    m_drawer->setGeometry(-hidden, 0, drawerWidth, height());
 }
 
 void SoundboardScaffold::resizeEvent(QResizeEvent* event)
@@ -245,13 +296,18 @@ void SoundboardScaffold::placeChildren()
     const QSize title = m_title->sizeHint();
     m_title->setGeometry(
         (width() - title.width()) / 2, (toolbar - title.height()) / 2, title.width(), title.height());
+    if (m_quitDemo) {
+        const QSize button = m_quitDemo->sizeHint();
+        m_quitDemo->setGeometry(
+            (width() - button.width()) / 2, (toolbar - button.height()) / 2, button.width(), button.height());
+    }
     m_boardArea->setGeometry(0, toolbar, width(), height() - toolbar);
     for (QWidget* child : { static_cast<QWidget*>(m_body.data()), static_cast<QWidget*>(m_loading.data()) }) {
         if (child) {
             child->setGeometry(m_boardArea->rect());
         }
     }
-    m_drawer->setGeometry(0, 0, std::min(width(), 360), height());
+    placeDrawer();
     if (m_drawerContent) {
         m_drawerContent->setGeometry(m_drawer->rect());
     }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 
 namespace sonorell {
@@ -13,7 +14,9 @@ namespace sonorell {
 class AppScope;
 class IgnoreMock;
 class MusicInfoDisplay;
+class QuitDemoModeButton;
 class RoundRaisedButton;
+class ValueAnimation;
 
 // The soundboard's window chrome: the skin background, the top bar with the menu button, the
 // music title and the logo, the drawer, and the board itself, shown only while a preset is
@@ -25,6 +28,7 @@ public:
     static constexpr const char* kLogoAsset = ":/assets/images/logo2.png";
     // Skin images larger than this are refused before they are decoded.
     static constexpr int kImageAllocationLimitMb = 64;
+    static constexpr std::chrono::milliseconds kDrawerSlide { 250 };
 
     explicit SoundboardScaffold(std::shared_ptr<const AppScope> scope, QWidget* parent = nullptr);
     ~SoundboardScaffold() override;
@@ -35,14 +39,18 @@ public:
     // The drawer's content comes from the home page.
     void setDrawerContent(QWidget* content);
     bool isDrawerOpen() const;
+    QWidget* drawer() const { return m_drawer; }
     void openDrawer();
     void closeDrawer();
 
     SoundboardBody* body() const { return m_body; }
     LoadingIndicator* loadingIndicator() const { return m_loading; }
     RoundRaisedButton* menuButton() const { return m_menuButton; }
+    RoundRaisedButton* logoButton() const { return m_logoButton; }
     IgnoreMock* menuButtonMock() const { return m_menuMock; }
     MusicInfoDisplay* title() const { return m_title; }
+    // Stands in the title's place while demo mode is on; null otherwise.
+    QuitDemoModeButton* quitDemoButton() const;
     int toolbarHeight() const;
     int sideWidth() const;
 
@@ -56,7 +64,9 @@ protected:
 
 private:
     void showBoard();
+    void showTitle(bool demoMode);
     void placeChildren();
+    void placeDrawer();
 
     std::shared_ptr<const AppScope> m_scope;
     QWidget* m_topBar;
@@ -64,10 +74,12 @@ private:
     RoundRaisedButton* m_menuButton;
     RoundRaisedButton* m_logoButton;
     MusicInfoDisplay* m_title;
+    QPointer<QuitDemoModeButton> m_quitDemo;
     QWidget* m_boardArea;
     QPointer<SoundboardBody> m_body;
     QPointer<LoadingIndicator> m_loading;
     QWidget* m_drawer;
+    std::unique_ptr<ValueAnimation> m_drawerSlide;
     QPointer<QWidget> m_drawerContent;
     QImage m_background;
 };

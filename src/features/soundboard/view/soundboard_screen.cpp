@@ -14,6 +14,8 @@
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "features/soundboard/services/detach_shutdown.h"
 #include "features/soundboard/soundboard_body_holders.h"
+#include "features/soundboard/view/dialogs/edit_mode_dialogs.h"
+#include "features/soundboard/view/soundboard_messages.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "utils/instance_cache/app_scope.h"
 
@@ -38,6 +40,7 @@ template <typename T> std::shared_ptr<T> required(const AppScope& scope, const c
 
 struct SoundboardScreen::Holders {
     std::shared_ptr<PageViewCubit> pageView = std::make_shared<PageViewCubit>();
+    std::shared_ptr<IEditModeDialogs> editModeDialogs;
     std::shared_ptr<EditModeBloc> editMode;
     std::shared_ptr<SoundPlaybackSelectionCubit> soundPlaybackSelection
         = std::make_shared<SoundPlaybackSelectionCubit>();
@@ -63,12 +66,21 @@ SoundboardScreen::SoundboardScreen(std::shared_ptr<const AppScope> scope, QWidge
 {
     setObjectName(QStringLiteral("soundboard_screen"));
     const AppScope& app = *scope;
+    // Edit mode's questions and the soundboard's errors are shown over this screen unless the
+    // application hands in its own.
+    m_holders->editModeDialogs = app.find<IEditModeDialogs>();
+    if (!m_holders->editModeDialogs) {
+        m_holders->editModeDialogs = std::make_shared<EditModeDialogs>(this);
+    }
     m_holders->editMode = std::make_shared<EditModeBloc>(required<IAliasRepository>(app, "IAliasRepository"),
         *required<SelectionManagerBloc>(app, "SelectionManagerBloc"),
-        *required<PresetBloc>(app, "PresetBloc"), *required<IEditModeDialogs>(app, "IEditModeDialogs"),
+        *required<PresetBloc>(app, "PresetBloc"), *m_holders->editModeDialogs,
         required<ISceneRepository>(app, "ISceneRepository"));
 
     auto own = std::make_shared<AppScope>(scope);
+    if (!app.find<ISoundboardMessages>()) {
+        own->provide<ISoundboardMessages>(std::make_shared<SoundboardMessages>(this));
+    }
     own->provide(m_holders->pageView);
     own->provide(m_holders->editMode);
     own->provide(m_holders->soundPlaybackSelection);

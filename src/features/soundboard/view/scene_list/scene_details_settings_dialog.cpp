@@ -33,6 +33,16 @@ QString textStyle()
     return QStringLiteral("color: %1; background: transparent;").arg(MainColors::light3.name());
 }
 
+// A box that shows both states: outlined when off, filled when on.
+QString checkBoxStyle()
+{
+    return QStringLiteral("QCheckBox { ") + textStyle()
+        + QStringLiteral(" } QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %1;"
+                         " border-radius: 3px; background: transparent; }"
+                         " QCheckBox::indicator:checked { background: %2; }")
+              .arg(MainColors::light2.name(), MainColors::light3.name());
+}
+
 } // namespace
 
 QString SceneDetailsSettingsDialog::blurStrengthText(double sigma)
@@ -53,7 +63,7 @@ SceneDetailsSettingsDialog::SceneDetailsSettingsDialog(
     const auto addRow = [this, settings](const QString& text, Setter setter) {
         auto* box = new QCheckBox(text);
         box->setFont(labelFont());
-        box->setStyleSheet(textStyle());
+        box->setStyleSheet(checkBoxStyle());
         connect(box, &QCheckBox::toggled, this, [settings, setter](bool on) { (settings->*setter)(on); });
         m_boxes << box;
         addChild(box);

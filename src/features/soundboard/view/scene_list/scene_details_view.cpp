@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace sonorell {
@@ -48,6 +49,15 @@ QString mediumDateFormat(const QLocale& locale)
     return format.trimmed();
 }
 
+// The locale's short time down to hour and minute (the skeleton "jm"): some locales' short
+// format also has seconds.
+QString hourMinuteFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(QRegularExpression(QStringLiteral("[:.]s{1,2}(\\.z+)?")));
+    return format;
+}
+
 QCoro::Task<void> lookUpIcon(
     std::shared_ptr<IAssetFileManager> files, QString path, std::function<void(const QImage&)> done)
 {
@@ -60,6 +70,56 @@ QCoro::Task<void> lookUpIcon(
     }
     done(image);
 }
+
+// Children of one fixed size in rows, left to right, wrapped at the width.
+class WrapRow : public QWidget {
+public:
+    WrapRow(int itemSize, int gap, QWidget* parent)
+        : QWidget(parent)
+        , m_itemSize(itemSize)
+        , m_gap(gap)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    void add(QWidget* item)
+    {
+        item->setParent(this);
+        m_items << item;
+        updateGeometry();
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const int lines = (static_cast<int>(m_items.size()) + perLine(width) - 1) / perLine(width);
+        return lines == 0 ? 0 : lines * m_itemSize + (lines - 1) * m_gap;
+    }
+    QSize sizeHint() const override
+    {
+        const int count = static_cast<int>(m_items.size());
+        return { count == 0 ? 0 : count * m_itemSize + (count - 1) * m_gap, m_itemSize };
+    }
+    QSize minimumSizeHint() const override { return { m_itemSize, heightForWidth(m_itemSize) }; }
+
+protected:
+    void resizeEvent(QResizeEvent* /*event*/) override
+    {
+        const int columns = perLine(width());
+        for (int i = 0; i < m_items.size(); ++i) {
+            m_items.at(i)->move((i % columns) * (m_itemSize + m_gap), (i / columns) * (m_itemSize + m_gap));
+        }
+    }
+
+private:
+    int perLine(int width) const { return std::max(1, (width + m_gap) / (m_itemSize + m_gap)); }
+
+    int m_itemSize;
+    int m_gap;
+    QList<QWidget*> m_items;
+};
 
 } // namespace
 
@@ -145,7 +205,7 @@ QString SceneDetailsView::savedOnText(const MicroDateTime& time, const QLocale& 
 {
     const QDateTime local = time.toLocal().toDateTime();
     return QStringLiteral("Saved on ") + locale.toString(local, mediumDateFormat(locale)) + QLatin1Char(' ')
-        + locale.toString(local.time(), locale.timeFormat(QLocale::ShortFormat));
+        + locale.toString(local.time(), hourMinuteFormat(locale));
 }
 
 QString SceneDetailsView::locationText(const ILocationAssetMetadataRepository& locations, int buttonIndex)
@@ -205,20 +265,17 @@ SceneDetailsView::SceneDetailsView(SceneConfigRef scene, const SceneDetailsSourc
     row->addStretch(1);
     column->addLayout(row);
     if (config.showGlobals() && sources.globals) {
-        auto* icons = new QHBoxLayout();
-        icons->setContentsMargins(0, 0, 0, 0);
-        icons->setSpacing(kIconGap);
+        auto* icons = new WrapRow(SceneGlobalIcon::kSize, kIconGap, this);
         for (const std::shared_ptr<Global>& global : sources.globals->globals()) {
             const QString code = global->alias().aliasModel().aliasProductionCode();
             if (code.isEmpty() || !parameters.globalsProductionCodes().contains(code)) {
                 continue;
             }
-            auto* icon = new SceneGlobalIcon(sources.files, global->iconPath(), this);
+            auto* icon = new SceneGlobalIcon(sources.files, global->iconPath());
             m_globalIcons << icon;
-            icons->addWidget(icon);
+            icons->add(icon);
         }
-        icons->addStretch(1);
-        column->addLayout(icons);
+        column->addWidget(icons);
     }
 }
 

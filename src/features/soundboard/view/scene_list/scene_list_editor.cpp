@@ -456,7 +456,8 @@ QCoro::Task<void> SceneListEditor::createScene()
             co_return;
         }
         const bool ready = co_await waitForUserPresetScenes(*copyName);
-        if (!self) {
+        // A closed editor is hidden before it goes.
+        if (!self || !self->isVisible()) {
             Logger().warning(LogModule::scene,
                 QStringLiteral("SceneListEditor: the editor closed before the copied "
                                "preset was selected; no scene was created."));
@@ -532,6 +533,9 @@ QCoro::Task<bool> SceneListEditor::waitForUserPresetScenes(QString presetName)
         return loadedState && !loadedState->preset.isFactory()
             && displayName(loadedState->preset) == presetName;
     };
+    if (const ModalRoute* route = ModalRoute::of(this); route && route->isClosed()) {
+        co_return false;
+    }
     if (holdsCopy(m_scenes->state())) {
         co_return true;
     }
@@ -552,12 +556,18 @@ QCoro::Task<bool> SceneListEditor::waitForUserPresetScenes(QString presetName)
                   waiting->done.finish();
               }
           });
-    QMetaObject::Connection closed = connect(this, &QObject::destroyed, [weak] {
+    const auto stop = [weak] {
         if (const auto waiting = weak.lock()) {
             waiting->done.finish();
         }
-    });
+    };
+    QMetaObject::Connection destroyed = connect(this, &QObject::destroyed, stop);
+    QMetaObject::Connection closed;
+    if (ModalRoute* route = ModalRoute::of(this)) {
+        closed = connect(route, &ModalRoute::routeClosed, stop);
+    }
     co_await wait->done.wait();
+    QObject::disconnect(destroyed);
     QObject::disconnect(closed);
     const bool ready = wait->ready;
     wait->subscription = {};

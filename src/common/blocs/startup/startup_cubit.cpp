@@ -1,0 +1,83 @@
+#include "common/blocs/startup/startup_cubit.h"
+
+#include "common/data_providers/configuration/i_configuration_data_provider.h"
+#include "common/data_providers/preferences/preferences.h"
+#include "common/repositories/configuration/configuration_repository.h"
+#include "common/utils/asset_resources.h"
+
+#include <QPointer>
+
+namespace sonorell {
+
+namespace {
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+QString StartupState::toString() const
+{
+    return QStringLiteral("StartupState(isDbEmpty: ") + boolText(m_isDbEmpty)
+        + QStringLiteral(", overlayVisible: ") + boolText(m_overlayVisible)
+        + QStringLiteral(", isFirstInstallation: ")
+        + (m_isFirstInstallation ? boolText(*m_isFirstInstallation) : QStringLiteral("null"))
+        + QStringLiteral(")");
+}
+
+StartupCubit::StartupCubit(
+    std::shared_ptr<IConfigurationDataProvider> configurations, QString shippedConfigPath, QObject* parent)
+    : StateHolder<StartupState>(kTypeName, StartupState(), parent)
+    , m_configurations(std::move(configurations))
+    , m_shippedConfigPath(std::move(shippedConfigPath))
+{
+    initAssetResources();
+}
+
+QString StartupCubit::defaultShippedConfigPath()
+{
+    return ConfigurationRepository::kShippedConfigPath;
+}
+
+void StartupCubit::emit(StartupState next)
+{
+    if (!isClosed()) {
+        publish(std::move(next));
+    }
+}
+
+QCoro::Task<void> StartupCubit::checkDatabaseIsEmpty()
+{
+    Preferences& preferences = Preferences::instance();
+    const bool flagExists = preferences.hasInstalledOnceExists();
+    const ConfigurationAsset shipped
+        = ConfigurationAsset::fromJson(ConfigurationRepository::readConfigDocument(m_shippedConfigPath));
+    const QPointer<StartupCubit> self(this);
+    const std::optional<ConfigurationAsset> stored = co_await m_configurations->read(shipped.uuid().uuid());
+    const bool isDbEmpty = !stored.has_value();
+    if (!flagExists) {
+        co_await preferences.setHasInstalledOnce(!isDbEmpty);
+    }
+    const bool isFirstInstallation = !preferences.hasInstalledOnce();
+    if (self) {
+        emit(state().copyWith(isDbEmpty, isFirstInstallation));
+    }
+}
+
+void StartupCubit::toggleOverlay()
+{
+    emit(state().copyWith(std::nullopt, std::nullopt, !state().overlayVisible()));
+}
+
+QCoro::Task<void> StartupCubit::markInstallationCompleted()
+{
+    const QPointer<StartupCubit> self(this);
+    co_await Preferences::instance().setHasInstalledOnce(true);
+    if (self) {
+        emit(state().copyWith(std::nullopt, false));
+    }
+}
+
+} // namespace sonorell

@@ -1,0 +1,110 @@
+// The soundboard screen over the program's real holder chain: its own holders and messages, the
+// error refresh when made and shown, the board once the real selection is loaded, edit mode of
+// the screen's own holder reaching the body, and the shutdown when the application quits.
+#include "support/soundboard_app_fixture.h"
+
+#include "common/blocs/page_view/page_view_cubit.h"
+#include "common/widgets/indicators/ignore_mock.h"
+#include "engine_binding/kesa_platform_audio_device.h"
+#include "features/soundboard/view/soundboard_messages.h"
+#include "features/soundboard/view/soundboard_scaffold.h"
+#include "features/soundboard/view/soundboard_screen.h"
+#include "support/added_events.h"
+#include "support/engine_sim.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace sonorell::testing {
+namespace {
+
+class SoundboardScreenTest : public SoundboardAppFixture {
+protected:
+    void TearDown() override
+    {
+        BlocBase::setObserver(nullptr);
+        m_window.reset();
+        SoundboardAppFixture::TearDown();
+    }
+
+    SoundboardScreen& show()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1280, 800);
+        m_screen = new SoundboardScreen(appScope(), m_window.get());
+        m_screen->setGeometry(m_window->rect());
+        m_window->show();
+        settle();
+        return *m_screen;
+    }
+
+    std::unique_ptr<QWidget> m_window;
+    SoundboardScreen* m_screen = nullptr;
+};
+
+TEST_F(SoundboardScreenTest, OwnHoldersAndAnErrorRefreshWhenMadeAndEachTimeShown)
+{
+    const int before = m_exceptionOccurred.state();
+    SoundboardScreen& screen = show();
+    // Once when made, once when first shown.
+    EXPECT_EQ(m_exceptionOccurred.state(), before + 2);
+    m_screen->hide();
+    m_screen->show();
+    settle();
+    EXPECT_EQ(m_exceptionOccurred.state(), before + 3);
+
+    const AppScope& scope = *screen.scope();
+    ASSERT_NE(scope.find<EditModeBloc>(), nullptr);
+    EXPECT_NE(scope.find<EditModeBloc>().get(), m_editMode.get());
+    EXPECT_NE(scope.find<MusicInfoDisplayBloc>().get(), m_musicInfoDisplay.get());
+    EXPECT_NE(scope.find<PageViewCubit>(), nullptr);
+    EXPECT_NE(dynamic_cast<SoundboardMessages*>(scope.find<ISoundboardMessages>().get()), nullptr);
+}
+
+// The board stands once the real selection manager has the preset loaded; entering edit mode
+// through the screen's own holder makes the bar inert and pauses the media session.
+TEST_F(SoundboardScreenTest, BoardFollowsTheRealSelectionAndTheScreensEditMode)
+{
+    SoundboardScreen& screen = show();
+    SoundboardScaffold* scaffold = screen.scaffold();
+    EXPECT_EQ(scaffold->body(), nullptr);
+    EXPECT_NE(scaffold->loadingIndicator(), nullptr);
+
+    selectBoard();
+    settle();
+    ASSERT_NE(scaffold->body(), nullptr);
+    ASSERT_NE(scaffold->body()->holders(), nullptr);
+    QPointer<SoundboardBody> first = scaffold->body();
+
+    auto events = std::make_shared<tests::AddedEvents>();
+    BlocBase::setObserver(events);
+    const auto editMode = screen.scope()->find<EditModeBloc>();
+    editMode->add(EditModeSet());
+    ASSERT_TRUE(QTest::qWaitFor([&editMode] { return editMode->state().isEditMode; }, 5000));
+    settle();
+    EXPECT_TRUE(scaffold->body()->transportBarMock()->isActive());
+    EXPECT_TRUE(scaffold->menuButtonMock()->isActive());
+    EXPECT_GE(events->count(QStringLiteral("AudioServiceBloc:AudioServicePause")), 1);
+    BlocBase::setObserver(nullptr);
+
+    // Selecting again loads the content again: a new body with holders of its own.
+    selectBoard(true);
+    settle();
+    EXPECT_TRUE(first.isNull());
+    ASSERT_NE(scaffold->body(), nullptr);
+    EXPECT_NE(scaffold->body()->holders(), nullptr);
+}
+
+TEST_F(SoundboardScreenTest, QuittingStopsTheDeviceAndTheMediaSessionBeforeReturning)
+{
+    show();
+    const int stopsBefore = KESASIM(kesasim_call_count)("KesaPlatform_AudioDevice_Stop");
+    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
+    EXPECT_EQ(KESASIM(kesasim_call_count)("KesaPlatform_AudioDevice_Stop"), stopsBefore + 1);
+    EXPECT_TRUE(std::holds_alternative<AudioServiceUninitializedState>(m_audioService->state()));
+}
+
+} // namespace
+} // namespace sonorell::testing
