@@ -52,6 +52,9 @@ protected:
         scope->provide(borrowed(m_currentPlayingSoundList));
         scope->provide(m_editModeBloc);
         scope->provide(m_universe);
+        if (m_extraScope) {
+            m_extraScope(*scope);
+        }
         scope->provide<IAssetFileManager>(m_assets);
         return scope;
     }
@@ -124,6 +127,8 @@ protected:
     std::shared_ptr<PageViewCubit> m_pageView = std::make_shared<PageViewCubit>();
     std::unique_ptr<QWidget> m_window;
     SoundboardBody* m_board = nullptr;
+    // What a test adds to the application's offer.
+    std::function<void(AppScope&)> m_extraScope;
 };
 
 } // namespace sonorell::testing

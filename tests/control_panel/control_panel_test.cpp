@@ -26,9 +26,16 @@
 #include "features/soundboard/view/soundboard_control_wheel_view.h"
 #include "features/soundboard/view/global_ambience_icon_button.h"
 #include "features/soundboard/view/global_ambience_icons_view.h"
+#include "features/soundboard/view/scene_list/scene_list_editor.h"
+#include "features/soundboard/services/scene_details_config.h"
+#include "common/blocs/scene/scene_bloc.h"
+#include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
+#include "common/repositories/scene/scene_repository.h"
+#include "common/repositories/asset_metadata/location_asset_metadata_repository.h"
 #include "features/soundboard/view/soundboard_components.h"
 #include "features/soundboard/view/volume_indicator_overlay.h"
 #include "support/offscreen_render.h"
+#include "support/reported_errors.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -380,6 +387,41 @@ TEST_F(ControlPanelTest, EditModeDimsThePlayingControlsWhileTabsAndPagesWork)
     EXPECT_EQ(m_usage->record.filter(QStringLiteral("ScenesList")).size(), 1);
 }
 
+TEST_F(ControlPanelTest, SceneButtonReportsAndOpensTheSceneList)
+{
+    auto presetData = std::make_shared<DbPresetDataDataprovider>();
+    auto scenes = std::make_shared<SceneBloc>(*m_presetBloc, std::make_shared<SceneRepository>(presetData));
+    auto config = std::make_shared<SceneDetailsConfig>(m_storage);
+    waitForTask(config->loaded());
+    m_extraScope = [&](AppScope& scope) {
+        scope.provide(borrowed(*m_presetBloc));
+        scope.provide(scenes);
+        scope.provide(config);
+        scope.provide<Bloc<SelectionManagerEvents, SelectionManagerStates>>(borrowed(m_selectionStandIn));
+        scope.provide<ILocationAssetMetadataRepository>(m_facade->locationRepository());
+        scope.provide<ISituationRepository>(std::static_pointer_cast<ISituationRepository>(m_situations));
+        scope.provide<ITimeoutScheduler>(borrowed<ITimeoutScheduler>(m_timers));
+    };
+    show({ 1280, 800 });
+    press(*page(0).sceneButton());
+    settle();
+    EXPECT_EQ(m_usage->record.filter(QStringLiteral("ScenesList")).size(), 1);
+    EXPECT_NE(m_window->findChild<QWidget*>(QString::fromLatin1(SceneListEditor::kExitButtonKey)), nullptr);
+    // The editor goes before the holders it reads.
+    m_window.reset();
+    scenes->close();
+}
+
+TEST_F(ControlPanelTest, ABoardGoneBeforeItsSoundsPageShowedReportsNothing)
+{
+    tests::ReportedErrors errors;
+    show({ 1280, 800 });
+    m_window.reset();
+    tests::drainEvents();
+    EXPECT_TRUE(errors.texts().filter(QStringLiteral("Not mounted")).isEmpty())
+        << errors.texts().join('\n').toStdString();
+}
+
 TEST_F(ControlPanelTest, ABoardMadeAgainOpensAtThePageTheHolderKeeps)
 {
     show({ 1280, 800 });
@@ -460,7 +502,7 @@ TEST_F(ControlPanelTest, GridLeavesOtherUniversesEmptyAndTapsSwitchGlobals)
     EXPECT_EQ(added(QStringLiteral("GlobalSelectionBloc:GlobalSelectionGlobalSelected")), 1);
 }
 
-TEST_F(ControlPanelTest, IconOutsideTheContentFolderShowsNoButton)
+TEST_F(ControlPanelTest, WithoutItsIconFileAGlobalShowsNoButton)
 {
     show({ 1280, 800 });
     auto globals = std::make_shared<MixedUniverseGlobals>(

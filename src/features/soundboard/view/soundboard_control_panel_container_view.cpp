@@ -43,6 +43,8 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QPixmap>
+#include <QTimer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -277,6 +279,27 @@ ControlPanelPageView::ControlPanelPageView(std::shared_ptr<const AppScope> scope
         [cubit](ScrollNotificationKind kind) { cubit->onScrollNotification(kind); });
     connect(cubit, &PageViewCubit::pageCtrlChanged, m_pageView,
         [view = m_pageView](PageController* controller) { view->setController(controller); });
+}
+
+void ControlPanelPageView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_mounted) {
+        m_mounted = true;
+        QTimer::singleShot(0, this, [this] { mountHiddenPages(); });
+    }
+}
+
+void ControlPanelPageView::mountHiddenPages()
+{
+    // The neighbouring page stays built but lies outside the view, where it gets no paint; its
+    // controls count as mounted only once they have been drawn, so it is drawn once, unseen.
+    for (QWidget* page : m_pageView->pages()) {
+        if (page->visibleRegion().isEmpty() && !page->size().isEmpty()) {
+            QPixmap unseen(page->size());
+            page->render(&unseen);
+        }
+    }
 }
 
 // ---- bottom sheet

@@ -70,10 +70,16 @@ public:
     SoundboardControlPanelView* locationsPage() const { return m_locations; }
     SoundboardControlPanelView* soundsPage() const { return m_sounds; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void mountHiddenPages();
+
     PageView* m_pageView;
     SoundboardControlPanelView* m_locations;
     SoundboardControlPanelView* m_sounds;
+    bool m_mounted = false;
 };
 
 // The collapsed "Global Ambiences" bar; inert and dimmed in edit mode.

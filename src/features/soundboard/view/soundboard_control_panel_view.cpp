@@ -1,6 +1,11 @@
 #include "features/soundboard/view/soundboard_control_panel_view.h"
 
+#include "common/blocs/asset_metadata/asset_metadata_bloc.h"
+#include "common/blocs/preset/preset_bloc.h"
 #include "common/blocs/preset/preset_state.h"
+#include "common/blocs/scene/scene_bloc.h"
+#include "common/blocs/universe/universe_bloc.h"
+#include "common/repositories/asset_metadata/i_global_asset_metadata_repository.h"
 #include "common/blocs/switch_cubit.h"
 #include "common/constants/main_colors.h"
 #include "common/services/usage_tracking/usage_tracker.h"
@@ -13,8 +18,13 @@
 #include "common/widgets/responsive_builder.h"
 #include "features/soundboard/blocs/combat/combat_bloc.h"
 #include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
+#include "features/soundboard/blocs/global_selection/global_selection_bloc.h"
+#include "features/soundboard/blocs/music_selection_cubit.h"
+#include "features/soundboard/blocs/situation_cubits.h"
+#include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
 #include "features/soundboard/soundboard_body_holders.h"
 #include "features/soundboard/view/control_panel_scope.h"
+#include "features/soundboard/view/scene_list/scene_list_editor.h"
 #include "features/soundboard/view/slider_style.h"
 #include "features/soundboard/view/volume_indicator_overlay.h"
 #include "features/soundboard/view/volume_mixer_screen.h"
@@ -59,6 +69,22 @@ QString combatCode(const PresetStates& presets, bool win)
     }
     const SpecialConfigRef special = win ? selected->preset.winCombat() : selected->preset.loseCombat();
     return special ? special->aliasProductionCode() : QString();
+}
+
+// What the scene list reads, all from the panel's scope; none when one is missing.
+std::optional<SceneListEditorHolders> sceneListHolders(const AppScope& scope)
+{
+    SceneListEditorHolders holders { scope.find<UniverseBloc>(), scope.find<PresetBloc>(),
+        scope.find<SceneBloc>(), scope.find<LocalButtonCubit>(), scope.find<SituationCubit>(),
+        scope.find<MoodCubit>(), scope.find<IntensityCubit>(), scope.find<AssetMetadataBloc>(),
+        scope.find<GlobalSelectionBloc>(), scope.find<VolumeControlsBloc>(),
+        scope.find<MusicSelectionCubit>(), scope.find<IGlobalAssetMetadataRepository>() };
+    if (!holders.universe || !holders.preset || !holders.scene || !holders.localButton || !holders.situation
+        || !holders.mood || !holders.intensity || !holders.assetMetadata || !holders.globalSelection
+        || !holders.volumeControls || !holders.musicSelection || !holders.globalAssets) {
+        return std::nullopt;
+    }
+    return holders;
 }
 
 } // namespace
@@ -150,10 +176,14 @@ void SoundboardControlPanelLayoutView::makeCorners()
     m_scene = new PopupButton(QString::fromLatin1(kSceneButtonKey),
         IconView::glyph(
             QStringLiteral("book"), m_small ? MainColors::light1 : MainColors::light2, kPictureSize),
-        [] {
+        [this] {
             UsageTracker::instance().report(UsageEvent::ScenesList);
-            // SCENE LIST SLOT: the scene list's opener goes here once it has landed.
-            return done();
+            const std::optional<SceneListEditorHolders> holders = sceneListHolders(*m_scope);
+            if (!holders) {
+                qWarning("The scene list needs the board's holders, which the screen does not offer");
+                return done();
+            }
+            return SceneListEditor::open(this, m_scope, *holders);
         });
     m_sceneMock = new IgnoreMock(m_scene, screen->editMode.state().isEditMode, this);
 
