@@ -12,7 +12,9 @@
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/utils/util.h"
 #include "common/widgets/buttons/text_button_base.h"
+#include "common/utils/asset_resources.h"
 #include "core/navigation/i_navigator.h"
+#include "core/startup/miscellaneous_startup.h"
 #include "support/gui/widget_render.h"
 #include "support/memory_secure_store.h"
 #include "support/offscreen_render.h"
@@ -22,6 +24,7 @@
 #include "utils/persistent_storage/persistent_storage.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -64,6 +67,11 @@ public:
     ContentUpdatePagesTest()
     {
         waitForTask(preferences->load());
+        // The logo's picture, as the start-up loads it.
+        initAssetResources();
+        QFile icon(QString::fromLatin1(MiscellaneousStartup::kLauncherIconPath));
+        EXPECT_TRUE(icon.open(QIODevice::ReadOnly));
+        MiscellaneousStartup::launcherIcon = icon.readAll();
         previousDeveloperSource = Util::setDeveloperModeSource([this] { return developer; });
         UsageTracker::instance().registerApplication(usage);
         ServiceLocator::instance().registerSingleton<IOrrinAssetMetadataService>(metadata);

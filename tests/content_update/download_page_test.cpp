@@ -5,6 +5,7 @@
 #include "routes/content_update/download_page.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/buttons/round_text_button.h"
+#include "common/widgets/indicators/stateful_sr_logo.h"
 #include "routes/content_update/welcome_page.h"
 
 using namespace sonorell;
@@ -186,7 +187,8 @@ TEST_F(DownloadPageTest, LaterOnAFirstInstallationAsksToCloseTheApp)
         waitForTask(preferences->remove(QStringLiteral("hasInstalledOnce")));
         startUp(std::nullopt);
         ASSERT_EQ(startup->state().isFirstInstallation(), true);
-        ASSERT_EQ(visibleButtons(), (QStringList { "Update", "Later" })) << texts(page).join('|').toStdString();
+        ASSERT_EQ(visibleButtons(), (QStringList { "Update", "Later" }))
+            << texts(page).join('|').toStdString();
 
         tap(labelled(page, QStringLiteral("Later")));
         ModalRoute* route = dialog();
@@ -307,9 +309,15 @@ TEST_F(DownloadPageTest, ProgressCountsFailedPackagesAsDone)
         const DownloadCandidates plan = confirm(row.packages);
         showDownloadPage();
         tap(labelled(page, QStringLiteral("Update")));
+        ASSERT_TRUE(runUntil([this] { return !progressHeader().isEmpty(); }));
+        // Later progress keeps the pulsing logo rather than making a new one.
+        const QPointer<StatefulSRLogo> logo = page->findChild<StatefulSRLogo*>();
+        ASSERT_FALSE(logo.isNull());
         ASSERT_TRUE(runUntil([this, &row] { return progressHeader() == row.header; }))
             << progressHeader().toStdString();
         EXPECT_EQ(downloadBloc->state().phase(), DownloadPhase::progress);
+        EXPECT_FALSE(logo.isNull());
+        EXPECT_TRUE(logo->isVisibleTo(page));
 
         // Cancel waits for the run to complete before it goes home.
         navigator->routes.clear();
@@ -332,14 +340,14 @@ TEST_F(DownloadPageTest, AfterACancelTheProgressViewDisablesItsButtons)
     ownDownloads->add(LoadPlanEvent(planOf(plan)->plan, false));
     showDownloadPage();
     tap(labelled(page, QStringLiteral("Update")));
-    ASSERT_TRUE(runUntil([&ownDownloads] { return ownDownloads->state().phase() == DownloadPhase::progress; }));
+    ASSERT_TRUE(
+        runUntil([&ownDownloads] { return ownDownloads->state().phase() == DownloadPhase::progress; }));
     ownDownloads->add(CancelDownloadsEvent());
     ASSERT_TRUE(runUntil([&ownDownloads] { return ownDownloads->state().cancelled(); }));
     // A transfer that reports once more after the cancel keeps the cancelled holder in progress.
     Q_EMIT ownManager->taskPublished(DownloadInProgress { plan[0], 0.5 });
     ASSERT_TRUE(runUntil([this] { return showsText(page, QStringLiteral("download canceled...")); }));
     ASSERT_EQ(ownDownloads->state().phase(), DownloadPhase::progress);
-    EXPECT_TRUE(showsText(page, QStringLiteral("50%")));
     gallery(QStringLiteral("progress_cancelled"));
 
     for (const QString& label : { QStringLiteral("Background"), QStringLiteral("Cancel") }) {

@@ -3,8 +3,8 @@
 #include "common/blocs/update_orchestration/update_orchestration_bloc.h"
 #include "common/constants/main_colors.h"
 #include "common/constants/accent_colors.h"
+#include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/icons/app_icons.h"
-#include "common/widgets/theme/app_theme.h"
 #include "common/services/download/deleted_assets_cache.h"
 #include "common/utils/util.h"
 #include "common/services/content_install_service/downloaded_install_candidate.h"
@@ -27,14 +27,7 @@ namespace sonorell {
 QLabel* updateText(const QString& text, int pixelSize, const QColor& color, Qt::Alignment alignment,
     QFont::Weight weight, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(alignment);
-    label->setWordWrap(true);
+    QLabel* label = dialogText(text, pixelSize, weight, alignment, Qt::PlainText, parent);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     label->setPalette(palette);
@@ -88,6 +81,15 @@ QWidget* candidateDisplay(const DownloadedInstallCandidate& candidate)
     }
     return updateText(QFileInfo(candidate.filePath).fileName(), AliasItemTextListBuilder::kNameSize,
         Qt::white, Qt::AlignLeft);
+}
+
+QVBoxLayout* newLogoColumn(QWidget*& view, GlowState glow, bool animate, int sideInset)
+{
+    QVBoxLayout* layout = newColumn(view, sideInset);
+    layout->addSpacing(kLogoGap);
+    layout->addWidget(updateLogo(glow, animate));
+    layout->addSpacing(kLogoGap);
+    return layout;
 }
 
 QWidget* updateLogo(GlowState glow, bool animate, QWidget* parent)
@@ -145,12 +147,13 @@ ScrollingColumn::ScrollingColumn(int sideInset, QWidget* parent)
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
-    content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(sideInset, 0, sideInset, 0);
     m_column->setSpacing(0);
     m_column->setAlignment(Qt::AlignTop);
     scroll->setWidget(content);
+    // setWidget fills the content's background; the page's shows through instead.
+    content->setAutoFillBackground(false);
     outer->addWidget(scroll);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }

@@ -44,6 +44,9 @@ QList<Alias> developerDeletedAliases();
 
 // A new view with a column layout of the given side insets and no spacing.
 QVBoxLayout* newColumn(QWidget*& view, int sideInset = 0);
+// The same, starting with the logo between two gaps of kLogoGap.
+inline constexpr int kLogoGap = 26;
+QVBoxLayout* newLogoColumn(QWidget*& view, GlowState glow, bool animate, int sideInset = 0);
 
 // Shows the next view of a page in place of the current one. The old view may hold the button
 // whose press led here, so it only hides now and goes on a later turn.

@@ -99,6 +99,15 @@ void DownloadPage::rebuild()
         next = confirmationView(state);
         break;
     case DownloadPhase::progress:
+        if (m_shownPhase == DownloadPhase::progress && m_progressBody) {
+            // Only the rows and counts change: the pulsing logo keeps its rhythm.
+            QWidget* body = progressBody(state);
+            m_view->layout()->replaceWidget(m_progressBody, body);
+            m_progressBody->hide();
+            m_progressBody->deleteLater();
+            m_progressBody = body;
+            return;
+        }
         next = progressView(state);
         break;
     case DownloadPhase::completed:
@@ -108,6 +117,7 @@ void DownloadPage::rebuild()
         next = failedView(state);
         break;
     }
+    m_shownPhase = state.phase();
     replaceView(*this, m_view, next);
 }
 
@@ -235,8 +245,11 @@ QCoro::Task<void> DownloadPage::askToCloseApp(QPointer<DownloadPage> page, Downl
     options.barrierDismissible = false;
     auto opened = ModalLayer::of(page)->open(dialog, options);
     const std::optional<QVariant> result = co_await std::move(opened);
-    const bool download = result && result->toBool();
-    if (!download) {
+    // Only the two buttons answer; a route closed with the window behind it decides nothing.
+    if (!result) {
+        co_return;
+    }
+    if (!result->toBool()) {
         co_await Util::killApp();
         co_return;
     }
@@ -246,6 +259,15 @@ QCoro::Task<void> DownloadPage::askToCloseApp(QPointer<DownloadPage> page, Downl
 }
 
 QWidget* DownloadPage::progressView(const DownloadState& state)
+{
+    QWidget* view = nullptr;
+    QVBoxLayout* layout = newLogoColumn(view, GlowState::none, true);
+    m_progressBody = progressBody(state);
+    layout->addWidget(m_progressBody, 1);
+    return view;
+}
+
+QWidget* DownloadPage::progressBody(const DownloadState& state)
 {
     int done = 0;
     auto* list = new ScrollingColumn(kListInset);
@@ -266,13 +288,8 @@ QWidget* DownloadPage::progressView(const DownloadState& state)
         }
     }
     const bool cancelled = state.cancelled();
-    auto* view = new QWidget;
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addSpacing(kGap);
-    layout->addWidget(updateLogo(GlowState::none, true));
-    layout->addSpacing(kGap);
+    QWidget* body = nullptr;
+    QVBoxLayout* layout = newColumn(body);
     layout->addWidget(list, 1);
     layout->addSpacing(kGap);
     QLabel* header = updateText(QStringLiteral("Downloading %1 (%2 of %3)")
@@ -295,7 +312,7 @@ QWidget* DownloadPage::progressView(const DownloadState& state)
             new RoundTextButtonV2(
                 {}, QStringLiteral("Cancel"), [this] { cancel(); }, cancelled) }));
     layout->addSpacing(kGap);
-    return view;
+    return body;
 }
 
 void DownloadPage::cancel()
@@ -332,13 +349,8 @@ QWidget* DownloadPage::failedView(const DownloadState& state)
         }
     }
     const bool cancelled = state.cancelled();
-    auto* view = new QWidget;
-    auto* layout = new QVBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addSpacing(kGap);
-    layout->addWidget(updateLogo(GlowState::error, false));
-    layout->addSpacing(kGap);
+    QWidget* view = nullptr;
+    QVBoxLayout* layout = newLogoColumn(view, GlowState::error, false);
     layout->addWidget(list, 1);
     layout->addSpacing(kGap);
     layout->addWidget(centredRow(

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include <qcoro/qcorotask.h>
 
@@ -46,6 +47,8 @@ private:
     QWidget* idleView();
     QWidget* confirmationView(const DownloadState& state);
     QWidget* progressView(const DownloadState& state);
+    // Everything of the progress view below the logo.
+    QWidget* progressBody(const DownloadState& state);
     QWidget* completedView(const DownloadState& state);
     QWidget* failedView(const DownloadState& state);
 
@@ -63,6 +66,8 @@ private:
     std::shared_ptr<INavigator> m_navigator;
     std::shared_ptr<DownloadService> m_downloadService;
     QPointer<QWidget> m_view;
+    std::optional<DownloadPhase> m_shownPhase;
+    QPointer<QWidget> m_progressBody;
 };
 
 // For developers: which packages of the plan already lie in the download folder. The loading

@@ -83,10 +83,7 @@ QWidget* InstallUpdatePageV2::confirmationView(const InstallState& state)
         }
     }
     QWidget* view = nullptr;
-    QVBoxLayout* layout = newColumn(view, kInset);
-    layout->addSpacing(kGap);
-    layout->addWidget(updateLogo(GlowState::none, false));
-    layout->addSpacing(kGap);
+    QVBoxLayout* layout = newLogoColumn(view, GlowState::none, false, kInset);
     if (count > 0) {
         QLabel* ready = updateText(count == 1
                 ? QStringLiteral("The following assets are ready to install.")
@@ -129,10 +126,7 @@ QWidget* InstallUpdatePageV2::progressView(const InstallState& state)
         }
     }
     QWidget* view = nullptr;
-    QVBoxLayout* layout = newColumn(view, kInset);
-    layout->addSpacing(kGap);
-    layout->addWidget(updateLogo(GlowState::none, true));
-    layout->addSpacing(kGap);
+    QVBoxLayout* layout = newLogoColumn(view, GlowState::none, true, kInset);
     layout->addWidget(updateText(QStringLiteral("Installing %1 assets").arg(all), kTextSize, Qt::white));
     layout->addSpacing(126);
     QLabel* step = updateText(
@@ -159,10 +153,7 @@ QWidget* InstallUpdatePageV2::failedView(const InstallState& state)
         }
     }
     QWidget* view = nullptr;
-    QVBoxLayout* layout = newColumn(view);
-    layout->addSpacing(kGap);
-    layout->addWidget(updateLogo(GlowState::error, false));
-    layout->addSpacing(kGap);
+    QVBoxLayout* layout = newLogoColumn(view, GlowState::error, false);
     layout->addWidget(list, 1);
     layout->addSpacing(kGap);
     layout->addWidget(centredRow({ new RoundTextButtonV2({}, QStringLiteral("Retry"),

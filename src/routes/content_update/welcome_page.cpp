@@ -20,7 +20,6 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace sonorell {
@@ -97,16 +96,10 @@ WelcomePage::WelcomePage(std::shared_ptr<const AppScope> scope, DownloadCandidat
     setObjectName(QStringLiteral("welcome_page"));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    auto* content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(kSideInset, 0, kSideInset, 0);
-    column->setSpacing(0);
+    auto* scrolling = new ScrollingColumn(kSideInset);
+    QVBoxLayout* column = scrolling->column();
+    // Centred in the page while it fits, rather than at the top.
+    column->setAlignment(Qt::Alignment());
     column->addStretch(1);
     column->addSpacing(24);
     auto* logo = new StatefulSRLogo(GlowState::none, true);
@@ -123,8 +116,7 @@ WelcomePage::WelcomePage(std::shared_ptr<const AppScope> scope, DownloadCandidat
     column->addWidget(centredRow({ m_download }));
     column->addSpacing(16);
     column->addStretch(1);
-    scroll->setWidget(content);
-    outer->addWidget(scroll);
+    outer->addWidget(scrolling);
 }
 
 bool WelcomePage::termsAccepted()
