@@ -453,6 +453,8 @@ TEST_F(UpdateOrchestratorPageTest, AFirstInstallationRunsFromTheWelcomePageToHom
     EXPECT_EQ(current->phaseView(), View::download);
     EXPECT_TRUE(current->overlay()->isVisible());
     EXPECT_EQ(current->overlay()->progressLabel()->text(), QStringLiteral("60.0% downloaded"));
+    const QLabel* text = current->overlay()->progressLabel();
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the card holds the whole text";
     gallery(QStringLiteral("orchestrator_run_3_progress"));
 
     gate->open();
