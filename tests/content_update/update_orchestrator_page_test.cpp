@@ -285,8 +285,18 @@ TEST_F(UpdateOrchestratorPageTest, TooLittleSpaceShowsTheStorageDialogThenResets
 
         delete page;
         navigator->routes.clear();
-        freeDiskSpaceOverrideMB().reset();
     }
+
+    // The page may be gone by the time the dialog closes: the reset still reaches the run.
+    open();
+    ASSERT_TRUE(alertShows());
+    ModalRoute* dialog = layer()->topRoute();
+    delete page;
+    tap(labelled(dialog, QStringLiteral("Exit")));
+    ASSERT_TRUE(runUntil([this] {
+        return !dynamic_cast<const UpdateOrchestrationInsufficientSpaceState*>(bloc->state().get());
+    }));
+    EXPECT_EQ(bloc->phase(), Phase::completed);
 }
 
 TEST_F(UpdateOrchestratorPageTest, ProgressCountsEndedTasksAndInstallingWins)
@@ -453,6 +463,8 @@ TEST_F(UpdateOrchestratorPageTest, AFirstInstallationRunsFromTheWelcomePageToHom
     EXPECT_EQ(current->phaseView(), View::download);
     EXPECT_TRUE(current->overlay()->isVisible());
     EXPECT_EQ(current->overlay()->progressLabel()->text(), QStringLiteral("60.0% downloaded"));
+    const QLabel* text = current->overlay()->progressLabel();
+    EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "the card holds the whole text";
     gallery(QStringLiteral("orchestrator_run_3_progress"));
 
     gate->open();

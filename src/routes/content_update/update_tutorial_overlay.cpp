@@ -190,9 +190,10 @@ void UpdateTutorialOverlay::refresh()
     if (const QString text = progress->text(); text != m_label->text()) {
         m_label->setText(text);
     }
-    placeViewer();
     show();
     raise();
+    // Measured once shown: the layout leaves out children that are not shown yet.
+    placeViewer();
 }
 
 void UpdateTutorialOverlay::showProgress(double value)
@@ -204,6 +205,7 @@ void UpdateTutorialOverlay::showProgress(double value)
     auto* column = static_cast<QVBoxLayout*>(m_card->layout());
     auto* bar = new LinearProgressBar(value, m_card);
     column->insertWidget(column->indexOf(m_bar), bar);
+    bar->show();
     delete m_bar;
     m_bar = bar;
 }
@@ -222,9 +224,11 @@ void UpdateTutorialOverlay::placeViewer()
     const int widest = std::max(0, width() - 2 * kCardMargin);
     const int wanted = m_viewer ? kMaxCardWidth : kCardWidthWithoutViewer;
     const int cardWidth = std::min(widest, wanted + 2 * static_cast<int>(kCardElevation));
-    m_card->layout()->activate();
-    const int cardHeight = m_card->layout()->hasHeightForWidth() ? m_card->layout()->heightForWidth(cardWidth)
-                                                                 : m_card->layout()->sizeHint().height();
+    // The text and the bar change with every step: measure anew.
+    QLayout* column = m_card->layout();
+    column->invalidate();
+    const int cardHeight
+        = column->hasHeightForWidth() ? column->heightForWidth(cardWidth) : column->sizeHint().height();
     m_card->setGeometry((width() - cardWidth) / 2, (height() - cardHeight) / 2, cardWidth, cardHeight);
 }
 
