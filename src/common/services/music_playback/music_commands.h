@@ -47,6 +47,9 @@ public:
     // Ends the selected music at once and completes when the engine reported it stopped. A
     // command that selected nothing yet only remembers that it was cancelled.
     QCoro::Task<void> cancel();
+    // Lets go of the command without ending its music, which its owner fades out instead; a
+    // selection still under way is treated as cancelled.
+    void abandon() { m_isCanceled = true; }
 
     const QString& musicAliasProductionCode() const { return m_musicAliasProductionCode; }
     // Null until the selection was made.
