@@ -140,8 +140,8 @@ TEST_F(MusicService, PausingThePipelineForgetsItsCommandsButLeavesThePlayingMusi
     advance(milliseconds(300));
     EXPECT_TRUE(selected(theme)) << "not cut: the caller fades it";
     EXPECT_EQ(loadedCodes(), (QStringList { "MUS-THEME", "MUS-FANFARE" })) << "the chase was dropped";
-    EXPECT_FALSE(selected(m_repository->musics().last()->playback()))
-        << "the fanfare was let go before it chose";
+    EXPECT_TRUE(m_repository->musics().last()->playbacks().isEmpty())
+        << "the fanfare was let go while loading: no playback";
     EXPECT_EQ(music.playbackForMusicByLocal(kForestButton), theme);
 }
 

@@ -380,5 +380,24 @@ TEST_F(PlaybackControlsBlocTest, APauseWhilePlayWaitsForThePlaylistKeepsTheMusic
     EXPECT_FALSE(m_bloc->isAutoPlayNextTimerActive());
 }
 
+TEST_F(PlaybackControlsBlocTest, APauseWhileAPickedMusicStillLoadsKeepsItOff)
+{
+    play();
+    m_bloc->add(PlaybackControlsMusicListMusicSelected(kLament));
+    for (int i = 0; i < 2; ++i) {
+        tests::drainEvents();
+        advanceProgramOnly(milliseconds(60));
+    }
+    ASSERT_TRUE(m_pipeline->isRunning()) << "the lament's page is loading";
+    ASSERT_EQ(loadedCodes().last(), kLament);
+
+    add(PlaybackControlsAudioServiceStopped());
+    advance(milliseconds(1500));
+    EXPECT_EQ(selectedCount(), 0);
+    for (const auto& entry : m_repository->musics()) {
+        EXPECT_TRUE(entry->playbacks().isEmpty()) << entry->alias().toString().toStdString();
+    }
+}
+
 } // namespace
 } // namespace sonorell::testing
