@@ -221,21 +221,21 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
     EXPECT_DOUBLE_EQ(afterScene.intensity, 0.6);
     EXPECT_EQ(afterScene.globals, QStringList { QStringLiteral("GLB-RAIN") });
 
-    // 6. Pause: the location and the global fade out over 1000 ms; the music stops as well. It is
-    // cut at once: clearing the music pipeline cancels its still tracked command first.
+    // 6. Pause: the location, the global and the music fade out over 1000 ms and are destroyed
+    // afterwards.
     const auto sceneMusic = musicPlayback(QStringLiteral("combat"));
     const auto rain = body->globalSelection().state().playingPlaybacks().value(0);
     ASSERT_TRUE(sceneMusic && rain);
     m_audioService->add(AudioServicePause());
     waitForAudioService<AudioServicePausedState>();
     advance(100ms);
-    for (const auto& playback : { sceneBattle, rain }) {
+    for (const auto& playback : { sceneBattle, rain, sceneMusic }) {
         EXPECT_FALSE(selectedOnEngine(playback)) << playback->handle();
         EXPECT_EQ(KESASIM(kesasim_playback_fade)(handleOf(playback)), 1000) << playback->handle();
         EXPECT_EQ(KESASIM(kesasim_playback_state)(handleOf(playback)),
-            static_cast<int>(KesaPlaybackState::stopping));
+            static_cast<int>(KesaPlaybackState::stopping))
+            << playback->handle();
     }
-    EXPECT_FALSE(selectedOnEngine(sceneMusic));
     advance(3000ms);
     EXPECT_TRUE(m_facade->allPlaybacks().isEmpty());
     for (const auto& playback : { sceneBattle, rain, sceneMusic }) {

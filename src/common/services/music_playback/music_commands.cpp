@@ -67,6 +67,9 @@ MusicSelection::MusicSelection(QString musicAliasProductionCode, int mood, doubl
 QCoro::Task<void> MusicSelection::execute()
 {
     const std::shared_ptr<Music> music = co_await prepareMusic();
+    if (m_isAbandoned) {
+        co_return;
+    }
     if (skipSelection(music)) {
         Logger().at(typeName()).log(skipText());
         co_return;
@@ -91,6 +94,10 @@ QCoro::Task<std::shared_ptr<Music>> MusicSelection::prepareMusic()
         const QList<KesaPageLocation> locations { music->pageLocation() };
         QCoro::Task<QList<std::shared_ptr<KesaPage>>> pages = m_loadPages(locations);
         co_await std::move(pages);
+    }
+    // Let go by a pause while it loaded: no playback, so nothing starts after the pause.
+    if (m_isAbandoned) {
+        co_return std::shared_ptr<Music>();
     }
     std::shared_ptr<KesaPagePlayback> playback
         = m_playbackFactory->createPlayback(music->page()->uuid().value_or(QUuid()));

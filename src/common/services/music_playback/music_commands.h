@@ -47,6 +47,13 @@ public:
     // Ends the selected music at once and completes when the engine reported it stopped. A
     // command that selected nothing yet only remembers that it was cancelled.
     QCoro::Task<void> cancel();
+    // Lets go of the command without ending its music, which its owner fades out instead; a
+    // selection still under way makes no playback and selects nothing.
+    void abandon()
+    {
+        m_isCanceled = true;
+        m_isAbandoned = true;
+    }
 
     const QString& musicAliasProductionCode() const { return m_musicAliasProductionCode; }
     // Null until the selection was made.
@@ -80,6 +87,7 @@ private:
     LoadPages m_loadPages;
     std::shared_ptr<Music> m_selectedMusic;
     bool m_isCanceled = false;
+    bool m_isAbandoned = false;
 };
 
 // The music of a situation, selected without the engine's adaptive transition.

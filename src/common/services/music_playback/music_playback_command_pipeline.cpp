@@ -62,6 +62,17 @@ void MusicPlaybackCommandPipeline::clear()
     }
 }
 
+void MusicPlaybackCommandPipeline::abandon()
+{
+    m_pending.clear();
+    const QList<std::shared_ptr<ICommand>> active = std::exchange(m_active, {});
+    for (const std::shared_ptr<ICommand>& command : active) {
+        if (auto music = std::dynamic_pointer_cast<music_commands::MusicSelection>(command)) {
+            music->abandon();
+        }
+    }
+}
+
 void MusicPlaybackCommandPipeline::tick()
 {
     // A run that stop() let go of still finishes its command; the next one waits for that, so

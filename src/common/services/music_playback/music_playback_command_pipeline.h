@@ -33,6 +33,9 @@ public:
     void stop();
     // Drops the waiting commands and cuts the tracked ones short, without waiting for them.
     void clear();
+    // Drops the waiting commands and forgets the tracked ones like clear(), but leaves the musics
+    // that play to the caller, who fades them out.
+    void abandon();
 
     int maximumMusic() const { return m_maximumMusic; }
     bool isTimerActive() const { return m_timer.isActive(); }

@@ -88,6 +88,12 @@ void MusicPlaybackService::stopPipeline()
     m_pipeline->stop();
 }
 
+void MusicPlaybackService::pausePipeline()
+{
+    m_pipeline->abandon();
+    m_pipeline->stop();
+}
+
 void MusicPlaybackService::clear()
 {
     m_mappings->byLocal.clear();

@@ -45,6 +45,8 @@ public:
 
     void startPipeline();
     void stopPipeline();
+    // stopPipeline for the media pause: the musics that play are not cut, the caller fades them.
+    void pausePipeline();
     void clear();
 
     // Parameter pushes to every music playback that has not stopped.

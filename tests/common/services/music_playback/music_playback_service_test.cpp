@@ -1,5 +1,5 @@
 // The music playback service on the stand-in: requests without music or location, parameter
-// pushes, layer smoothing after a mood change, and clearing.
+// pushes, layer smoothing after a mood change, clearing, and letting go of the pipeline on a pause.
 #include "music_playback_fixture.h"
 
 #include "common/models/app_playback_config/app_playback_config.h"
@@ -121,6 +121,28 @@ TEST_F(MusicService, ClearForgetsEveryButtonAndStopsThePipeline)
     request(2);
     advance(milliseconds(100));
     EXPECT_TRUE(selected(m_repository->musics().last()->playback()));
+}
+
+TEST_F(MusicService, PausingThePipelineForgetsItsCommandsButLeavesThePlayingMusicToTheCaller)
+{
+    auto& music = service();
+    const auto theme = playTheme();
+    // The fanfare's page is loading and the chase waits when the pause comes.
+    request(3, "combat", /*combat=*/true);
+    advanceProgramOnly(milliseconds(50));
+    ASSERT_TRUE(m_pipeline->isRunning());
+    request(1);
+
+    music.pausePipeline();
+    EXPECT_EQ(m_pipeline->pendingCount(), 0);
+    EXPECT_EQ(m_pipeline->activeCount(), 0);
+    EXPECT_FALSE(m_pipeline->isTimerActive());
+    advance(milliseconds(300));
+    EXPECT_TRUE(selected(theme)) << "not cut: the caller fades it";
+    EXPECT_EQ(loadedCodes(), (QStringList { "MUS-THEME", "MUS-FANFARE" })) << "the chase was dropped";
+    EXPECT_TRUE(m_repository->musics().last()->playbacks().isEmpty())
+        << "the fanfare was let go while loading: no playback";
+    EXPECT_EQ(music.playbackForMusicByLocal(kForestButton), theme);
 }
 
 } // namespace

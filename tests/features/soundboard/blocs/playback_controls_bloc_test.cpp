@@ -315,24 +315,40 @@ TEST_F(PlaybackControlsBlocTest, APresetChangeReturnsToTheInitialStateWithMapsAn
 TEST_F(PlaybackControlsBlocTest, MediaPauseFadesEveryPlaybackOverOneSecond)
 {
     play();
-    // A music started outside the transport.
+    // The theme was selected through the transport's pipeline, which still tracks it; the fanfare
+    // was started outside the transport.
+    const auto theme = m_bloc->playbackForMusicBySituation(music::situation("relaxed"));
     request(kFanfare, "combat");
     advance(milliseconds(100));
-    qsizetype playbacks = 0;
-    for (const auto& entry : m_repository->musics()) {
-        playbacks += entry->playbacks().size();
-    }
-    ASSERT_EQ(playbacks, 2);
+    const auto fanfare = m_repository->musics().last()->playback();
+    ASSERT_TRUE(theme && fanfare && theme != fanfare);
+    ASSERT_EQ(m_pipeline->activeCount(), 2);
+    const qsizetype loaded = loadedCodes().size();
 
     add(PlaybackControlsAudioServiceStopped());
     EXPECT_TRUE(std::holds_alternative<PlaybackControlsStoppedState>(m_bloc->state()));
     EXPECT_FALSE(m_bloc->isAutoPlayNextTimerActive());
-    for (const auto& entry : m_repository->musics()) {
-        for (const auto& playback : entry->playbacks()) {
-            EXPECT_EQ(KESASIM(kesasim_playback_fade)(playback->handle()), 1000);
-        }
-    }
+    EXPECT_EQ(m_pipeline->activeCount(), 0);
+    EXPECT_EQ(m_pipeline->pendingCount(), 0);
     EXPECT_EQ(selectedCount(), 0);
+    // 100 ms in, both still fade: a cut would have stopped and destroyed them already.
+    for (const auto& playback : { theme, fanfare }) {
+        EXPECT_TRUE(playback->isValid()) << playback->handle();
+        EXPECT_EQ(KESASIM(kesasim_playback_fade)(playback->handle()), 1000) << playback->handle();
+        EXPECT_EQ(KESASIM(kesasim_playback_state)(playback->handle()),
+            static_cast<int>(KesaPlaybackState::stopping))
+            << playback->handle();
+    }
+
+    advance(milliseconds(1000));
+    for (const auto& entry : m_repository->musics()) {
+        EXPECT_TRUE(entry->playbacks().isEmpty()) << "destroyed once faded out";
+    }
+    EXPECT_FALSE(theme->isValid());
+    EXPECT_FALSE(fanfare->isValid());
+    advance(milliseconds(500));
+    EXPECT_EQ(selectedCount(), 0) << "nothing starts again after the pause";
+    EXPECT_EQ(loadedCodes().size(), loaded);
 }
 
 TEST_F(PlaybackControlsBlocTest, SliderChangesAreRecordedAndReachThePlayingMusic)
@@ -362,6 +378,25 @@ TEST_F(PlaybackControlsBlocTest, APauseWhilePlayWaitsForThePlaylistKeepsTheMusic
     EXPECT_TRUE(std::holds_alternative<PlaybackControlsStoppedState>(m_bloc->state()));
     EXPECT_EQ(selectedCount(), 0);
     EXPECT_FALSE(m_bloc->isAutoPlayNextTimerActive());
+}
+
+TEST_F(PlaybackControlsBlocTest, APauseWhileAPickedMusicStillLoadsKeepsItOff)
+{
+    play();
+    m_bloc->add(PlaybackControlsMusicListMusicSelected(kLament));
+    for (int i = 0; i < 2; ++i) {
+        tests::drainEvents();
+        advanceProgramOnly(milliseconds(60));
+    }
+    ASSERT_TRUE(m_pipeline->isRunning()) << "the lament's page is loading";
+    ASSERT_EQ(loadedCodes().last(), kLament);
+
+    add(PlaybackControlsAudioServiceStopped());
+    advance(milliseconds(1500));
+    EXPECT_EQ(selectedCount(), 0);
+    for (const auto& entry : m_repository->musics()) {
+        EXPECT_TRUE(entry->playbacks().isEmpty()) << entry->alias().toString().toStdString();
+    }
 }
 
 } // namespace

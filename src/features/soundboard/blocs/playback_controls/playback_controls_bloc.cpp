@@ -215,7 +215,8 @@ QCoro::Task<void> PlaybackControlsBloc::onAudioServiceStopped(
 {
     ++m_transportGeneration;
     MusicPlaylistService::resetMusicHistory();
-    m_playbackService.stopPipeline();
+    // Not stopPipeline: cancelling the tracked music would cut it at once instead of fading it.
+    m_playbackService.pausePipeline();
     m_autoPlayNextTimer.cancel();
     for (const std::shared_ptr<KesaPagePlayback>& playback : m_repositories.allPlaybacks()) {
         playback->unSelectInstant(kPauseFadeMs);
