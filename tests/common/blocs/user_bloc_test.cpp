@@ -67,7 +67,15 @@ public:
         }
         co_return co_await m_inner->getUser(id);
     }
-    QCoro::Task<User> addUser(User user) override { return m_inner->addUser(std::move(user)); }
+    QCoro::Task<User> addUser(User user) override
+    {
+        const bool temp = user.isTemp();
+        User added = co_await m_inner->addUser(std::move(user));
+        if (temp && renewAfterTemp.has_value()) {
+            co_await m_inner->updateUser(*renewAfterTemp);
+        }
+        co_return added;
+    }
     QCoro::Task<User> updateUser(User user) override { return m_inner->updateUser(std::move(user)); }
     QCoro::Task<User> updateCurrentUserToken(QString access, QString refresh) override
     {
@@ -88,6 +96,8 @@ public:
     }
 
     bool forgetTemp = false;
+    // Renewed right after a logging user is stored, as an overlapping start-up check does.
+    std::optional<User> renewAfterTemp;
     bool failDeleteOthers = false;
     // Every user is gone by the time the holder reads the last user a second time.
     bool emptyOnSecondRead = false;
@@ -412,6 +422,17 @@ TEST_P(UserFollowingLoginTest, ChecksThePasswordAndSignsInTheTypedAccount)
     EXPECT_EQ(stored.password(), "pw-3");
     ASSERT_TRUE(stored.accessToken().has_value());
     EXPECT_EQ(backend.accountOfToken(*stored.accessToken()), "bard");
+}
+
+TEST_P(UserFollowingLoginTest, AnAnswerForAnotherAccountIsNoLogin)
+{
+    interposed->renewAfterTemp = current();
+
+    ASSERT_NO_FATAL_FAILURE(loginNow<UserAuthorizedError>(QStringLiteral("bard"), QStringLiteral("pw-3")));
+    EXPECT_TRUE(std::get<UserAuthorizedError>(bloc.state()).errorMessage.contains("not verified"));
+    EXPECT_EQ(storedIds(), std::vector<QString> { QStringLiteral("c-1") });
+    EXPECT_EQ(current().id(), "c-1");
+    EXPECT_EQ(current().password(), "a+b c");
 }
 
 INSTANTIATE_TEST_SUITE_P(Timing, UserFollowingLoginTest,
