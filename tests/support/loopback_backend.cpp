@@ -110,6 +110,15 @@ int LoopbackBackend::count(const QString& path) const
     return static_cast<int>(server.requestsTo(path).size());
 }
 
+std::optional<QString> LoopbackBackend::accountOfToken(const QString& accessToken) const
+{
+    const auto it = m_accessTokens.constFind(accessToken);
+    if (it == m_accessTokens.cend()) {
+        return std::nullopt;
+    }
+    return m_accounts.at(it.value()).userName;
+}
+
 QString LoopbackBackend::formValue(const Form& form, const QString& key)
 {
     for (const auto& [name, value] : form) {

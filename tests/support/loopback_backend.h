@@ -77,6 +77,8 @@ public:
     const QList<Form>& tokenForms() const { return m_tokenForms; }
     // Every access and refresh token handed out, for checks that none leaked.
     QStringList issuedTokens() const { return m_issued; }
+    // The user name of the account an access token was issued to.
+    std::optional<QString> accountOfToken(const QString& accessToken) const;
 
     static QString formValue(const Form& form, const QString& key);
 

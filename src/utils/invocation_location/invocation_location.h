@@ -95,6 +95,13 @@ public:
 
 protected:
     SRBaseState(QString tag, const char* typeName, const std::source_location& creator);
+    // For a state whose creation line shows its own fields, which are not set while this
+    // constructor runs: the constructor that sets them calls recordCreation afterwards.
+    struct DeferredCreationLine { };
+    SRBaseState(QString tag, const char* typeName, DeferredCreationLine)
+        : SRInvocationLocation(std::move(tag), typeName)
+    {
+    }
     SRBaseState(const SRBaseState&) = default;
     SRBaseState& operator=(const SRBaseState&) = default;
 };

@@ -67,7 +67,15 @@ public:
         }
         co_return co_await m_inner->getUser(id);
     }
-    QCoro::Task<User> addUser(User user) override { return m_inner->addUser(std::move(user)); }
+    QCoro::Task<User> addUser(User user) override
+    {
+        const bool temp = user.isTemp();
+        User added = co_await m_inner->addUser(std::move(user));
+        if (temp && renewAfterTemp.has_value()) {
+            co_await m_inner->updateUser(*renewAfterTemp);
+        }
+        co_return added;
+    }
     QCoro::Task<User> updateUser(User user) override { return m_inner->updateUser(std::move(user)); }
     QCoro::Task<User> updateCurrentUserToken(QString access, QString refresh) override
     {
@@ -88,6 +96,8 @@ public:
     }
 
     bool forgetTemp = false;
+    // Renewed right after a logging user is stored, as an overlapping start-up check does.
+    std::optional<User> renewAfterTemp;
     bool failDeleteOthers = false;
     // Every user is gone by the time the holder reads the last user a second time.
     bool emptyOnSecondRead = false;
@@ -358,6 +368,77 @@ TEST_F(UserLoginTest, MissingLoggingRecordEndsInAnError)
         true);
     EXPECT_EQ(errors.texts().size(), 1);
 }
+
+// A login right after the former one, or after the clock was set back, must still sign in the
+// typed account: the former account's token must not answer for it.
+struct FollowingLogin {
+    const char* name;
+    // How much later than now the former account's record was stamped.
+    std::chrono::milliseconds formerAhead;
+};
+
+class UserFollowingLoginTest : public UserLoginTest, public ::testing::WithParamInterface<FollowingLogin> {
+public:
+    UserFollowingLoginTest()
+    {
+        backend.addAccount(
+            { QStringLiteral("bard"), QStringLiteral("bard@example.test"), QStringLiteral("pw-3"),
+                Json { { "id", "c-2" }, { "email", "bard@example.test" }, { "username", "bard" },
+                    { "anonymous", false } } });
+        login<UserLoggedInState>(QStringLiteral("gm"), QStringLiteral("a+b c"));
+        if (GetParam().formerAhead.count() > 0) {
+            const User former = current();
+            waitForTask(users->addUser(former.copyWith(
+                std::nullopt, std::nullopt, timers->nowUtc().addMSecs(GetParam().formerAhead.count()))));
+        }
+    }
+    // Sent in the same instant as the former sign-in: the clock does not move.
+    template <typename S> void loginNow(const QString& name, const QString& password)
+    {
+        seen.clear();
+        bloc.add(UserIndividualLoggedIn(name, password));
+        waitUntil([this] {
+            return seen.contains(QStringLiteral("UserIndividualLogging"))
+                && (std::holds_alternative<UserLoggedInState>(bloc.state())
+                    || std::holds_alternative<UserAuthorizedError>(bloc.state()));
+        });
+        ASSERT_TRUE(std::holds_alternative<S>(bloc.state())) << stateName(bloc.state()).toStdString();
+    }
+};
+
+TEST_P(UserFollowingLoginTest, ChecksThePasswordAndSignsInTheTypedAccount)
+{
+    ASSERT_NO_FATAL_FAILURE(loginNow<UserAuthorizedError>(QStringLiteral("bard"), QStringLiteral("wrong")));
+    EXPECT_EQ(
+        errorTypeName(std::get<UserAuthorizedError>(bloc.state()).error), "InvalidUserCredentialException");
+    EXPECT_EQ(storedIds(), std::vector<QString> { QStringLiteral("c-1") });
+    EXPECT_EQ(current().id(), "c-1");
+
+    ASSERT_NO_FATAL_FAILURE(loginNow<UserLoggedInState>(QStringLiteral("bard"), QStringLiteral("pw-3")));
+    EXPECT_EQ(user().id(), "c-2");
+    EXPECT_EQ(storedIds(), std::vector<QString> { QStringLiteral("c-2") });
+    const User stored = current();
+    EXPECT_EQ(stored.id(), "c-2");
+    EXPECT_EQ(stored.password(), "pw-3");
+    ASSERT_TRUE(stored.accessToken().has_value());
+    EXPECT_EQ(backend.accountOfToken(*stored.accessToken()), "bard");
+}
+
+TEST_P(UserFollowingLoginTest, AnAnswerForAnotherAccountIsNoLogin)
+{
+    interposed->renewAfterTemp = current();
+
+    ASSERT_NO_FATAL_FAILURE(loginNow<UserAuthorizedError>(QStringLiteral("bard"), QStringLiteral("pw-3")));
+    EXPECT_TRUE(std::get<UserAuthorizedError>(bloc.state()).errorMessage.contains("not verified"));
+    EXPECT_EQ(storedIds(), std::vector<QString> { QStringLiteral("c-1") });
+    EXPECT_EQ(current().id(), "c-1");
+    EXPECT_EQ(current().password(), "a+b c");
+}
+
+INSTANTIATE_TEST_SUITE_P(Timing, UserFollowingLoginTest,
+    ::testing::Values(FollowingLogin { "SameInstant", std::chrono::milliseconds(0) },
+        FollowingLogin { "ClockSetBack", std::chrono::hours(1) }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct CleanupFault {
     const char* name;

@@ -136,6 +136,31 @@ TEST_F(UserRepositoryTest, UpdatingTheTokensKeepsTheCurrentUserNewest)
         QStringList { QStringLiteral("[User] Updated user token : gm") });
 }
 
+// The newest user is the current one; a clock that stands still or was set back must not keep a
+// former user current.
+TEST_F(UserRepositoryTest, AddedAndUpdatedUsersBecomeCurrentWhateverTheClockSays)
+{
+    // Written while the clock ran an hour ahead.
+    const User ahead = waitForTask(repository->addUser(
+        individual(QStringLiteral("a")).copyWith(std::nullopt, std::nullopt, utc(timers->now() + 1h))));
+    EXPECT_EQ(ahead.timestamp(), utc(timers->now() + 1h));
+
+    const User b = waitForTask(repository->addUser(individual(QStringLiteral("b"))));
+    EXPECT_EQ(waitForTask(repository->getCurrentUser()).id(), QStringLiteral("b"));
+    EXPECT_GT(*b.timestamp(), *ahead.timestamp());
+
+    // Same instant again.
+    waitForTask(repository->updateUser(ahead));
+    EXPECT_EQ(waitForTask(repository->getCurrentUser()).id(), QStringLiteral("a"));
+    const User c = waitForTask(repository->addUser(individual(QStringLiteral("c"))));
+    EXPECT_EQ(waitForTask(repository->getCurrentUser()).id(), QStringLiteral("c"));
+
+    // Tokens for a user who is not current leave it where it is.
+    waitForTask(repository->updateUserToken(QStringLiteral("b"), QStringLiteral("x"), QStringLiteral("y")));
+    EXPECT_EQ(waitForTask(repository->getCurrentUser()).id(), QStringLiteral("c"));
+    EXPECT_EQ(waitForTask(repository->getCurrentUser()).timestamp(), c.timestamp());
+}
+
 TEST_F(UserRepositoryTest, CredentialsStayOutOfTheDatabaseAndGoWithTheirUsers)
 {
     for (const QString& id : { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") }) {

@@ -16,8 +16,8 @@ namespace sonorell {
 
 class UpdateOrchestrationBaseState : public SRBaseState {
 protected:
-    UpdateOrchestrationBaseState(const char* typeName, const std::source_location& creator)
-        : SRBaseState(QStringLiteral("Bloc:UpdateOrchestrationBloc"), typeName, creator)
+    explicit UpdateOrchestrationBaseState(const char* typeName)
+        : SRBaseState(QStringLiteral("Bloc:UpdateOrchestrationBloc"), typeName, DeferredCreationLine())
     {
     }
 };
@@ -47,9 +47,11 @@ public:
 protected:
     UpdateOrchestrationState(
         const char* typeName, UpdateOrchestrationPhase phase, const std::source_location& creator)
-        : UpdateOrchestrationBaseState(typeName, creator)
+        : UpdateOrchestrationBaseState(typeName)
         , m_phase(phase)
     {
+        // Only now does the creation line know the phase.
+        recordCreation(creator);
     }
 
 private:

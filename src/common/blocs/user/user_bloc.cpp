@@ -145,6 +145,11 @@ QCoro::Task<void> UserBloc::onIndividualLogin(const UserIndividualLoggedIn& even
             Logger().error(LogModule::user, text);
             throw SRException(text);
         }
+        if (!reread->accessToken().has_value()) {
+            // The answer came for a token other than the one the typed password earned (another
+            // account became current meanwhile): taking it would sign in without a checked password.
+            throw SRException(QStringLiteral("Login: the typed credentials were not verified"));
+        }
         const User user = signedIn(customer, event.password, *reread);
         // Stored before anything of the former accounts goes, so that a failure never leaves
         // the program without an account.

@@ -66,6 +66,16 @@ std::optional<UserSchema> DbUserDataProvider::getLastUser()
     return std::move(newestFirst.front());
 }
 
+std::optional<QDateTime> DbUserDataProvider::newestTimestampExcept(const QString& id)
+{
+    for (const UserSchema& record : m_db->query<UserSchema>(DbQuery::all().sortedBy(kTimestamp, false))) {
+        if (record.id() != id) {
+            return record.timestamp();
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<QString> DbUserDataProvider::userIds()
 {
     std::vector<QString> ids;

@@ -38,6 +38,8 @@ public:
     void deleteAllUsers();
     // The newest by time stamp.
     std::optional<UserSchema> getLastUser();
+    // The time stamp of the newest user other than `id`'s.
+    std::optional<QDateTime> newestTimestampExcept(const QString& id);
     std::vector<QString> userIds();
 
 private:

@@ -47,7 +47,8 @@ QCoro::Task<std::optional<User>> UserRepository::completed(std::optional<UserSch
 
 QCoro::Task<User> UserRepository::addUser(User user)
 {
-    const User stored = co_await write(user);
+    const User newest = madeNewest(user, user.timestamp().value_or(m_factory->now()));
+    const User stored = co_await write(newest);
     setGlobalUserFacts(user);
     co_return stored;
 }
@@ -55,8 +56,20 @@ QCoro::Task<User> UserRepository::addUser(User user)
 QCoro::Task<User> UserRepository::updateUser(User user)
 {
     setGlobalUserFacts(user);
-    const User renewed = user.copyWith(std::nullopt, std::nullopt, m_factory->now());
+    const User renewed = madeNewest(user, m_factory->now());
     co_return co_await write(renewed);
+}
+
+User UserRepository::madeNewest(const User& user, QDateTime stamp)
+{
+    // The newest user is the one whose tokens every request carries. A clock that was set back,
+    // or two writes within its resolution, must not leave a former account current: a login
+    // would then be answered for that account and its password never checked.
+    const std::optional<QDateTime> others = m_dataProvider->newestTimestampExcept(user.id());
+    if (others.has_value() && stamp <= *others) {
+        stamp = others->addMSecs(1);
+    }
+    return user.copyWith(std::nullopt, std::nullopt, stamp);
 }
 
 QCoro::Task<User> UserRepository::updateCurrentUserToken(QString accessToken, QString refreshToken)

@@ -35,6 +35,8 @@ private:
     // The stored record with its credentials.
     QCoro::Task<std::optional<User>> completed(std::optional<UserSchema> record);
     QCoro::Task<User> write(User user);
+    // The user with a time stamp later than every other stored user's.
+    User madeNewest(const User& user, QDateTime stamp);
     static void setGlobalUserFacts(const User& user);
     static void logTokenUpdate(const User& user);
 
