@@ -4,7 +4,6 @@
 #include "common/blocs/download/download_bloc.h"
 #include "common/blocs/startup/startup_cubit.h"
 #include "common/blocs/update_orchestration/update_orchestration_bloc.h"
-#include "common/services/download/deleted_assets_cache.h"
 #include "common/services/download/download_service.h"
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/utils/format.h"
@@ -22,7 +21,6 @@
 #include "routes/content_update/content_update_scope.h"
 #include "routes/content_update/content_update_widgets.h"
 #include "routes/content_update/welcome_page.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
