@@ -1,6 +1,7 @@
 #pragma once
 
 class QAbstractScrollArea;
+class QString;
 class QWidget;
 
 namespace sonorell {
@@ -10,6 +11,8 @@ namespace sonorell {
 struct AppScrollBehavior {
     static void apply(QAbstractScrollArea* area);
     static void apply(QWidget* scrollTarget);
+    // A slim vertical bar without arrows instead of the platform's, for lists on the dark surfaces.
+    static QString thinScrollBarStyle();
 };
 
 } // namespace sonorell

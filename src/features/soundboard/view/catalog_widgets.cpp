@@ -178,14 +178,9 @@ QScrollArea* CatalogWidgets::scrollArea(QWidget* content)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    area->setStyleSheet(QStringLiteral(
-        "QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { background: transparent; "
-        "}"
-        " QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
-        " QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }"
-        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-                            .arg(MainColors::middle2.name(QColor::HexArgb)));
+    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { "
+                                       "background: transparent; }")
+        + AppScrollBehavior::thinScrollBarStyle());
     area->setWidget(content);
     AppScrollBehavior::apply(area);
     return area;

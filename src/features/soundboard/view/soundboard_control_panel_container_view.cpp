@@ -9,6 +9,7 @@
 #include "common/repositories/asset_metadata/i_global_asset_metadata_repository.h"
 #include "common/services/recover/recover_service.h"
 #include "common/utils/task_utils.h"
+#include "common/widgets/indicators/app_scroll_behavior.h"
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/indicators/custom_bottom_sheet.h"
 #include "common/widgets/indicators/editable_extended_text.h"
@@ -77,6 +78,8 @@ public:
         setObjectName(QStringLiteral("global_ambience_icons_scroller"));
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
+        AppScrollBehavior::apply(this);
         setWidgetResizable(true);
         viewport()->setAutoFillBackground(false);
         setWidget(grid);
