@@ -4,14 +4,15 @@
 #include "common/utils/util.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/buttons/round_text_button.h"
-#include "common/widgets/painting/blur.h"
+#include "common/widgets/dialogs/dialog_title.h"
 
-#include <QFrame>
+#include <QApplication>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace sonorell {
 
@@ -19,66 +20,56 @@ namespace {
 
 constexpr int kTitleSize = 20;
 constexpr int kTextMargin = 24;
-constexpr int kGapAboveText = 20;
+// The frame already leaves 12 between the title and the children.
+constexpr int kGapAboveText = 20 - 12;
 constexpr int kGapAboveButtons = 40;
-constexpr int kGapBelowButtons = 10;
 constexpr int kButtonGap = 10;
-constexpr int kPanelRadius = 20;
 constexpr int kContinueFontSize = 16;
+constexpr QSize kOwnWindowSize { 640, 480 };
 
-QString colorText(const QColor& color)
+DialogTitle* updateTitle()
 {
-    return color.name(QColor::HexArgb);
+    auto* title = new DialogTitle(QStringLiteral("Update required"), {}, false);
+    QLabel* label = title->titleLabel();
+    label->setObjectName(QStringLiteral("title"));
+    QFont font = label->font();
+    font.setPixelSize(kTitleSize);
+    font.setWeight(QFont::Normal);
+    label->setFont(font);
+    return title;
 }
 
 } // namespace
 
 SRVersionCheckScreen::SRVersionCheckScreen(QString currentVersion, QString requiredVersion, QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint)
+    : PopupDialogLayout(updateTitle(), {}, QMargins(kTextMargin, 0, kTextMargin, 0), parent)
     , m_currentVersion(std::move(currentVersion))
     , m_requiredVersion(std::move(requiredVersion))
 {
     setObjectName(QString::fromLatin1(kTypeName));
-    setModal(true);
-    setAttribute(Qt::WA_TranslucentBackground);
-    takeBackdrop();
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(kSideInset, 0, kSideInset, 0);
-    outer->addStretch(1);
-
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("panel"));
-    panel->setStyleSheet(QStringLiteral("QFrame#panel { background: %1; border-radius: %2px; }")
-                             .arg(colorText(MainColors::dark))
-                             .arg(kPanelRadius));
-    auto* column = new QVBoxLayout(panel);
-    column->setContentsMargins(0, kTextMargin, 0, kGapBelowButtons);
+    auto* body = new QWidget(this);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, kGapAboveText, 0, 0);
     column->setSpacing(0);
 
-    auto* title = new QLabel(QStringLiteral("Update required"), panel);
-    title->setObjectName(QStringLiteral("title"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("color: #ffffff; font-size: %1px;").arg(kTitleSize));
-    column->addWidget(title);
-    column->addSpacing(kGapAboveText);
-
-    auto* text = new QLabel(messageText(m_currentVersion, m_requiredVersion), panel);
+    auto* text = new QLabel(messageText(m_currentVersion, m_requiredVersion), body);
     text->setObjectName(QStringLiteral("message"));
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
-    text->setStyleSheet(QStringLiteral("color: %1;").arg(colorText(MainColors::ultraLight)));
-    text->setContentsMargins(kTextMargin, 0, kTextMargin, 0);
+    QPalette palette = text->palette();
+    palette.setColor(QPalette::WindowText, MainColors::ultraLight);
+    text->setPalette(palette);
     column->addWidget(text);
     column->addSpacing(kGapAboveButtons);
 
     auto* buttons = new QHBoxLayout;
     buttons->setObjectName(QStringLiteral("buttons"));
-    buttons->setContentsMargins(kTextMargin, 0, kTextMargin, 0);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(kButtonGap);
     m_close = new GradientElevatedButton(
         QStringLiteral("Close Sonorell"), QStringLiteral("Close Sonorell"),
-        [this] { done(QDialog::Rejected); }, false, panel);
+        [this] { closeRouteOf(this, false); }, false, body);
     if (Util::isDeveloper()) {
         // The secondary action's label is a size smaller than the primary one's.
         QFont font = TextButtonBase::labelFont();
@@ -86,8 +77,8 @@ SRVersionCheckScreen::SRVersionCheckScreen(QString currentVersion, QString requi
         RoundTextButton::Options options;
         options.textStyle = TextStyle { font, MainColors::ultraLight };
         m_continue = new RoundTextButton(
-            QStringLiteral("Continue"), QStringLiteral("Continue"), [this] { done(QDialog::Accepted); },
-            std::move(options), panel);
+            QStringLiteral("Continue"), QStringLiteral("Continue"), [this] { closeRouteOf(this, true); },
+            std::move(options), body);
         buttons->addWidget(m_continue, 1);
         buttons->addWidget(m_close, 1);
     } else {
@@ -96,13 +87,26 @@ SRVersionCheckScreen::SRVersionCheckScreen(QString currentVersion, QString requi
         buttons->addStretch(1);
     }
     column->addLayout(buttons);
+    addChild(body);
+}
 
-    outer->addWidget(panel);
-    outer->addStretch(1);
-
-    if (parent != nullptr) {
-        setGeometry(parent->window()->geometry());
+QCoro::Task<bool> SRVersionCheckScreen::ask(QWidget* context, QString currentVersion, QString requiredVersion)
+{
+    auto* screen = new SRVersionCheckScreen(std::move(currentVersion), std::move(requiredVersion));
+    if (context == nullptr) {
+        context = QApplication::activeWindow();
     }
+    // With no window to stand over, the dialog gets one of its own rather than going unseen.
+    std::unique_ptr<QWidget> ownWindow;
+    if (context == nullptr) {
+        ownWindow = std::make_unique<QWidget>();
+        ownWindow->resize(kOwnWindowSize);
+        ownWindow->show();
+        context = ownWindow.get();
+    }
+    // Only its buttons close it.
+    std::optional<QVariant> answer = co_await open(context, screen, false);
+    co_return answer.has_value() && answer->toBool();
 }
 
 QString SRVersionCheckScreen::messageText(const QString& currentVersion, const QString& requiredVersion)
@@ -112,34 +116,12 @@ QString SRVersionCheckScreen::messageText(const QString& currentVersion, const Q
         + requiredVersion + QStringLiteral(" or newer. Thank you!");
 }
 
-void SRVersionCheckScreen::takeBackdrop()
+QSize SRVersionCheckScreen::sizeHint() const
 {
-    QWidget* owner = parentWidget();
-    if (owner == nullptr) {
-        return;
-    }
-    QWidget* window = owner->window();
-    m_backdrop = window->grab().toImage();
-    blurImage(m_backdrop, blurSigma(kBackdropBlur) * m_backdrop.devicePixelRatio());
-}
-
-void SRVersionCheckScreen::paintEvent(QPaintEvent* /*event*/)
-{
-    if (m_backdrop.isNull()) {
-        return;
-    }
-    QPainter painter(this);
-    painter.drawImage(rect(), m_backdrop);
-}
-
-void SRVersionCheckScreen::keyPressEvent(QKeyEvent* event)
-{
-    // Only its buttons close it.
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    // Unlike the other pop-up dialogs it keeps its inset from the window's sides.
+    const QSize full = PopupDialogLayout::sizeHint();
+    const int width = std::max(0, full.width() - 2 * kSideInset);
+    return { width, layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : full.height() };
 }
 
 } // namespace sonorell

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDialog>
-#include <QImage>
+#include "common/widgets/dialogs/popup_dialog_layout.h"
+
 #include <QString>
 
 namespace sonorell {
@@ -9,18 +9,20 @@ namespace sonorell {
 class GradientElevatedButton;
 class RoundTextButton;
 
-// The blocking "Update required" dialog over the blurred window: "Close Sonorell" closes it with
-// false (rejected); developers may also go on with "Continue", which closes it with true
-// (accepted). Neither Escape nor a click outside closes it.
-class SRVersionCheckScreen final : public QDialog {
+// The blocking "Update required" dialog in the pop-up frame: "Close Sonorell" closes its route
+// with false; developers may also go on with "Continue", which closes it with true. Neither
+// Escape nor a click outside closes it (open it with `ask`).
+class SRVersionCheckScreen final : public PopupDialogLayout {
     Q_OBJECT
 
 public:
     static constexpr const char* kTypeName = "SRVersionCheckScreen";
-    static constexpr double kBackdropBlur = 6;
     static constexpr int kSideInset = 40;
 
     SRVersionCheckScreen(QString currentVersion, QString requiredVersion, QWidget* parent = nullptr);
+
+    // Opens the dialog over the window of `context` and waits for the answer: true to go on.
+    static QCoro::Task<bool> ask(QWidget* context, QString currentVersion, QString requiredVersion);
 
     static QString messageText(const QString& currentVersion, const QString& requiredVersion);
 
@@ -28,16 +30,11 @@ public:
     // None unless in developer mode.
     RoundTextButton* continueButton() const { return m_continue; }
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    QSize sizeHint() const override;
 
 private:
-    void takeBackdrop();
-
     QString m_currentVersion;
     QString m_requiredVersion;
-    QImage m_backdrop;
     GradientElevatedButton* m_close = nullptr;
     RoundTextButton* m_continue = nullptr;
 };

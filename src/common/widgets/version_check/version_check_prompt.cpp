@@ -2,23 +2,15 @@
 
 #include "common/widgets/version_check/sr_version_check_screen.h"
 
-#include <QPointer>
 #include <QWidget>
-
-#include <qcoro/qcorosignal.h>
 
 namespace sonorell {
 
 QCoro::Task<bool> VersionCheckPrompt::ask(QObject* context, QString currentVersion, QString requiredVersion)
 {
-    QPointer<SRVersionCheckScreen> screen = new SRVersionCheckScreen(
-        std::move(currentVersion), std::move(requiredVersion), qobject_cast<QWidget*>(context));
-    screen->open();
-    const int result = co_await qCoro(screen.data(), &QDialog::finished);
-    if (screen) {
-        screen->deleteLater();
-    }
-    co_return result == QDialog::Accepted;
+    bool answer = co_await SRVersionCheckScreen::ask(
+        qobject_cast<QWidget*>(context), std::move(currentVersion), std::move(requiredVersion));
+    co_return answer;
 }
 
 } // namespace sonorell

@@ -2,9 +2,7 @@
 
 #include "common/constants/main_colors.h"
 #include "common/services/usage_tracking/usage_tracker.h"
-#include "common/widgets/buttons/my_icon_button.h"
-#include "common/widgets/icons/app_icons.h"
-#include "common/widgets/modal/modal_layer.h"
+#include "common/widgets/dialogs/dialog_title.h"
 #include "common/widgets/painters/union_line.h"
 #include "common/widgets/responsive_builder.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
@@ -16,8 +14,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -30,8 +26,6 @@ namespace {
 constexpr double kTextSize = 18;
 constexpr int kCornerInset = 20;
 constexpr int kUnionLineInset = 100;
-constexpr double kFrameRadius = 20;
-constexpr int kTitleHeight = 56;
 
 QLabel* text(const QString& content, QFont::Weight weight, const QColor& color, QWidget* parent)
 {
@@ -46,7 +40,8 @@ QLabel* text(const QString& content, QFont::Weight weight, const QColor& color, 
 } // namespace
 
 VolumeMixerScreen::VolumeMixerScreen(std::shared_ptr<const AppScope> scope, QWidget* parent)
-    : QWidget(parent)
+    : PopupDialogLayout(new DialogTitle(QString::fromUtf8(kTitle), QString::fromUtf8(kCloseButtonKey)), {},
+        kDefaultMargins, parent)
     , m_scope(std::make_shared<AppScope>(scope))
     , m_position(std::make_shared<VolumeControlTriangleViewButtonCubit>())
     , m_volumes(requiredInScope<VolumeControlsBloc>(*scope))
@@ -54,32 +49,9 @@ VolumeMixerScreen::VolumeMixerScreen(std::shared_ptr<const AppScope> scope, QWid
     UsageTracker::instance().report(UsageEvent::TriangleVolumeOpened);
     m_scope->provide<VolumeControlTriangleViewButtonCubit>(m_position);
 
-    auto* frame = new QVBoxLayout(this);
-    frame->setContentsMargins(0, 0, 0, 0);
-    frame->setSpacing(0);
-
-    // The title centred over the dialog, the close button at its right end.
-    auto* titleBar = new QWidget(this);
-    titleBar->setFixedHeight(kTitleHeight);
-    auto* title = text(QString::fromUtf8(kTitle), QFont::DemiBold, MainColors::ultraLight, titleBar);
-    title->setAlignment(Qt::AlignCenter);
-    auto* titleRow = new QHBoxLayout(titleBar);
-    titleRow->setContentsMargins(kTitleHeight - 8, 0, 8, 0);
-    titleRow->addWidget(title, 1);
-    QPointer<VolumeMixerScreen> self = this;
-    titleRow->addWidget(new MyIconButton(QString::fromUtf8(kCloseButtonKey),
-        IconView::glyph(QStringLiteral("cancel"), MainColors::ultraLight, 24), [self] {
-            if (self) {
-                if (ModalRoute* route = ModalRoute::of(self)) {
-                    route->close();
-                }
-            }
-        }));
-    frame->addWidget(titleBar);
-
     auto* body = new QWidget(this);
     m_content = new QVBoxLayout(body);
-    m_content->setContentsMargins(kContentMargin, 0, kContentMargin, 0);
+    m_content->setContentsMargins(0, 0, 0, 0);
     m_content->setSpacing(0);
     m_content->addSpacing(8);
     m_content->addWidget(
@@ -107,7 +79,7 @@ VolumeMixerScreen::VolumeMixerScreen(std::shared_ptr<const AppScope> scope, QWid
     volumeInset->addWidget(m_mainVolume);
     m_content->addWidget(volumeRow);
     m_content->addSpacing(12);
-    frame->addWidget(body);
+    addChild(body);
 }
 
 VolumeMixerScreen::~VolumeMixerScreen()
@@ -118,8 +90,7 @@ VolumeMixerScreen::~VolumeMixerScreen()
 QCoro::Task<void> VolumeMixerScreen::open(QWidget* over, std::shared_ptr<const AppScope> scope)
 {
     auto* screen = new VolumeMixerScreen(scope);
-    ModalLayer* layer = ModalLayer::of(over);
-    co_await layer->open(screen, ModalRouteOptions(), std::move(scope));
+    co_await PopupDialogLayout::open(over, screen, true, std::move(scope));
 }
 
 double VolumeMixerScreen::triangleSizeFor(double contentWidth, double screenHeight)
@@ -138,15 +109,7 @@ void VolumeMixerScreen::onMixerChanged(double music, double local, double global
 int VolumeMixerScreen::dialogWidth() const
 {
     const QSize window = ResponsiveBuilder::windowSize(this);
-    if (window.width() <= 0) {
-        return kMaxWidth;
-    }
-    return std::clamp(window.width() - 2 * kContentMargin, 2 * kContentMargin, kMaxWidth);
-}
-
-QSize VolumeMixerScreen::sizeHint() const
-{
-    return { dialogWidth(), layout()->sizeHint().height() };
+    return window.width() > 0 ? window.width() : kUnplacedWidth;
 }
 
 bool VolumeMixerScreen::event(QEvent* event)
@@ -155,7 +118,7 @@ bool VolumeMixerScreen::event(QEvent* event)
     if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
         fitContent(dialogWidth());
     }
-    return QWidget::event(event);
+    return PopupDialogLayout::event(event);
 }
 
 void VolumeMixerScreen::fitContent(int dialogWidth)
@@ -184,18 +147,8 @@ void VolumeMixerScreen::fitContent(int dialogWidth)
 
 void VolumeMixerScreen::resizeEvent(QResizeEvent* event)
 {
-    QWidget::resizeEvent(event);
+    PopupDialogLayout::resizeEvent(event);
     fitContent(width());
-}
-
-void VolumeMixerScreen::paintEvent(QPaintEvent*)
-{
-    // The dark frame of the program's pop-up dialogs.
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect()), kFrameRadius, kFrameRadius);
-    painter.fillPath(path, MainColors::dark);
 }
 
 } // namespace sonorell

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "common/widgets/dialogs/popup_dialog_layout.h"
 #include "utils/instance_cache/app_scope.h"
-
-#include <QWidget>
 
 #include <memory>
 
@@ -19,16 +18,16 @@ class VolumeControlTriangleView;
 class VolumeControlTriangleViewButtonCubit;
 class VolumeControlsBloc;
 
-// The "Volume Control" dialog: the mixer triangle of music, locations and globals over the main
-// volume slider. Its indicator holder lives as long as the dialog.
-class VolumeMixerScreen : public QWidget {
+// The "Volume Control" dialog in the pop-up frame: the mixer triangle of music, locations and
+// globals over the main volume slider. Its indicator holder lives as long as the dialog.
+class VolumeMixerScreen : public PopupDialogLayout {
     Q_OBJECT
 
 public:
     static constexpr const char* kTitle = "Volume Control";
     static constexpr const char* kCloseButtonKey = "exit_volume_mixer_button_key";
-    // Room left and right of the content inside the dialog.
-    static constexpr int kContentMargin = 40;
+    // Room left and right of the content inside the dialog: the frame's own margins.
+    static constexpr int kContentMargin = PopupDialogLayout::kDefaultMargins.left();
 
     // The scope must hold the board's VolumeControlsBloc and RecoverService.
     explicit VolumeMixerScreen(std::shared_ptr<const AppScope> scope, QWidget* parent = nullptr);
@@ -45,17 +44,14 @@ public:
     MainVolumeControlsView* mainVolume() const { return m_mainVolume; }
     UnionLine* unionLine() const { return m_unionLine; }
 
-    // The dialog is at most kMaxWidth wide and keeps 40 on each side of the window free.
-    static constexpr int kMaxWidth = 600;
-    int dialogWidth() const;
-    QSize sizeHint() const override;
-
 protected:
     bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The dialog is as wide as its window; kUnplacedWidth before it has one.
+    static constexpr int kUnplacedWidth = 600;
+    int dialogWidth() const;
     void onMixerChanged(double music, double local, double global);
     void fitContent(int dialogWidth);
 

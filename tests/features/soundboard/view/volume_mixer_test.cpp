@@ -9,6 +9,7 @@
 
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/widgets/modal/modal_layer.h"
+#include "common/widgets/painters/union_line.h"
 #include "common/widgets/slider/round_slider_thump_widget.h"
 #include "features/soundboard/view/main_volume_controls_view.h"
 #include "features/soundboard/view/volume_control_triangle_view.h"
@@ -247,6 +248,9 @@ TEST_F(VolumeMixerScreenTest, OpensOverTheWindowReportsEachOpeningAndSendsTheMix
     window.resize(600, 800);
     window.show();
     for (int opening = 0; opening < 2; ++opening) {
+        if (opening == 1) {
+            window.resize(1280, 800);
+        }
         auto task = VolumeMixerScreen::open(&window, m_scope);
         tests::drainEvents();
         ModalLayer* layer = ModalLayer::of(&window);
@@ -255,8 +259,8 @@ TEST_F(VolumeMixerScreenTest, OpensOverTheWindowReportsEachOpeningAndSendsTheMix
         ASSERT_NE(screen, nullptr);
         firstFrame(window);
         if (opening == 0) {
-            EXPECT_EQ(screen->width(), 520);
-            // The content is 440 wide, so the screen's height limits the triangle.
+            EXPECT_EQ(screen->width(), 600);
+            // The content is 520 wide, so the screen's height limits the triangle.
             EXPECT_NEAR(screen->triangleView()->size(), 415.69, 0.005);
             EXPECT_NE(screen->findChild<MainVolumeControlsView*>(), nullptr);
             tests::saveToGallery(
@@ -270,6 +274,13 @@ TEST_F(VolumeMixerScreenTest, OpensOverTheWindowReportsEachOpeningAndSendsTheMix
             tests::drainEvents();
             EXPECT_DOUBLE_EQ(m_volumes->state().localVolume, 1);
             EXPECT_DOUBLE_EQ(m_volumes->state().musicVolume, 0);
+        } else {
+            // A wide window widens the dialog and its bracket, not the triangle.
+            EXPECT_EQ(screen->width(), 1280);
+            EXPECT_NEAR(screen->triangleView()->size(), 415.69, 0.005);
+            EXPECT_EQ(screen->unionLine()->width(), 1200);
+            tests::saveToGallery(tests::renderWidget(window, window.size(), 1, Qt::black),
+                QStringLiteral("volume_mixer_wide"));
         }
         auto* close = screen->findChild<QWidget*>(QString::fromUtf8(VolumeMixerScreen::kCloseButtonKey));
         ASSERT_NE(close, nullptr);
