@@ -17,6 +17,7 @@
 #include "features/soundboard/view/dialogs/scene_dialog.h"
 #include "support/immediate_selection_manager.h"
 #include "support/offscreen_render.h"
+#include "support/recording_exit.h"
 #include "support/virtual_timers.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
@@ -78,6 +79,8 @@ protected:
         drainDialogEvents();
     }
 
+    // The storage alert's exit variant ends the program when closed; here it must only be recorded.
+    InstalledRecordingExit exitRecorder;
     DialogWindow window;
 };
 
@@ -104,6 +107,7 @@ TEST_F(DialogGalleryTest, RendersEveryDialog)
     capture("alert_storage");
     window.top()->close();
     drainDialogEvents();
+    EXPECT_EQ(exitRecorder.codes(), QList<int> { 0 }) << "the exit variant ends the program once closed";
 
     startDetached([](QWidget* host) -> QCoro::Task<void> { co_await TermsDialog::open(host); }(&window.host));
     capture("terms");
