@@ -2,6 +2,7 @@
 // and update holders on an encrypted database and the loopback back end: nothing outside demo
 // mode, the re-login of the user from before the demo, its failures kept on screen, and the
 // title's swap between the music title and the button.
+#include "common/blocs/update_orchestration_fixture.h"
 #include "common/services/asset_metadata/catalogue_fixture.h"
 
 #include "common/blocs/demo_mode/demo_mode_bloc.h"
@@ -69,49 +70,6 @@ private:
     SonorellBlocObserver m_logged;
 };
 
-class NoSuspend final : public ISuspendService {
-public:
-    QCoro::Task<bool> suspend() override { co_return true; }
-    QCoro::Task<bool> resume() override { co_return true; }
-    QCoro::Task<bool> resumeAndSelect(std::optional<QString>) override { co_return true; }
-};
-
-class Healthy final : public SRIAssetIntegrityServiceResult {
-public:
-    SRIHealthCheckResultState getResult() override { return SRIHealthCheckResultState::passed; }
-    QStringList getDeletedAliases() const override { return {}; }
-    QString getShortString() const override { return QStringLiteral("F:0, PwW:0, ExOk:0, ExF:0"); }
-};
-
-class HealthyIntegrity final : public SRIAssetIntegrityService {
-public:
-    QCoro::Task<std::shared_ptr<SRIAssetIntegrityServiceResult>> runDbIntegrityCheck() override
-    {
-        co_return std::make_shared<Healthy>();
-    }
-};
-
-class InstalledAliases final : public IAliasService {
-public:
-    explicit InstalledAliases(std::shared_ptr<IAliasRepository> aliases)
-        : m_aliases(std::move(aliases))
-    {
-    }
-    QCoro::Task<QList<Alias>> getAllAliases() override
-    {
-        const std::vector<Alias> all = co_await m_aliases->getAllAliases();
-        co_return QList<Alias>(all.cbegin(), all.cend());
-    }
-    QCoro::Task<void> bulkDeleteAliases(QList<QString> codes) override
-    {
-        co_await m_aliases->bulkDelete(codes);
-    }
-    QCoro::Task<void> deleteAllPrivateAliases() override { co_return; }
-
-private:
-    std::shared_ptr<IAliasRepository> m_aliases;
-};
-
 // Demo links carry no choices here.
 class NoChoices final : public IDemoLinkParser {
 public:
@@ -134,7 +92,7 @@ public:
         ServiceLocator::instance().registerSingleton<DeletedAssetsCache>(
             std::make_shared<DeletedAssetsCache>());
         ServiceLocator::instance().registerSingleton<SRIAssetIntegrityService>(
-            std::make_shared<HealthyIntegrity>());
+            std::make_shared<GivenIntegrity>());
         backend.setRouteJson(
             QStringLiteral("/api/v1/customer/ownedAliases"), body(Json { { "aliases", Json::array() } }));
         backend.setRouteJson(QStringLiteral("/api/v1/avdl"), body(Json::array()));
@@ -152,13 +110,13 @@ public:
             [](const QString&) { return std::optional<double>(1e6); });
         downloadBloc = std::make_unique<DownloadBloc>(std::make_shared<DownloadManager>(downloadService));
         updates = std::make_unique<UpdateOrchestrationBloc>(suspend, *downloadBloc, installs, downloadService,
-            std::make_shared<InstalledAliases>(aliases),
+            std::make_shared<RecordingAliasService>(aliases),
             std::make_shared<UniverseService>(std::make_shared<DbPresetDataDataprovider>(), universeProvider,
                 std::make_shared<UniverseRepository>(universeProvider)),
             std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps),
             std::make_shared<TestSRMapUpdateService>(downloadService));
         userBloc
-            = std::make_unique<UserBloc>(api, factory, users, std::make_shared<InstalledAliases>(aliases));
+            = std::make_unique<UserBloc>(api, factory, users, std::make_shared<RecordingAliasService>(aliases));
         demoMode = std::make_unique<DemoModeBloc>(downloadService,
             std::make_shared<DbPresetDataDataprovider>(), storage, std::make_shared<NoChoices>());
 
@@ -285,7 +243,7 @@ public:
     std::shared_ptr<DownloadService> downloadService;
     std::unique_ptr<DownloadBloc> downloadBloc;
     ScriptedInstallQueue installs;
-    NoSuspend suspend;
+    RecordingSuspend suspend;
     std::unique_ptr<UpdateOrchestrationBloc> updates;
     std::unique_ptr<UserBloc> userBloc;
     std::unique_ptr<DemoModeBloc> demoMode;
