@@ -262,6 +262,9 @@ TEST_F(AliasServiceTest, NamesFromPackagesThatReachIntoOtherFoldersFailTheDeleti
                                     V::map(std::nullopt, QStringLiteral("../x"))) },
         { QStringLiteral("MAP-DOWN"),
             std::make_shared<const LocSitMusicMapAsset>(V::map(std::nullopt, QStringLiteral("a/b"))) },
+        // Without a code the folder would be "private" itself.
+        { QStringLiteral("MAP-EMPTY"),
+            std::make_shared<const LocSitMusicMapAsset>(V::map(std::nullopt, QString())) },
         { QStringLiteral("LOC-DOWN"),
             std::make_shared<const LocalAsset>(V::local(QStringLiteral("other/sub"), 5)) } };
     for (const Row& row : rows) {
