@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <vector>
 
@@ -28,25 +29,41 @@ std::vector<float> gaussianKernel(double sigma)
     return kernel;
 }
 
-// One pass along lines of `count` pixels, `step` apart in `source`; four channels per pixel.
-void blurLine(const float* source, float* target, int count, int step, const std::vector<float>& kernel)
+// Spans [from, to) of a line that may hold colour; everything else is fully transparent.
+using Spans = std::vector<std::pair<int, int>>;
+
+// Adds each span grown by the reach on both sides, clamped to [0, count), merging overlaps.
+void growSpans(const Spans& spans, int reach, int count, Spans& into)
 {
-    const int radius = static_cast<int>(kernel.size() / 2);
-    for (int i = 0; i < count; ++i) {
-        float sum[4] = { 0, 0, 0, 0 };
-        const int from = std::max(0, i - radius);
-        const int to = std::min(count - 1, i + radius);
-        for (int j = from; j <= to; ++j) {
-            const float weight = kernel[static_cast<size_t>(j - i + radius)];
-            const float* pixel = source + static_cast<ptrdiff_t>(j) * step * 4;
-            sum[0] += weight * pixel[0];
-            sum[1] += weight * pixel[1];
-            sum[2] += weight * pixel[2];
-            sum[3] += weight * pixel[3];
+    for (const auto& [from, to] : spans) {
+        const int start = std::max(0, from - reach);
+        const int end = std::min(count, to + reach);
+        if (!into.empty() && start <= into.back().second) {
+            into.back().second = std::max(into.back().second, end);
+        } else {
+            into.emplace_back(start, end);
         }
-        float* out = target + static_cast<ptrdiff_t>(i) * step * 4;
-        std::copy(sum, sum + 4, out);
     }
+}
+
+// The runs of pixels of a row with any channel set.
+Spans paintedSpans(const float* row, int width)
+{
+    Spans spans;
+    int x = 0;
+    while (x < width) {
+        while (x < width && row[x * 4] == 0 && row[x * 4 + 1] == 0 && row[x * 4 + 2] == 0 && row[x * 4 + 3] == 0) {
+            ++x;
+        }
+        const int from = x;
+        while (x < width && (row[x * 4] != 0 || row[x * 4 + 1] != 0 || row[x * 4 + 2] != 0 || row[x * 4 + 3] != 0)) {
+            ++x;
+        }
+        if (x > from) {
+            spans.emplace_back(from, x);
+        }
+    }
+    return spans;
 }
 
 } // namespace
@@ -81,13 +98,48 @@ void blurImage(QImage& image, double sigma)
             out[x * 4 + 3] = static_cast<float>(qBlue(line[x]));
         }
     }
-    std::vector<float> scratch(pixels.size());
+    // Shadows are mostly thin shapes in wide boxes: each pass spreads only the spans that hold
+    // colour, so transparent pixels cost nothing. Both passes add rows of four channels, which
+    // keeps memory access in order.
+    const int radius = static_cast<int>(kernel.size() / 2);
+    std::vector<float> scratch(pixels.size(), 0.0f);
+    std::vector<Spans> rowSpans(static_cast<size_t>(height));
     for (int y = 0; y < height; ++y) {
         const size_t start = static_cast<size_t>(y) * width * 4;
-        blurLine(pixels.data() + start, scratch.data() + start, width, 1, kernel);
+        const float* in = pixels.data() + start;
+        float* out = scratch.data() + start;
+        const Spans spans = paintedSpans(in, width);
+        for (const auto& [from, to] : spans) {
+            for (int x = from; x < to; ++x) {
+                const float* pixel = in + x * 4;
+                const int first = std::max(0, x - radius);
+                const int last = std::min(width - 1, x + radius);
+                const float* weight = kernel.data() + (first - x + radius);
+                for (int t = first; t <= last; ++t, ++weight) {
+                    float* target = out + t * 4;
+                    target[0] += *weight * pixel[0];
+                    target[1] += *weight * pixel[1];
+                    target[2] += *weight * pixel[2];
+                    target[3] += *weight * pixel[3];
+                }
+            }
+        }
+        growSpans(spans, radius, width, rowSpans[static_cast<size_t>(y)]);
     }
-    for (int x = 0; x < width; ++x) {
-        blurLine(scratch.data() + x * 4, pixels.data() + x * 4, height, width, kernel);
+    std::fill(pixels.begin(), pixels.end(), 0.0f);
+    for (int y = 0; y < height; ++y) {
+        const float* in = scratch.data() + static_cast<size_t>(y) * width * 4;
+        const int first = std::max(0, y - radius);
+        const int last = std::min(height - 1, y + radius);
+        for (int t = first; t <= last; ++t) {
+            const float weight = kernel[static_cast<size_t>(t - y + radius)];
+            float* out = pixels.data() + static_cast<size_t>(t) * width * 4;
+            for (const auto& [from, to] : rowSpans[static_cast<size_t>(y)]) {
+                for (int i = from * 4; i < to * 4; ++i) {
+                    out[i] += weight * in[i];
+                }
+            }
+        }
     }
     for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
