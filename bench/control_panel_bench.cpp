@@ -17,7 +17,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDebug>
 #include <QImage>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -45,6 +47,8 @@ public:
         m_window->render(&image);
         return image;
     }
+    // Into the same image each time, as a window repaints into its backing store.
+    void paintInto(QImage& image) { m_window->render(&image); }
     QWidget& window() { return *m_window; }
 };
 
@@ -62,6 +66,10 @@ protected:
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             ++count;
+            if (qEnvironmentVariableIsSet("PAINT_DEBUG")) {
+                qWarning() << "PAINTED" << watched->metaObject()->className() << watched->objectName()
+                           << static_cast<QPaintEvent*>(event)->rect();
+            }
         }
         return false;
     }
@@ -73,9 +81,10 @@ void firstPaint(benchmark::State& state)
     const qreal ratio = static_cast<qreal>(state.range(2));
     for (auto _ : state) {
         state.PauseTiming();
+        // Showing the board paints it at the screen's ratio: empty the caches after that.
+        board->show(size);
         LayerImageCache::shared().clear();
         DecorationImageCache::shared().clear();
-        board->show(size);
         state.ResumeTiming();
         benchmark::DoNotOptimize(board->paint(size, ratio));
     }
@@ -86,9 +95,10 @@ void repaint(benchmark::State& state)
     const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const qreal ratio = static_cast<qreal>(state.range(2));
     board->show(size);
-    board->paint(size, ratio);
+    QImage image = board->paint(size, ratio);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(board->paint(size, ratio));
+        board->paintInto(image);
+        benchmark::DoNotOptimize(image.constBits());
     }
 }
 

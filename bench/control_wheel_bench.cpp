@@ -102,15 +102,20 @@ struct Wheel {
         view->show();
     }
 
+    // Into the same image for the same ratio, as a window repaints into its backing store.
     void paint(qreal ratio)
     {
-        QImage image(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
+        if (image.devicePixelRatio() != ratio || image.size() != view->size() * ratio) {
+            image = QImage(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+        }
         image.fill(Qt::transparent);
         QPainter painter(&image);
         view->render(&painter);
         benchmark::DoNotOptimize(image.constBits());
     }
+
+    QImage image;
 };
 
 void firstPaint(benchmark::State& state)

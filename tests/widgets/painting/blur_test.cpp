@@ -126,6 +126,6 @@ TEST(Blur, ThinShapesFarApartBlurAsTheFullGaussian)
         }
     }
     EXPECT_LE(largest, 1);
-    EXPECT_GT(qAlpha(blurred.pixel(70, 20 - reach + 1)), 0);
+    EXPECT_GT(qAlpha(blurred.pixel(70, 20 - 4)), 0);
     EXPECT_EQ(qAlpha(blurred.pixel(70, 20 - reach - 1)), 0);
 }

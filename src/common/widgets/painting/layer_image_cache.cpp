@@ -101,19 +101,30 @@ LayerImageCache::Layer LayerImageCache::get(const QByteArray& key, QSizeF size, 
         return *found;
     }
     ++m_drawCount;
-    QImage canvas(static_cast<int>(std::ceil(size.width() * pixelRatio)),
-        static_cast<int>(std::ceil(size.height() * pixelRatio)), QImage::Format_ARGB32_Premultiplied);
+    // Only what the outline holds is kept, so only that part of the size is drawn.
+    QRect area(0, 0, static_cast<int>(std::ceil(size.width() * pixelRatio)),
+        static_cast<int>(std::ceil(size.height() * pixelRatio)));
+    if (!outline.isEmpty()) {
+        const QRectF bounds = outline.boundingRect();
+        area &= QRectF(bounds.topLeft() * pixelRatio, bounds.size() * pixelRatio).toAlignedRect();
+    }
+    QImage canvas(area.size(), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
-    {
+    if (!area.isEmpty()) {
         QPainter painter(&canvas);
+        painter.translate(-area.topLeft());
         painter.scale(pixelRatio, pixelRatio);
+        if (!outline.isEmpty()) {
+            // Lets blurred shapes skip what the outline drops.
+            painter.setClipRect(QRectF(QPointF(area.topLeft()) / pixelRatio, QSizeF(area.size()) / pixelRatio));
+        }
         draw(painter);
     }
-    if (!outline.isEmpty()) {
-        canvas = clippedToOutline(canvas, outline, pixelRatio);
+    if (!outline.isEmpty() && !area.isEmpty()) {
+        canvas = clippedToOutline(canvas, outline.translated(-QPointF(area.topLeft()) / pixelRatio), pixelRatio);
     }
     const QRect bounds = paintedBounds(canvas);
-    Layer layer { bounds.isEmpty() ? QImage() : canvas.copy(bounds), bounds.topLeft() };
+    Layer layer { bounds.isEmpty() ? QImage() : canvas.copy(bounds), bounds.topLeft() + area.topLeft() };
     // An empty layer still costs its entry.
     m_layers.insert(full, new Layer(layer), std::max<qsizetype>(layer.image.sizeInBytes(), 1));
     return layer;
@@ -157,10 +168,11 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
         return;
     }
     canvas.save();
-    canvas.resetTransform();
     canvas.setOpacity(1);
-    // Device pixels: the painter's transform and the device's own pixel ratio both undone.
-    canvas.scale(1 / canvas.device()->devicePixelRatio(), 1 / canvas.device()->devicePixelRatio());
+    // Device pixels: undo the world transform and whatever lies beyond it (the pixel ratio, the
+    // offset of a widget rendered into another's painter).
+    const QTransform beyondWorld = canvas.worldTransform().inverted() * toDevice;
+    canvas.setWorldTransform(beyondWorld.inverted());
     canvas.drawImage(QPointF(std::floor(at.x()) + layer.origin.x(), std::floor(at.y()) + layer.origin.y()),
         layer.image);
     canvas.restore();

@@ -50,13 +50,24 @@ void SectorButton::rebuild()
     m_look = currentLook();
     m_labelText = currentLabelText();
     ++m_buildCount;
-    update();
+    updateShownPart();
+}
+
+void SectorButton::updateShownPart()
+{
+    // The button's box is the whole wheel's: a new look repaints only its slice there, not the
+    // buttons and discs stacked across the rest of the box.
+    if (m_outline.isEmpty()) {
+        update();
+    } else {
+        update(m_outline.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+    }
 }
 
 void SectorButton::setClipOutline(const QPainterPath& outline)
 {
     m_outline = outline;
-    update();
+    updateShownPart();
 }
 
 void SectorButton::paintEvent(QPaintEvent*)

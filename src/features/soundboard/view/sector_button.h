@@ -72,6 +72,8 @@ protected:
     PlaybackStateCubit* m_playbackState;
 
 private:
+    void updateShownPart();
+
     SectorDirectionInfo m_sector;
     SectorLook m_look;
     QString m_labelText;
