@@ -17,9 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDebug>
 #include <QImage>
-#include <QPaintEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -66,10 +64,6 @@ protected:
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             ++count;
-            if (qEnvironmentVariableIsSet("PAINT_DEBUG")) {
-                qWarning() << "PAINTED" << watched->metaObject()->className() << watched->objectName()
-                           << static_cast<QPaintEvent*>(event)->rect();
-            }
         }
         return false;
     }

@@ -144,8 +144,9 @@ void repaint(benchmark::State& state)
     for (auto _ : state) {
         wheel.paint(ratio);
     }
-    state.counters["layers"] = benchmark::Counter(
-        static_cast<double>(LayerImageCache::shared().drawCount() - drawn), benchmark::Counter::kAvgIterations);
+    state.counters["layers"]
+        = benchmark::Counter(static_cast<double>(LayerImageCache::shared().drawCount() - drawn),
+            benchmark::Counter::kAvgIterations);
 }
 
 // The outer north sector (flat) shown pressed, the wheel repainted, then released and repainted:
@@ -168,8 +169,9 @@ void pressSector(benchmark::State& state)
         north->setPainter(flat);
         wheel.paint(ratio);
     }
-    state.counters["layers"] = benchmark::Counter(
-        static_cast<double>(LayerImageCache::shared().drawCount() - drawn), benchmark::Counter::kAvgIterations);
+    state.counters["layers"]
+        = benchmark::Counter(static_cast<double>(LayerImageCache::shared().drawCount() - drawn),
+            benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(firstPaint)->ArgsProduct({ { 600, 1200 }, { 1, 2 } })->Unit(benchmark::kMillisecond);

@@ -121,7 +121,8 @@ TEST(Blur, ThinShapesFarApartBlurAsTheFullGaussian)
             const QRgb got = blurred.pixel(x, y);
             const int channels[4] = { qAlpha(got), qRed(got), qGreen(got), qBlue(got) };
             for (int i = 0; i < 4; ++i) {
-                largest = std::max(largest, static_cast<int>(std::abs(channels[i] - std::lround(expected[i]))));
+                largest
+                    = std::max(largest, static_cast<int>(std::abs(channels[i] - std::lround(expected[i]))));
             }
         }
     }

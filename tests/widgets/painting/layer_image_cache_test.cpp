@@ -28,7 +28,8 @@ constexpr double kPi = std::numbers::pi;
 std::shared_ptr<CustomPainter> pressed(double radius, QColor inner = QColor(40, 40, 200))
 {
     return std::make_shared<WheelPressedSectorPainter>(radius, -kPi / 8, kPi / 4,
-        WheelPressedSectorPainter::Colors { QColor(200, 40, 40), inner, QColor(255, 255, 255, 128), Qt::black },
+        WheelPressedSectorPainter::Colors {
+            QColor(200, 40, 40), inner, QColor(255, 255, 255, 128), Qt::black },
         QList<BorderSideShadow> { topLightShadow, leftDarkShadow, rightLightShadow });
 }
 
@@ -88,7 +89,8 @@ TEST_F(LayerImageCacheTest, ACachedLayerLooksAsTheDirectDrawingAndIsDrawnOnce)
             EXPECT_EQ(drawn(), before + 1);
             EXPECT_EQ(again, first);
 
-            QImage direct = renderOffscreen(size, ratio, [&](QPainter& canvas) { painter->paint(canvas, size); });
+            QImage direct
+                = renderOffscreen(size, ratio, [&](QPainter& canvas) { painter->paint(canvas, size); });
             if (clipped) {
                 direct = clippedToOutline(direct, slice(size), ratio);
             }
@@ -164,15 +166,13 @@ TEST_F(LayerImageCacheTest, ResizingManyTimesStaysWithinTheBound)
 TEST_F(LayerImageCacheTest, LayersAreCroppedToWhatIsPainted)
 {
     const QPainterPath outline = slice(QSizeF(200, 200));
-    const LayerImageCache::Layer layer = cache().get(QByteArrayLiteral("square"), QSizeF(200, 200), 2, QPainterPath(),
-        [](QPainter& canvas) { canvas.fillRect(QRectF(50, 60, 10, 20), Qt::red); });
+    const LayerImageCache::Layer layer = cache().get(QByteArrayLiteral("square"), QSizeF(200, 200), 2,
+        QPainterPath(), [](QPainter& canvas) { canvas.fillRect(QRectF(50, 60, 10, 20), Qt::red); });
     EXPECT_EQ(layer.origin, QPoint(100, 120));
     EXPECT_EQ(layer.image.size(), QSize(20, 40));
 
-    const LayerImageCache::Layer empty = cache().get(
-        QByteArrayLiteral("outside"), QSizeF(200, 200), 1, outline, [](QPainter& canvas) {
-            canvas.fillRect(QRectF(0, 0, 40, 40), Qt::red);
-        });
+    const LayerImageCache::Layer empty = cache().get(QByteArrayLiteral("outside"), QSizeF(200, 200), 1,
+        outline, [](QPainter& canvas) { canvas.fillRect(QRectF(0, 0, 40, 40), Qt::red); });
     EXPECT_TRUE(empty.image.isNull());
     EXPECT_TRUE(cache().contains(QByteArrayLiteral("outside"), QSizeF(200, 200), 1, outline));
 }

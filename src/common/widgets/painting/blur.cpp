@@ -290,7 +290,8 @@ void blurImage(QImage& image, double sigma)
             for (size_t k = 0; k < row.segments.size(); ++k) {
                 float* out = sum.data() + static_cast<ptrdiff_t>(row.segments[k].first) * 4;
                 const float* in = row.channels.data() + row.offsets[k];
-                const ptrdiff_t count = static_cast<ptrdiff_t>(row.segments[k].second - row.segments[k].first) * 4;
+                const ptrdiff_t count
+                    = static_cast<ptrdiff_t>(row.segments[k].second - row.segments[k].first) * 4;
                 for (ptrdiff_t i = 0; i < count; ++i) {
                     out[i] += weight * in[i];
                 }

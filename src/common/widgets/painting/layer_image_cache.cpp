@@ -116,12 +116,14 @@ LayerImageCache::Layer LayerImageCache::get(const QByteArray& key, QSizeF size, 
         painter.scale(pixelRatio, pixelRatio);
         if (!outline.isEmpty()) {
             // Lets blurred shapes skip what the outline drops.
-            painter.setClipRect(QRectF(QPointF(area.topLeft()) / pixelRatio, QSizeF(area.size()) / pixelRatio));
+            painter.setClipRect(
+                QRectF(QPointF(area.topLeft()) / pixelRatio, QSizeF(area.size()) / pixelRatio));
         }
         draw(painter);
     }
     if (!outline.isEmpty() && !area.isEmpty()) {
-        canvas = clippedToOutline(canvas, outline.translated(-QPointF(area.topLeft()) / pixelRatio), pixelRatio);
+        canvas
+            = clippedToOutline(canvas, outline.translated(-QPointF(area.topLeft()) / pixelRatio), pixelRatio);
     }
     const QRect bounds = paintedBounds(canvas);
     Layer layer { bounds.isEmpty() ? QImage() : canvas.copy(bounds), bounds.topLeft() + area.topLeft() };
@@ -134,8 +136,8 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
     const std::function<void(QPainter&)>& draw)
 {
     const QTransform toDevice = canvas.deviceTransform();
-    const bool upright = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0
-        && toDevice.m11() == toDevice.m22();
+    const bool upright
+        = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22();
     if (key.isEmpty() || !upright) {
         canvas.save();
         if (!outline.isEmpty()) {
@@ -157,13 +159,13 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
         QDataStream stream(&layerKey, QIODevice::Append);
         stream << subX << subY << opacity;
     }
-    const LayerImageCache::Layer layer = LayerImageCache::shared().get(
-        layerKey, size + QSizeF(shift.x() / ratio, shift.y() / ratio), ratio,
-        outline.translated(shift / ratio), [&](QPainter& painter) {
-            painter.translate(shift / ratio);
-            painter.setOpacity(opacity);
-            draw(painter);
-        });
+    const LayerImageCache::Layer layer
+        = LayerImageCache::shared().get(layerKey, size + QSizeF(shift.x() / ratio, shift.y() / ratio), ratio,
+            outline.translated(shift / ratio), [&](QPainter& painter) {
+                painter.translate(shift / ratio);
+                painter.setOpacity(opacity);
+                draw(painter);
+            });
     if (layer.image.isNull()) {
         return;
     }
@@ -173,8 +175,8 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
     // offset of a widget rendered into another's painter).
     const QTransform beyondWorld = canvas.worldTransform().inverted() * toDevice;
     canvas.setWorldTransform(beyondWorld.inverted());
-    canvas.drawImage(QPointF(std::floor(at.x()) + layer.origin.x(), std::floor(at.y()) + layer.origin.y()),
-        layer.image);
+    canvas.drawImage(
+        QPointF(std::floor(at.x()) + layer.origin.x(), std::floor(at.y()) + layer.origin.y()), layer.image);
     canvas.restore();
 }
 

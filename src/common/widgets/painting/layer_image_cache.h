@@ -51,7 +51,8 @@ public:
 private:
     LayerImageCache();
 
-    static QByteArray fullKey(const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline);
+    static QByteArray fullKey(
+        const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline);
 
     QCache<QByteArray, Layer> m_layers;
     qint64 m_drawCount = 0;
