@@ -99,6 +99,39 @@ TEST_F(LayerImageCacheTest, ACachedLayerLooksAsTheDirectDrawingAndIsDrawnOnce)
     }
 }
 
+// A painter that gives no key: its drawing cannot be kept.
+class Unkeyed : public CustomPainter {
+public:
+    void paint(QPainter& canvas, QSizeF size) const override
+    {
+        canvas.fillRect(QRectF(QPointF(0, 0), size), QColor(200, 60, 60));
+    }
+    bool shouldRepaint(const CustomPainter&) const override { return false; }
+};
+
+TEST_F(LayerImageCacheTest, AnUnkeyedDrawingIsClippedSmoothlyAndNeverKept)
+{
+    const QSize size(120, 120);
+    CustomPaint widget(std::make_shared<Unkeyed>());
+    widget.setClipOutline(slice(size));
+    const qint64 before = drawn();
+    const QImage image = renderWidget(widget, size, 2);
+    EXPECT_EQ(drawn(), before);
+    EXPECT_EQ(cache().count(), 0);
+    const QImage direct = clippedToOutline(
+        renderOffscreen(size, 2, [&](QPainter& canvas) { Unkeyed().paint(canvas, size); }), slice(size), 2);
+    EXPECT_LE(largestDifference(image, direct), 1);
+    // Smooth: the slice's edge holds pixels neither fully in nor fully out.
+    bool partial = false;
+    for (int x = 0; x < image.width() && !partial; ++x) {
+        for (int y = 0; y < image.height() && !partial; ++y) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            partial = alpha > 0 && alpha < 255;
+        }
+    }
+    EXPECT_TRUE(partial);
+}
+
 TEST_F(LayerImageCacheTest, ALayerIsRenewedForANewSizePixelRatioOrColour)
 {
     CustomPaint widget(pressed(90));

@@ -40,10 +40,12 @@ QRect paintedBounds(const QImage& image)
     return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
-// Subpixel offsets count in 64ths of a device pixel, as the rasteriser resolves them.
-int subpixel(double value)
+// A device coordinate as whole pixels and 64ths of a pixel, as the rasteriser resolves it.
+std::pair<qint64, int> splitPixel(double value)
 {
-    return static_cast<int>(std::lround((value - std::floor(value)) * 64)) % 64;
+    const qint64 sixtyFourths = std::llround(value * 64);
+    const qint64 whole = sixtyFourths >= 0 ? sixtyFourths / 64 : -((-sixtyFourths + 63) / 64);
+    return { whole, static_cast<int>(sixtyFourths - whole * 64) };
 }
 
 } // namespace
@@ -101,6 +103,15 @@ LayerImageCache::Layer LayerImageCache::get(const QByteArray& key, QSizeF size, 
         return *found;
     }
     ++m_drawCount;
+    Layer layer = render(size, pixelRatio, outline, draw);
+    // An empty layer still costs its entry.
+    m_layers.insert(full, new Layer(layer), std::max<qsizetype>(layer.image.sizeInBytes(), 1));
+    return layer;
+}
+
+LayerImageCache::Layer LayerImageCache::render(
+    QSizeF size, qreal pixelRatio, const QPainterPath& outline, const std::function<void(QPainter&)>& draw)
+{
     // Only what the outline holds is kept, so only that part of the size is drawn.
     QRect area(0, 0, static_cast<int>(std::ceil(size.width() * pixelRatio)),
         static_cast<int>(std::ceil(size.height() * pixelRatio)));
@@ -126,10 +137,7 @@ LayerImageCache::Layer LayerImageCache::get(const QByteArray& key, QSizeF size, 
             = clippedToOutline(canvas, outline.translated(-QPointF(area.topLeft()) / pixelRatio), pixelRatio);
     }
     const QRect bounds = paintedBounds(canvas);
-    Layer layer { bounds.isEmpty() ? QImage() : canvas.copy(bounds), bounds.topLeft() + area.topLeft() };
-    // An empty layer still costs its entry.
-    m_layers.insert(full, new Layer(layer), std::max<qsizetype>(layer.image.sizeInBytes(), 1));
-    return layer;
+    return { bounds.isEmpty() ? QImage() : canvas.copy(bounds), bounds.topLeft() + area.topLeft() };
 }
 
 void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, const QPainterPath& outline,
@@ -138,8 +146,9 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
     const QTransform toDevice = canvas.deviceTransform();
     const bool upright
         = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22();
-    if (key.isEmpty() || !upright) {
+    if ((key.isEmpty() && outline.isEmpty()) || !upright) {
         canvas.save();
+        // Turned or stretched drawings are rare enough to clip without smooth edges.
         if (!outline.isEmpty()) {
             canvas.setClipPath(outline, Qt::IntersectClip);
         }
@@ -148,24 +157,28 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
         return;
     }
     const qreal ratio = toDevice.m11();
-    const QPointF at(toDevice.dx(), toDevice.dy());
-    const int subX = subpixel(at.x());
-    const int subY = subpixel(at.y());
+    const auto [wholeX, subX] = splitPixel(toDevice.dx());
+    const auto [wholeY, subY] = splitPixel(toDevice.dy());
     const QPointF shift(subX / 64.0, subY / 64.0);
     const double opacity = canvas.opacity();
+    const auto drawShifted = [&](QPainter& painter) {
+        painter.translate(shift / ratio);
+        painter.setOpacity(opacity);
+        draw(painter);
+    };
+    const QSizeF shiftedSize = size + QSizeF(shift.x() / ratio, shift.y() / ratio);
+    const QPainterPath shiftedOutline = outline.translated(shift / ratio);
 
-    QByteArray layerKey = key;
-    {
+    LayerImageCache::Layer layer;
+    if (key.isEmpty()) {
+        // Nothing says when the drawing changes: clipped anew on every paint.
+        layer = LayerImageCache::render(shiftedSize, ratio, shiftedOutline, drawShifted);
+    } else {
+        QByteArray layerKey = key;
         QDataStream stream(&layerKey, QIODevice::Append);
         stream << subX << subY << opacity;
+        layer = LayerImageCache::shared().get(layerKey, shiftedSize, ratio, shiftedOutline, drawShifted);
     }
-    const LayerImageCache::Layer layer
-        = LayerImageCache::shared().get(layerKey, size + QSizeF(shift.x() / ratio, shift.y() / ratio), ratio,
-            outline.translated(shift / ratio), [&](QPainter& painter) {
-                painter.translate(shift / ratio);
-                painter.setOpacity(opacity);
-                draw(painter);
-            });
     if (layer.image.isNull()) {
         return;
     }
@@ -175,8 +188,9 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
     // offset of a widget rendered into another's painter).
     const QTransform beyondWorld = canvas.worldTransform().inverted() * toDevice;
     canvas.setWorldTransform(beyondWorld.inverted());
-    canvas.drawImage(
-        QPointF(std::floor(at.x()) + layer.origin.x(), std::floor(at.y()) + layer.origin.y()), layer.image);
+    canvas.drawImage(QPointF(static_cast<double>(wholeX + layer.origin.x()),
+                         static_cast<double>(wholeY + layer.origin.y())),
+        layer.image);
     canvas.restore();
 }
 

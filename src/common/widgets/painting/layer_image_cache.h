@@ -44,6 +44,10 @@ public:
     void setByteLimit(qsizetype bytes) { m_layers.setMaxCost(bytes); }
     void clear() { m_layers.clear(); }
 
+    // Draws a layer without keeping it.
+    static Layer render(QSizeF size, qreal pixelRatio, const QPainterPath& outline,
+        const std::function<void(QPainter&)>& draw);
+
     // How many layers were drawn since the process started: a repaint that draws none composed
     // only cached images.
     qint64 drawCount() const { return m_drawCount; }
@@ -62,9 +66,9 @@ private:
 // left, with smooth edges.
 QImage clippedToOutline(const QImage& image, const QPainterPath& outline, qreal pixelRatio);
 
-// Paints a layer through the shared cache where the painter's transform maps it onto whole device
-// pixels without turning or stretching it (a widget's own painting); elsewhere draws it directly,
-// clipped to the outline when one is given. An empty key always draws directly.
+// Paints a layer through the shared cache where the painter's transform does not turn or stretch
+// it (a widget's own painting); elsewhere draws it directly, clipped to the outline when one is
+// given. An empty key is never cached: without an outline it draws directly.
 void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, const QPainterPath& outline,
     const std::function<void(QPainter&)>& draw);
 
