@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -35,6 +36,10 @@ public:
     // Sets editing to the value, or toggles it without one.
     void setEdit(std::optional<bool> value = std::nullopt);
 
+    // The label's colour and where it leans in its box while it shows alone; the font is the
+    // widget's own. Neither resets the text the way a change of the surroundings does.
+    void setLabelLook(const QColor& color, Qt::Alignment alignment);
+
     bool isEditing() const { return m_isEditing; }
     QString text() const { return m_text; }
     bool showsIcon() const;
@@ -54,10 +59,13 @@ private:
     void setText(const QString& text);
     void refresh();
     void fitFieldFont();
+    void layoutRow();
 
     Params m_params;
     QString m_text;
     bool m_isEditing = false;
+    QColor m_labelColor;
+    Qt::Alignment m_labelAlignment = Qt::AlignHCenter;
     IconView* m_glyph;
     MyIconButton* m_icon;
     QLabel* m_label;
