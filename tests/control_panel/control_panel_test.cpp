@@ -588,6 +588,8 @@ TEST_F(ControlPanelTest, Gallery)
                  Shot { "sheet_1280x800", { 1280, 800 }, 0, false, true },
                  Shot { "locations_374x900", { 374, 900 }, 0, false, false },
                  Shot { "sounds_768x1024", { 768, 1024 }, 1, false, false },
+                 Shot { "locations_768x1024", { 768, 1024 }, 0, false, false },
+                 Shot { "locations_2560x1440", { 2560, 1440 }, 0, false, false },
              }) {
             show(shot.window);
             if (m_editModeBloc->state().isEditMode != shot.edit) {

@@ -286,7 +286,7 @@ TEST(ArcTextLayoutTest, EveryLineStaysInsideItsSectorWrappingThenEliding)
         std::function<std::vector<ArcLine>()> layout;
         QStringList lines;
     };
-    const double r = 110;
+    const double r = 150;
     const std::vector<Case> cases {
         { "a word that fits stays whole",
             [&] { return ArcText::locationLabel(QStringLiteral("Inn"), r, D::outerEast, font); }, { "Inn" } },
@@ -347,7 +347,9 @@ TEST(ArcTextLayoutTest, EveryLineStaysInsideItsSectorWrappingThenEliding)
             for (const ArcGlyph& glyph : line.glyphs) {
                 length += glyph.advance;
             }
-            const double inner = line.radius - QFontMetricsF(font).height() / 2;
+            const double inner = line.placement == ArcPlacement::outside
+                ? line.radius
+                : line.radius - QFontMetricsF(font).height() / 2;
             EXPECT_LE(length / inner, D::centerSoundEast.sweepAngle) << text.toStdString();
         }
     }

@@ -124,19 +124,25 @@ void EditableExtendedText::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
-void EditableExtendedText::setLabelLook(const QColor& color, Qt::Alignment alignment)
+void EditableExtendedText::setLabelLook(const QFont& font, const QColor& color, Qt::Alignment alignment)
 {
-    if (color == m_labelColor && alignment == m_labelAlignment) {
-        return;
-    }
-    m_labelColor = color;
+    // Compared with what the label has now rather than with what was last asked: a restyle of the
+    // label (on a new parent, say) sets its font and palette back.
+    bool changed = alignment != m_labelAlignment;
     m_labelAlignment = alignment;
-    if (color.isValid()) {
+    if (m_label->font() != font) {
+        m_label->setFont(font);
+        changed = true;
+    }
+    if (m_label->palette().color(QPalette::WindowText) != color) {
         QPalette palette = m_label->palette();
         palette.setColor(QPalette::WindowText, color);
         m_label->setPalette(palette);
+        changed = true;
     }
-    layoutRow();
+    if (changed) {
+        layoutRow();
+    }
 }
 
 void EditableExtendedText::layoutRow()

@@ -36,9 +36,9 @@ public:
     // Sets editing to the value, or toggles it without one.
     void setEdit(std::optional<bool> value = std::nullopt);
 
-    // The label's colour and where it leans in its box while it shows alone; the font is the
-    // widget's own. Neither resets the text the way a change of the surroundings does.
-    void setLabelLook(const QColor& color, Qt::Alignment alignment);
+    // The label's font, colour and where it leans in its box while it shows alone. None of them
+    // resets the text the way a change of the surroundings does.
+    void setLabelLook(const QFont& font, const QColor& color, Qt::Alignment alignment);
 
     bool isEditing() const { return m_isEditing; }
     QString text() const { return m_text; }
@@ -64,7 +64,6 @@ private:
     Params m_params;
     QString m_text;
     bool m_isEditing = false;
-    QColor m_labelColor;
     Qt::Alignment m_labelAlignment = Qt::AlignHCenter;
     IconView* m_glyph;
     MyIconButton* m_icon;
