@@ -43,6 +43,7 @@ EditableExtendedText::EditableExtendedText(Params params, QWidget* parent)
         }
     });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { setEdit(false); });
+    m_label->installEventFilter(this);
     refresh();
 }
 
@@ -126,23 +127,42 @@ void EditableExtendedText::changeEvent(QEvent* event)
 
 void EditableExtendedText::setLabelLook(const QFont& font, const QColor& color, Qt::Alignment alignment)
 {
-    // Compared with what the label has now rather than with what was last asked: a restyle of the
-    // label (on a new parent, say) sets its font and palette back.
-    bool changed = alignment != m_labelAlignment;
+    m_labelFont = font;
+    m_labelColor = color;
+    const bool leanChanged = alignment != m_labelAlignment;
     m_labelAlignment = alignment;
-    if (m_label->font() != font) {
-        m_label->setFont(font);
+    if (applyLabelLook() || leanChanged) {
+        layoutRow();
+    }
+}
+
+bool EditableExtendedText::applyLabelLook()
+{
+    // Compared with what the label has now: a restyle of the label (when it is polished or moves
+    // to a new parent) sets its font and palette back.
+    bool changed = false;
+    if (m_labelFont && m_label->font() != *m_labelFont) {
+        m_label->setFont(*m_labelFont);
         changed = true;
     }
-    if (m_label->palette().color(QPalette::WindowText) != color) {
+    if (m_labelColor.isValid() && m_label->palette().color(QPalette::WindowText) != m_labelColor) {
         QPalette palette = m_label->palette();
-        palette.setColor(QPalette::WindowText, color);
+        palette.setColor(QPalette::WindowText, m_labelColor);
         m_label->setPalette(palette);
         changed = true;
     }
-    if (changed) {
+    return changed;
+}
+
+bool EditableExtendedText::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_label
+        && (event->type() == QEvent::Polish || event->type() == QEvent::FontChange
+            || event->type() == QEvent::PaletteChange)
+        && applyLabelLook()) {
         layoutRow();
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EditableExtendedText::layoutRow()

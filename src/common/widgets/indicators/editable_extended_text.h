@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -53,6 +54,7 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -60,10 +62,13 @@ private:
     void refresh();
     void fitFieldFont();
     void layoutRow();
+    bool applyLabelLook();
 
     Params m_params;
     QString m_text;
     bool m_isEditing = false;
+    std::optional<QFont> m_labelFont;
+    QColor m_labelColor;
     Qt::Alignment m_labelAlignment = Qt::AlignHCenter;
     IconView* m_glyph;
     MyIconButton* m_icon;
