@@ -1,6 +1,10 @@
 // Painting the soundboard's control wheel with all fifteen sectors filled, at 600 and 1200 px and
-// pixel ratios 1 and 2: a wheel painted for the first time (new widgets) and repaints of one.
+// pixel ratios 1 and 2: a wheel painted for the first time (new widgets, empty image caches),
+// repaints of one, and a press that turns one sector to its pressed look and back. The counter
+// "layers" is how many layer images a step drew rather than took from the cache.
+#include "common/widgets/decoration/decoration_image_cache.h"
 #include "common/widgets/painting/custom_paint.h"
+#include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/wheel/wheel_boarder_sector_painter.h"
 #include "common/widgets/wheel/wheel_pressed_sector_painter.h"
 #include "common/widgets/wheel/wheel_sector_painter.h"
@@ -27,7 +31,7 @@ public:
     }
 };
 
-QWidget* sector(const SectorDirectionInfo& info, double radius, int look)
+std::shared_ptr<CustomPainter> sectorPainter(const SectorDirectionInfo& info, double radius, int look)
 {
     std::shared_ptr<CustomPainter> painter;
     const QColor face(0x23, 0x22, 0x27);
@@ -53,7 +57,18 @@ QWidget* sector(const SectorDirectionInfo& info, double radius, int look)
             info.borderShadows);
         break;
     }
-    return new CustomPaint(painter);
+    return painter;
+}
+
+QWidget* sector(const SectorDirectionInfo& info, double radius, int look)
+{
+    return new CustomPaint(sectorPainter(info, radius, look));
+}
+
+void clearImageCaches()
+{
+    LayerImageCache::shared().clear();
+    DecorationImageCache::shared().clear();
 }
 
 struct Wheel {
@@ -87,15 +102,20 @@ struct Wheel {
         view->show();
     }
 
+    // Into the same image for the same ratio, as a window repaints into its backing store.
     void paint(qreal ratio)
     {
-        QImage image(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(ratio);
+        if (image.devicePixelRatio() != ratio || image.size() != view->size() * ratio) {
+            image = QImage(view->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+        }
         image.fill(Qt::transparent);
         QPainter painter(&image);
         view->render(&painter);
         benchmark::DoNotOptimize(image.constBits());
     }
+
+    QImage image;
 };
 
 void firstPaint(benchmark::State& state)
@@ -104,6 +124,7 @@ void firstPaint(benchmark::State& state)
     const qreal ratio = static_cast<qreal>(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
+        clearImageCaches();
         auto wheel = std::make_unique<Wheel>(side);
         state.ResumeTiming();
         wheel->paint(ratio);
@@ -119,13 +140,43 @@ void repaint(benchmark::State& state)
     const qreal ratio = static_cast<qreal>(state.range(1));
     Wheel wheel(side);
     wheel.paint(ratio);
+    const qint64 drawn = LayerImageCache::shared().drawCount();
     for (auto _ : state) {
         wheel.paint(ratio);
     }
+    state.counters["layers"]
+        = benchmark::Counter(static_cast<double>(LayerImageCache::shared().drawCount() - drawn),
+            benchmark::Counter::kAvgIterations);
+}
+
+// The outer north sector (flat) shown pressed, the wheel repainted, then released and repainted:
+// each half of an iteration is one press or release as the screen shows it.
+void pressSector(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    const qreal ratio = static_cast<qreal>(state.range(1));
+    clearImageCaches();
+    Wheel wheel(side);
+    wheel.paint(ratio);
+    auto* north = wheel.view->findChildren<CustomPaint*>().first();
+    const double ring = 0.45 * side;
+    const std::shared_ptr<CustomPainter> flat = sectorPainter(WheelSectorDirection::outerNorth, ring, 0);
+    const std::shared_ptr<CustomPainter> pressed = sectorPainter(WheelSectorDirection::outerNorth, ring, 1);
+    const qint64 drawn = LayerImageCache::shared().drawCount();
+    for (auto _ : state) {
+        north->setPainter(pressed);
+        wheel.paint(ratio);
+        north->setPainter(flat);
+        wheel.paint(ratio);
+    }
+    state.counters["layers"]
+        = benchmark::Counter(static_cast<double>(LayerImageCache::shared().drawCount() - drawn),
+            benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(firstPaint)->ArgsProduct({ { 600, 1200 }, { 1, 2 } })->Unit(benchmark::kMillisecond);
 BENCHMARK(repaint)->ArgsProduct({ { 600, 1200 }, { 1, 2 } })->Unit(benchmark::kMillisecond);
+BENCHMARK(pressSector)->ArgsProduct({ { 600, 1200 }, { 1, 2 } })->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "common/blocs/switch_cubit.h"
 #include "common/data_providers/global_asset/db_global_asset_data_provider.h"
 #include "common/entities/global.h"
+#include "common/widgets/buttons/my_icon_button.h"
 #include "common/widgets/buttons/popup_button.h"
 #include "common/widgets/buttons/tween_button.h"
 #include "common/widgets/indicators/custom_bottom_sheet.h"
@@ -37,6 +38,7 @@
 #include "support/offscreen_render.h"
 #include "support/reported_errors.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -316,6 +318,43 @@ TEST_F(ControlPanelTest, SoundsTitleEditableOnlyInEditModeOnTheSoundsPageOneEven
     EXPECT_EQ(title->field()->text(), QStringLiteral("Boom"));
 }
 
+TEST_F(ControlPanelTest, SoundsTitleLooksAndLeansLikeATabLabel)
+{
+    constexpr int kWidth = 1280;
+    show({ kWidth, 800 });
+    ControlPanelTabBar& bar = *panel().tabBar();
+    EditableExtendedText* title = bar.secondTitle();
+    ASSERT_EQ(title->text(), QStringLiteral("Sounds"));
+    const auto shownRect
+        = [&](QWidget* part) { return QRect(part->mapTo(m_window.get(), QPoint(0, 0)), part->size()); };
+    const TabBarSizes sizes = bar.tabBar()->sizes();
+    const auto expectTabLook = [&](const QColor& colour, const char* where) {
+        const QFont font = title->label()->font();
+        EXPECT_EQ(font.weight(), QFont::Bold) << where;
+        EXPECT_EQ(font.pixelSize(), static_cast<int>(sizes.fontSize)) << where;
+        EXPECT_EQ(title->label()->palette().color(QPalette::WindowText), colour) << where;
+    };
+
+    // Locations current: the title stands at the start of the right margin, in the others' colour.
+    const QRect inMargin = shownRect(title->label());
+    EXPECT_TRUE(title->label()->isVisible());
+    EXPECT_NEAR(inMargin.left(), kWidth - sizes.sideMargin, 1);
+    EXPECT_LE(inMargin.right(), kWidth);
+    expectTabLook(MainColors::light1, "locations");
+
+    // Sounds current: centred like the locations title was, in the current tab's colour.
+    turnTo(1);
+    EXPECT_NEAR(shownRect(title->label()).center().x(), kWidth / 2, 2);
+    expectTabLook(MainColors::ultraLight, "sounds");
+
+    // In edit mode the pencil and the title are centred together.
+    toggleEditMode();
+    ASSERT_TRUE(title->showsIcon());
+    const QRect row = shownRect(title->editIcon()).united(shownRect(title->label()));
+    EXPECT_NEAR(row.center().x(), kWidth / 2, 2);
+    EXPECT_LT(shownRect(title->editIcon()).right(), shownRect(title->label()).left() + 1);
+}
+
 TEST_F(ControlPanelTest, SoundsVolumeDragSendsAndReleaseRecords)
 {
     show({ 1280, 800 });
@@ -549,6 +588,8 @@ TEST_F(ControlPanelTest, Gallery)
                  Shot { "sheet_1280x800", { 1280, 800 }, 0, false, true },
                  Shot { "locations_374x900", { 374, 900 }, 0, false, false },
                  Shot { "sounds_768x1024", { 768, 1024 }, 1, false, false },
+                 Shot { "locations_768x1024", { 768, 1024 }, 0, false, false },
+                 Shot { "locations_2560x1440", { 2560, 1440 }, 0, false, false },
              }) {
             show(shot.window);
             if (m_editModeBloc->state().isEditMode != shot.edit) {

@@ -200,10 +200,20 @@ TEST_F(SceneListEditorTest, BackgroundIsDarkTransparentOrTheBlurredBoard)
 {
     SceneListEditor* editor = openEditor();
     ASSERT_NE(editor, nullptr);
-    // The grab is of the board, not of the dialog over it.
+    // The grab is of what lies behind the dialog: the board as the dialog's barrier shows it,
+    // dimmed and blurred like the rest of the screen, not the bare window nor the dialog.
     ASSERT_FALSE(editor->backdrop().isNull());
-    EXPECT_EQ(editor->backdrop().pixelColor(5, 300), QColor(Qt::white));
-    EXPECT_EQ(editor->backdrop().pixelColor(15, 300), QColor(Qt::black));
+    ModalRoute* route = ModalRoute::of(editor);
+    ASSERT_NE(route, nullptr);
+    QImage behind(route->size(), QImage::Format_ARGB32_Premultiplied);
+    behind.fill(Qt::transparent);
+    route->render(&behind, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    for (const QPoint at : { QPoint(5, 300), QPoint(15, 300), QPoint(200, 120) }) {
+        EXPECT_TRUE(tests::colorNear(
+            editor->backdrop().pixelColor(route->mapTo(route->window(), at)), behind.pixelColor(at), 2))
+            << at.x() << "," << at.y();
+    }
+    EXPECT_LT(editor->backdrop().pixelColor(5, 300).lightness(), 160) << "the white stripe is dimmed";
 
     struct Case {
         bool transparent;

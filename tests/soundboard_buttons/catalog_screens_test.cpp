@@ -306,5 +306,33 @@ TEST_F(CatalogScreensTest, SoundListGroupsMarksByPositionAndDropsTheMarkOfAFaile
     EXPECT_FALSE(list.isMarkedPlaying(1));
 }
 
+TEST_F(CatalogScreensTest, ASoundListFailureReportedAfterTheListClosedLeavesNoMarkOnTheNextOpening)
+{
+    waitForTask(m_aliases->create(Alias(AliasModel({ .name = QStringLiteral("Name SND-LOOSE"),
+                                            .tags = { QStringLiteral("aliasProductionCode=SND-LOOSE") } }),
+        sound(QStringLiteral("0b000000-0000-4000-8000-0000000000a1"), QStringLiteral("gone"),
+            QUuid(QStringLiteral("0b000000-0000-4000-8000-0000000000ff"))))));
+    makeBody();
+    m_context->includeOtherUniverses->setIncludeOtherUniverses(true);
+    SoundListScreen& list = show(new SoundListScreen(m_body->soundSelection(), m_context));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list.rows().size() == 3u; }, 5000));
+    ASSERT_EQ(list.rows()[2].aliasModel().aliasProductionCode(), QStringLiteral("SND-LOOSE"));
+
+    // Neither the sound's model file nor its page exists: its load fails once the list has gone.
+    list.tapRow(2);
+    m_screen.reset();
+    tests::drainEvents();
+    for (int i = 0; i < 50 && !std::holds_alternative<SoundSelectionError>(m_body->soundSelection().state());
+         ++i) {
+        advance(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(std::holds_alternative<SoundSelectionError>(m_body->soundSelection().state()));
+
+    SoundListScreen& again = show(new SoundListScreen(m_body->soundSelection(), m_context));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.rows().size() == 3u; }, 5000));
+    EXPECT_FALSE(m_currentPlayingSoundList.state()->contains(2));
+    EXPECT_FALSE(again.isMarkedPlaying(2));
+}
+
 } // namespace
 } // namespace sonorell::testing

@@ -66,9 +66,6 @@ protected:
         m_usage = std::make_shared<RecordingApplication>();
         UsageTracker::instance().registerApplication(m_usage);
         BlocBase::setObserver(m_added);
-        // The unreadable record of the installed content fails every list of sounds; these tests
-        // look at the lists themselves.
-        waitForTask(m_aliasRepository->deleteAlias(QStringLiteral("LOC-BROKEN")));
         m_universeProvider = std::make_shared<DbUniverseDataProvider>();
         for (const QString& tag : { QStringLiteral("Sea"), QStringLiteral("Land") }) {
             waitForTask(m_universeProvider->create(QStringLiteral("u-") + tag.toLower(),

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -272,6 +273,84 @@ TEST(ArcTextLayoutTest, SoundLabelsOfOneToFiveWords)
         const ArcPlacement expected = c.words.size() > 1 ? ArcPlacement::centred : ArcPlacement::outside;
         for (const ArcLine& line : lines) {
             EXPECT_EQ(line.placement, expected) << c.name.toStdString();
+        }
+    }
+}
+
+TEST(ArcTextLayoutTest, EveryLineStaysInsideItsSectorWrappingThenEliding)
+{
+    const QFont font = ArcText::labelFont(16);
+    const QString ellipsis(QChar(0x2026));
+    struct Case {
+        const char* name;
+        std::function<std::vector<ArcLine>()> layout;
+        QStringList lines;
+    };
+    const double r = 150;
+    const std::vector<Case> cases {
+        { "a word that fits stays whole",
+            [&] { return ArcText::locationLabel(QStringLiteral("Inn"), r, D::outerEast, font); }, { "Inn" } },
+        { "a long word wraps after its hyphen",
+            [&] { return ArcText::locationLabel(QStringLiteral("LOC-FOREST"), r, D::outerEast, font); },
+            { "LOC-", "FOREST" } },
+        { "first word still reads above the rest when wrapped below",
+            [&] { return ArcText::locationLabel(QStringLiteral("LOC-FOREST"), r, D::outerSouth, font); },
+            { "FOREST", "LOC-" } },
+        { "a word without a break is cut",
+            [&] { return ArcText::locationLabel(QStringLiteral("Thunderstormwind"), r, D::outerEast, font); },
+            { "*" } },
+        { "two words keep their lines, the long one cut",
+            [&] {
+                return ArcText::locationLabel(
+                    QStringLiteral("Old Mountainwatchtower"), r, D::outerNorth, font);
+            },
+            { "Old", "*" } },
+        { "a ring sound wraps onto two centred lines",
+            [&] {
+                return ArcText::soundLabel(QStringLiteral("SND-THUNDER"), r, false, D::innerNorthEast, font);
+            },
+            { "SND-", "THUNDER" } },
+        { "a situation is cut on its one arc",
+            [&] {
+                return ArcText::situationLabel(QStringLiteral("Exhilaratingly"), 60, D::centerWest, font);
+            },
+            { "*" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ArcLine> lines = c.layout();
+        ASSERT_EQ(lines.size(), static_cast<std::size_t>(c.lines.size()));
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const ArcLine& line = lines[i];
+            if (c.lines[static_cast<int>(i)] == QStringLiteral("*")) {
+                EXPECT_TRUE(line.text.endsWith(ellipsis)) << line.text.toStdString();
+            } else {
+                EXPECT_EQ(line.text, c.lines[static_cast<int>(i)]);
+            }
+        }
+    }
+    // Whatever the text, each line's letters span no more of the circle than the sector: the
+    // line's length over its radius.
+    for (const QString& text : { QStringLiteral("LOC-FOREST"), QStringLiteral("Thunderstormwind"),
+             QStringLiteral("Old Mountainwatchtower"), QStringLiteral("Abandoned Lighthouse Keeper") }) {
+        for (const SectorDirectionInfo* sector : { &D::outerNorth, &D::innerSouthWest, &D::outerWest }) {
+            for (const ArcLine& line : ArcText::locationLabel(text, r, *sector, font)) {
+                double length = 0;
+                for (const ArcGlyph& glyph : line.glyphs) {
+                    length += glyph.advance;
+                }
+                EXPECT_LE(length / line.radius, sector->sweepAngle) << text.toStdString();
+            }
+        }
+        for (const ArcLine& line : ArcText::soundLabel(text, r, true, D::centerSoundEast, font)) {
+            double length = 0;
+            for (const ArcGlyph& glyph : line.glyphs) {
+                length += glyph.advance;
+            }
+            const double inner = line.placement == ArcPlacement::outside
+                ? line.radius
+                : line.radius - QFontMetricsF(font).height() / 2;
+            EXPECT_LE(length / inner, D::centerSoundEast.sweepAngle) << text.toStdString();
         }
     }
 }

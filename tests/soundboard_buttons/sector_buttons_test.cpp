@@ -5,6 +5,7 @@
 #include "common/constants/accent_colors.h"
 #include "common/constants/main_colors.h"
 #include "common/entities/local.h"
+#include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/modal/modal_route.h"
 #include "common/widgets/painters/sector_position_indicator.h"
 #include "features/soundboard/blocs/playback_state_cubit.h"
@@ -174,6 +175,37 @@ TEST_F(SectorButtonsTest, LocationButtonsRebuildOnlyOnTheChangesTheyShow)
     EXPECT_TRUE(battle->look().indecisive);
     EXPECT_EQ(battle->style().ring, AccentColors::color1);
     EXPECT_FALSE(button<SoundboardLocalButton>(QStringLiteral("location_2_key"))->look().indecisive);
+}
+
+TEST_F(SectorButtonsTest, ASkinAccentOrPaletteChangeRedrawsOnlyTheButtonsThatShowIt)
+{
+    makeBody();
+    locationsWheel();
+    auto* forest = button<SoundboardLocalButton>(QStringLiteral("location_0_key"));
+    auto* battle = button<SoundboardLocalButton>(QStringLiteral("location_1_key"));
+    m_context->localSelection->add(LocalSelectionPlaybackStatePlayed());
+    m_context->localSelection->add(LocalSelectionDecisivelySelected(forest->location()));
+    tests::drainEvents();
+    m_context->localSelection->add(LocalSelectionIndecisivelySelected(battle->location()));
+    tests::drainEvents();
+    const LayerImageCache& cache = LayerImageCache::shared();
+    const auto render = [&] { return tests::renderWidget(*m_wheel, QSize(kSide, kSide), 2); };
+    const QImage before = render();
+    qint64 drawn = cache.drawCount();
+    EXPECT_EQ(render(), before);
+    EXPECT_EQ(cache.drawCount(), drawn);
+
+    // The indecisive pair rings in the accent; every other button keeps its cached drawing.
+    AccentColors::color1 = QColor(0x20, 0xc0, 0x60);
+    const QImage accent = render();
+    EXPECT_EQ(cache.drawCount(), drawn + 2);
+    EXPECT_NE(accent, before);
+
+    drawn = cache.drawCount();
+    appSwitches().useOldColorPalette = true;
+    MainColors::applyPalette(true);
+    EXPECT_NE(render(), accent);
+    EXPECT_GT(cache.drawCount(), drawn);
 }
 
 TEST_F(SectorButtonsTest, Gallery)

@@ -18,7 +18,7 @@
 #include "common/repositories/alias/alias_repository.h"
 #include "common/repositories/locsit_music/locsit_music_repository.h"
 #include "common/repositories/universe/universe_repository.h"
-#include "common/services/alias/i_alias_service.h"
+#include "common/services/srmap/sr_map_update_service.h"
 #include "common/services/asset_integrity/sri_asset_integrity_service.h"
 #include "common/services/download/automated_music_download_service.h"
 #include "common/services/download/deleted_assets_cache.h"
@@ -33,6 +33,7 @@
 #include "features/soundboard/view/quit_demo_dialog.h"
 #include "features/soundboard/view/quit_demo_mode_button.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
+#include "support/alias_service_parts.h"
 #include "support/offscreen_render.h"
 #include "support/reported_errors.h"
 #include "support/scripted_install_queue.h"
@@ -110,13 +111,12 @@ public:
             [](const QString&) { return std::optional<double>(1e6); });
         downloadBloc = std::make_unique<DownloadBloc>(std::make_shared<DownloadManager>(downloadService));
         updates = std::make_unique<UpdateOrchestrationBloc>(suspend, *downloadBloc, installs, downloadService,
-            std::make_shared<RecordingAliasService>(aliases),
+            aliasParts.service,
             std::make_shared<UniverseService>(std::make_shared<DbPresetDataDataprovider>(), universeProvider,
                 std::make_shared<UniverseRepository>(universeProvider)),
             std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps),
-            std::make_shared<TestSRMapUpdateService>(downloadService));
-        userBloc
-            = std::make_unique<UserBloc>(api, factory, users, std::make_shared<RecordingAliasService>(aliases));
+            std::make_shared<SRMapUpdateService>(downloadService));
+        userBloc = std::make_unique<UserBloc>(api, factory, users, aliasParts.service);
         demoMode = std::make_unique<DemoModeBloc>(downloadService,
             std::make_shared<DbPresetDataDataprovider>(), storage, std::make_shared<NoChoices>());
 
@@ -240,6 +240,7 @@ public:
     QTemporaryDir downloads;
     std::shared_ptr<AliasRepository> aliases
         = std::make_shared<AliasRepository>(DbAliasDataProvider::instance());
+    AliasServiceParts aliasParts { aliases };
     std::shared_ptr<DownloadService> downloadService;
     std::unique_ptr<DownloadBloc> downloadBloc;
     ScriptedInstallQueue installs;

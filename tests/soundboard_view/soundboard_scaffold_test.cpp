@@ -167,8 +167,24 @@ TEST_F(SoundboardScaffoldTest, ToolbarAndSideSizes)
     for (const Case& c : { Case { { 768, 1024 }, 72, 132 }, Case { { 1280, 800 }, 54, 56 } }) {
         SoundboardScaffold& scaffold = show(c.window);
         EXPECT_EQ(scaffold.toolbarHeight(), c.toolbar);
-        EXPECT_EQ(scaffold.menuButtonMock()->width(), c.side);
         EXPECT_EQ(scaffold.menuButton()->objectName(), QStringLiteral("hamburger_menu_button_key"));
+        // The half pills' visible shapes keep the side's width and touch the window's edges; the
+        // logo stays inside its pill, which shows around it.
+        const auto shown = [&](QWidget* part, const QRectF& rect) {
+            return rect.translated(part->mapTo(m_window.get(), QPoint(0, 0)));
+        };
+        RoundPressedButton* menu = scaffold.menuButton()->body();
+        RoundPressedButton* logo = scaffold.logoButton()->body();
+        const QRectF menuPill = shown(menu, menu->bodyRect());
+        const QRectF logoPill = shown(logo, logo->bodyRect());
+        EXPECT_DOUBLE_EQ(menuPill.width(), c.side) << c.window.width();
+        EXPECT_DOUBLE_EQ(menuPill.left(), 0);
+        EXPECT_DOUBLE_EQ(logoPill.width(), c.side);
+        EXPECT_DOUBLE_EQ(logoPill.right(), c.window.width());
+        EXPECT_DOUBLE_EQ(logoPill.height(), menu->bodyHeight());
+        const QRectF picture = shown(logo->content(), logo->content()->rect());
+        EXPECT_TRUE(logoPill.contains(picture)) << c.window.width();
+        EXPECT_LT(picture.height(), logoPill.height());
     }
 }
 

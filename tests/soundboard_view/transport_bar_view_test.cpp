@@ -63,6 +63,13 @@ protected:
         return *view;
     }
 
+    // The half pill as the window shows it.
+    QRectF pillIn(RoundRaisedButton* button) const
+    {
+        RoundPressedButton* body = button->body();
+        return body->bodyRect().translated(body->mapTo(m_window.get(), QPoint(0, 0)));
+    }
+
     static void press(RoundRaisedButton* button)
     {
         RoundPressedButton* body = button->body();
@@ -97,8 +104,13 @@ TEST_F(TransportBarViewTest, SizesPerWindow)
              Case { { 360, 640 }, 56, (360 - 112 - 32 - 20) / 2, 60, 32 },
          }) {
         const PlaybackControlsView& view = make(c.window, c.play == 60 ? 76 : 104);
-        EXPECT_EQ(view.favoriteButton()->width(), c.side) << c.window.width();
-        EXPECT_EQ(view.repeatButton()->geometry().right(), c.window.width() - 1);
+        // The half pills' visible shapes keep their width and touch the window's edges.
+        const QRectF like = pillIn(view.favoriteButton());
+        const QRectF repeat = pillIn(view.repeatButton());
+        EXPECT_DOUBLE_EQ(like.width(), c.side) << c.window.width();
+        EXPECT_DOUBLE_EQ(like.left(), 0);
+        EXPECT_DOUBLE_EQ(repeat.width(), c.side);
+        EXPECT_DOUBLE_EQ(repeat.right(), c.window.width());
         EXPECT_EQ(view.previousButton()->width(), c.transportWidth) << c.window.width();
         EXPECT_EQ(view.nextButton()->width(), c.transportWidth);
         EXPECT_EQ(view.playButton()->width(), c.play);

@@ -2,18 +2,12 @@
 
 #include "common/blocs/download/download_bloc.h"
 #include "common/blocs/install/install_queue.h"
-#include "common/services/download/download_service.h"
-#include "common/services/download/sri_content_update_info.h"
-#include "common/services/srmap/i_sr_map_update_service.h"
 #include "utils/bloc/next_turn.h"
-#include "utils/logger/logger.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QSet>
 #include <QStringList>
 
 #include <functional>
-#include <memory>
 
 namespace sonorell::tests {
 
@@ -131,38 +125,6 @@ private:
         }
         emit(state().copyWith(std::move(tasks)));
     }
-};
-
-// The map step as the application's map update service runs it: progress lines around the
-// download service's map download.
-class TestSRMapUpdateService final : public ISRMapUpdateService {
-public:
-    explicit TestSRMapUpdateService(std::shared_ptr<DownloadService> downloads)
-        : m_downloads(std::move(downloads))
-    {
-    }
-
-    QCoro::Task<std::shared_ptr<AssetSyncPlan>> process(
-        DownloadBloc& downloads, InstallQueue& installs, std::shared_ptr<AssetSyncPlan> plan) override
-    {
-        ++calls;
-        Logger().info(
-            LogModule::updateOrchestrator, QStringLiteral("SRMapUpdateService: execute SRMap download"));
-        const std::shared_ptr<SRIContentUpdateInfo> info
-            = ServiceLocator::instance().get<SRIContentUpdateInfo>();
-        info->updateSync(QStringLiteral("Download and install SRMaps ..."));
-        const qsizetype before = plan->downloadCandidates.size();
-        std::shared_ptr<AssetSyncPlan> rest
-            = co_await m_downloads->executeSRMapDownload(downloads, installs, plan);
-        info->updateSync(
-            QStringLiteral("   - Installed  : ") + QString::number(before - rest->downloadCandidates.size()));
-        co_return rest;
-    }
-
-    int calls = 0;
-
-private:
-    std::shared_ptr<DownloadService> m_downloads;
 };
 
 } // namespace sonorell::tests

@@ -48,10 +48,12 @@ inline const QString kPresetId = QStringLiteral("00000000-0000-4000-8000-0000000
 inline const QString kUniverseId = QStringLiteral("u-sea");
 
 // The board's preset: the forest on buttons 0 and 2 (two entries of one alias), the battle on
-// 1 with a label of its own, the sword and the rain as sounds, both globals of the universe.
+// 1 with a label of its own, the sword and the rain as sounds, both globals of the universe; its
+// sounds page is named as a stored preset names it.
 inline Preset preset()
 {
     return Preset(PresetData({ .id = UuidValue(kPresetId),
+        .soundPanelName = QStringLiteral("Sounds"),
         .defaultDisplayName = QStringLiteral("Board"),
         .locals = { LocalConfig(QStringLiteral("LOC-FOREST"), 0, QStringLiteral("Forest")),
             LocalConfig(QStringLiteral("LOC-BATTLE"), 1, QStringLiteral("Battle")),

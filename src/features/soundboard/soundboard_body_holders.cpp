@@ -130,6 +130,7 @@ SoundboardBodyHolders::SoundboardBodyHolders(const SelectionManagerSelectedState
     listenToSituationChanges();
     listenToMusicSettings();
     listenToMusicSelection();
+    listenToSceneMixes();
 }
 
 SoundboardBodyHolders::~SoundboardBodyHolders()
@@ -342,6 +343,22 @@ void SoundboardBodyHolders::listenToSituationChanges()
     }));
 }
 
+void SoundboardBodyHolders::listenToSceneMixes()
+{
+    // The mixer's view records the user's drags; a scene moves the mix without the view, and a
+    // restart must find the scene's mix.
+    m_subscriptions.push_back(m_app.sceneBloc.listen([this](const SceneStates& state) {
+        const std::optional<std::vector<double>> position
+            = VolumeControlsBloc::appliedTrianglePosition(state);
+        if (!position || position->size() < 3) {
+            return;
+        }
+        record(QStringLiteral("musicVolume"), (*position)[0]);
+        record(QStringLiteral("localVolume"), (*position)[1]);
+        record(QStringLiteral("globalVolume"), (*position)[2]);
+    }));
+}
+
 void SoundboardBodyHolders::listenToMusicSelection()
 {
     m_subscriptions.push_back(
@@ -406,14 +423,9 @@ void SoundboardBodyHolders::onMusicSelection(const MusicSelection& selection)
     m_favorite->setFavorite(false);
 }
 
-void SoundboardBodyHolders::record(const QString& key, const QString& value)
+void SoundboardBodyHolders::record(const QString& key, RecoverSnapshot::Value value)
 {
-    startDetached(m_app.recoverService.recordSlider(key, value));
-}
-
-void SoundboardBodyHolders::record(const QString& key, int value)
-{
-    startDetached(m_app.recoverService.recordSlider(key, value));
+    startDetached(m_app.recoverService.recordSlider(key, std::move(value)));
 }
 
 } // namespace sonorell

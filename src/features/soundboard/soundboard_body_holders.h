@@ -3,6 +3,7 @@
 #include "common/blocs/preset/preset_state.h"
 #include "common/blocs/scene/scene_state.h"
 #include "common/blocs/selection_manager/selection_manager_state.h"
+#include "common/services/recover/recover_snapshot.h"
 #include "features/soundboard/blocs/edit_mode/edit_mode_state.h"
 #include "common/models/app_playback_config/app_playback_config.h"
 #include "common/models/target_curves/target_curves.h"
@@ -138,14 +139,14 @@ private:
     void listenToSituationChanges();
     void listenToMusicSelection();
     void listenToMusicSettings();
+    void listenToSceneMixes();
     // Reports the location (by button index) and situation in force and updates the media item;
     // only while a preset is selected.
     void onSelectedPreset(std::optional<int> buttonIndex, const Situation& situation);
     void updateMvpInfo(const std::optional<QString>& name, const std::optional<QString>& code,
         const QString& situationText, const QString& situationId);
     void onMusicSelection(const MusicSelection& selection);
-    void record(const QString& key, const QString& value);
-    void record(const QString& key, int value);
+    void record(const QString& key, RecoverSnapshot::Value value);
 
     std::shared_ptr<KesaEngine> m_engine;
     SoundboardAppInputs m_app;

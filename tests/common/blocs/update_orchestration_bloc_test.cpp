@@ -32,12 +32,16 @@ TEST_F(UpdateOrchestrationBlocTest, NothingToDoCompletesOrWaitsInTheSummary)
         EXPECT_EQ(suspend.calls, QStringList { "resume" });
         // The database is counted as the run starts and as it completes.
         EXPECT_EQ(log.messagesContaining(QStringLiteral("Database stats")).size(), 2);
-        EXPECT_EQ(log.messagesContaining(QStringLiteral("UpdateOrchestrationState. Phase: UpdateOrchestrationPhase.")).size(),
+        EXPECT_EQ(log.messagesContaining(
+                         QStringLiteral("UpdateOrchestrationState. Phase: UpdateOrchestrationPhase."))
+                      .size(),
             expected.size());
         EXPECT_EQ(log.messagesContaining(QStringLiteral("Nothing to do.")).size(), 1);
         // The change detection ran; neither holder was touched.
         EXPECT_TRUE(info->text().contains(QStringLiteral("Nothing to download or install.")));
-        EXPECT_EQ(mapUpdate->calls, showSummary ? 2 : 1);
+        EXPECT_EQ(
+            log.messagesContaining(QStringLiteral("SRMapUpdateService: execute SRMap download")).size(), 1);
+        EXPECT_TRUE(info->text().contains(QStringLiteral("   - Installed  : 0")));
         EXPECT_TRUE(installs.added.isEmpty());
         EXPECT_EQ(downloadBloc->state().phase(), DownloadPhase::idle);
     }
@@ -221,8 +225,11 @@ TEST_F(UpdateOrchestrationBlocTest, APrecomputedPlanStillRunsHealthMapsDeletions
     EXPECT_EQ(downloadBloc->state().phase(), DownloadPhase::confirmation);
     EXPECT_EQ(plan.at(1)->reason(), DownloadReason::repair);
     EXPECT_EQ(plan.at(0)->reason(), DownloadReason::install);
-    // Deletions: suspended, deleted, recorded, universes rebuilt from what remains.
-    EXPECT_EQ(aliasService->deleted, QList<QStringList> { QStringList { "GONE" } });
+    // Deletions: suspended, deleted with the variant's record and folder, recorded, universes
+    // rebuilt from what remains.
+    EXPECT_FALSE(waitForTask(aliases->getAlias(QStringLiteral("GONE"))).has_value());
+    EXPECT_FALSE(aliasParts.db->find<LocalAssetSchema>(gone.assetVariant()->id()->uuid()).has_value());
+    EXPECT_FALSE(aliasParts.exists(folderOf(gone)));
     ASSERT_EQ(deletedCache->aliases.size(), 1);
     EXPECT_EQ(deletedCache->aliases.at(0).aliasModel().aliasProductionCode(), QStringLiteral("GONE"));
     EXPECT_EQ(universeService->calls, QList<QStringList> { QStringList {} });
@@ -232,24 +239,41 @@ TEST_F(UpdateOrchestrationBlocTest, APrecomputedPlanStillRunsHealthMapsDeletions
     // A run that deletes nothing leaves the list of the last deleting run.
     downloadBloc->add(CancelDownloadsEvent());
     ASSERT_TRUE(reach(Phase::completed));
+    const Alias kept = installedLocation(QStringLiteral("KEPT"));
     bloc->add(StartUpdateOrchestrationEvent(planOf({})));
     ASSERT_TRUE(runUntil([this] { return phases.size() == 7 && bloc->phase() == Phase::completed; }));
     ASSERT_EQ(deletedCache->aliases.size(), 1);
-    EXPECT_EQ(aliasService->deleted.size(), 1);
+    EXPECT_TRUE(isInstalled(kept));
 }
 
-TEST_F(UpdateOrchestrationBlocTest, APlanWithoutMapsPassesTheMapStepUntouched)
+TEST_F(UpdateOrchestrationBlocTest, TheMapStepInstallsTheMapsAndCountsThem)
 {
     int downloadStates = 0;
     int installStates = 0;
     const auto d = downloadBloc->listen([&downloadStates](const DownloadState&) { ++downloadStates; });
     const auto i = installs.listen([&installStates](const InstallState&) { ++installStates; });
+    LogCapture log;
+    log.init();
+
+    // Without maps neither holder is touched and the plan comes back as it was.
     const auto plan = std::const_pointer_cast<AssetSyncPlan>(
         planOf(candidates({ { 91, QStringLiteral("LOC_91") } }))->plan);
-    EXPECT_EQ(waitForTask(downloadService->executeSRMapDownload(*downloadBloc, installs, plan)), plan);
+    EXPECT_EQ(waitForTask(mapUpdate->process(*downloadBloc, installs, plan)), plan);
     settle();
     EXPECT_EQ(downloadStates, 0);
     EXPECT_EQ(installStates, 0);
+    EXPECT_TRUE(info->text().contains(QStringLiteral("Download and install SRMaps ...")));
+    EXPECT_TRUE(info->text().contains(QStringLiteral("   - Installed  : 0")));
+
+    const auto withMaps = std::const_pointer_cast<AssetSyncPlan>(
+        planOf(candidates({ map(92), { 93, QStringLiteral("LOC_93") }, map(94) }))->plan);
+    const std::shared_ptr<AssetSyncPlan> rest
+        = waitForTask(mapUpdate->process(*downloadBloc, installs, withMaps));
+    EXPECT_EQ(codesOf(installs.added.value(0)), (QStringList { "MAP_92", "MAP_94" }));
+    ASSERT_EQ(rest->downloadCandidates.size(), 1);
+    EXPECT_EQ(rest->downloadCandidates.at(0)->alias().aliasProductionCode(), "LOC_93");
+    EXPECT_TRUE(info->text().contains(QStringLiteral("   - Installed  : 2")));
+    EXPECT_EQ(log.messagesContaining(QStringLiteral("SRMapUpdateService: execute SRMap download")).size(), 2);
 }
 
 TEST_F(UpdateOrchestrationBlocTest, MapsThatFailToDownloadOrInstallAreReportedAndLeftOut)

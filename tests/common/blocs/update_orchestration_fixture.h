@@ -10,17 +10,20 @@
 #include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
 #include "common/data_providers/universe/db_universe_data_provider.h"
 #include "common/models/local_asset/local_asset.h"
+#include "common/models/local_asset/local_asset_schema.h"
 #include "common/repositories/alias/alias_repository.h"
 #include "common/repositories/locsit_music/locsit_music_repository.h"
 #include "common/repositories/universe/universe_repository.h"
-#include "common/services/alias/i_alias_service.h"
 #include "common/services/asset_integrity/sri_asset_integrity_service.h"
 #include "common/services/download/automated_music_download_service.h"
 #include "common/services/download/deleted_assets_cache.h"
 #include "common/services/download/dev_content_update_info.h"
 #include "common/services/download/download_manager.h"
 #include "common/services/download/download_service.h"
+#include "common/services/srmap/sr_map_update_service.h"
 #include "common/services/universe/universe_service.h"
+#include "common/utils/private_assets.h"
+#include "support/alias_service_parts.h"
 #include "support/log_capture.h"
 #include "support/loopback_server.h"
 #include "utils/bloc_observer/sonorell_bloc_observer.h"
@@ -57,31 +60,6 @@ public:
         co_return true;
     }
     QStringList calls;
-};
-
-// The installed aliases of the alias repository; deletions recorded.
-class RecordingAliasService final : public IAliasService {
-public:
-    explicit RecordingAliasService(std::shared_ptr<IAliasRepository> aliases)
-        : m_aliases(std::move(aliases))
-    {
-    }
-    QCoro::Task<QList<Alias>> getAllAliases() override
-    {
-        const std::vector<Alias> all = co_await m_aliases->getAllAliases();
-        co_return QList<Alias>(all.cbegin(), all.cend());
-    }
-    QCoro::Task<void> bulkDeleteAliases(QList<QString> aliasProductionCodes) override
-    {
-        deleted << QStringList(aliasProductionCodes);
-        co_await m_aliases->bulkDelete(aliasProductionCodes);
-    }
-    QCoro::Task<void> deleteAllPrivateAliases() override { co_return; }
-
-    QList<QStringList> deleted;
-
-private:
-    std::shared_ptr<IAliasRepository> m_aliases;
 };
 
 class RecordingUniverseService final : public UniverseService {
@@ -186,11 +164,10 @@ public:
             [](const QString&) { return std::optional<double>(1e6); });
         manager = std::make_shared<DownloadManager>(downloadService);
         downloadBloc = std::make_unique<DownloadBloc>(manager);
-        aliasService = std::make_shared<RecordingAliasService>(aliases);
         universeService = std::make_shared<RecordingUniverseService>(
             std::make_shared<DbPresetDataDataprovider>(), universeProvider, universeRepository);
         music = std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps);
-        mapUpdate = std::make_shared<TestSRMapUpdateService>(downloadService);
+        mapUpdate = std::make_shared<SRMapUpdateService>(downloadService);
         bloc = std::make_unique<UpdateOrchestrationBloc>(suspend, *downloadBloc, installs, downloadService,
             aliasService, universeService, music, mapUpdate);
         subscription
@@ -253,6 +230,7 @@ public:
         result->plan->aliasesToDelete = std::move(toDelete);
         return result;
     }
+    // A private location with its record and a file in its folder.
     Alias installedLocation(const QString& code)
     {
         const Alias alias(AliasModel({ .name = code,
@@ -263,7 +241,18 @@ public:
                     std::nullopt, QStringLiteral("h-") + code, code, code },
                 code, std::nullopt, std::vector<LocalSituation> {}));
         waitForTask(aliases->saveAlias(alias));
+        aliasParts.place(folderOf(alias) + QStringLiteral("/") + code + QStringLiteral(".kesamodel"));
         return alias;
+    }
+    static QString folderOf(const Alias& alias)
+    {
+        return PrivateAssets::assetDirectory(alias.assetVariant()->id()->uuid(), true);
+    }
+    bool isInstalled(const Alias& alias)
+    {
+        const QString id = alias.assetVariant()->id()->uuid();
+        return waitForTask(aliases->getAlias(alias.aliasModel().aliasProductionCode())).has_value()
+            && aliasParts.db->find<LocalAssetSchema>(id).has_value() && aliasParts.exists(folderOf(alias));
     }
 
     bool runUntil(const std::function<bool()>& done)
@@ -324,10 +313,11 @@ public:
     std::unique_ptr<DownloadBloc> downloadBloc;
     ScriptedInstallQueue installs;
     RecordingSuspend suspend;
-    std::shared_ptr<RecordingAliasService> aliasService;
+    AliasServiceParts aliasParts { aliases };
+    std::shared_ptr<AliasService> aliasService = aliasParts.service;
     std::shared_ptr<RecordingUniverseService> universeService;
     std::shared_ptr<AutomatedMusicDownloadService> music;
-    std::shared_ptr<TestSRMapUpdateService> mapUpdate;
+    std::shared_ptr<SRMapUpdateService> mapUpdate;
     std::unique_ptr<UpdateOrchestrationBloc> bloc;
     BlocBase::Subscription subscription;
     QList<Phase> phases;

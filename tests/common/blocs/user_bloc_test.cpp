@@ -1,9 +1,12 @@
 #include "common/blocs/user/user_bloc.h"
 #include "common/exception_handling/exceptions/http_exceptions.h"
 #include "common/exception_handling/exceptions/network_exceptions.h"
-#include "common/services/alias/i_alias_service.h"
+#include "common/models/local_asset/local_asset.h"
+#include "common/services/alias/alias_service.h"
+#include "common/utils/private_assets.h"
 #include "common/services/backend_client/backend_client_fixture.h"
 #include "common/services/usage_tracking/usage_tracker.h"
+#include "support/alias_service_parts.h"
 #include "support/reported_errors.h"
 #include "support/usage_recorder.h"
 
@@ -21,26 +24,22 @@ const QString kCustomerPath = QStringLiteral("/api/v1/customer");
 const QString kAnonymousId = QString::fromLatin1(UserFactory::kAnonymousUserId);
 const QString kTempId = QString::fromLatin1(User::kTempId);
 
-class RecordingAliasService final : public IAliasService {
+// The real service, counting the deletions of private aliases and failing them when told to.
+class RecordingAliasService final : public AliasService {
 public:
-    QCoro::Task<QList<Alias>> getAllAliases() override { co_return QList<Alias> {}; }
-    QCoro::Task<void> bulkDeleteAliases(QList<QString> codes) override
-    {
-        bulkDeletes << codes;
-        co_return;
-    }
+    using AliasService::AliasService;
+
     QCoro::Task<void> deleteAllPrivateAliases() override
     {
         ++privateDeletes;
         if (failPrivateDeletes) {
             throw SRException(QStringLiteral("private alias folder is locked"));
         }
-        co_return;
+        co_await AliasService::deleteAllPrivateAliases();
     }
 
     int privateDeletes = 0;
     bool failPrivateDeletes = false;
-    QList<QList<QString>> bulkDeletes;
 };
 
 // The real repository with two faults to switch on: the record just signed in is gone when read
@@ -179,7 +178,9 @@ public:
     ReportedErrors errors { true };
     std::shared_ptr<sonorell::testing::RecordingApplication> usage
         = std::make_shared<sonorell::testing::RecordingApplication>();
-    std::shared_ptr<RecordingAliasService> aliases = std::make_shared<RecordingAliasService>();
+    AliasServiceParts aliasParts;
+    std::shared_ptr<RecordingAliasService> aliases = std::make_shared<RecordingAliasService>(
+        aliasParts.factory, aliasParts.repository, aliasParts.files);
     std::shared_ptr<InterposedUsers> interposed = std::make_shared<InterposedUsers>(users);
     UserBloc bloc { api, factory, interposed, aliases };
     QStringList seen;
@@ -327,6 +328,30 @@ TEST_F(UserLoginTest, LoginLeavesExactlyTheNewUserWithTheLoginsTokens)
     for (const QString& line : errors.capture.messages()) {
         EXPECT_FALSE(line.contains(QStringLiteral("a+b c"))) << line.toStdString();
     }
+}
+
+TEST_F(UserLoginTest, ALoginRemovesThePrivateContentOfTheFormerAccount)
+{
+    const auto location = [this](const QString& code, const QString& id, bool isPrivate) {
+        const AliasModel model({ .aliasIsPrivate = isPrivate,
+            .name = code,
+            .tags = { QStringLiteral("aliasProductionCode=") + code } });
+        waitForTask(aliasParts.aliasData->create(Alias(model,
+            std::make_shared<const LocalAsset>(
+                AssetVariantFields { UuidValue(id), isPrivate ? std::nullopt : std::optional<qint64>(5),
+                    QStringLiteral("hash"), code, code },
+                code, std::nullopt, std::vector<LocalSituation> {}))));
+        aliasParts.place(PrivateAssets::assetDirectory(id, isPrivate) + QStringLiteral("/a.kesamodel"));
+    };
+    location(QStringLiteral("PRIVATE"), QStringLiteral("0a000000-0000-4000-8000-000000000001-p"), true);
+    location(QStringLiteral("PUBLIC"), QStringLiteral("0a000000-0000-4000-8000-000000000002"), false);
+
+    login<UserLoggedInState>(QStringLiteral("gm"), QStringLiteral("a+b c"));
+
+    EXPECT_FALSE(waitForTask(aliasParts.aliasData->read(QStringLiteral("PRIVATE"))).has_value());
+    EXPECT_FALSE(aliasParts.exists(QStringLiteral("private/0a000000-0000-4000-8000-000000000001-p")));
+    EXPECT_TRUE(waitForTask(aliasParts.aliasData->read(QStringLiteral("PUBLIC"))).has_value());
+    EXPECT_TRUE(aliasParts.exists(QStringLiteral("0a000000-0000-4000-8000-000000000002/a.kesamodel")));
 }
 
 TEST_F(UserLoginTest, WrongPasswordKeepsTheFormerUserAndRemovesTheLoggingOne)

@@ -8,6 +8,8 @@
 #include "support/registered_temp_db.h"
 #include "utils/service_locator/service_locator.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -136,6 +138,70 @@ TEST_F(AliasDataProviderTest, ListAllStillLogsTheUnlinkedAliasesFoundBeforeAFail
     EXPECT_EQ(log.messagesContaining(QStringLiteral("Asset variant")),
         QStringList {
             QStringLiteral("[AliasService] Asset variant(s) is/are null: \n   Alias: u1, Name u1") });
+}
+
+TEST_F(AliasDataProviderTest, KindListingsSkipAnUnreadableRecordNameItOnceAndLeaveItStored)
+{
+    // A layer without formula cannot be mapped, nor can a sound density that names none.
+    const std::vector<LayerSchema> noFormula { LayerSchema(0.5, 0) };
+    const std::vector<std::pair<AssetVariantType, std::function<void(AliasSchema&)>>> broken {
+        { AssetVariantType::sound,
+            [](AliasSchema& record) {
+                record.setSoundAssetVariant(SoundAssetSchema(QStringLiteral("bs"), 1, std::nullopt,
+                    std::nullopt, QStringLiteral("Asset"), QStringLiteral("Rain"), std::nullopt,
+                    { SoundDensityLevelSchema(QStringLiteral("loud"), QStringLiteral("p")) }));
+            } },
+        { AssetVariantType::local,
+            [&](AliasSchema& record) {
+                record.setLocalAssetVariant(LocalAssetSchema(QStringLiteral("bl"), 1, std::nullopt,
+                    std::nullopt, QStringLiteral("Asset"), QStringLiteral("Forest"), std::nullopt,
+                    { LocalSituationSchema(QStringLiteral("relaxed"), QStringLiteral("p"), noFormula) }));
+            } },
+        { AssetVariantType::music,
+            [&](AliasSchema& record) {
+                record.setMusicAssetVariant(MusicAssetSchema(QStringLiteral("bm"), 1, std::nullopt,
+                    std::nullopt, QStringLiteral("p"), QStringLiteral("Asset"), std::nullopt, noFormula));
+            } },
+        { AssetVariantType::global,
+            [&](AliasSchema& record) {
+                record.setGlobalAssetVariant(
+                    GlobalAssetSchema(QStringLiteral("bg"), 1, std::nullopt, std::nullopt,
+                        QStringLiteral("p"), QStringLiteral("Asset"), QStringLiteral("Wind"), noFormula));
+            } },
+    };
+    std::map<AssetVariantType, std::shared_ptr<const AssetVariant>> good;
+    for (const auto& [type, variant] : variantOfEachKind()) {
+        good[type] = variant;
+    }
+    for (const auto& [type, link] : broken) {
+        const QString kind = AssetVariantTypes::displayName(type);
+        create(QStringLiteral("good-") + kind, good.at(type));
+        AliasSchema record({ .aliasProductionCode = QStringLiteral("bad-") + kind,
+            .tags = { QStringLiteral("aliasProductionCode=bad-") + kind } });
+        link(record);
+        db->write([&] { db->addOrReplace(record); });
+    }
+
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& [type, link] : broken) {
+            const QString kind = AssetVariantTypes::displayName(type);
+            EXPECT_EQ(codes(waitForTask(provider->getAllLinkedAliases(type))),
+                QStringList { QStringLiteral("good-") + kind })
+                << kind.toStdString();
+        }
+    }
+    EXPECT_EQ(storedCodes().size(), 4);
+    EXPECT_TRUE(provider->getUnlinkedAliases().empty());
+
+    const QStringList warnings = log.lines().filter(QStringLiteral("unreadable alias record"));
+    ASSERT_EQ(warnings.size(), 4) << warnings.join(QLatin1Char('\n')).toStdString();
+    for (const auto& [type, link] : broken) {
+        const QString code = QStringLiteral("bad-") + AssetVariantTypes::displayName(type);
+        EXPECT_EQ(warnings.filter(QStringLiteral("record ") + code + QLatin1Char(':')).size(), 1)
+            << code.toStdString();
+        EXPECT_TRUE(db->findDoc(QStringLiteral("AliasSchema"), DbValue(code))) << code.toStdString();
+    }
+    EXPECT_EQ(warnings.front().left(5), QStringLiteral("A W: "));
 }
 
 TEST_F(AliasDataProviderTest, LinkedAliasesOfAKindAreThoseWithItsVariantAndEveryAliasForTheOtherValues)

@@ -1,5 +1,6 @@
 // The soundboard body's holders and their wiring on installed content and the engine stand-in.
 #include "support/added_events.h"
+#include "features/soundboard/blocs/scene_state_source.h"
 #include "support/soundboard_fixture.h"
 #include "support/qt_printers.h"
 #include "support/usage_recorder.h"
@@ -228,6 +229,31 @@ TEST_F(SoundboardBodyHoldersTest, GlobalsTellTheVolumeControlsWhetherTheyPlay)
     tests::drainEvents();
     EXPECT_EQ(sentTo({ QStringLiteral("VolumeControlsBloc") }),
         QStringList { "VolumeControlsBloc:VolumeControlsGlobalsPlayingChanged" });
+}
+
+TEST_F(SoundboardBodyHoldersTest, AScenesMixerVolumesReachTheSnapshot)
+{
+    SoundboardBodyHolders& body = mountBody();
+    reset();
+    const auto scene = [](std::vector<double> position) {
+        return Parameters({ .situation = QStringLiteral("relaxed"),
+            .mood = QStringLiteral("Neutral"),
+            .trianglePosition = std::move(position) });
+    };
+
+    m_scenes.emitState(selectedSceneState(scene({ 0.2, 0.5, 0.3 })));
+    advance(200ms);
+    EXPECT_DOUBLE_EQ(body.volumeControls().state().musicVolume, 0.2);
+    const RecoverSnapshot stored = storedSnapshot();
+    EXPECT_DOUBLE_EQ(stored.musicVolume, 0.2);
+    EXPECT_DOUBLE_EQ(stored.localVolume, 0.5);
+    EXPECT_DOUBLE_EQ(stored.globalVolume, 0.3);
+
+    // A scene that is edited, not applied, moves neither the mixer nor the snapshot.
+    m_scenes.emitState(selectedSceneState(scene({ 0.9, 0.05, 0.05 }), false));
+    advance(200ms);
+    EXPECT_DOUBLE_EQ(body.volumeControls().state().musicVolume, 0.2);
+    EXPECT_DOUBLE_EQ(storedSnapshot().musicVolume, 0.2);
 }
 
 TEST_F(SoundboardBodyHoldersTest, ShowsEachNewLocationPlaybackErrorOnce)

@@ -256,10 +256,10 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
     EXPECT_EQ(std::get<LocalSelectionDecisiveState>(restored).local, local(1));
     EXPECT_DOUBLE_EQ(localSelectionBase(restored).intensity, 0.6);
     EXPECT_EQ(localSelectionBase(restored).mood, 2);
-    // The triangle stores the mixer only at the end of a drag: the next start takes the last one.
-    EXPECT_DOUBLE_EQ(body->volumeControls().state().musicVolume, 0.1);
-    EXPECT_DOUBLE_EQ(body->volumeControls().state().localVolume, 0.8);
-    EXPECT_DOUBLE_EQ(body->volumeControls().state().globalVolume, 0.1);
+    // The scene's mix came after the drag's: the next start takes the scene's.
+    EXPECT_DOUBLE_EQ(body->volumeControls().state().musicVolume, 0.5);
+    EXPECT_DOUBLE_EQ(body->volumeControls().state().localVolume, 0.3);
+    EXPECT_DOUBLE_EQ(body->volumeControls().state().globalVolume, 0.2);
     ASSERT_EQ(body->globalSelection().state().selectedGlobals().size(), 1);
     EXPECT_EQ(
         body->globalSelection().state().selectedGlobals().front()->alias().aliasModel().aliasProductionCode(),

@@ -220,28 +220,41 @@ TEST(SlideVisibilityTransistor, SlidesInFromThreeWidthsAndEndsAsAnEmptyBox)
     EXPECT_FALSE(child->isVisible());
 }
 
-TEST(StatefulSRLogo, GlowStopsAtOnceWhenAnimateGoesOff)
+TEST(StatefulSRLogo, IconFillsItsBoxWhileTheGlowLiesAroundItAndStopsAtOnce)
 {
     tests::VirtualAnimationClock frames;
     loadLauncherIcon();
-    StatefulSRLogo logo(GlowState::none, true);
-    logo.resize(logo.sizeHint());
+    QWidget window;
+    window.resize(300, 300);
+    auto* logo = new StatefulSRLogo(GlowState::none, true, &window);
+    constexpr int kBox = 140;
+    logo->setGeometry(80, 80, kBox, kBox);
+    window.show();
+    drainEvents();
     frames.advance(750ms);
-    EXPECT_TRUE(logo.isGlowRunning());
-    EXPECT_NEAR(logo.glowValue(), 0.5, 0.02);
-    const QPoint outside(logo.width() / 2, 30);
-    const QImage glowing = tests::renderWidget(logo, logo.size());
+    EXPECT_TRUE(logo->isGlowRunning());
+    EXPECT_NEAR(logo->glowValue(), 0.5, 0.02);
+
+    // The icon takes the whole box less its padding: opaque just inside the padding, on each side.
+    const QImage glowing = tests::renderWidget(window, window.size());
+    const int inset = static_cast<int>(StatefulSRLogo::kPadding) + 8;
+    for (const QPoint at : { QPoint(80 + inset, 150), QPoint(80 + kBox - inset, 150), QPoint(150, 80 + inset),
+             QPoint(150, 80 + kBox - inset) }) {
+        EXPECT_EQ(glowing.pixelColor(at).alpha(), 255) << at.x() << "," << at.y();
+    }
+    // The glow lies beyond the box, where the logo itself cannot paint.
+    const QPoint outside(150, 80 - 10);
     EXPECT_GT(glowing.pixelColor(outside).alpha(), 0) << "no glow around the icon";
 
-    logo.setAnimate(false);
-    EXPECT_FALSE(logo.isGlowRunning());
-    EXPECT_DOUBLE_EQ(logo.glowValue(), 0);
-    const QImage plain = tests::renderWidget(logo, logo.size());
+    logo->setAnimate(false);
+    EXPECT_FALSE(logo->isGlowRunning());
+    EXPECT_DOUBLE_EQ(logo->glowValue(), 0);
+    const QImage plain = tests::renderWidget(window, window.size());
     EXPECT_EQ(plain.pixelColor(outside).alpha(), 0);
-    EXPECT_GT(plain.pixelColor(logo.width() / 2, logo.height() / 2).alpha(), 0) << "the icon is missing";
+    EXPECT_GT(plain.pixelColor(150, 150).alpha(), 0) << "the icon is missing";
 
-    logo.setAnimate(true);
-    EXPECT_TRUE(logo.isGlowRunning());
+    logo->setAnimate(true);
+    EXPECT_TRUE(logo->isGlowRunning());
 }
 
 TEST(CustomBottomSheet, ATapOnTheBarOpensTheSheetWithAllChildren)

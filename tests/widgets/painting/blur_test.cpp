@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace sonorell;
 using sonorell::tests::pixelAt;
@@ -71,4 +73,60 @@ TEST(Blur, FillPathBlurredScalesTheSigmaWithThePixelRatioAndKeepsToTheClip)
         EXPECT_EQ(pixelAt(image, QPointF(69.5, 20)).alpha(), 255) << ratio;
         EXPECT_EQ(pixelAt(image, QPointF(70.5, 20)).alpha(), 0) << ratio;
     }
+}
+
+TEST(Blur, ThinShapesFarApartBlurAsTheFullGaussian)
+{
+    // Two short strokes and a dot with wide transparent gaps on their rows and columns, against a
+    // plain two-dimensional convolution with the same kernel.
+    QImage image(90, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (int x = 5; x < 12; ++x) {
+        image.setPixel(x, 10, qRgba(0, 0, 200, 200));
+    }
+    for (int y = 20; y < 50; ++y) {
+        image.setPixel(70, y, qRgba(90, 0, 0, 255));
+    }
+    image.setPixel(40, 40, qRgba(10, 100, 30, 120));
+    const double sigma = 2.3;
+    const int reach = static_cast<int>(std::ceil(3 * sigma));
+    std::vector<double> kernel;
+    double sum = 0;
+    for (int i = -reach; i <= reach; ++i) {
+        kernel.push_back(std::exp(-(i * i) / (2 * sigma * sigma)));
+        sum += kernel.back();
+    }
+    for (double& weight : kernel) {
+        weight /= sum;
+    }
+    QImage blurred = image;
+    blurImage(blurred, sigma);
+    int largest = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            double expected[4] = { 0, 0, 0, 0 };
+            for (int dy = -reach; dy <= reach; ++dy) {
+                for (int dx = -reach; dx <= reach; ++dx) {
+                    if (!image.rect().contains(x + dx, y + dy)) {
+                        continue;
+                    }
+                    const QRgb p = image.pixel(x + dx, y + dy);
+                    const double w = kernel[dx + reach] * kernel[dy + reach];
+                    expected[0] += w * qAlpha(p);
+                    expected[1] += w * qRed(p);
+                    expected[2] += w * qGreen(p);
+                    expected[3] += w * qBlue(p);
+                }
+            }
+            const QRgb got = blurred.pixel(x, y);
+            const int channels[4] = { qAlpha(got), qRed(got), qGreen(got), qBlue(got) };
+            for (int i = 0; i < 4; ++i) {
+                largest
+                    = std::max(largest, static_cast<int>(std::abs(channels[i] - std::lround(expected[i]))));
+            }
+        }
+    }
+    EXPECT_LE(largest, 1);
+    EXPECT_GT(qAlpha(blurred.pixel(70, 20 - 4)), 0);
+    EXPECT_EQ(qAlpha(blurred.pixel(70, 20 - reach - 1)), 0);
 }

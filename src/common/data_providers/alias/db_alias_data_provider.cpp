@@ -1,6 +1,7 @@
 #include "common/data_providers/alias/db_alias_data_provider.h"
 
 #include "common/data_providers/asset_variant/process_wide_provider.h"
+#include "common/exception_handling/base_exception.h"
 #include "common/models/alias/music_alias.h"
 #include "common/persistence/db.h"
 #include "utils/logger/logger.h"
@@ -151,35 +152,52 @@ std::vector<Alias> DbAliasDataProvider::linkedAliases(AssetVariantType type)
 {
     if (type == AssetVariantType::srmap) {
         // The map variant is embedded in the alias record, so it has no column to test.
-        std::vector<AliasSchema> withMap;
-        for (AliasSchema& record : m_db->all<AliasSchema>()) {
-            if (record.locSitMusicAssetVariant()) {
-                withMap.push_back(std::move(record));
-            }
-        }
-        return mapped(withMap);
+        return readable(DbQuery::all(),
+            [](const AliasSchema& record) { return record.locSitMusicAssetVariant().has_value(); });
     }
     const auto link = linkProperties().find(type);
     if (link == linkProperties().end()) {
-        return mapped(m_db->all<AliasSchema>());
+        return readable(DbQuery::all());
     }
-    return mapped(m_db->query<AliasSchema>(DbQuery::isNotNull(link->second)));
+    return readable(DbQuery::isNotNull(link->second));
 }
 
-std::vector<Alias> DbAliasDataProvider::mapped(const std::vector<AliasSchema>& records) const
+std::vector<Alias> DbAliasDataProvider::readable(
+    const DbQuery& query, const std::function<bool(const AliasSchema&)>& accept)
 {
     std::vector<Alias> aliases;
-    aliases.reserve(records.size());
-    for (const AliasSchema& record : records) {
-        aliases.push_back(m_mapper.mapToA(record));
+    for (const nlohmann::ordered_json& doc : m_db->queryDocs(AliasSchema::schema()->name(), query)) {
+        try {
+            const AliasSchema record = AliasSchema::fromDoc(doc);
+            if (!accept || accept(record)) {
+                aliases.push_back(m_mapper.mapToA(record));
+            }
+        } catch (...) {
+            // One bad record must not hide the others; the health checks repair it later.
+            reportUnreadable(doc, std::current_exception());
+        }
     }
     return aliases;
+}
+
+void DbAliasDataProvider::reportUnreadable(const nlohmann::ordered_json& doc, const std::exception_ptr& error)
+{
+    const auto code = doc.find("aliasProductionCode");
+    const QString id = code != doc.end() && code->is_string()
+        ? QString::fromStdString(code->get<std::string>())
+        : QStringLiteral("(no aliasProductionCode)");
+    // Listings run on every search and screen; the record is named once per run.
+    if (!m_reportedUnreadable.insert(id).second) {
+        return;
+    }
+    Logger().warning(LogModule::aliasService,
+        QStringLiteral("Skipping unreadable alias record ") + id + QStringLiteral(": ") + errorText(error));
 }
 
 std::vector<Alias> DbAliasDataProvider::getUnlinkedAliases()
 {
     std::vector<Alias> unlinked;
-    for (Alias& alias : mapped(m_db->all<AliasSchema>())) {
+    for (Alias& alias : readable(DbQuery::all())) {
         if (!alias.assetVariant()) {
             unlinked.push_back(std::move(alias));
         }

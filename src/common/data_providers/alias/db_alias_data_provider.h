@@ -3,14 +3,21 @@
 #include "common/data_providers/alias/i_alias_data_provider.h"
 #include "common/models/alias/alias_mapper.h"
 
+#include <exception>
+#include <functional>
 #include <memory>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 namespace sonorell {
 
 class Db;
+class DbQuery;
 
 // The installed aliases in the embedded database. Keeps no cache: every operation reads or
-// writes the database at once.
+// writes the database at once. The kind listings and the unlinked list skip a record that cannot
+// be read and name it once in a warning; the record stays as it is.
 class DbAliasDataProvider : public IAliasDataProvider {
 public:
     static constexpr const char* kTypeName = "DbAliasDataProvider";
@@ -38,10 +45,14 @@ private:
     void store(const Alias& alias);
     std::optional<Alias> readNow(const QString& aliasProductionCode);
     std::vector<Alias> linkedAliases(AssetVariantType type);
-    std::vector<Alias> mapped(const std::vector<AliasSchema>& records) const;
+    // The records of the query that read and map, and that `accept` (when given) takes.
+    std::vector<Alias> readable(
+        const DbQuery& query, const std::function<bool(const AliasSchema&)>& accept = nullptr);
+    void reportUnreadable(const nlohmann::ordered_json& doc, const std::exception_ptr& error);
 
     std::shared_ptr<Db> m_db;
     AliasMapper m_mapper;
+    std::set<QString> m_reportedUnreadable;
 };
 
 } // namespace sonorell

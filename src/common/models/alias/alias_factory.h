@@ -42,6 +42,9 @@ public:
 
     explicit AliasFactory(Providers providers);
 
+    // The data providers of every kind, for those that work on all kinds' records.
+    const Providers& providers() const { return m_providers; }
+
     // The alias with the variant of the model's back-end variant id and the type text of the kind
     // that holds it; without that id, or without a variant of it, an alias without variant.
     QCoro::Task<Alias> fromOrrinAssetVariantId(AliasModel model);

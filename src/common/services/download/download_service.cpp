@@ -16,6 +16,7 @@
 #include "common/services/download/sri_content_update_info.h"
 #include "common/services/asset_metadata/orrin_alias.h"
 #include "common/services/asset_metadata/orrin_asset_variant.h"
+#include "common/utils/file/disk_space.h"
 #include "common/utils/http/i_http_client.h"
 #include "common/utils/text_forms.h"
 #include "common/utils/util.h"
@@ -29,7 +30,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QStorageInfo>
 
 #include <algorithm>
 #include <cmath>
@@ -288,11 +288,11 @@ QCoro::Task<DiskSpaceCheck> DownloadService::ensureEnoughSpace(qint64 bytes)
 
 std::optional<double> DownloadService::platformFreeSpaceMB(const QString& folder)
 {
-    const QStorageInfo storage(folder);
-    if (!storage.isValid() || !storage.isReady() || storage.bytesAvailable() < 0) {
+    const std::optional<qint64> bytes = availableDiskBytes(folder);
+    if (!bytes) {
         return std::nullopt;
     }
-    return static_cast<double>(storage.bytesAvailable()) / static_cast<double>(kBytesPerMB);
+    return static_cast<double>(*bytes) / static_cast<double>(kBytesPerMB);
 }
 
 QList<AliasModel> DownloadService::prepareOwnedAliases(const QList<AliasModel>& activeOwnedAliases)

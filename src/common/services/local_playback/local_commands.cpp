@@ -34,6 +34,15 @@ void setVolume(const Local& local, const Situation& situation, double volume, in
     }
 }
 
+// The other location of a blend goes; a location blended with itself keeps its one playback.
+void unSelectOther(const std::shared_ptr<Local>& kept, const std::shared_ptr<Local>& other,
+    const Situation& situation, int fadeTime)
+{
+    if (other != kept) {
+        unSelect(*other, situation, fadeTime);
+    }
+}
+
 template <typename Steps> void wrapped(const QString& description, Steps&& steps)
 {
     try {
@@ -98,12 +107,13 @@ QString ChangeLocal::toString() const
 
 LocalChangeSituation::LocalChangeSituation(int fadeTime, MoodGetter mood, IntensityGetter intensity,
     TargetCurves targetCurves, std::shared_ptr<LocalsPlaybackFactory> factory, std::shared_ptr<Local> local,
-    Situation previousSituation, Situation newSituation)
+    Situation previousSituation, Situation newSituation, double volume)
     : LocalSelection(
         fadeTime, std::move(mood), std::move(intensity), std::move(targetCurves), std::move(factory))
     , m_local(std::move(local))
     , m_previousSituation(std::move(previousSituation))
     , m_newSituation(std::move(newSituation))
+    , m_volume(volume)
 {
 }
 
@@ -111,7 +121,7 @@ QCoro::Task<void> LocalChangeSituation::execute()
 {
     wrapped(toString(), [&] {
         unSelect(*m_local, m_previousSituation, fadeTime());
-        selectLocal(m_local, m_newSituation);
+        selectLocal(m_local, m_newSituation, m_volume);
     });
     co_return;
 }
@@ -137,8 +147,7 @@ QCoro::Task<void> IndecisivelySelectLocal::execute()
 {
     wrapped(toString(), [&] {
         setVolume(*m_currentLocal, m_situation, 0.5, fadeTime());
-        selectLocal(m_newLocal, m_situation);
-        setVolume(*m_newLocal, m_situation, 0.5, 0);
+        selectLocal(m_newLocal, m_situation, 0.5);
     });
     co_return;
 }
@@ -167,7 +176,7 @@ QCoro::Task<void> DecisivelySelectAnotherLocal::execute()
 {
     wrapped(toString(), [&] {
         setVolume(*m_currentLocal, m_situation, 1.0, fadeTime());
-        unSelect(*m_nextLocal, m_situation, fadeTime());
+        unSelectOther(m_currentLocal, m_nextLocal, m_situation, fadeTime());
     });
     co_await m_completion.waitFor(*m_scheduler, std::chrono::milliseconds(std::max(fadeTime(), 0)));
     if (m_completion.isFired()) {
@@ -201,8 +210,7 @@ QString DecisivelySelectAnotherLocal::toString() const
 void IndecisivelySelectAnotherLocal::runPhase2()
 {
     setVolume(*m_currentLocal, m_situation, 0.5, fadeTime());
-    selectLocal(m_anotherLocal, m_situation);
-    setVolume(*m_anotherLocal, m_situation, 0.5, fadeTime());
+    selectLocal(m_anotherLocal, m_situation, 0.5);
 }
 
 QString IndecisivelySelectAnotherLocal::toString() const
@@ -225,9 +233,9 @@ QCoro::Task<void> BlendCommand::execute()
     wrapped(toString(), [&] {
         if (keepsCurrent()) {
             setVolume(*m_currentLocal, m_situation, 1.0, m_fadeTime);
-            unSelect(*m_nextLocal, m_situation, m_fadeTime);
+            unSelectOther(m_currentLocal, m_nextLocal, m_situation, m_fadeTime);
         } else {
-            unSelect(*m_currentLocal, m_situation, m_fadeTime);
+            unSelectOther(m_nextLocal, m_currentLocal, m_situation, m_fadeTime);
             setVolume(*m_nextLocal, m_situation, 1.0, m_fadeTime);
         }
     });

@@ -44,9 +44,11 @@ private:
 
 class LocalChangeSituation : public LocalSelection {
 public:
+    // `volume` is the channel volume of the new situation's playback: half while the location
+    // is one of a blend.
     LocalChangeSituation(int fadeTime, MoodGetter mood, IntensityGetter intensity, TargetCurves targetCurves,
         std::shared_ptr<LocalsPlaybackFactory> factory, std::shared_ptr<Local> local,
-        Situation previousSituation, Situation newSituation);
+        Situation previousSituation, Situation newSituation, double volume = 1.0);
     QCoro::Task<void> execute() override;
     QString toString() const override;
 
@@ -54,6 +56,7 @@ private:
     std::shared_ptr<Local> m_local;
     Situation m_previousSituation;
     Situation m_newSituation;
+    double m_volume;
 };
 
 // Starts a blend: the current location and the new one both at half volume.
@@ -108,7 +111,8 @@ protected:
     void runPhase2() override;
 };
 
-// Ends or keeps a blend of two locations; `className` heads the description.
+// Ends or keeps a blend of two locations; `className` heads the description. A blend of a
+// location with itself has one playback, which stays at full volume.
 class BlendCommand : public ICommand {
 public:
     BlendCommand(std::shared_ptr<Local> currentLocal, std::shared_ptr<Local> nextLocal, Situation situation,

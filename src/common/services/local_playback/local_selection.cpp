@@ -60,7 +60,8 @@ std::uint32_t LocalSelection::fadeMs() const
     return static_cast<std::uint32_t>(std::max(m_fadeTime, 0));
 }
 
-void LocalSelection::selectLocal(const std::shared_ptr<Local>& local, const Situation& situation)
+void LocalSelection::selectLocal(
+    const std::shared_ptr<Local>& local, const Situation& situation, double volume)
 {
     const std::optional<LocalSituation> asset = local->assetForSituation(situation);
     if (!asset) {
@@ -69,7 +70,8 @@ void LocalSelection::selectLocal(const std::shared_ptr<Local>& local, const Situ
     }
 
     const QString id = situation.id();
-    if (!local->playback(id)) {
+    const bool takenUp = local->playback(id) != nullptr;
+    if (!takenUp) {
         std::shared_ptr<KesaPagePlayback> created
             = m_playbackFactory->createPlayback(QUuid(asset->pageUuid().uuid()));
         if (!created) {
@@ -96,6 +98,9 @@ void LocalSelection::selectLocal(const std::shared_ptr<Local>& local, const Situ
     setSoundboardParameterValues(playback, situation.value(), winLoseParameterValue(mood));
     setSoundBoardMoodParameterValue(playback, mood);
     setSoundBoardIntensityParameterValue(playback, intensity);
+    // A playback taken up while it fades out still has the channel volume of its last use (half
+    // after a blend); it glides back with the page, a new one starts at the right level.
+    playback.setVolume(volume, takenUp ? fadeMs() : 0);
     playback.selectInstant(fadeMs(), volumes);
 
     startDetached(destroyWhenStopped(local, situation));

@@ -42,9 +42,9 @@ public:
 
 protected:
     // Plays the location's page of the situation on a playback of the location's own (made on
-    // first use, reused also while it fades out) and arranges its destruction once the engine
-    // reports it stopped. Missing content is logged, not raised.
-    void selectLocal(const std::shared_ptr<Local>& local, const Situation& situation);
+    // first use, reused also while it fades out) at the channel volume given, and arranges its
+    // destruction once the engine reports it stopped. Missing content is logged, not raised.
+    void selectLocal(const std::shared_ptr<Local>& local, const Situation& situation, double volume = 1.0);
 
     std::uint32_t fadeMs() const;
 

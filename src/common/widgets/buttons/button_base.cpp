@@ -64,6 +64,13 @@ QRectF ButtonBase::innerRect() const
     return QRectF(rect()).marginsRemoved(margin() + shadowRoom());
 }
 
+QMargins ButtonBase::shadowOverflow() const
+{
+    const QMarginsF room = shadowRoom();
+    return { static_cast<int>(std::ceil(room.left())), static_cast<int>(std::ceil(room.top())),
+        static_cast<int>(std::ceil(room.right())), static_cast<int>(std::ceil(room.bottom())) };
+}
+
 QRectF ButtonBase::bodyRect() const
 {
     const QRectF inner = innerRect();

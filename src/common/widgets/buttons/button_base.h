@@ -38,6 +38,10 @@ public:
     // The opacity the content is drawn with: 1, or down to 0.8 while hovered.
     double contentOpacity() const { return m_contentOpacity; }
     QWidget* content() const { return m_content; }
+    // The room the outer shadows take around the body. A caller that lays the button out by its
+    // visible box gives it this much more on each side, so the body fills the box and the
+    // shadows overflow it.
+    QMargins shadowOverflow() const;
 
     QSize sizeHint() const override;
 

@@ -41,6 +41,16 @@ RoundRaisedButton::~RoundRaisedButton()
     m_button->close();
 }
 
+QMargins RoundRaisedButton::shadowOverflow() const
+{
+    return m_body->shadowOverflow();
+}
+
+void RoundRaisedButton::setBoxGeometry(const QRect& box)
+{
+    setGeometry(box.marginsAdded(shadowOverflow()));
+}
+
 void RoundRaisedButton::follow(bool pressed)
 {
     m_body->setPressed(pressed, pressed ? m_pressedChild.data() : m_child.data());

@@ -26,6 +26,10 @@ public:
 
     ButtonCubit* buttonCubit() const { return m_button; }
     RoundPressedButton* body() const { return m_body; }
+    // Lays the button out so that its half pill fills the box, touching the box's edges, while
+    // its shadows overflow it.
+    void setBoxGeometry(const QRect& box);
+    QMargins shadowOverflow() const;
 
 private:
     void follow(bool pressed);

@@ -6,7 +6,6 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -29,15 +28,6 @@ EditableExtendedText::EditableExtendedText(Params params, QWidget* parent)
     , m_label(new QLabel(this))
     , m_field(new QLineEdit(this))
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addStretch(1);
-    layout->addWidget(m_icon);
-    layout->addWidget(m_label, 1);
-    layout->addWidget(m_field, 1);
-    layout->addStretch(1);
-
     m_label->setWordWrap(false);
     m_field->setMaxLength(kMaxLength);
     m_field->setAlignment(Qt::AlignCenter);
@@ -53,6 +43,7 @@ EditableExtendedText::EditableExtendedText(Params params, QWidget* parent)
         }
     });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { setEdit(false); });
+    m_label->installEventFilter(this);
     refresh();
 }
 
@@ -98,9 +89,7 @@ void EditableExtendedText::refresh()
     const bool wasShown = m_field->isVisibleTo(this);
     m_field->setVisible(fieldShown);
     m_label->setVisible(!fieldShown);
-    m_label->setAlignment(editable ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-    const QFontMetricsF metrics(m_label->font());
-    m_label->setText(metrics.elidedText(m_text, Qt::ElideRight, std::max(0, m_label->width())));
+    layoutRow();
     if (fieldShown) {
         fitFieldFont();
         if (!wasShown) {
@@ -136,9 +125,81 @@ void EditableExtendedText::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void EditableExtendedText::setLabelLook(const QFont& font, const QColor& color, Qt::Alignment alignment)
+{
+    m_labelFont = font;
+    m_labelColor = color;
+    const bool leanChanged = alignment != m_labelAlignment;
+    m_labelAlignment = alignment;
+    if (applyLabelLook() || leanChanged) {
+        layoutRow();
+    }
+}
+
+bool EditableExtendedText::applyLabelLook()
+{
+    // Compared with what the label has now: a restyle of the label (when it is polished or moves
+    // to a new parent) sets its font and palette back.
+    bool changed = false;
+    if (m_labelFont && m_label->font() != *m_labelFont) {
+        m_label->setFont(*m_labelFont);
+        changed = true;
+    }
+    if (m_labelColor.isValid() && m_label->palette().color(QPalette::WindowText) != m_labelColor) {
+        QPalette palette = m_label->palette();
+        palette.setColor(QPalette::WindowText, m_labelColor);
+        m_label->setPalette(palette);
+        changed = true;
+    }
+    return changed;
+}
+
+bool EditableExtendedText::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_label
+        && (event->type() == QEvent::Polish || event->type() == QEvent::FontChange
+            || event->type() == QEvent::PaletteChange)
+        && applyLabelLook()) {
+        layoutRow();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void EditableExtendedText::layoutRow()
+{
+    // The icon and the label (or the field) form one row: centred while editable, so the pencil
+    // stands beside the title; the label alone leans as its caller says.
+    const double width = this->width();
+    const double iconWidth = m_icon->isVisibleTo(this) ? m_icon->sizeHint().width() : 0;
+    const double room = std::max(0.0, width - iconWidth);
+    const int iconHeight = std::min(height(), m_icon->sizeHint().height());
+    if (m_field->isVisibleTo(this)) {
+        const double left = (width - iconWidth - room) / 2;
+        m_icon->setGeometry(QRectF(left, (height() - iconHeight) / 2.0, iconWidth, iconHeight).toRect());
+        m_field->setGeometry(QRectF(left + iconWidth, 0, room, height()).toRect());
+        return;
+    }
+    const QFontMetricsF metrics(m_label->font());
+    const QString shown = metrics.elidedText(m_text, Qt::ElideRight, room);
+    const double textWidth = std::min(room, std::ceil(metrics.horizontalAdvance(shown)));
+    double left = (width - iconWidth - textWidth) / 2;
+    if (iconWidth == 0 && (m_labelAlignment & Qt::AlignLeft)) {
+        left = 0;
+    } else if (iconWidth == 0 && (m_labelAlignment & Qt::AlignRight)) {
+        left = width - textWidth;
+    }
+    m_icon->setGeometry(QRectF(left, (height() - iconHeight) / 2.0, iconWidth, iconHeight).toRect());
+    m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_label->setText(shown);
+    m_label->setGeometry(QRectF(left + iconWidth, 0, textWidth + 1, height()).toRect());
+}
+
 void EditableExtendedText::resizeEvent(QResizeEvent*)
 {
-    QTimer::singleShot(0, this, [this] { refresh(); });
+    layoutRow();
+    if (m_field->isVisibleTo(this)) {
+        fitFieldFont();
+    }
 }
 
 } // namespace sonorell

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -35,6 +37,10 @@ public:
     // Sets editing to the value, or toggles it without one.
     void setEdit(std::optional<bool> value = std::nullopt);
 
+    // The label's font, colour and where it leans in its box while it shows alone. None of them
+    // resets the text the way a change of the surroundings does.
+    void setLabelLook(const QFont& font, const QColor& color, Qt::Alignment alignment);
+
     bool isEditing() const { return m_isEditing; }
     QString text() const { return m_text; }
     bool showsIcon() const;
@@ -48,16 +54,22 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setText(const QString& text);
     void refresh();
     void fitFieldFont();
+    void layoutRow();
+    bool applyLabelLook();
 
     Params m_params;
     QString m_text;
     bool m_isEditing = false;
+    std::optional<QFont> m_labelFont;
+    QColor m_labelColor;
+    Qt::Alignment m_labelAlignment = Qt::AlignHCenter;
     IconView* m_glyph;
     MyIconButton* m_icon;
     QLabel* m_label;

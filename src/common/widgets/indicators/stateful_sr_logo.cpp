@@ -19,8 +19,34 @@ constexpr double kMaxBlurRadius = 25;
 constexpr double kMinSpreadRadius = 1;
 constexpr double kMaxSpreadRadius = 5;
 constexpr int kIconSide = 96;
-// Room around the icon for the glow, which a widget cannot paint beyond its own bounds.
-constexpr double kGlowMargin = 40;
+
+// Paints the logo's glow beyond the logo's own box, lying just under the logo.
+class GlowLayer : public QWidget {
+public:
+    explicit GlowLayer(StatefulSRLogo* logo)
+        : QWidget(logo->parentWidget())
+        , m_logo(logo)
+    {
+        setObjectName(QStringLiteral("stateful_sr_logo_glow"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!m_logo) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double reach = StatefulSRLogo::kGlowReach;
+        m_logo->paintGlow(painter, QRectF(rect()).adjusted(reach, reach, -reach, -reach));
+    }
+
+private:
+    QPointer<StatefulSRLogo> m_logo;
+};
 
 } // namespace
 
@@ -31,13 +57,63 @@ StatefulSRLogo::StatefulSRLogo(GlowState glowState, bool animate, QWidget* paren
     , m_controller(kDuration, 0, frameClock)
     , m_icon(QImage::fromData(MiscellaneousStartup::launcherIcon))
 {
-    m_controller.onTick = [this] { update(); };
+    // Its natural size unless a caller fixes a box: a long list below never squeezes it.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_controller.onTick = [this] {
+        if (m_glowLayer) {
+            m_glowLayer->update();
+        }
+    };
     if (m_animate) {
         m_controller.repeatReversing();
     }
+    followParent();
 }
 
-StatefulSRLogo::~StatefulSRLogo() = default;
+StatefulSRLogo::~StatefulSRLogo()
+{
+    delete m_glowLayer;
+}
+
+void StatefulSRLogo::followParent()
+{
+    delete m_glowLayer;
+    if (parentWidget() != nullptr) {
+        m_glowLayer = new GlowLayer(this);
+    }
+    placeGlowLayer();
+}
+
+void StatefulSRLogo::placeGlowLayer()
+{
+    if (!m_glowLayer) {
+        return;
+    }
+    const QRect box = geometry();
+    m_glowLayer->setGeometry(box.adjusted(-kGlowReach, -kGlowReach, kGlowReach, kGlowReach));
+    m_glowLayer->setVisible(isVisible());
+    m_glowLayer->stackUnder(this);
+    m_glowLayer->update();
+}
+
+bool StatefulSRLogo::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        followParent();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+        placeGlowLayer();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
 
 void StatefulSRLogo::setAnimate(bool animate)
 {
@@ -51,7 +127,9 @@ void StatefulSRLogo::setAnimate(bool animate)
         m_controller.stop();
         m_controller.reset();
     }
-    update();
+    if (m_glowLayer) {
+        m_glowLayer->update();
+    }
 }
 
 double StatefulSRLogo::glowValue() const
@@ -61,30 +139,42 @@ double StatefulSRLogo::glowValue() const
 
 QSize StatefulSRLogo::sizeHint() const
 {
-    const int side = kIconSide + static_cast<int>(2 * (kPadding + kGlowMargin));
+    const int side = kIconSide + static_cast<int>(2 * kPadding);
     return { side, side };
+}
+
+QRectF StatefulSRLogo::circleBox() const
+{
+    const double side = std::min(width(), height());
+    return { (width() - side) / 2, (height() - side) / 2, side, side };
+}
+
+void StatefulSRLogo::paintGlow(QPainter& painter, const QRectF& box) const
+{
+    if (!m_animate) {
+        return;
+    }
+    const double side = std::min(box.width(), box.height());
+    const QRectF circleBox(box.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    const double t = glowValue();
+    QColor glow = Qt::white;
+    glow.setAlphaF(static_cast<float>(kMinOpacity + (kMaxOpacity - kMinOpacity) * t));
+    const double blur = kMinBlurRadius + (kMaxBlurRadius - kMinBlurRadius) * t;
+    const double spread = kMinSpreadRadius + (kMaxSpreadRadius - kMinSpreadRadius) * t;
+    QPainterPath circle;
+    circle.addEllipse(circleBox.adjusted(-spread, -spread, spread, spread));
+    fillPathBlurred(painter, circle, glow, blurSigma(blur));
 }
 
 void StatefulSRLogo::paintEvent(QPaintEvent*)
 {
+    if (m_icon.isNull()) {
+        return;
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double side = std::max(0.0, std::min(width(), height()) - 2 * kGlowMargin);
-    const QRectF box((width() - side) / 2, (height() - side) / 2, side, side);
-    if (m_animate) {
-        const double t = glowValue();
-        QColor glow = Qt::white;
-        glow.setAlphaF(static_cast<float>(kMinOpacity + (kMaxOpacity - kMinOpacity) * t));
-        const double blur = kMinBlurRadius + (kMaxBlurRadius - kMinBlurRadius) * t;
-        const double spread = kMinSpreadRadius + (kMaxSpreadRadius - kMinSpreadRadius) * t;
-        QPainterPath circle;
-        circle.addEllipse(box.adjusted(-spread, -spread, spread, spread));
-        fillPathBlurred(painter, circle, glow, blurSigma(blur));
-    }
-    if (!m_icon.isNull()) {
-        painter.drawImage(box.adjusted(kPadding, kPadding, -kPadding, -kPadding), m_icon);
-    }
+    painter.drawImage(circleBox().adjusted(kPadding, kPadding, -kPadding, -kPadding), m_icon);
 }
 
 } // namespace sonorell

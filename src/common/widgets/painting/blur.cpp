@@ -5,7 +5,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace sonorell {
@@ -28,24 +30,161 @@ std::vector<float> gaussianKernel(double sigma)
     return kernel;
 }
 
-// One pass along lines of `count` pixels, `step` apart in `source`; four channels per pixel.
-void blurLine(const float* source, float* target, int count, int step, const std::vector<float>& kernel)
+// Spans [from, to) of a row that may hold colour; everything else is fully transparent.
+using Spans = std::vector<std::pair<int, int>>;
+
+// The runs of pixels of a premultiplied row that are not fully transparent.
+Spans paintedSpans(const QRgb* row, int width)
 {
-    const int radius = static_cast<int>(kernel.size() / 2);
-    for (int i = 0; i < count; ++i) {
-        float sum[4] = { 0, 0, 0, 0 };
-        const int from = std::max(0, i - radius);
-        const int to = std::min(count - 1, i + radius);
-        for (int j = from; j <= to; ++j) {
-            const float weight = kernel[static_cast<size_t>(j - i + radius)];
-            const float* pixel = source + static_cast<ptrdiff_t>(j) * step * 4;
-            sum[0] += weight * pixel[0];
-            sum[1] += weight * pixel[1];
-            sum[2] += weight * pixel[2];
-            sum[3] += weight * pixel[3];
+    Spans spans;
+    int x = 0;
+    while (x < width) {
+        while (x < width && row[x] == 0) {
+            ++x;
         }
-        float* out = target + static_cast<ptrdiff_t>(i) * step * 4;
-        std::copy(sum, sum + 4, out);
+        const int from = x;
+        while (x < width && row[x] != 0) {
+            ++x;
+        }
+        if (x > from) {
+            spans.emplace_back(from, x);
+        }
+    }
+    return spans;
+}
+
+// Adds the spans grown by the reach on both sides, clamped to [0, count), merging overlaps; the
+// spans come sorted.
+void addGrown(const Spans& spans, int reach, int count, Spans& into)
+{
+    for (const auto& [from, to] : spans) {
+        const int start = std::max(0, from - reach);
+        const int end = std::min(count, to + reach);
+        if (!into.empty() && start <= into.back().second) {
+            into.back().second = std::max(into.back().second, end);
+        } else {
+            into.emplace_back(start, end);
+        }
+    }
+}
+
+// A row after the horizontal pass: its segments, each with four channels per pixel, one after
+// another in `channels`.
+struct BlurredRow {
+    Spans segments;
+    std::vector<float> channels;
+    std::vector<size_t> offsets;
+};
+
+// Filled shapes: most pixels lie inside a run of one colour, where the blur changes nothing.
+// Each row keeps its longest such run; pixels whose whole kernel lies inside runs of one colour
+// are copied, the rest is summed.
+void blurDense(QImage& image, const std::vector<float>& kernel)
+{
+    const int width = image.width();
+    const int height = image.height();
+    const int radius = static_cast<int>(kernel.size() / 2);
+    struct Interior {
+        int from = 0;
+        int to = 0;
+        QRgb colour = 0;
+    };
+    std::vector<Interior> interiors(static_cast<size_t>(height));
+    // Written whole by the first pass before the second reads it: no need to clear it first.
+    const std::unique_ptr<float[]> across(new float[static_cast<size_t>(width) * height * 4]);
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        Interior& interior = interiors[static_cast<size_t>(y)];
+        for (int x = 0; x < width;) {
+            int end = x + 1;
+            while (end < width && line[end] == line[x]) {
+                ++end;
+            }
+            if (end - radius - (x + radius) > interior.to - interior.from) {
+                interior = { x + radius, end - radius, line[x] };
+            }
+            x = end;
+        }
+        float* out = across.get() + static_cast<size_t>(y) * width * 4;
+        for (int x = 0; x < width; ++x) {
+            float* target = out + x * 4;
+            if (x >= interior.from && x < interior.to) {
+                const QRgb pixel = interior.colour;
+                target[0] = static_cast<float>(qAlpha(pixel));
+                target[1] = static_cast<float>(qRed(pixel));
+                target[2] = static_cast<float>(qGreen(pixel));
+                target[3] = static_cast<float>(qBlue(pixel));
+                continue;
+            }
+            float sum[4] = { 0, 0, 0, 0 };
+            const int first = std::max(0, x - radius);
+            const int last = std::min(width - 1, x + radius);
+            for (int t = first; t <= last; ++t) {
+                const QRgb pixel = line[t];
+                if (pixel == 0) {
+                    continue;
+                }
+                const float weight = kernel[static_cast<size_t>(t - x + radius)];
+                sum[0] += weight * static_cast<float>(qAlpha(pixel));
+                sum[1] += weight * static_cast<float>(qRed(pixel));
+                sum[2] += weight * static_cast<float>(qGreen(pixel));
+                sum[3] += weight * static_cast<float>(qBlue(pixel));
+            }
+            std::copy(sum, sum + 4, target);
+        }
+    }
+    std::vector<float> sum(static_cast<size_t>(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        const int first = std::max(0, y - radius);
+        const int last = std::min(height - 1, y + radius);
+        // Where every row the kernel reaches holds one colour, the column is that colour.
+        Interior common { 0, width, interiors[static_cast<size_t>(first)].colour };
+        for (int j = first; j <= last; ++j) {
+            const Interior& interior = interiors[static_cast<size_t>(j)];
+            if (interior.from >= interior.to || interior.colour != common.colour) {
+                common.to = common.from;
+                break;
+            }
+            common.from = std::max(common.from, interior.from);
+            common.to = std::min(common.to, interior.to);
+        }
+        if (y - radius < 0 || y + radius >= height) {
+            // Beyond the edges counts as transparent: the column is not constant there.
+            common.to = common.from;
+        }
+        const auto addRange = [&](int from, int to) {
+            if (from >= to) {
+                return;
+            }
+            std::fill(sum.begin() + from * 4, sum.begin() + to * 4, 0.0f);
+            for (int j = first; j <= last; ++j) {
+                const float weight = kernel[static_cast<size_t>(j - y + radius)];
+                const float* in = across.get() + (static_cast<size_t>(j) * width + from) * 4;
+                float* out = sum.data() + static_cast<ptrdiff_t>(from) * 4;
+                const ptrdiff_t count = static_cast<ptrdiff_t>(to - from) * 4;
+                for (ptrdiff_t i = 0; i < count; ++i) {
+                    out[i] += weight * in[i];
+                }
+            }
+        };
+        const bool inside = common.from < common.to;
+        addRange(0, inside ? common.from : width);
+        if (inside) {
+            addRange(common.to, width);
+        }
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            if (inside && x >= common.from && x < common.to) {
+                line[x] = common.colour;
+                continue;
+            }
+            const float* in = sum.data() + static_cast<ptrdiff_t>(x) * 4;
+            const auto channel = [&](int i, int limit) {
+                return std::clamp(static_cast<int>(std::lround(in[i])), 0, limit);
+            };
+            const int alpha = channel(0, 255);
+            line[x] = qRgba(channel(1, alpha), channel(2, alpha), channel(3, alpha), alpha);
+        }
     }
 }
 
@@ -67,37 +206,107 @@ void blurImage(QImage& image, double sigma)
     const int width = image.width();
     const int height = image.height();
     const std::vector<float> kernel = gaussianKernel(sigma);
+    const int radius = static_cast<int>(kernel.size() / 2);
 
-    // Premultiplied channels blur as plain linear values; floats keep the two passes from
-    // rounding twice.
-    std::vector<float> pixels(static_cast<size_t>(width) * height * 4);
+    qsizetype painted = 0;
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        float* out = pixels.data() + static_cast<size_t>(y) * width * 4;
-        for (int x = 0; x < width; ++x) {
-            out[x * 4 + 0] = static_cast<float>(qAlpha(line[x]));
-            out[x * 4 + 1] = static_cast<float>(qRed(line[x]));
-            out[x * 4 + 2] = static_cast<float>(qGreen(line[x]));
-            out[x * 4 + 3] = static_cast<float>(qBlue(line[x]));
+        painted += std::count_if(line, line + width, [](QRgb pixel) { return pixel != 0; });
+    }
+    if (painted * 4 > static_cast<qsizetype>(width) * height) {
+        blurDense(image, kernel);
+        return;
+    }
+
+    // Shadows are mostly thin shapes in wide boxes: only the spans that hold colour are spread,
+    // so transparent pixels cost nothing, and no buffer of the whole image is made. Premultiplied
+    // channels blur as plain linear values; floats keep the two passes from rounding twice.
+    std::vector<BlurredRow> rows(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const Spans spans = paintedSpans(line, width);
+        if (spans.empty()) {
+            continue;
+        }
+        BlurredRow& row = rows[static_cast<size_t>(y)];
+        addGrown(spans, radius, width, row.segments);
+        size_t size = 0;
+        for (const auto& [from, to] : row.segments) {
+            row.offsets.push_back(size);
+            size += static_cast<size_t>(to - from) * 4;
+        }
+        row.channels.assign(size, 0.0f);
+        size_t segment = 0;
+        for (const auto& [from, to] : spans) {
+            while (row.segments[segment].second < to) {
+                ++segment;
+            }
+            const int segmentFrom = row.segments[segment].first;
+            float* base = row.channels.data() + row.offsets[segment];
+            for (int x = from; x < to; ++x) {
+                const QRgb pixel = line[x];
+                const float a = static_cast<float>(qAlpha(pixel));
+                const float r = static_cast<float>(qRed(pixel));
+                const float g = static_cast<float>(qGreen(pixel));
+                const float b = static_cast<float>(qBlue(pixel));
+                const int first = std::max(0, x - radius);
+                const int last = std::min(width - 1, x + radius);
+                const float* weight = kernel.data() + (first - x + radius);
+                float* target = base + static_cast<ptrdiff_t>(first - segmentFrom) * 4;
+                for (int t = first; t <= last; ++t, ++weight, target += 4) {
+                    target[0] += *weight * a;
+                    target[1] += *weight * r;
+                    target[2] += *weight * g;
+                    target[3] += *weight * b;
+                }
+            }
         }
     }
-    std::vector<float> scratch(pixels.size());
+
+    std::vector<float> sum(static_cast<size_t>(width) * 4);
+    Spans reached;
+    Spans merged;
     for (int y = 0; y < height; ++y) {
-        const size_t start = static_cast<size_t>(y) * width * 4;
-        blurLine(pixels.data() + start, scratch.data() + start, width, 1, kernel);
-    }
-    for (int x = 0; x < width; ++x) {
-        blurLine(scratch.data() + x * 4, pixels.data() + x * 4, height, width, kernel);
-    }
-    for (int y = 0; y < height; ++y) {
+        const int first = std::max(0, y - radius);
+        const int last = std::min(height - 1, y + radius);
+        reached.clear();
+        for (int j = first; j <= last; ++j) {
+            const Spans& segments = rows[static_cast<size_t>(j)].segments;
+            reached.insert(reached.end(), segments.begin(), segments.end());
+        }
+        // A row no painted row reaches was and stays transparent.
+        if (reached.empty()) {
+            continue;
+        }
+        std::sort(reached.begin(), reached.end());
+        merged.clear();
+        addGrown(reached, 0, width, merged);
+        for (const auto& [from, to] : merged) {
+            std::fill(sum.begin() + from * 4, sum.begin() + to * 4, 0.0f);
+        }
+        for (int j = first; j <= last; ++j) {
+            const BlurredRow& row = rows[static_cast<size_t>(j)];
+            const float weight = kernel[static_cast<size_t>(j - y + radius)];
+            for (size_t k = 0; k < row.segments.size(); ++k) {
+                float* out = sum.data() + static_cast<ptrdiff_t>(row.segments[k].first) * 4;
+                const float* in = row.channels.data() + row.offsets[k];
+                const ptrdiff_t count
+                    = static_cast<ptrdiff_t>(row.segments[k].second - row.segments[k].first) * 4;
+                for (ptrdiff_t i = 0; i < count; ++i) {
+                    out[i] += weight * in[i];
+                }
+            }
+        }
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const float* in = pixels.data() + static_cast<size_t>(y) * width * 4;
-        for (int x = 0; x < width; ++x) {
-            const auto channel = [&](int i, int limit) {
-                return std::clamp(static_cast<int>(std::lround(in[x * 4 + i])), 0, limit);
-            };
-            const int alpha = channel(0, 255);
-            line[x] = qRgba(channel(1, alpha), channel(2, alpha), channel(3, alpha), alpha);
+        for (const auto& [from, to] : merged) {
+            for (int x = from; x < to; ++x) {
+                const float* in = sum.data() + static_cast<ptrdiff_t>(x) * 4;
+                const auto channel = [&](int i, int limit) {
+                    return std::clamp(static_cast<int>(std::lround(in[i])), 0, limit);
+                };
+                const int alpha = channel(0, 255);
+                line[x] = qRgba(channel(1, alpha), channel(2, alpha), channel(3, alpha), alpha);
+            }
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "common/widgets/painting/custom_paint.h"
 
+#include "common/widgets/painting/layer_image_cache.h"
+
 #include <QPainter>
 
 #include <cmath>
@@ -44,6 +46,13 @@ void CustomPaint::setComplex(bool complex)
     m_cached = QImage();
 }
 
+void CustomPaint::setClipOutline(const QPainterPath& outline)
+{
+    m_outline = outline;
+    m_cached = QImage();
+    update();
+}
+
 void CustomPaint::paintEvent(QPaintEvent*)
 {
     if (!m_painter) {
@@ -51,7 +60,10 @@ void CustomPaint::paintEvent(QPaintEvent*)
     }
     QPainter canvas(this);
     if (!m_complex) {
-        m_painter->paint(canvas, paintSize());
+        const CustomPainter& painter = *m_painter;
+        const QSizeF size = paintSize();
+        paintCachedLayer(canvas, painter.layerKey(), size, m_outline,
+            [&painter, size](QPainter& layer) { painter.paint(layer, size); });
         return;
     }
     const qreal ratio = canvas.device()->devicePixelRatio();
@@ -62,6 +74,10 @@ void CustomPaint::paintEvent(QPaintEvent*)
         m_cached.fill(Qt::transparent);
         QPainter imagePainter(&m_cached);
         m_painter->paint(imagePainter, paintSize());
+        imagePainter.end();
+        if (!m_outline.isEmpty()) {
+            m_cached = clippedToOutline(m_cached, m_outline, ratio);
+        }
     }
     canvas.drawImage(QPointF(0, 0), m_cached);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/widgets/painting/custom_painter.h"
+#include "common/widgets/painting/i_outline_clipped.h"
 
 #include <QImage>
 #include <QWidget>
@@ -11,8 +12,9 @@
 namespace sonorell {
 
 // A widget whose content a painter draws. A complex painting is kept as an image and redrawn
-// only for a new size or a painter that asks to repaint.
-class CustomPaint : public QWidget {
+// only for a new size or a painter that asks to repaint; a painter with a layer key is drawn
+// through the shared layer cache, so its drawing is made once per key, size and pixel ratio.
+class CustomPaint : public QWidget, public IOutlineClipped {
     Q_OBJECT
 
 public:
@@ -29,6 +31,8 @@ public:
     bool isComplex() const { return m_complex; }
     void setComplex(bool complex);
 
+    void setClipOutline(const QPainterPath& outline) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -36,6 +40,7 @@ private:
     std::shared_ptr<const CustomPainter> m_painter;
     std::optional<QSizeF> m_paintSize;
     bool m_complex = false;
+    QPainterPath m_outline;
     QImage m_cached;
 };
 

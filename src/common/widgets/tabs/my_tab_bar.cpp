@@ -125,6 +125,11 @@ QFont MyTabBar::labelFont() const
     return font;
 }
 
+QColor MyTabBar::labelColor(int index) const
+{
+    return index == m_currentIndex ? MainColors::ultraLight : MainColors::light1;
+}
+
 void MyTabBar::paintEvent(QPaintEvent*)
 {
     const TabBarSizes s = sizes();
@@ -144,7 +149,7 @@ void MyTabBar::paintEvent(QPaintEvent*)
         if (rect.right() < 0 || rect.left() > width()) {
             continue;
         }
-        painter.setPen(i == m_currentIndex ? MainColors::ultraLight : MainColors::light1);
+        painter.setPen(labelColor(i));
         const QRectF textRect = rect.adjusted(0, 0, 0, -s.lineThickness);
         const QString label = elideWithDots(metrics, m_tabs[i], textRect.width());
         painter.drawText(

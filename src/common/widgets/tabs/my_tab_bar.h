@@ -58,6 +58,10 @@ public:
     // Where tab i's label lies in the bar, and which way it leans.
     QRectF tabRect(int index) const;
     Qt::Alignment labelAlignment(int index) const;
+    // The labels' look: weight 700 "Poppins" at the size class's font size, the current tab
+    // brighter than the others.
+    QFont labelFont() const;
+    QColor labelColor(int index) const;
     const std::vector<GrooveDot*>& dots() const { return m_dots; }
 
     // Moves the page view to the tab, ignoring indexes that are not tabs.
@@ -78,7 +82,6 @@ protected:
 
 private:
     void layoutDots();
-    QFont labelFont() const;
 
     QPointer<PageController> m_pageController;
     QStringList m_tabs;

@@ -5,6 +5,8 @@
 #include "common/widgets/painting/blur.h"
 #include "common/widgets/wheel/wheel_paths.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QPainter>
 
 #include <numbers>
@@ -85,6 +87,20 @@ bool WheelBoarderSectorPainter::shouldRepaint(const CustomPainter& old) const
         || previous->m_sweepAngle != m_sweepAngle || previous->m_colors.rim != m_colors.rim
         || previous->m_colors.ring != m_colors.ring || previous->m_colors.inner != m_colors.inner
         || previous->m_sideShadows != m_sideShadows;
+}
+
+QByteArray WheelBoarderSectorPainter::layerKey() const
+{
+    QByteArray key;
+    QDataStream stream(&key, QIODevice::WriteOnly);
+    // The legacy palette switch is read at each paint, so it belongs to the drawing's key.
+    stream << QByteArrayLiteral("WheelBoarderSectorPainter") << m_radius << m_startAngle << m_sweepAngle
+           << m_colors.rim << m_colors.ring << m_colors.inner << m_colors.lightShadow << m_colors.darkShadow
+           << appSwitches().useOldColorPalette;
+    for (const BorderSideShadow shadow : m_sideShadows) {
+        stream << static_cast<int>(shadow);
+    }
+    return key;
 }
 
 } // namespace sonorell

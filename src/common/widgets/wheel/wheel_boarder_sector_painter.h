@@ -30,6 +30,7 @@ public:
     void paint(QPainter& canvas, QSizeF size) const override;
     // The two shadow colours take no part: they only tint what the ring already shows.
     bool shouldRepaint(const CustomPainter& old) const override;
+    QByteArray layerKey() const override;
 
 private:
     double m_radius;

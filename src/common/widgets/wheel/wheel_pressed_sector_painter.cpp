@@ -4,6 +4,8 @@
 #include "common/widgets/painting/blur.h"
 #include "common/widgets/wheel/wheel_paths.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QPainter>
 
 #include <numbers>
@@ -84,6 +86,18 @@ bool WheelPressedSectorPainter::shouldRepaint(const CustomPainter& old) const
         || previous->m_colors.inner != m_colors.inner
         || previous->m_colors.lightShadow != m_colors.lightShadow
         || previous->m_colors.darkShadow != m_colors.darkShadow || previous->m_sideShadows != m_sideShadows;
+}
+
+QByteArray WheelPressedSectorPainter::layerKey() const
+{
+    QByteArray key;
+    QDataStream stream(&key, QIODevice::WriteOnly);
+    stream << QByteArrayLiteral("WheelPressedSectorPainter") << m_radius << m_startAngle << m_sweepAngle
+           << m_colors.outer << m_colors.inner << m_colors.lightShadow << m_colors.darkShadow;
+    for (const BorderSideShadow shadow : m_sideShadows) {
+        stream << static_cast<int>(shadow);
+    }
+    return key;
 }
 
 } // namespace sonorell

@@ -26,6 +26,7 @@ public:
 
     void paint(QPainter& canvas, QSizeF size) const override;
     bool shouldRepaint(const CustomPainter& old) const override;
+    QByteArray layerKey() const override;
 
 private:
     double m_radius;

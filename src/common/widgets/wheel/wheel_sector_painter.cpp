@@ -2,6 +2,8 @@
 
 #include "common/widgets/wheel/wheel_paths.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -38,6 +40,15 @@ bool WheelSectorPainter::shouldRepaint(const CustomPainter& old) const
     return previous == nullptr || previous->m_radius != m_radius || previous->m_startAngle != m_startAngle
         || previous->m_sweepAngle != m_sweepAngle || previous->m_color != m_color
         || previous->m_gradient != m_gradient;
+}
+
+QByteArray WheelSectorPainter::layerKey() const
+{
+    QByteArray key;
+    QDataStream stream(&key, QIODevice::WriteOnly);
+    stream << QByteArrayLiteral("WheelSectorPainter") << m_radius << m_startAngle << m_sweepAngle << m_color
+           << m_gradient.stops();
+    return key;
 }
 
 } // namespace sonorell

@@ -35,6 +35,62 @@ double baselineRadius(
     return radius + (clockwise ? (descent - ascent) / 2 : (ascent - descent) / 2);
 }
 
+// Room kept free at each end of a line inside its sector, where the sector's edges are drawn.
+constexpr double kSectorInset = 4;
+
+double labelHeight(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    return metrics.ascent() + metrics.descent();
+}
+
+// The length a line may take along its arc. The letters stand outside the arc or are centred on
+// it; the sector is narrowest at their inner edge, so that edge's arc is what they must fit.
+double roomOnArc(double radius, ArcPlacement placement, const SectorDirectionInfo& sector, const QFont& font)
+{
+    const double inner = placement == ArcPlacement::outside ? radius : radius - labelHeight(font) / 2;
+    return std::max(0.0, std::abs(sector.sweepAngle) * inner - 2 * kSectorInset);
+}
+
+QString elideToRoom(const QString& text, double room, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    if (metrics.horizontalAdvance(text) <= room) {
+        return text;
+    }
+    return metrics.elidedText(text, Qt::ElideRight, room);
+}
+
+bool fits(const QString& text, double room, const QFont& font)
+{
+    return QFontMetricsF(font).horizontalAdvance(text) <= room;
+}
+
+// A word too long for its line broken in two at the break opportunity (after a hyphen, say) that
+// leaves the longer part shortest; an empty list when the word offers none.
+QStringList wrapWord(const QString& word, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, word);
+    QStringList best;
+    double bestWidth = 0;
+    while (breaks.toNextBoundary() != -1) {
+        const qsizetype at = breaks.position();
+        if (at <= 0 || at >= word.size()
+            || !breaks.boundaryReasons().testFlag(QTextBoundaryFinder::BreakOpportunity)) {
+            continue;
+        }
+        const QString head = word.left(at);
+        const QString tail = word.mid(at);
+        const double widest = std::max(metrics.horizontalAdvance(head), metrics.horizontalAdvance(tail));
+        if (best.isEmpty() || widest < bestWidth) {
+            best = { head, tail };
+            bestWidth = widest;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 QStringList words(const QString& text)
@@ -90,14 +146,24 @@ ArcLine layoutLine(const QString& text, double radius, double labelAngle, LabelD
 std::vector<ArcLine> locationLabel(
     const QString& text, double r, const SectorDirectionInfo& sector, const QFont& font)
 {
-    const QStringList parts = words(text);
+    QStringList parts = words(text);
     const double base = kRingFactor * r;
+    // Each line stays inside the sector: what does not fit its arc ends in an ellipsis.
     const auto line = [&](const QString& shown, double radius) {
+        const QString fitted
+            = elideToRoom(shown, roomOnArc(radius, ArcPlacement::outside, sector, font), font);
         return layoutLine(
-            shown, radius, sector.labelAngle, sector.labelDirection, ArcPlacement::outside, font);
+            fitted, radius, sector.labelAngle, sector.labelDirection, ArcPlacement::outside, font);
     };
     if (parts.size() < 2) {
-        return { line(text, base) };
+        // A single word too long for its arc wraps onto the two arcs of a two-word label.
+        if (parts.isEmpty() || fits(text, roomOnArc(base, ArcPlacement::outside, sector, font), font)) {
+            return { line(text, base) };
+        }
+        parts = wrapWord(parts.first(), font);
+        if (parts.isEmpty()) {
+            return { line(text, base) };
+        }
     }
     const QString first = parts.first();
     const QString rest = parts.mid(1).join(QLatin1Char(' '));
@@ -112,11 +178,21 @@ std::vector<ArcLine> locationLabel(
 std::vector<ArcLine> soundLabel(
     const QString& text, double r, bool isCenter, const SectorDirectionInfo& sector, const QFont& font)
 {
-    const QStringList parts = words(text);
+    QStringList parts = words(text);
     const double base = (isCenter ? kCenterFactor : kRingFactor) * r;
+    const auto line = [&](const QString& shown, double radius, ArcPlacement placement) {
+        const QString fitted = elideToRoom(shown, roomOnArc(radius, placement, sector, font), font);
+        return layoutLine(fitted, radius, sector.labelAngle, sector.labelDirection, placement, font);
+    };
     if (parts.size() < 2) {
-        return { layoutLine(
-            text, base, sector.labelAngle, sector.labelDirection, ArcPlacement::outside, font) };
+        // A single word too long for its arc wraps onto the arcs of a two-word label.
+        if (parts.isEmpty() || fits(text, roomOnArc(base, ArcPlacement::outside, sector, font), font)) {
+            return { line(text, base, ArcPlacement::outside) };
+        }
+        parts = wrapWord(parts.first(), font);
+        if (parts.isEmpty()) {
+            return { line(text, base, ArcPlacement::outside) };
+        }
     }
     const auto n = static_cast<int>(parts.size());
     const double offset = n == 3 ? -3 : 3;
@@ -124,8 +200,7 @@ std::vector<ArcLine> soundLabel(
     for (int i = 0; i < std::min(n, 3); ++i) {
         const int k = sector.labelDirection == LabelDirection::clockwise ? n - 1 - i : i;
         const double radius = base + k * font.pixelSize() + offset;
-        lines.push_back(layoutLine(
-            parts[i], radius, sector.labelAngle, sector.labelDirection, ArcPlacement::centred, font));
+        lines.push_back(line(parts[i], radius, ArcPlacement::centred));
     }
     return lines;
 }
@@ -133,8 +208,10 @@ std::vector<ArcLine> soundLabel(
 std::vector<ArcLine> situationLabel(
     const QString& text, double r, const SectorDirectionInfo& sector, const QFont& font)
 {
+    const double radius = kCenterFactor * r;
+    const QString fitted = elideToRoom(text, roomOnArc(radius, ArcPlacement::outside, sector, font), font);
     return { layoutLine(
-        text, kCenterFactor * r, sector.labelAngle, sector.labelDirection, ArcPlacement::outside, font) };
+        fitted, radius, sector.labelAngle, sector.labelDirection, ArcPlacement::outside, font) };
 }
 
 } // namespace ArcText

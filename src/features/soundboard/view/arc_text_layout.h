@@ -47,6 +47,10 @@ QFont labelFont(double fontSize);
 ArcLine layoutLine(const QString& text, double radius, double labelAngle, LabelDirection direction,
     ArcPlacement placement, const QFont& font);
 
+// Every line stays inside its sector: a single word too long for its arc wraps at a break
+// opportunity onto the arcs of a two-word label, and a line that still does not fit its arc ends in
+// an ellipsis.
+
 // A location: one arc at 0.725 r, or the first word and the rest on an outer (0.725 r + half the
 // font size) and an inner arc (0.725 r - 7), the first word always reading above the rest.
 std::vector<ArcLine> locationLabel(

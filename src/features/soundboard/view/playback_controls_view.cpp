@@ -5,6 +5,7 @@
 #include "common/blocs/skin/skin_bloc.h"
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/widgets/binding/state_binding.h"
+#include "common/widgets/buttons/round_pressed_button.h"
 #include "common/widgets/buttons/round_raised_button.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/responsive_builder.h"
@@ -210,9 +211,10 @@ void PlaybackControlsView::placeChildren()
     const int centreWidth = std::max(0, std::min(w - 2 * side - 2 * gap, centreLimit));
     const int centreLeft = (w - centreWidth) / 2;
 
-    const auto placeSide = [h](QWidget* button, int x, int width) {
-        const int height = std::min(h, button->sizeHint().height());
-        button->setGeometry(x, (h - height) / 2, width, height);
+    // The like and repeat half pills touch the edges; their shadows overflow their boxes.
+    const auto placeSide = [h](RoundRaisedButton* button, int x, int width) {
+        const int height = std::min(h, static_cast<int>(button->body()->bodyHeight()));
+        button->setBoxGeometry(QRect(x, (h - height) / 2, width, height));
     };
     placeSide(m_favorite, 0, side);
     placeSide(m_repeat, w - side, side);

@@ -2,12 +2,15 @@
 
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/indicators/ignore_mock.h"
+#include "common/widgets/painting/layer_image_cache.h"
 #include "engine_binding/playback/kesa_playback.h"
 #include "features/soundboard/blocs/playback_state_cubit.h"
 #include "features/soundboard/view/arc_text_painter.h"
 #include "features/soundboard/view/sector_button_context.h"
 #include "utils/responsive/responsive.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -47,7 +50,24 @@ void SectorButton::rebuild()
     m_look = currentLook();
     m_labelText = currentLabelText();
     ++m_buildCount;
-    update();
+    updateShownPart();
+}
+
+void SectorButton::updateShownPart()
+{
+    // The button's box is the whole wheel's: a new look repaints only its slice there, not the
+    // buttons and discs stacked across the rest of the box.
+    if (m_outline.isEmpty()) {
+        update();
+    } else {
+        update(m_outline.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+    }
+}
+
+void SectorButton::setClipOutline(const QPainterPath& outline)
+{
+    m_outline = outline;
+    updateShownPart();
 }
 
 void SectorButton::paintEvent(QPaintEvent*)
@@ -58,9 +78,22 @@ void SectorButton::paintEvent(QPaintEvent*)
     }
     const double radius = width() / 2.0;
     const QSizeF size = this->size();
-    style().makePainter(m_sector, radius)->paint(painter, size);
-    const QFont font = ArcText::labelFont(fontSize());
-    ArcTextPainter(layoutLabel(m_labelText, radius, font), font, labelColor()).paint(painter, size);
+    const std::shared_ptr<const CustomPainter> face = style().makePainter(m_sector, radius);
+    const double labelSize = fontSize();
+    const QColor color = labelColor();
+    // The label's layout follows from its text, font size, kind and sector, which the face's key
+    // and the size already fix but for the kind.
+    QByteArray key = face->layerKey();
+    {
+        QDataStream stream(&key, QIODevice::Append);
+        stream << m_labelText << labelSize << color << static_cast<int>(m_look.kind) << m_look.center
+               << m_sector.labelAngle << static_cast<int>(m_sector.labelDirection);
+    }
+    paintCachedLayer(painter, key, size, m_outline, [&](QPainter& layer) {
+        face->paint(layer, size);
+        const QFont font = ArcText::labelFont(labelSize);
+        ArcTextPainter(layoutLabel(m_labelText, radius, font), font, color).paint(layer, size);
+    });
 }
 
 void SectorButton::resizeEvent(QResizeEvent* event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/widgets/painting/i_outline_clipped.h"
 #include "features/soundboard/view/arc_text_layout.h"
 #include "features/soundboard/view/sector_button_style.h"
 #include "features/soundboard/view/sector_direction_info.h"
@@ -20,7 +21,7 @@ struct SectorButtonContext;
 // holder (closed with them), a look rebuilt only when a kind says so, the painted sector and the
 // label along its arcs, and taps and long presses. The wheel hands them the pointer events of
 // their slice; a release outside the button cancels the press.
-class SectorButton : public QWidget {
+class SectorButton : public QWidget, public IOutlineClipped {
     Q_OBJECT
 
 public:
@@ -40,6 +41,9 @@ public:
     // How often the look was rebuilt: the screen only repaints a button on the changes it follows.
     int buildCount() const { return m_buildCount; }
     PlaybackStateCubit& playbackState() const { return *m_playbackState; }
+
+    // The wheel shows only the button's slice; the button's cached drawing holds just that.
+    void setClipOutline(const QPainterPath& outline) override;
 
 protected:
     SectorButton(const SectorDirectionInfo& sector, const QString& key,
@@ -68,9 +72,12 @@ protected:
     PlaybackStateCubit* m_playbackState;
 
 private:
+    void updateShownPart();
+
     SectorDirectionInfo m_sector;
     SectorLook m_look;
     QString m_labelText;
+    QPainterPath m_outline;
     int m_buildCount = 0;
     bool m_pressing = false;
     bool m_longPressFired = false;

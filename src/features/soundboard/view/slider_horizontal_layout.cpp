@@ -58,9 +58,24 @@ QSize SliderHorizontalLayout::sizeHint() const
     if (m_compact) {
         return { m_slider->sizeHint().width(), title + kCompactBoxHeight };
     }
-    const int column
-        = title + static_cast<int>(kTitleSpacing + m_extraSpacing) + m_labels->sizeHint().height();
-    return { m_slider->sizeHint().width(), std::max(column, boxHeight()) };
+    return { m_slider->sizeHint().width(), normalForm().height };
+}
+
+SliderHorizontalLayout::NormalForm SliderHorizontalLayout::normalForm() const
+{
+    // The slider's middle line runs through the middle of the space between the title and the
+    // labels, so its thumb stays clear of both whatever the box's height and the fonts.
+    const int title = m_title->sizeHint().height();
+    const int labels = m_labels->sizeHint().height();
+    const int space = static_cast<int>(kTitleSpacing + m_extraSpacing);
+    const int box = boxHeight();
+    const int middle = std::max(box / 2, title + space / 2);
+    NormalForm form;
+    form.titleTop = middle - space / 2 - title;
+    form.labelsTop = form.titleTop + title + space;
+    form.boxTop = middle - box / 2;
+    form.height = std::max(form.boxTop + box, form.labelsTop + labels);
+    return form;
 }
 
 void SliderHorizontalLayout::chooseForm()
@@ -87,10 +102,10 @@ void SliderHorizontalLayout::relayout()
         m_box->setGeometry(0, title, width, kCompactBoxHeight);
         return;
     }
-    const int labelsTop = title + static_cast<int>(kTitleSpacing + m_extraSpacing);
-    m_labels->setGeometry(0, labelsTop, width, m_labels->sizeHint().height());
-    const int box = boxHeight();
-    m_box->setGeometry(0, (height() - box) / 2, width, box);
+    const NormalForm form = normalForm();
+    m_title->setGeometry(0, form.titleTop, width, title);
+    m_labels->setGeometry(0, form.labelsTop, width, m_labels->sizeHint().height());
+    m_box->setGeometry(0, form.boxTop, width, boxHeight());
 }
 
 void SliderHorizontalLayout::resizeEvent(QResizeEvent* event)

@@ -13,8 +13,9 @@ class SRSlider;
 class SysGestureExclusionBloc;
 
 // A title over a slider and a row of labels under it. The slider's box overlaps both, so the thumb
-// is easy to catch. Small windows get the compact form: the title and a low box, no labels. After
-// its first frame the layout registers its box once for system gesture exclusion.
+// is easy to catch, while the thumb itself runs in the space between them. Small windows get the compact
+// form: the title and a low box, no labels. After its first frame the layout registers its box once for
+// system gesture exclusion.
 class SliderHorizontalLayout : public QWidget {
     Q_OBJECT
 
@@ -46,6 +47,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the parts of the normal form stand, from the layout's top.
+    struct NormalForm {
+        int titleTop = 0;
+        int labelsTop = 0;
+        int boxTop = 0;
+        int height = 0;
+    };
+    NormalForm normalForm() const;
     void relayout();
     void chooseForm();
     void registerExclusion();

@@ -97,14 +97,6 @@ SoundListScreen::SoundListScreen(
     bindState(*this, *m_context->includeOtherUniverses, [this](const bool&) { refetch(); });
     bindState(
         *this, *m_context->currentPlayingSoundList, [this](const SharedValue<QSet<int>>&) { showMarks(); });
-    // A list trigger that fails never reports a stop: its mark goes here instead.
-    CurrentPlayingSoundListCubit* playing = m_context->currentPlayingSoundList;
-    bindState(*this, m_soundSelection, [playing](const SoundSelectionStates& state) {
-        const auto* failed = std::get_if<SoundSelectionError>(&state);
-        if (failed != nullptr && failed->listIndex) {
-            playing->removePlaying(*failed->listIndex);
-        }
-    });
     refetch();
 }
 

@@ -203,6 +203,8 @@ void ControlPanelTabBar::placeTitles()
     if (m_secondTitle->geometry() != second) {
         m_secondTitle->setGeometry(second);
     }
+    // The sounds title is the second tab's label: it takes the tab's font, colour and lean.
+    m_secondTitle->setLabelLook(m_tabBar->labelFont(), m_tabBar->labelColor(1), m_tabBar->labelAlignment(1));
 }
 
 bool ControlPanelTabBar::eventFilter(QObject* watched, QEvent* event)

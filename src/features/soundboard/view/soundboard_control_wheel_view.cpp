@@ -4,6 +4,7 @@
 #include "common/constants/app_switches.h"
 #include "common/extensions/color_extension.h"
 #include "common/widgets/binding/state_binding.h"
+#include "common/widgets/painting/i_outline_clipped.h"
 #include "common/widgets/wheel/wheel_center.h"
 #include "common/widgets/wheel/wheel_shadow.h"
 #include "features/soundboard/view/wheel_sector_clipper.h"
@@ -106,8 +107,13 @@ public:
         if (control != nullptr) {
             control->setParent(this);
             control->setAttribute(Qt::WA_TransparentForMouseEvents);
-            m_clip = new SliceClipEffect(control);
-            control->setGraphicsEffect(m_clip);
+            // A control that clips itself keeps its clipped drawing; the effect would clip it anew
+            // on every paint of the wheel.
+            m_ownClip = dynamic_cast<IOutlineClipped*>(control);
+            if (m_ownClip == nullptr) {
+                m_clip = new SliceClipEffect(control);
+                control->setGraphicsEffect(m_clip);
+            }
             control->show();
         }
     }
@@ -128,7 +134,11 @@ protected:
     {
         if (m_control != nullptr) {
             m_control->setGeometry(rect());
-            m_clip->setSlice(m_clipper.getClip(size()));
+            if (m_ownClip != nullptr) {
+                m_ownClip->setClipOutline(m_clipper.getClip(size()));
+            } else {
+                m_clip->setSlice(m_clipper.getClip(size()));
+            }
         }
     }
 
@@ -136,6 +146,7 @@ private:
     WheelSectorClipper m_clipper;
     QPointer<QWidget> m_control;
     SliceClipEffect* m_clip = nullptr;
+    IOutlineClipped* m_ownClip = nullptr;
 };
 
 SoundboardControlWheelView::SoundboardControlWheelView(WheelSlots slots,

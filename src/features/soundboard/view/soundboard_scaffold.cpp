@@ -117,7 +117,8 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
     const StateHolder<SkinStates>* skinStates = skin.get();
     const auto logo = [skinStates] {
         return new PaintedIcon(
-            [skinStates](QPainter& p, const QRectF& box) { p.drawImage(box, logoImage(skinStates)); }, 40);
+            [skinStates](QPainter& p, const QRectF& box) { p.drawImage(box, logoImage(skinStates)); },
+            kLogoSize);
     };
     m_logoButton = new RoundRaisedButton(
         QStringLiteral("logo_button_key"), logo(), logo(),
@@ -291,8 +292,15 @@ void SoundboardScaffold::placeChildren()
     const int side = sideWidth();
     m_topBar->setGeometry(0, 0, width(), toolbar);
     const int buttonHeight = std::max(0, toolbar - 16);
-    m_menuMock->setGeometry(0, 8, side, buttonHeight);
-    m_logoButton->setGeometry(width() - side, 8, side, buttonHeight);
+    // The half pills touch the window's edges; their shadows overflow their boxes.
+    m_menuMock->setGeometry(QRect(0, 8, side, buttonHeight).marginsAdded(m_menuButton->shadowOverflow()));
+    // The logo is a square picture: kept inside the pill's height so the pill shows around it.
+    // Sized first, so the button lays it out with its new box.
+    const double logo = isTabletWindow(this) ? kTabletLogoSize : kLogoSize;
+    for (auto* icon : m_logoButton->findChildren<PaintedIcon*>()) {
+        icon->setIconSize(logo);
+    }
+    m_logoButton->setBoxGeometry(QRect(width() - side, 8, side, buttonHeight));
     const QSize title = m_title->sizeHint();
     m_title->setGeometry(
         (width() - title.width()) / 2, (toolbar - title.height()) / 2, title.width(), title.height());

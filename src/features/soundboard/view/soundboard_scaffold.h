@@ -26,6 +26,9 @@ class SoundboardScaffold : public QWidget {
 
 public:
     static constexpr const char* kLogoAsset = ":/assets/images/logo2.png";
+    // The logo's side inside its half pill (40 high, 56 on tablets).
+    static constexpr double kLogoSize = 28;
+    static constexpr double kTabletLogoSize = 40;
     // Skin images larger than this are refused before they are decoded.
     static constexpr int kImageAllocationLimitMb = 64;
     static constexpr std::chrono::milliseconds kDrawerSlide { 250 };

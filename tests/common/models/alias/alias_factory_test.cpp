@@ -1,15 +1,7 @@
-#include "common/data_providers/configuration/db_configuration_data_provider.h"
-#include "common/data_providers/global_asset/db_global_asset_data_provider.h"
-#include "common/data_providers/local_asset/db_local_asset_data_provider.h"
-#include "common/data_providers/locsit_music_map/locsit_music_map_asset_data_provider.h"
-#include "common/data_providers/music_asset/db_music_asset_data_provider.h"
-#include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
-#include "common/data_providers/skin_asset/db_skin_asset_data_provider.h"
-#include "common/data_providers/sound_asset/db_sound_asset_data_provider.h"
-#include "common/data_providers/universe/db_universe_data_provider.h"
 #include "common/exception_handling/exceptions/content_exceptions.h"
 #include "common/models/alias/alias_factory.h"
 #include "common/models/alias/installed_content_fixture.h"
+#include "support/alias_service_parts.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -40,39 +32,21 @@ protected:
     }
 
     InitialisedLogCapture log;
-    std::shared_ptr<DbGlobalAssetDataProvider> globals = std::make_shared<DbGlobalAssetDataProvider>(db);
-    std::shared_ptr<DbLocalAssetDataProvider> locals = std::make_shared<DbLocalAssetDataProvider>(db);
-    std::shared_ptr<DbSoundAssetDataProvider> sounds = std::make_shared<DbSoundAssetDataProvider>(db);
-    std::shared_ptr<DbMusicAssetDataProvider> music = std::make_shared<DbMusicAssetDataProvider>(db);
-    std::shared_ptr<DbPresetDataDataprovider> presets = std::make_shared<DbPresetDataDataprovider>();
-    std::shared_ptr<DbSkinAssetDataProvider> skins = std::make_shared<DbSkinAssetDataProvider>(db);
-    std::shared_ptr<LocSitMusicMapAssetDataProvider> maps
-        = std::make_shared<LocSitMusicMapAssetDataProvider>(std::vector<LocSitMusicMapAsset> {}, aliases);
-    std::shared_ptr<DbUniverseDataProvider> universes = std::make_shared<DbUniverseDataProvider>();
-    std::shared_ptr<DbConfigurationDataProvider> configurations
-        = std::make_shared<DbConfigurationDataProvider>();
-    AliasFactory factory { { .global = globals,
-        .local = locals,
-        .sound = sounds,
-        .music = music,
-        .preset = presets,
-        .skin = skins,
-        .map = maps,
-        .universe = universes,
-        .configuration = configurations } };
+    AliasServiceParts parts;
+    AliasFactory& factory = *parts.factory;
 };
 
 TEST_F(AliasFactoryTest, ABackendIdLinksTheVariantOfTheKindThatHoldsItWithThatKindsTypeText)
 {
-    store(*globals, V::global("g", 41));
-    store(*locals, V::local("l", 42));
-    store(*music, V::music("m", 43));
-    store(*sounds, V::sound("s", 44));
-    store(*presets, V::preset("p", 45));
-    store(*skins, V::skin("k", 46));
-    waitForTask(maps->storeLocSitMusicMapAsset(V::map(47, "AV-map")));
-    waitForTask(configurations->create({}, V::configuration(48)));
-    store(*universes, V::universe("u", 49));
+    store(*parts.globals, V::global("g", 41));
+    store(*parts.locals, V::local("l", 42));
+    store(*parts.music, V::music("m", 43));
+    store(*parts.sounds, V::sound("s", 44));
+    store(*parts.presets, V::preset("p", 45));
+    store(*parts.skins, V::skin("k", 46));
+    waitForTask(parts.maps->storeLocSitMusicMapAsset(V::map(47, "AV-map")));
+    waitForTask(parts.configurations->create({}, V::configuration(48)));
+    store(*parts.universes, V::universe("u", 49));
 
     const struct {
         qint64 id;
@@ -102,8 +76,8 @@ TEST_F(AliasFactoryTest, ABackendIdLinksTheVariantOfTheKindThatHoldsItWithThatKi
 
 TEST_F(AliasFactoryTest, AnIdHeldByAGlobalAndAMusicRecordGivesTheGlobal)
 {
-    store(*music, V::music("m", 5));
-    store(*globals, V::global("g", 5));
+    store(*parts.music, V::music("m", 5));
+    store(*parts.globals, V::global("g", 5));
 
     const Alias alias = byId(5);
     ASSERT_TRUE(alias.assetVariant());
@@ -113,7 +87,7 @@ TEST_F(AliasFactoryTest, AnIdHeldByAGlobalAndAMusicRecordGivesTheGlobal)
 
 TEST_F(AliasFactoryTest, WithoutAnIdOrAnInstalledVariantTheAliasHasNoVariantAndKeepsItsTypeText)
 {
-    store(*sounds, V::sound("s", 44));
+    store(*parts.sounds, V::sound("s", 44));
 
     const Alias withoutId = byId(std::nullopt, QStringLiteral("Sound"));
     EXPECT_FALSE(withoutId.assetVariant());
@@ -126,11 +100,11 @@ TEST_F(AliasFactoryTest, WithoutAnIdOrAnInstalledVariantTheAliasHasNoVariantAndK
 
 TEST_F(AliasFactoryTest, AProductionCodeLinksInItsOwnOrderAndNeverFindsConfigurationsOrUniverses)
 {
-    store(*presets, V::preset("p", 45, "AV-shared"));
-    store(*skins, V::skin("k", 46, "AV-shared"));
-    waitForTask(maps->storeLocSitMusicMapAsset(V::map(47, "AV-map")));
-    waitForTask(configurations->create({}, V::configuration(48, "AV-config")));
-    store(*universes, V::universe("u", 49, "AV-universe"));
+    store(*parts.presets, V::preset("p", 45, "AV-shared"));
+    store(*parts.skins, V::skin("k", 46, "AV-shared"));
+    waitForTask(parts.maps->storeLocSitMusicMapAsset(V::map(47, "AV-map")));
+    waitForTask(parts.configurations->create({}, V::configuration(48, "AV-config")));
+    store(*parts.universes, V::universe("u", 49, "AV-universe"));
 
     // Skins are asked before presets here, the other way round by back-end id.
     const Alias shared = byCode(QStringLiteral("AV-shared"), 45);

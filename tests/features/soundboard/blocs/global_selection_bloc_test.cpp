@@ -284,6 +284,25 @@ TEST_F(GlobalSelectionBlocTest, SceneReplacesTheSelectionThenSmoothsToItsIntensi
     EXPECT_EQ(storedCodes(), range(1, 17));
 }
 
+TEST_F(GlobalSelectionBlocTest, AStartingGlobalTakesTheCurrentGlobalIntensity)
+{
+    const auto gaIntensity = [](const std::shared_ptr<Global>& g) {
+        return KESASIM(kesasim_playback_parameter)(g->playback()->handle(), "ga_intensity");
+    };
+    RecoverSnapshot snapshot;
+    snapshot.globalAmbienceIntensity = 0.3;
+    snapshot.globals = QStringList { code(0) };
+    make(snapshot);
+
+    // Restored, then started with the transport; then one switched on while playing.
+    add(GlobalSelectionPlaybackStateChanged(true));
+    ASSERT_TRUE(selected(global(0)->playback()));
+    EXPECT_FLOAT_EQ(gaIntensity(global(0)), 0.3f);
+    add(GlobalSelectionGlobalSelected(global(1)));
+    ASSERT_TRUE(selected(global(1)->playback()));
+    EXPECT_FLOAT_EQ(gaIntensity(global(1)), 0.3f);
+}
+
 TEST_F(GlobalSelectionBlocTest, RepeatedPlayingFlagChangesNothing)
 {
     make();

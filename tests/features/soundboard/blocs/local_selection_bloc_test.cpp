@@ -204,6 +204,64 @@ TEST_F(LocalSelectionBlocTest, ASituationChangeDuringABlendMovesTheCurrentLocati
     EXPECT_EQ(playbackAt(1, kMysticalSituation), nullptr) << "the next location comes one tick later";
     advance(std::chrono::milliseconds(60));
     EXPECT_NE(playbackAt(1, kMysticalSituation), nullptr);
+    // The blend goes on in the new situation.
+    EXPECT_EQ(volume(playbackAt(0, kMysticalSituation)), 0.5f);
+    EXPECT_EQ(volume(playbackAt(1, kMysticalSituation)), 0.5f);
+    EXPECT_EQ(current(), QStringLiteral("I01+"));
+}
+
+TEST_F(LocalSelectionBlocTest, ABlendOfThePlayingLocationWithItselfEndsDecisiveAtFullVolume)
+{
+    startIn(one(0, true));
+    const auto harbour = playbackAt(0);
+    for (const bool tap : { true, false }) {
+        add(LocalSelectionIndecisivelySelected(local(0)));
+        EXPECT_EQ(current(), QStringLiteral("I00+"));
+        advance(std::chrono::milliseconds(1000));
+        EXPECT_EQ(volume(harbour), 0.5f);
+        if (tap) {
+            add(LocalSelectionDecisivelySelected(local(0)));
+        } else {
+            add(LocalSelectionIndecisivelySelected(local(0)));
+        }
+        EXPECT_EQ(current(), QStringLiteral("D0+"));
+        // Past the long fade and the destroy delay.
+        advance(std::chrono::milliseconds(20000));
+        EXPECT_EQ(playbackAt(0), harbour) << tap;
+        EXPECT_TRUE(harbour->isValid()) << tap;
+        EXPECT_TRUE(selected(harbour)) << tap;
+        EXPECT_EQ(volume(harbour), 1.0f) << tap;
+    }
+}
+
+TEST_F(LocalSelectionBlocTest, ALocationTakenUpAfterABlendSoundsAtFullVolume)
+{
+    startIn(one(0, true));
+    const auto harbour = playbackAt(0);
+
+    // Long press on the market, tap on it, and back to the harbour while it still fades out.
+    add(LocalSelectionIndecisivelySelected(local(1)));
+    advance(std::chrono::milliseconds(1000));
+    add(LocalSelectionDecisivelySelected(local(1)));
+    advance(std::chrono::milliseconds(1000));
+    ASSERT_FALSE(selected(harbour));
+    ASSERT_EQ(volume(harbour), 0.5f);
+    add(LocalSelectionDecisivelySelected(local(0)));
+    advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(playbackAt(0), harbour) << "taken up, not made anew";
+    EXPECT_TRUE(selected(harbour));
+    EXPECT_EQ(volume(harbour), 1.0f);
+
+    // A pause during a blend and a new start take the harbour up the same way.
+    add(LocalSelectionIndecisivelySelected(local(2)));
+    advance(std::chrono::milliseconds(1000));
+    ASSERT_EQ(volume(harbour), 0.5f);
+    add(LocalSelectionPlaybackStateStopped());
+    add(LocalSelectionPlaybackStatePlayed());
+    EXPECT_EQ(current(), QStringLiteral("D0+"));
+    advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(playbackAt(0), harbour);
+    EXPECT_EQ(volume(harbour), 1.0f);
 }
 
 TEST_F(LocalSelectionBlocTest, ChangesWhileStoppedOnlyUpdateTheState)

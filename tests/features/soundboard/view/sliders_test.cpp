@@ -12,6 +12,7 @@
 #include "common/constants/app_switches.h"
 #include "common/constants/main_colors.h"
 #include "common/services/usage_tracking/usage_tracker.h"
+#include "common/widgets/slider/round_slider_thump_shape.h"
 #include "common/widgets/slider/sr_slider.h"
 #include "features/soundboard/blocs/scene_state_source.h"
 #include "features/soundboard/blocs/situation_cubits.h"
@@ -267,6 +268,56 @@ TEST_F(SlidersTest, SmallWindowsGetCompactSlidersWhateverTheForceFlagSays)
             EXPECT_LT(layout->sliderBox()->y(), layout->titleLabel()->geometry().bottom()) << c.name;
             EXPECT_GT(layout->sliderBox()->geometry().bottom(), layout->labels()->y()) << c.name;
         }
+    }
+}
+
+// Where a text of the layout is drawn: the glyphs' box in the layout's coordinates.
+QRectF textRect(const QLabel& label, const QWidget& layout)
+{
+    const QRect box
+        = QFontMetrics(label.font())
+              .boundingRect(label.contentsRect(), static_cast<int>(label.alignment()), label.text());
+    return QRectF(box.translated(label.mapTo(&layout, QPoint(0, 0))));
+}
+
+TEST_F(SlidersTest, NoTextLiesUnderTheThumbNorOnAnotherAtAnyNormalSize)
+{
+    // Heights up to 850, the standard font between 850 and 1024, tablets and large windows.
+    for (const QSize window : { QSize(800, 700), QSize(1280, 800), QSize(1280, 900), QSize(768, 1024),
+             QSize(1024, 1100), QSize(2560, 1440) }) {
+        const std::string name = std::to_string(window.width()) + "x" + std::to_string(window.height());
+        const auto check = [&](SliderHorizontalLayout& layout, const std::string& slider) {
+            ASSERT_FALSE(layout.isCompact()) << name;
+            const SRSlider& thumb = *layout.slider();
+            const double radius = RoundSliderThumpShape::kDefaultRadius;
+            const QRectF thumbRect(
+                QPointF(thumb.mapTo(&layout, QPoint(0, 0))) + thumb.thumbCenter() - QPointF(radius, radius),
+                QSizeF(2 * radius, 2 * radius));
+            std::vector<QRectF> texts { textRect(*layout.titleLabel(), layout) };
+            for (const QLabel* label : layout.labels()->findChildren<QLabel*>()) {
+                texts.push_back(textRect(*label, layout));
+            }
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                EXPECT_FALSE(texts[i].intersects(thumbRect)) << name << " " << slider << " text " << i;
+                for (std::size_t j = i + 1; j < texts.size(); ++j) {
+                    EXPECT_FALSE(texts[i].intersects(texts[j]))
+                        << name << " " << slider << " " << i << "/" << j;
+                }
+            }
+        };
+        auto* intensity = show(window, new IntensityControlsView(*m_scope));
+        for (const double value : { 0.0, 0.5, 1.0 }) {
+            m_intensity->setIntensity(value);
+            tests::drainEvents();
+            check(*intensity->sliderLayout(), "intensity at " + std::to_string(value));
+        }
+        auto* mood = show(window, new MoodsControlsView(*m_scope));
+        for (const int index : { 0, 1, 2 }) {
+            m_mood->setMood(index);
+            tests::drainEvents();
+            check(*mood->sliderLayout(), "mood at " + std::to_string(index));
+        }
+        check(*show(window, new MainVolumeControlsView(*m_scope))->sliderLayout(), "main volume");
     }
 }
 

@@ -223,6 +223,9 @@ void GlobalSelectionBloc::selectGlobal(const std::shared_ptr<Global>& global, Em
     }
     global->setPlayback(playback);
     global->playbacks().append(playback);
+    // The slider's value reaches the engine only when it moves; a page that starts later, or
+    // after a restart, must not play its own default.
+    setSoundBoardGlobalIntensityParameterValue(*playback, state().intensity());
     playback->selectAdaptive(false);
     Logger().at(kTypeName).log(QStringLiteral("[selectAdaptive] ") + QString::number(playback->handle()));
     emit(state().withPlayback(playback));

@@ -244,14 +244,15 @@ QCoro::Task<void> LocalSelectionBloc::onSituationChanged(
     const LocalSelectionState& base = localSelectionBase(current);
     if (base.isPlaying) {
         const int fade = decisiveFade();
-        const auto change = [&](const std::shared_ptr<Local>& local) {
-            addCommand(selection<LocalChangeSituation>(fade, local, base.situation, event.situation));
+        const auto change = [&](const std::shared_ptr<Local>& local, double volume) {
+            addCommand(selection<LocalChangeSituation>(fade, local, base.situation, event.situation, volume));
         };
         if (const auto* one = std::get_if<LocalSelectionDecisiveState>(&current)) {
-            change(one->local);
+            change(one->local, 1.0);
         } else if (const auto* blend = std::get_if<LocalSelectionIndecisiveState>(&current)) {
-            change(blend->currentLocal);
-            change(blend->nextLocal);
+            // The blend goes on in the new situation: both at half volume.
+            change(blend->currentLocal, 0.5);
+            change(blend->nextLocal, 0.5);
         }
     }
     emit(std::visit(

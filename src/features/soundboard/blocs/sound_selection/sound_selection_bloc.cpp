@@ -103,17 +103,16 @@ QCoro::Task<void> SoundSelectionBloc::onListPressed(const SoundSelectionSoundLis
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
+    if (failure || !playback) {
+        // No stop will come for this position. Its mark goes here, not in the list that made it:
+        // that list may have closed while the sound was loading, and the mark would outlive it.
+        m_currentPlayingSounds.removePlaying(event.listIndex);
         SoundSelectionError error;
         error.listIndex = event.listIndex;
         emit(error);
-        logError(failure);
-        co_return;
-    }
-    if (!playback) {
-        SoundSelectionError error;
-        error.listIndex = event.listIndex;
-        emit(error);
+        if (failure) {
+            logError(failure);
+        }
         co_return;
     }
     reportSelected(*sound);

@@ -29,8 +29,8 @@ struct SoundSelectionError : SoundSelectionState {
             : QString::fromLatin1(kTypeName);
     }
 
-    // The sound-list position of a list trigger that failed or gave no playback: no stop will
-    // ever be reported for it, so whoever marked the position playing must clear it.
+    // The sound-list position of a list trigger that failed or gave no playback; the holder has
+    // already taken its playing mark away.
     std::optional<int> listIndex;
 };
 

@@ -164,13 +164,22 @@ void VolumeControlsBloc::addUnlessClosed(VolumeControlsEvents event)
     }
 }
 
-void VolumeControlsBloc::onSceneState(const SceneStates& sceneState)
+std::optional<std::vector<double>> VolumeControlsBloc::appliedTrianglePosition(const SceneStates& sceneState)
 {
     const auto* selected = std::get_if<SceneSelectedState>(&sceneState);
-    if (m_closed || selected == nullptr || !selected->apply || !selected->scene) {
+    if (selected == nullptr || !selected->apply || !selected->scene) {
+        return std::nullopt;
+    }
+    return selected->scene->parameters().trianglePosition();
+}
+
+void VolumeControlsBloc::onSceneState(const SceneStates& sceneState)
+{
+    const std::optional<std::vector<double>> applied = appliedTrianglePosition(sceneState);
+    if (m_closed || !applied) {
         return;
     }
-    const std::vector<double>& position = selected->scene->parameters().trianglePosition();
+    const std::vector<double>& position = *applied;
     if (position.size() < 3) {
         Logger()
             .at(kTypeName)

@@ -11,6 +11,8 @@
 #include "utils/time/timeout_scheduler.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace sonorell {
 
@@ -36,6 +38,10 @@ public:
 
     // sqrt(1/d) over the squared mixer volumes (the global one only while globals play); 1 for d = 0.
     static double balanceFactor(const VolumeControlsState& state);
+
+    // The triangle position (music, locations, globals) of a scene being applied; none for any
+    // other state. Only a position of three entries or more moves the mixer.
+    static std::optional<std::vector<double>> appliedTrianglePosition(const SceneStates& state);
 
 private:
     QCoro::Task<void> onMixerChanged(const VolumeControlsMusicLocalGlobalVolumeChanged& event, Emit& emit);

@@ -655,6 +655,22 @@ void SceneListEditor::grabBackdrop()
         widget->render(
             &painter, widget->pos(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     }
+    // Then what the routes lay over it up to this editor's own: the list sees through to the
+    // board as the dialog's barrier shows it, dimmed and blurred, not to the bare window.
+    if (ModalRoute* own = ModalRoute::of(this); own && own->parentWidget()) {
+        for (QObject* child : own->parentWidget()->children()) {
+            auto* route = qobject_cast<ModalRoute*>(child);
+            if (!route || !route->isVisible()) {
+                continue;
+            }
+            const QPoint at = route->mapTo(host, QPoint(0, 0));
+            if (route == own) {
+                route->render(&painter, at, QRegion(), QWidget::DrawWindowBackground);
+                break;
+            }
+            route->render(&painter, at, QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        }
+    }
     painter.end();
     m_backdrop = image;
     m_blurred = QImage();

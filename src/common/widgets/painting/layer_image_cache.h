@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCache>
+#include <QImage>
+#include <QPainterPath>
+#include <QPoint>
+#include <QSizeF>
+
+#include <functional>
+
+class QPainter;
+
+namespace sonorell {
+
+// The process-wide cache of painted layers that do not change between frames (sector faces with
+// their blurred shadows, the wheel's centre, labels), so that a repaint only composes images.
+// Keyed by what the layer's painter draws (its own key: kind, geometry, colours, blur), the size
+// in hundredths of a logical pixel and the device pixel ratio; each image is cropped to its
+// painted pixels. Bounded by bytes, least recently used first out: a window resized through many
+// sizes leaves at most the bound behind. UI thread only.
+class LayerImageCache {
+public:
+    static constexpr qsizetype kDefaultByteLimit = 96 * 1024 * 1024;
+
+    // The painted pixels and where their top left lies, in device pixels from the layer's origin.
+    struct Layer {
+        QImage image;
+        QPoint origin;
+    };
+
+    static LayerImageCache& shared();
+
+    // The layer under the key, drawn by `draw` (logical coordinates, size as given) and kept when
+    // absent. With an outline, only what lies inside it is kept, with smooth edges. A layer larger
+    // than the whole bound is handed out but not kept.
+    Layer get(const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline,
+        const std::function<void(QPainter&)>& draw);
+
+    bool contains(const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline) const;
+    qsizetype count() const { return m_layers.count(); }
+    qsizetype bytes() const { return m_layers.totalCost(); }
+    qsizetype byteLimit() const { return m_layers.maxCost(); }
+    void setByteLimit(qsizetype bytes) { m_layers.setMaxCost(bytes); }
+    void clear() { m_layers.clear(); }
+
+    // Draws a layer without keeping it.
+    static Layer render(QSizeF size, qreal pixelRatio, const QPainterPath& outline,
+        const std::function<void(QPainter&)>& draw);
+
+    // How many layers were drawn since the process started: a repaint that draws none composed
+    // only cached images.
+    qint64 drawCount() const { return m_drawCount; }
+
+private:
+    LayerImageCache();
+
+    static QByteArray fullKey(
+        const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline);
+
+    QCache<QByteArray, Layer> m_layers;
+    qint64 m_drawCount = 0;
+};
+
+// The image (pixels at the ratio) with only what lies inside the outline (logical coordinates)
+// left, with smooth edges.
+QImage clippedToOutline(const QImage& image, const QPainterPath& outline, qreal pixelRatio);
+
+// Paints a layer through the shared cache where the painter's transform does not turn or stretch
+// it (a widget's own painting); elsewhere draws it directly, clipped to the outline when one is
+// given. An empty key is never cached: without an outline it draws directly.
+void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, const QPainterPath& outline,
+    const std::function<void(QPainter&)>& draw);
+
+} // namespace sonorell

@@ -1,0 +1,214 @@
+// Painted layers drawn once and composed afterwards: the cached drawing matches a direct one, is
+// renewed when the size, pixel ratio or colours change, and the cache stays within its bound.
+#include "common/constants/app_switches.h"
+#include "common/constants/main_colors.h"
+#include "common/widgets/painting/custom_paint.h"
+#include "common/widgets/painting/layer_image_cache.h"
+#include "common/widgets/wheel/wheel_boarder_sector_painter.h"
+#include "common/widgets/wheel/wheel_pressed_sector_painter.h"
+#include "support/gui/widget_render.h"
+#include "support/offscreen_render.h"
+#include "support/palette_reset.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <numbers>
+
+namespace sonorell::tests {
+namespace {
+
+using enum BorderSideShadow;
+constexpr double kPi = std::numbers::pi;
+
+std::shared_ptr<CustomPainter> pressed(double radius, QColor inner = QColor(40, 40, 200))
+{
+    return std::make_shared<WheelPressedSectorPainter>(radius, -kPi / 8, kPi / 4,
+        WheelPressedSectorPainter::Colors {
+            QColor(200, 40, 40), inner, QColor(255, 255, 255, 128), Qt::black },
+        QList<BorderSideShadow> { topLightShadow, leftDarkShadow, rightLightShadow });
+}
+
+// The pie slice the wheel shows of a sector's widget.
+QPainterPath slice(QSizeF size)
+{
+    QPainterPath path(QPointF(size.width() / 2, size.height() / 2));
+    path.arcTo(QRectF(QPointF(0, 0), size), 30, -60);
+    return path;
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({ largest, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
+                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
+        }
+    }
+    return largest;
+}
+
+class LayerImageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override { cache().clear(); }
+    void TearDown() override
+    {
+        cache().setByteLimit(LayerImageCache::kDefaultByteLimit);
+        cache().clear();
+        appSwitches().useOldColorPalette = false;
+        MainColors::applyPalette(false);
+        resetPalettes();
+    }
+    static LayerImageCache& cache() { return LayerImageCache::shared(); }
+    static qint64 drawn() { return cache().drawCount(); }
+};
+
+TEST_F(LayerImageCacheTest, ACachedLayerLooksAsTheDirectDrawingAndIsDrawnOnce)
+{
+    const QSize size(200, 200);
+    const std::shared_ptr<CustomPainter> painter = pressed(90);
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        for (const bool clipped : { false, true }) {
+            SCOPED_TRACE(clipped);
+            CustomPaint widget(painter);
+            if (clipped) {
+                widget.setClipOutline(slice(size));
+            }
+            const qint64 before = drawn();
+            const QImage first = renderWidget(widget, size, ratio);
+            EXPECT_EQ(drawn(), before + 1);
+            const QImage again = renderWidget(widget, size, ratio);
+            EXPECT_EQ(drawn(), before + 1);
+            EXPECT_EQ(again, first);
+
+            QImage direct
+                = renderOffscreen(size, ratio, [&](QPainter& canvas) { painter->paint(canvas, size); });
+            if (clipped) {
+                direct = clippedToOutline(direct, slice(size), ratio);
+            }
+            EXPECT_LE(largestDifference(first, direct), 1);
+        }
+    }
+}
+
+// A painter that gives no key: its drawing cannot be kept.
+class Unkeyed : public CustomPainter {
+public:
+    void paint(QPainter& canvas, QSizeF size) const override
+    {
+        canvas.fillRect(QRectF(QPointF(0, 0), size), QColor(200, 60, 60));
+    }
+    bool shouldRepaint(const CustomPainter&) const override { return false; }
+};
+
+TEST_F(LayerImageCacheTest, AnUnkeyedDrawingIsClippedSmoothlyAndNeverKept)
+{
+    const QSize size(120, 120);
+    CustomPaint widget(std::make_shared<Unkeyed>());
+    widget.setClipOutline(slice(size));
+    const qint64 before = drawn();
+    const QImage image = renderWidget(widget, size, 2);
+    EXPECT_EQ(drawn(), before);
+    EXPECT_EQ(cache().count(), 0);
+    const QImage direct = clippedToOutline(
+        renderOffscreen(size, 2, [&](QPainter& canvas) { Unkeyed().paint(canvas, size); }), slice(size), 2);
+    EXPECT_LE(largestDifference(image, direct), 1);
+    // Smooth: the slice's edge holds pixels neither fully in nor fully out.
+    bool partial = false;
+    for (int x = 0; x < image.width() && !partial; ++x) {
+        for (int y = 0; y < image.height() && !partial; ++y) {
+            const int alpha = qAlpha(image.pixel(x, y));
+            partial = alpha > 0 && alpha < 255;
+        }
+    }
+    EXPECT_TRUE(partial);
+}
+
+TEST_F(LayerImageCacheTest, ALayerIsRenewedForANewSizePixelRatioOrColour)
+{
+    CustomPaint widget(pressed(90));
+    const QImage base = renderWidget(widget, QSize(200, 200), 1);
+    struct Case {
+        const char* name;
+        std::function<QImage()> change;
+    };
+    const std::vector<Case> cases {
+        { "size", [&] { return renderWidget(widget, QSize(210, 200), 1); } },
+        { "pixel ratio", [&] { return renderWidget(widget, QSize(200, 200), 2); } },
+        { "colour",
+            [&] {
+                widget.setPainter(pressed(90, QColor(200, 200, 40)));
+                return renderWidget(widget, QSize(200, 200), 1);
+            } },
+    };
+    for (const Case& c : cases) {
+        const qint64 before = drawn();
+        const QImage changed = c.change();
+        EXPECT_EQ(drawn(), before + 1) << c.name;
+        EXPECT_NE(changed, base) << c.name;
+    }
+    // The first look is still cached: going back draws nothing.
+    widget.setPainter(pressed(90));
+    const qint64 before = drawn();
+    EXPECT_EQ(renderWidget(widget, QSize(200, 200), 1), base);
+    EXPECT_EQ(drawn(), before);
+}
+
+TEST_F(LayerImageCacheTest, ThePaletteSwitchABorderSectorReadsRenewsItsLayer)
+{
+    const auto border = std::make_shared<WheelBoarderSectorPainter>(90, -kPi / 8, kPi / 4,
+        WheelBoarderSectorPainter::Colors { QColor(200, 40, 40), QColor(40, 200, 40), QColor(40, 40, 200),
+            QColor(255, 255, 255, 128), Qt::black },
+        QList<BorderSideShadow> { topLightShadow, rightLightShadow });
+    CustomPaint widget(border);
+    const QImage standard = renderWidget(widget, QSize(200, 200), 1);
+    appSwitches().useOldColorPalette = true;
+    widget.update();
+    const qint64 before = drawn();
+    const QImage legacy = renderWidget(widget, QSize(200, 200), 1);
+    EXPECT_EQ(drawn(), before + 1);
+    EXPECT_NE(legacy, standard);
+}
+
+TEST_F(LayerImageCacheTest, ResizingManyTimesStaysWithinTheBound)
+{
+    // About six layers of the largest size fit.
+    const qsizetype bound = 6 * 120 * 120 * 4;
+    cache().setByteLimit(bound);
+    CustomPaint widget(pressed(60));
+    for (int side = 40; side <= 240; side += 2) {
+        renderWidget(widget, QSize(side, side), side % 4 == 0 ? 1 : 2);
+        ASSERT_LE(cache().bytes(), bound) << side;
+    }
+    EXPECT_GT(cache().count(), 0);
+    EXPECT_LT(cache().count(), 40);
+    // The latest size is among those kept.
+    const qint64 before = drawn();
+    renderWidget(widget, QSize(240, 240), 1);
+    EXPECT_EQ(drawn(), before);
+}
+
+TEST_F(LayerImageCacheTest, LayersAreCroppedToWhatIsPainted)
+{
+    const QPainterPath outline = slice(QSizeF(200, 200));
+    const LayerImageCache::Layer layer = cache().get(QByteArrayLiteral("square"), QSizeF(200, 200), 2,
+        QPainterPath(), [](QPainter& canvas) { canvas.fillRect(QRectF(50, 60, 10, 20), Qt::red); });
+    EXPECT_EQ(layer.origin, QPoint(100, 120));
+    EXPECT_EQ(layer.image.size(), QSize(20, 40));
+
+    const LayerImageCache::Layer empty = cache().get(QByteArrayLiteral("outside"), QSizeF(200, 200), 1,
+        outline, [](QPainter& canvas) { canvas.fillRect(QRectF(0, 0, 40, 40), Qt::red); });
+    EXPECT_TRUE(empty.image.isNull());
+    EXPECT_TRUE(cache().contains(QByteArrayLiteral("outside"), QSizeF(200, 200), 1, outline));
+}
+
+} // namespace
+} // namespace sonorell::tests
