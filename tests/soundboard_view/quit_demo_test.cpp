@@ -115,8 +115,8 @@ public:
                 std::make_shared<UniverseRepository>(universeProvider)),
             std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps),
             std::make_shared<TestSRMapUpdateService>(downloadService));
-        userBloc
-            = std::make_unique<UserBloc>(api, factory, users, std::make_shared<RecordingAliasService>(aliases));
+        userBloc = std::make_unique<UserBloc>(
+            api, authenticator, factory, users, std::make_shared<RecordingAliasService>(aliases));
         demoMode = std::make_unique<DemoModeBloc>(downloadService,
             std::make_shared<DbPresetDataDataprovider>(), storage, std::make_shared<NoChoices>());
 
