@@ -73,12 +73,16 @@ public:
     }
     QCoro::Task<void> bulkDeleteAliases(QList<QString> aliasProductionCodes) override
     {
+        if (failDeletes) {
+            throw SRException(QStringLiteral("alias folder is locked"));
+        }
         deleted << QStringList(aliasProductionCodes);
         co_await m_aliases->bulkDelete(aliasProductionCodes);
     }
     QCoro::Task<void> deleteAllPrivateAliases() override { co_return; }
 
     QList<QStringList> deleted;
+    bool failDeletes = false;
 
 private:
     std::shared_ptr<IAliasRepository> m_aliases;

@@ -75,31 +75,6 @@ public:
     int failFromRead = 1'000;
 };
 
-class FailingAliasService final : public IAliasService {
-public:
-    explicit FailingAliasService(std::shared_ptr<IAliasRepository> aliases)
-        : m_aliases(std::move(aliases))
-    {
-    }
-    QCoro::Task<QList<Alias>> getAllAliases() override
-    {
-        const std::vector<Alias> all = co_await m_aliases->getAllAliases();
-        co_return QList<Alias>(all.cbegin(), all.cend());
-    }
-    QCoro::Task<void> bulkDeleteAliases(QList<QString>) override
-    {
-        if (fail) {
-            throw SRException(QStringLiteral("alias folder is locked"));
-        }
-        co_return;
-    }
-    QCoro::Task<void> deleteAllPrivateAliases() override { co_return; }
-    bool fail = false;
-
-private:
-    std::shared_ptr<IAliasRepository> m_aliases;
-};
-
 class FailingUniverseService final : public UniverseService {
 public:
     using UniverseService::UniverseService;
@@ -164,7 +139,7 @@ protected:
         auto downloads = std::make_shared<UnusedDownloadService>();
         m_downloadBloc = std::make_unique<DownloadBloc>(std::make_shared<DownloadManager>(downloads));
         const auto aliases = std::make_shared<AliasRepository>(m_aliases);
-        m_aliasService = std::make_shared<FailingAliasService>(aliases);
+        m_aliasService = std::make_shared<tests::RecordingAliasService>(aliases);
         m_universeService = std::make_shared<FailingUniverseService>(
             m_presetDataProvider, m_universeProvider, m_universeRepository);
         m_bloc = std::make_unique<UpdateOrchestrationBloc>(*m_counted, *m_downloadBloc, m_installs, downloads,
@@ -210,7 +185,7 @@ protected:
     std::unique_ptr<SuspendService> m_suspendService;
     std::unique_ptr<CountedSuspend> m_counted;
     std::unique_ptr<DownloadBloc> m_downloadBloc;
-    std::shared_ptr<FailingAliasService> m_aliasService;
+    std::shared_ptr<tests::RecordingAliasService> m_aliasService;
     std::shared_ptr<FailingUniverseService> m_universeService;
     std::unique_ptr<UpdateOrchestrationBloc> m_bloc;
 };
@@ -218,7 +193,7 @@ protected:
 TEST_P(UpdateSuspensionTest, TheBoardIsResumedExactlyOnce)
 {
     const RunEnd& row = GetParam();
-    m_aliasService->fail = row.fault == Fault::deletion;
+    m_aliasService->failDeletes = row.fault == Fault::deletion;
     m_universeService->fail = row.fault == Fault::universes;
     // The first read filters the deletions; the second builds the music plan.
     m_maps->failFromRead = row.fault == Fault::music ? 2 : 1'000;
