@@ -116,7 +116,7 @@ public:
                 std::make_shared<UniverseRepository>(universeProvider)),
             std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps),
             std::make_shared<SRMapUpdateService>(downloadService));
-        userBloc = std::make_unique<UserBloc>(api, factory, users, aliasParts.service);
+        userBloc = std::make_unique<UserBloc>(api, authenticator, factory, users, aliasParts.service);
         demoMode = std::make_unique<DemoModeBloc>(downloadService,
             std::make_shared<DbPresetDataDataprovider>(), storage, std::make_shared<NoChoices>());
 
