@@ -112,9 +112,13 @@ TEST_F(DialogGalleryTest, RendersEveryDialog)
     startDetached([](QWidget* host) -> QCoro::Task<void> { co_await TermsDialog::open(host); }(&window.host));
     capture("terms");
     window.top()->close();
-    startDetached(TermsText::showDocumentDialog(&window.host, TermsText::Document::terms));
+    // The document dialog before its text is read, then with it.
+    auto documentShown = PopupDialogLayout::open(
+        &window.host, TermsText::documentDialog(TermsText::Document::terms, window.host.height()));
     auto* box = window.top()->findChild<DocumentBox*>();
     capture("terms_document_loading");
+    EXPECT_TRUE(box->isLoading());
+    startDetached(box->load());
     for (int i = 0; i < 200 && box->isLoading(); ++i) {
         QTest::qWait(5);
     }
