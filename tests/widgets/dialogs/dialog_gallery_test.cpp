@@ -2,6 +2,7 @@
 #include "common/blocs/library_blocs_fixture.h"
 #include "common/constants/gradient_colors.h"
 #include "common/utils/task_utils.h"
+#include "core/startup/miscellaneous_startup.h"
 #include "common/widgets/dialogs/alert_dialogs.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_texts.h"
@@ -53,6 +54,8 @@ class DialogGalleryTest : public LibraryBlocsTest {
 protected:
     DialogGalleryTest()
     {
+        // The loading displays' logo, as the start-up loads it.
+        MiscellaneousStartup::loadLauncherIcon();
         storeRecord(presetData(1, "Harbour", "Sea", "Factory"));
         addUserPreset(presetData(2, "Tavern"));
         selectUniverse("Sea");
