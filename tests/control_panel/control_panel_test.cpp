@@ -34,6 +34,9 @@
 #include "common/repositories/scene/scene_repository.h"
 #include "common/repositories/asset_metadata/location_asset_metadata_repository.h"
 #include "features/soundboard/view/soundboard_components.h"
+#include "features/soundboard/view/sector_button.h"
+#include "features/soundboard/view/soundboard_messages.h"
+#include "features/soundboard/view/soundboard_scaffold.h"
 #include "features/soundboard/view/volume_indicator_overlay.h"
 #include "support/offscreen_render.h"
 #include "support/reported_errors.h"
@@ -606,6 +609,41 @@ TEST_F(ControlPanelTest, Gallery)
             tests::saveToGallery(image,
                 QStringLiteral("control_panel_%1%2")
                     .arg(QString::fromLatin1(shot.name), legacy ? QStringLiteral("_legacy") : QString()));
+        }
+    }
+}
+
+// The whole soundboard as a user sees it once a preset is selected, its chrome and its board
+// with the wheels' buttons, which need the edit-mode holder the application offers.
+TEST_F(ControlPanelTest, GallerySoundboardWithItsBoard)
+{
+    for (const bool legacy : { false, true }) {
+        appSwitches().useOldColorPalette = legacy;
+        MainColors::applyPalette(legacy);
+        for (const QSize size : { QSize(1280, 800), QSize(768, 1024), QSize(374, 900), QSize(2560, 1440) }) {
+            m_window.reset();
+            m_window = std::make_unique<QWidget>();
+            m_window->resize(size);
+            std::shared_ptr<AppScope> scope = makeScope();
+            scope->provide<ISoundboardMessages>(std::make_shared<SoundboardMessages>(m_window.get()));
+            auto* scaffold = new SoundboardScaffold(scope, m_window.get());
+            scaffold->setGeometry(m_window->rect());
+            m_window->show();
+            tests::drainEvents();
+            RecoverSnapshot snapshot;
+            snapshot.universeId = soundboard::kUniverseId;
+            snapshot.presetId = soundboard::kPresetId;
+            m_selection.emitState(SelectionManagerSelectedState(m_preset.universe(), m_preset, snapshot));
+            tests::drainEvents();
+            ASSERT_NE(scaffold->body(), nullptr);
+            EXPECT_GE(scaffold->body()->findChildren<SectorButton*>().size(), 12) << "the wheels' buttons";
+            const bool standard = size == QSize(1280, 800) && !legacy;
+            tests::saveToGallery(m_window->grab().toImage(),
+                standard ? QStringLiteral("soundboard_board")
+                         : QStringLiteral("soundboard_board_%1x%2%3")
+                               .arg(size.width())
+                               .arg(size.height())
+                               .arg(legacy ? QStringLiteral("_legacy") : QString()));
         }
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,37 @@ TEST(DesktopWindow, IsAtMostAThousandPixelsWideAndCannotBeMaximized)
     widget->resize(1600, 900);
     EXPECT_EQ(widget->width(), 1000) << "the limit holds against any resize";
     EXPECT_EQ(widget->grab().toImage().pixelColor(10, 10), MainColors::dark);
+}
+
+// The window opens as large as its limits and the screen allow, so that a screen big enough for
+// the standard layout shows it from the first start on.
+TEST(DesktopWindow, OpensAtTheLargestSizeThatFitsTheScreen)
+{
+    struct Case {
+        QSize available;
+        QSize expected;
+    };
+    const QSize maximum(DesktopWindowStartup::kMaxWidth, DesktopWindowStartup::kMaxHeight);
+    for (const Case& c : {
+             Case { QSize(1920, 1050), QSize(1000, 1050) },
+             Case { QSize(1280, 770), QSize(1000, 770) },
+             Case { QSize(800, 600), QSize(800, 600) },
+             Case { QSize(0, 0), QSize(1, 1) },
+         }) {
+        EXPECT_EQ(DesktopWindow::openingSize(c.available, maximum), c.expected)
+            << c.available.width() << "x" << c.available.height();
+    }
+
+    auto window = std::make_shared<DesktopWindow>();
+    waitForTask(DesktopWindowStartup(window).start());
+    window->show();
+    QWidget* widget = window->widget();
+    const QRect available = widget->screen()->availableGeometry();
+    const QSize frame = widget->frameGeometry().size() - widget->size();
+    EXPECT_EQ(widget->size(), DesktopWindow::openingSize(available.size() - frame, maximum))
+        << "not the toolkit's 640 by 480";
+    EXPECT_EQ(widget->frameGeometry().height(), available.height());
+    EXPECT_TRUE(available.contains(widget->frameGeometry()));
 }
 
 TEST(DesktopWindow, RefusesSettingsBeforeItExists)

@@ -180,6 +180,11 @@ TEST_F(MainRun, AFreshProfileStartsEveryComponentInOrderAndThenTheApplication)
     EXPECT_EQ(GlobalData::instance().filePaths.databasePath,
         homePath() + QStringLiteral("/.local/share/Sonorell/sonorell.db"));
     EXPECT_TRUE(QFileInfo::exists(GlobalData::instance().filePaths.databasePath));
+    EXPECT_FALSE(
+        QFileInfo::exists(GlobalData::instance().filePaths.databasePath + QStringLiteral(".v4.backup")))
+        << "no copy of a file that held nothing";
+    // Only the Windows build knows Windows folders.
+    EXPECT_EQ(log.filter(QRegularExpression(QStringLiteral("USERPROFILE|AppData"))), QStringList());
 
     // The lazy entries: one object each, made at the first lookup.
     const std::shared_ptr<SRIContentUpdateInfo> updateInfo = locator.get<SRIContentUpdateInfo>();

@@ -97,7 +97,8 @@ TEST_F(MiscellaneousStartupTest, OfflineOrWithoutHostNoRequestIsMade)
     }
 }
 
-// A failed request or connectivity test is reported once and the component still ends.
+// A failed request or connectivity test is reported once and the component still ends; no
+// dialog is queued for it, since every start without a working network would show one.
 TEST_F(MiscellaneousStartupTest, AFailureIsReportedOnceAndStartUpGoesOn)
 {
     struct Case {
@@ -118,6 +119,7 @@ TEST_F(MiscellaneousStartupTest, AFailureIsReportedOnceAndStartUpGoesOn)
         EXPECT_EQ(log.filter(QStringLiteral("A E: [C:SRExceptionHandler] Error/Exception")).size(), 1);
         EXPECT_EQ(log.last(), QStringLiteral("A I: [Startup] Misc startup end"));
         EXPECT_FALSE(MiscellaneousStartup::launcherIcon.isEmpty());
+        EXPECT_EQ(SRExceptionHandler::instance().presentation().queuedCount(), 0);
     }
 }
 

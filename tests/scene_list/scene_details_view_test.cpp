@@ -10,10 +10,12 @@
 #include "features/soundboard/view/scene_list/scene_list_editor.h"
 #include "features/soundboard/view/scene_list/scene_list_view.h"
 #include "features/soundboard/view/scene_list/triangle_icon.h"
+#include "common/constants/main_colors.h"
+#include "common/widgets/slider/sr_slider.h"
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,11 +47,19 @@ TEST(TriangleIconTest, DotFollowsTheMixAndCentresLowForAShortPosition)
     EXPECT_EQ(TriangleIcon::dotCorner(48, { 0, 0, 1 }), QPointF(33, 33));
     EXPECT_EQ(TriangleIcon::dotCorner(48, { 0, 1, 0 }), QPointF(9, 33));
 
+    // The dot is round: its box's centre is filled, its corners are not.
     TriangleIcon icon(48, { 0.5, 0.5 });
-    const QImage image = tests::renderWidget(icon, QSize(48, 48));
-    EXPECT_EQ(image.pixel(23, 35), TriangleIcon::kDotColor);
-    EXPECT_EQ(image.pixel(21, 33), TriangleIcon::kDotColor);
-    EXPECT_NE(image.pixel(20, 33), TriangleIcon::kDotColor);
+    const QImage image = tests::renderWidget(icon, QSize(48, 48), 4);
+    const QPointF corner = TriangleIcon::dotCorner(48, { 0.5, 0.5 });
+    const double size = TriangleIcon::kDotSize;
+    EXPECT_TRUE(tests::colorNear(tests::pixelAt(image, corner + QPointF(size / 2, size / 2)),
+        QColor::fromRgba(TriangleIcon::kDotColor)));
+    for (const QPointF& inBoxCorner : { QPointF(0.3, 0.3), QPointF(size - 0.3, 0.3), QPointF(0.3, size - 0.3),
+             QPointF(size - 0.3, size - 0.3) }) {
+        EXPECT_FALSE(tests::colorNear(
+            tests::pixelAt(image, corner + inBoxCorner), QColor::fromRgba(TriangleIcon::kDotColor), 60))
+            << inBoxCorner.x() << ", " << inBoxCorner.y();
+    }
 }
 
 class SceneDetailsViewTest : public SceneListFixture {
@@ -115,9 +125,30 @@ TEST_F(SceneDetailsViewTest, SettingsDialogListsTheRowsInOrderAndSetsAtOnce)
 
     dialog.checkBoxes().at(1)->setChecked(false);
     EXPECT_FALSE(m_config->showTriangle());
-    dialog.blurStrengthSlider()->setValue(65);
+    // The program's slider, dragged like any other: tenths, with the value as its label.
+    SRSlider* slider = dialog.blurStrengthSlider();
+    slider->resize(slider->sizeHint());
+    const QRectF track = slider->trackRect();
+    const QPoint at = QPointF(track.left() + track.width() * 0.65, track.center().y()).toPoint();
+    QTest::mousePress(slider, Qt::LeftButton, {}, at);
     EXPECT_DOUBLE_EQ(m_config->blurSigma(), 6.5);
+    EXPECT_EQ(slider->label(), QStringLiteral("6.5"));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, at);
     EXPECT_EQ(dialog.blurStrengthLabel()->text(), QStringLiteral("Blur strength (6.5)"));
+
+    // "On" is a filled box with a tick, "off" an empty outline.
+    QCheckBox* box = dialog.checkBoxes().first();
+    const QRectF square(0, (box->sizeHint().height() - 12) / 2.0, 12, 12);
+    const auto at12 = [&square](double x, double y) {
+        return square.topLeft() + QPointF(square.width() * x, square.height() * y);
+    };
+    box->setChecked(true);
+    const QImage on = tests::renderWidget(*box, box->sizeHint(), 4);
+    EXPECT_TRUE(tests::colorNear(tests::pixelAt(on, at12(0.42, 0.70)), MainColors::dark, 40)) << "the tick";
+    EXPECT_TRUE(tests::colorNear(tests::pixelAt(on, at12(0.80, 0.80)), MainColors::light3, 10)) << "the fill";
+    box->setChecked(false);
+    const QImage off = tests::renderWidget(*box, box->sizeHint(), 4);
+    EXPECT_EQ(tests::pixelAt(off, at12(0.5, 0.5)).alpha(), 0);
     dialog.checkBoxes().last()->setChecked(false);
     EXPECT_FALSE(m_config->blurEnabled());
     EXPECT_TRUE(dialog.blurStrengthRow()->isHidden()) << "the strength row only while blurring";

@@ -66,6 +66,8 @@ protected:
             {"CloudStoreApiKey", "store-key"},
             {"AnonymousUserEmail", "anonymous@example.test"},
             {"ShopUri", "https://shop.example.test"},
+            {"DemoLinkKey", "0123456789abcdef0123456789abcdef"},
+            {"DemoLinkIv", "fedcba9876543210"},
         };
     }
 };

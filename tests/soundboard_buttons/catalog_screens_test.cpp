@@ -2,6 +2,7 @@
 // the real edit-mode holder and the installed aliases.
 #include "sector_button_fixture.h"
 
+#include "common/constants/main_colors.h"
 #include "common/entities/local.h"
 #include "common/entities/music.h"
 #include "features/soundboard/blocs/audio_preview/audio_preview_bloc.h"
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,26 @@ protected:
     std::unique_ptr<AudioPreviewBloc> m_preview;
     ScriptedPlayer* m_player = nullptr;
 };
+
+// The search icon stands about as tall as the field's 14 px text, not as a speck beside it.
+TEST(CatalogSearchField, IconStandsAsTallAsTheText)
+{
+    std::unique_ptr<QLineEdit> field(CatalogWidgets::searchField([](const QString&) {}));
+    const QImage image = tests::renderWidget(*field, QSize(300, 44), 2);
+    const QFontMetricsF metrics(field->font());
+    double top = 44;
+    double bottom = 0;
+    for (double y = 0; y < 44; y += 0.5) {
+        for (double x = 0; x < 26; x += 0.5) {
+            if (tests::colorNear(tests::pixelAt(image, { x, y }), MainColors::light1, 40)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    EXPECT_GE(bottom - top, metrics.capHeight() * 1.2) << "icon ink from " << top << " to " << bottom;
+    EXPECT_LE(bottom - top, 18);
+}
 
 TEST_F(CatalogScreensTest, SlotEditScreenReportsEachNewAliasOnceAndAssignsFromTheWholeCatalogue)
 {

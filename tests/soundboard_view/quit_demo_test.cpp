@@ -6,6 +6,7 @@
 #include "common/services/asset_metadata/catalogue_fixture.h"
 
 #include "common/blocs/demo_mode/demo_mode_bloc.h"
+#include "core/startup/miscellaneous_startup.h"
 #include "common/blocs/selection_manager/suspend_service.h"
 #include "common/blocs/update_orchestration/update_orchestration_bloc.h"
 #include "common/blocs/user/user_bloc.h"
@@ -86,6 +87,8 @@ class QuitDemoTest : public CatalogueTest {
 public:
     QuitDemoTest()
     {
+        // The title's logo, as the start-up loads it.
+        MiscellaneousStartup::loadLauncherIcon();
         waitForTask(preferences.load());
         BlocBase::setObserver(observer);
         ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(
@@ -116,7 +119,7 @@ public:
                 std::make_shared<UniverseRepository>(universeProvider)),
             std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps),
             std::make_shared<SRMapUpdateService>(downloadService));
-        userBloc = std::make_unique<UserBloc>(api, factory, users, aliasParts.service);
+        userBloc = std::make_unique<UserBloc>(api, authenticator, factory, users, aliasParts.service);
         demoMode = std::make_unique<DemoModeBloc>(downloadService,
             std::make_shared<DbPresetDataDataprovider>(), storage, std::make_shared<NoChoices>());
 

@@ -325,13 +325,11 @@ TEST_F(SoundboardScaffoldTest, SkinImagesOnlyFromInsideTheSkinFolder)
     }
 }
 
-TEST_F(SoundboardScaffoldTest, GalleryLoadingAndBoard)
+// The board itself is rendered where the edit-mode holder is offered, with the control panel.
+TEST_F(SoundboardScaffoldTest, GalleryLoading)
 {
-    SoundboardScaffold& scaffold = show({ 1280, 800 });
+    show({ 1280, 800 });
     tests::saveToGallery(m_window->grab().toImage(), QStringLiteral("soundboard_loading"));
-    select();
-    ASSERT_NE(scaffold.body(), nullptr);
-    tests::saveToGallery(m_window->grab().toImage(), QStringLiteral("soundboard_board"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/startup/miscellaneous_startup.h"
 #include "support/engine_time.h"
 #include "support/installed_content_fixture.h"
 #include "support/memory_secure_store.h"
@@ -108,6 +109,8 @@ public:
         }
         AudioService::resetForTesting();
         DefaultAudioHandler::resetForTesting();
+        // The logo of the loading and title displays, as the start-up loads it.
+        MiscellaneousStartup::loadLauncherIcon();
         waitForTask(m_preferences.load());
         load();
         const auto database = db();

@@ -153,6 +153,11 @@ void SRExceptionHandler::reportError(std::exception_ptr error, const QString& me
     process(std::move(error), stack.value_or(Util::currentStackText(1)), message);
 }
 
+void SRExceptionHandler::reportErrorWithoutDialog(std::exception_ptr error, const QString& message)
+{
+    process(std::move(error), Util::currentStackText(1), message, false);
+}
+
 void SRExceptionHandler::contractsFailedCallback(const QString& message)
 {
     SRExceptionHandler& handler = instance();
@@ -201,7 +206,8 @@ SRExceptionHandler::Made SRExceptionHandler::makeSRException(const std::exceptio
     return made;
 }
 
-SRExceptionData SRExceptionHandler::process(std::exception_ptr error, const QString& stack, const QString& message)
+SRExceptionData SRExceptionHandler::process(std::exception_ptr error, const QString& stack, const QString& message,
+                                            bool presented)
 {
     const Made made = makeSRException(error, stack, message);
     SRExceptionData data;
@@ -222,7 +228,9 @@ SRExceptionData SRExceptionHandler::process(std::exception_ptr error, const QStr
     m_lastStack = stack;
     startDebounce();
     printExceptionToStdOut(error, data.stack);
-    m_presentation.addToShow(data);
+    if (presented) {
+        m_presentation.addToShow(data);
+    }
     return data;
 }
 

@@ -49,11 +49,15 @@ public:
 
     void reportError(std::exception_ptr error, const QString& message = {},
                      std::optional<QString> stack = std::nullopt);
+    // Logged, uploaded and printed like any reported error, but never queued for a dialog: for
+    // failures the user can do nothing about and that would otherwise greet every such start.
+    void reportErrorWithoutDialog(std::exception_ptr error, const QString& message = {});
     static void contractsFailedCallback(const QString& message);
     void printExceptionToStdOut(const std::exception_ptr& error, const QString& stack) const;
     void sendToFirebase();
 
-    SRExceptionData process(std::exception_ptr error, const QString& stack, const QString& message);
+    SRExceptionData process(std::exception_ptr error, const QString& stack, const QString& message,
+                            bool presented = true);
     void handleError(std::exception_ptr error, const QString& stack, const QString& message = {});
     bool isSevereException(const std::exception_ptr& error) const;
 

@@ -364,6 +364,24 @@ void Db::checkCipher()
     }
 }
 
+bool Db::holdsObjects(const SchemaMap& schemas)
+{
+    for (const auto& [name, schema] : schemas) {
+        if (schema->isEmbedded()) {
+            continue;
+        }
+        Statement& any = prepare("SELECT EXISTS (SELECT 1 FROM " + quoted(name) + ")");
+        any.reset();
+        any.step();
+        const bool found = any.integer(0) != 0;
+        any.reset();
+        if (found) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Db::hasCatalog()
 {
     Statement& statement = prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '_db_schema'");
@@ -574,14 +592,17 @@ Db::Json Db::withLinkedObjectsEmbedded(const DbMigration& migration, const DbObj
 
 void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
 {
-    // The copy beside the file is the way back should the new layout turn out wrong later.
-    exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    const QString backup = migrationBackupPath(m_path, oldVersion);
-    if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
-        throw DbException(QStringLiteral("Cannot replace the migration backup ") + backup);
-    }
-    if (!QFile::copy(m_path, backup)) {
-        throw DbException(QStringLiteral("Cannot copy the database before migrating it: ") + backup);
+    // The copy beside the file is the way back should the new layout turn out wrong later; a
+    // file without objects (a first start creates one at an old version) has nothing to go back to.
+    if (holdsObjects(oldSchemas)) {
+        exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        const QString backup = migrationBackupPath(m_path, oldVersion);
+        if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
+            throw DbException(QStringLiteral("Cannot replace the migration backup ") + backup);
+        }
+        if (!QFile::copy(m_path, backup)) {
+            throw DbException(QStringLiteral("Cannot copy the database before migrating it: ") + backup);
+        }
     }
 
     write([&] {

@@ -157,6 +157,8 @@ private:
     void checkCipher();
     int readStoredVersion();
     bool hasCatalog();
+    // Whether any table of the given top-level types holds a row.
+    bool holdsObjects(const SchemaMap& schemas);
     SchemaMap storedSchemas();
     void createFresh();
     bool schemaMatchesStored(const SchemaMap& stored) const;

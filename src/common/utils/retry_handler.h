@@ -20,12 +20,31 @@ class SRRetryHandler {
 public:
     static constexpr int kMaxAttempts = 3;
 
-    explicit SRRetryHandler(RetryDelay delay = timerDelay) : m_delay(std::move(delay)) {}
+    explicit SRRetryHandler(RetryDelay delay = timerDelay)
+        : m_delay(std::move(delay))
+    {
+    }
 
     // Runs the action up to three times, waiting the delay after every failure. Invalid
     // credentials are never retried: another attempt cannot make them valid.
+    //
+    // The action is a named function, never a temporary: GCC 12 destroys a capturing lambda that
+    // is a temporary of a co_await expression twice, so "co_await tryAction([held] {...})"
+    // released the captures twice. The overload for temporaries is deleted so that such a call
+    // does not compile.
     template <typename T>
-    QCoro::Task<T> tryAction(std::function<QCoro::Task<T>()> action, std::chrono::milliseconds delay)
+    QCoro::Task<T> tryAction(const std::function<QCoro::Task<T>()>& action, std::chrono::milliseconds delay)
+    {
+        return attempts<T>(action, delay);
+    }
+    template <typename T>
+    QCoro::Task<T> tryAction(std::function<QCoro::Task<T>()>&& action, std::chrono::milliseconds delay)
+        = delete;
+
+private:
+    // The action is copied into the frame: the caller's function may go before the last attempt.
+    template <typename T>
+    QCoro::Task<T> attempts(std::function<QCoro::Task<T>()> action, std::chrono::milliseconds delay)
     {
         int attempt = 0;
         std::exception_ptr lastError;
@@ -34,7 +53,7 @@ public:
                 co_return co_await action();
             } catch (const InvalidUserCredentialException&) {
                 Logger().warning(LogModule::exceptionHandling,
-                                 QStringLiteral("Invalid credentials detected – aborting retry immediately"));
+                    QStringLiteral("Invalid credentials detected – aborting retry immediately"));
                 throw;
             } catch (...) {
                 lastError = std::current_exception();
@@ -46,11 +65,10 @@ public:
                 break;
             }
         }
-        throw SRWrappedException(lastError, Util::currentStackText(),
-                                 QStringLiteral("Action failed multiple times Giving up."));
+        throw SRWrappedException(
+            lastError, Util::currentStackText(), QStringLiteral("Action failed multiple times Giving up."));
     }
 
-private:
     static void logFailure(const std::exception_ptr& error);
 
     RetryDelay m_delay;

@@ -334,7 +334,9 @@ QCoro::Task<void> Util::tryHttpCertificateFix()
         failure = std::current_exception();
     }
     if (failure) {
-        SRExceptionHandler::instance().reportError(
+        // Every start without a working network fails here: the failure goes to the log and its
+        // upload, but no dialog stops the user for it.
+        SRExceptionHandler::instance().reportErrorWithoutDialog(
             failure, QStringLiteral("The HTTP certificate request failed"));
     }
 }

@@ -1,5 +1,6 @@
 #include "common/widgets/dev_content_text_area.h"
 
+#include "common/widgets/indicators/app_scroll_behavior.h"
 #include "common/services/download/sri_content_update_info.h"
 #include "common/utils/util.h"
 #include "common/widgets/buttons/round_text_button.h"
@@ -73,6 +74,7 @@ DevContentTextArea::DevContentTextArea(std::shared_ptr<SRIContentUpdateInfo> inf
     m_field->setFont(fieldFont());
     m_field->setFrameShape(QFrame::NoFrame);
     m_field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_field->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
     m_field->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_field->viewport()->setAutoFillBackground(false);
     m_field->setAutoFillBackground(false);

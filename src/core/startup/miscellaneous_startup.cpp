@@ -14,17 +14,21 @@ QByteArray MiscellaneousStartup::launcherIcon;
 QCoro::Task<void> MiscellaneousStartup::start()
 {
     Logger().info(LogModule::startup, QStringLiteral("Misc startup begin"));
+    loadLauncherIcon();
 
+    Logger().info(LogModule::startup, QStringLiteral("Try the HTTP certificate fix "));
+    co_await Util::tryHttpCertificateFix();
+    Logger().info(LogModule::startup, QStringLiteral("Misc startup end"));
+}
+
+void MiscellaneousStartup::loadLauncherIcon()
+{
     initAssetResources();
     QFile icon(QString::fromLatin1(kLauncherIconPath));
     if (!icon.open(QIODevice::ReadOnly)) {
         throw SRException(QStringLiteral("Unable to load asset: assets/images/ic_launcher.png"));
     }
     launcherIcon = icon.readAll();
-
-    Logger().info(LogModule::startup, QStringLiteral("Try the HTTP certificate fix "));
-    co_await Util::tryHttpCertificateFix();
-    Logger().info(LogModule::startup, QStringLiteral("Misc startup end"));
 }
 
 } // namespace sonorell

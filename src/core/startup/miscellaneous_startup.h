@@ -13,6 +13,9 @@ public:
 
     QCoro::Task<void> start() override;
 
+    // Reads the launcher icon into `launcherIcon`; throws when the asset cannot be read.
+    static void loadLauncherIcon();
+
     // The bytes of the launcher icon image; empty until this component has run.
     static QByteArray launcherIcon;
 };

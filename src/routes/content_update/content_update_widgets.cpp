@@ -1,5 +1,6 @@
 #include "routes/content_update/content_update_widgets.h"
 
+#include "common/widgets/indicators/app_scroll_behavior.h"
 #include "common/blocs/update_orchestration/update_orchestration_bloc.h"
 #include "common/constants/main_colors.h"
 #include "common/constants/accent_colors.h"
@@ -145,6 +146,7 @@ ScrollingColumn::ScrollingColumn(int sideInset, QWidget* parent)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget;
     m_column = new QVBoxLayout(content);

@@ -88,20 +88,18 @@ bool wrapsNoInternet(const SRNetworkException& network)
     }
 }
 
-QCoro::Task<bool> addFreshStart(std::shared_ptr<UpdateOrchestrationBloc> orchestration)
+QCoro::Task<void> addFreshStart(std::shared_ptr<UpdateOrchestrationBloc> orchestration)
 {
     orchestration->add(StartUpdateOrchestrationEvent());
-    co_return true;
+    co_return;
 }
 
 // A retried run is a whole new run, without the preset or plan the page was opened with.
 QCoro::Task<void> retryRun(std::shared_ptr<UpdateOrchestrationBloc> orchestration)
 {
     SRRetryHandler retry;
-    // A value, not void: GCC 12 destroys the awaited task twice in a void "co_return co_await".
-    auto started = retry.tryAction<bool>(
-        [orchestration] { return addFreshStart(orchestration); }, std::chrono::seconds(1));
-    co_await std::move(started);
+    const std::function<QCoro::Task<void>()> start = [orchestration] { return addFreshStart(orchestration); };
+    co_await retry.tryAction(start, std::chrono::seconds(1));
 }
 
 // The alerts leave closing to their caller on "Continue" and "Cancel".

@@ -5,9 +5,12 @@
 #include "common/models/preset_data/preset_fixture.h"
 #include "common/services/download/i_download_service.h"
 #include "common/utils/task_utils.h"
+#include "common/utils/uri_handling/sr_demo_link_parser.h"
+#include "support/demo_link_cipher.h"
 #include "support/memory_secure_store.h"
 #include "support/registered_temp_db.h"
 #include "support/reported_errors.h"
+#include "support/test_protected_settings.h"
 #include "utils/bloc_observer/sonorell_bloc_observer.h"
 #include "utils/persistent_storage/persistent_storage.h"
 
@@ -231,6 +234,26 @@ TEST_F(DemoModeBlocTest, AnInvalidLinkIsSkippedAndTheEnableGoesOn)
     EXPECT_EQ(messages("Invalid demo deeplink ignored.").size(), 1);
     EXPECT_FALSE(preferences.deeplinkPresetProductionCode().has_value());
     EXPECT_EQ(secure->values.value("demoModeCubitState"), "true");
+}
+
+TEST_F(DemoModeBlocTest, TheRealParserReadsTheChoicesOfADemoModeLink)
+{
+    TestProtectedSettings settings { demoLinkSettings() };
+    DemoModeBloc bloc(download, presetProvider, storage, std::make_shared<SRDemoLinkParser>(settings.handler));
+    drainEvents();
+    const QUrl link(QStringLiteral("/demo_mode?version=2&user=demo&password=")
+        + encryptDemoPassword("gm-Secret!42")
+        + QStringLiteral("&preset_alias_pc=PRE-1&skin_alias_pc=SKN-1&scene_index=2"));
+
+    bloc.add(DemoEnableRequested(previousUser(), link));
+    drainEvents();
+
+    EXPECT_TRUE(std::holds_alternative<DemoEnabled>(bloc.state()));
+    EXPECT_EQ(preferences.deeplinkPresetProductionCode(), std::optional<QString>("PRE-1"));
+    EXPECT_EQ(preferences.deeplinkSkinProductionCode(), std::optional<QString>("SKN-1"));
+    EXPECT_EQ(preferences.deeplinkSceneIndex(), std::optional<int>(2));
+    EXPECT_TRUE(messages("Invalid demo deeplink ignored.").isEmpty());
+    EXPECT_TRUE(errors.texts().isEmpty()) << errors.texts().join('\n').toStdString();
 }
 
 TEST_F(DemoModeBlocTest, AnEnableWhileEnabledChangesNothing)

@@ -62,6 +62,24 @@ public:
     QStringList calls;
 };
 
+// The real alias service whose bulk deletion can be made to fail.
+class RecordingAliasService final : public AliasService {
+public:
+    using AliasService::AliasService;
+
+    QCoro::Task<void> bulkDeleteAliases(QList<QString> aliasProductionCodes) override
+    {
+        if (failDeletes) {
+            throw SRException(QStringLiteral("alias folder is locked"));
+        }
+        deleted << QStringList(aliasProductionCodes);
+        co_await AliasService::bulkDeleteAliases(std::move(aliasProductionCodes));
+    }
+
+    QList<QStringList> deleted;
+    bool failDeletes = false;
+};
+
 class RecordingUniverseService final : public UniverseService {
 public:
     using UniverseService::UniverseService;

@@ -182,7 +182,7 @@ public:
     std::shared_ptr<RecordingAliasService> aliases = std::make_shared<RecordingAliasService>(
         aliasParts.factory, aliasParts.repository, aliasParts.files);
     std::shared_ptr<InterposedUsers> interposed = std::make_shared<InterposedUsers>(users);
-    UserBloc bloc { api, factory, interposed, aliases };
+    UserBloc bloc { api, authenticator, factory, interposed, aliases };
     QStringList seen;
     BlocBase::Subscription subscription
         = bloc.listen([this](const UserStates& state) { seen << stateName(state); });
@@ -514,6 +514,66 @@ TEST_F(UserLoginTest, SameNameIsSkipped)
         1);
     EXPECT_EQ(bloc.lastLoginPassword(), "other");
 }
+
+// A user whose stored credentials the identity server refused signs in again under the same user
+// name: at start (the re-login state) and after a renewal refused while signed in.
+struct RefusedCredentials {
+    const char* name;
+    bool atStart;
+};
+
+class UserReLoginTest : public UserBlocTest, public ::testing::WithParamInterface<RefusedCredentials> { };
+
+TEST_P(UserReLoginTest, TheLoginUnderTheSameNameRuns)
+{
+    std::optional<User> refused;
+    if (GetParam().atStart) {
+        refused = staleGm();
+        backend.failNextGrant(QStringLiteral("refresh_token"), 400);
+        backend.failNextGrant(QStringLiteral("password"), 401);
+        initiate();
+        ASSERT_TRUE(std::holds_alternative<UserReLoginState>(bloc.state()))
+            << stateName(bloc.state()).toStdString();
+    } else {
+        const LoopbackBackend::Tokens tokens = backend.signIn(QStringLiteral("gm"));
+        refused = store(gm(tokens.access, tokens.refresh));
+        initiate();
+        ASSERT_TRUE(std::holds_alternative<UserLoggedInState>(bloc.state()));
+        // The password was changed elsewhere: the next renewal is refused.
+        backend.expireAccessTokens();
+        backend.failNextGrant(QStringLiteral("refresh_token"), 400);
+        backend.failNextGrant(QStringLiteral("password"), 401);
+        EXPECT_THROW(waitForTask(api->getCustomerDetail()), InvalidUserCredentialException);
+        ASSERT_TRUE(std::holds_alternative<UserLoggedInState>(bloc.state()));
+    }
+    const int requests = customerRequests();
+
+    login<UserLoggedInState>(QStringLiteral("gm"), QStringLiteral("a+b c"));
+
+    EXPECT_EQ(seen, QStringList({ "UserIndividualLogging", "UserLoggedInState" }));
+    EXPECT_GT(customerRequests(), requests);
+    EXPECT_TRUE(errors.capture.messagesContaining(QStringLiteral("Login skipped")).isEmpty());
+    const User stored = current();
+    EXPECT_EQ(stored.id(), "c-1");
+    EXPECT_EQ(storedIds(), std::vector<QString> { QStringLiteral("c-1") });
+    ASSERT_TRUE(stored.accessToken() && stored.refreshToken());
+    EXPECT_NE(stored.accessToken(), refused->accessToken());
+    EXPECT_EQ(backend.accountOfToken(*stored.accessToken()), "gm");
+
+    // Signed in with working credentials again: the same name is skipped once more.
+    seen.clear();
+    bloc.add(UserIndividualLoggedIn(QStringLiteral("gm"), QStringLiteral("a+b c")));
+    drainEvents();
+    EXPECT_TRUE(seen.isEmpty());
+    EXPECT_EQ(
+        errors.capture.messagesContaining(QStringLiteral("Login skipped: currentUser matches loggingUser"))
+            .size(),
+        1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, UserReLoginTest,
+    ::testing::Values(RefusedCredentials { "AtStart", true }, RefusedCredentials { "WhileSignedIn", false }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UserLoginTest, AnonymousLoginReplacesEveryUser)
 {

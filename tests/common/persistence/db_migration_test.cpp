@@ -124,6 +124,23 @@ TEST_F(DbMigrationTest, RenamesAPropertyAndRekeysInOneCommit)
     EXPECT_EQ(old->findDoc(QStringLiteral("AliasSchema"), 7)->at("name"), "Forest");
 }
 
+// A file that held no object (as a first start makes one at an old version) is migrated without
+// leaving a copy of nothing beside it.
+TEST(DbMigration, AnEmptyFileLeavesNoBackup)
+{
+    TempDb temp;
+    {
+        auto created = Db::open(temp.config(layoutV1(), 1));
+    }
+    DbConfiguration configuration = temp.config(layoutV2(), 2);
+    int migrations = 0;
+    configuration.migration = [&](DbMigration&, int) { ++migrations; };
+    auto db = Db::open(configuration);
+    EXPECT_EQ(db->schemaVersion(), 2);
+    EXPECT_EQ(migrations, 1);
+    EXPECT_FALSE(QFileInfo::exists(Db::migrationBackupPath(temp.path(), 1)));
+}
+
 TEST_F(DbMigrationTest, AFailingMigrationLeavesTheFileAsItWas)
 {
     struct Case {

@@ -2,6 +2,7 @@
 #include "common/blocs/library_blocs_fixture.h"
 #include "common/constants/gradient_colors.h"
 #include "common/utils/task_utils.h"
+#include "core/startup/miscellaneous_startup.h"
 #include "common/widgets/dialogs/alert_dialogs.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_texts.h"
@@ -53,6 +54,8 @@ class DialogGalleryTest : public LibraryBlocsTest {
 protected:
     DialogGalleryTest()
     {
+        // The loading displays' logo, as the start-up loads it.
+        MiscellaneousStartup::loadLauncherIcon();
         storeRecord(presetData(1, "Harbour", "Sea", "Factory"));
         addUserPreset(presetData(2, "Tavern"));
         selectUniverse("Sea");
@@ -112,9 +115,13 @@ TEST_F(DialogGalleryTest, RendersEveryDialog)
     startDetached([](QWidget* host) -> QCoro::Task<void> { co_await TermsDialog::open(host); }(&window.host));
     capture("terms");
     window.top()->close();
-    startDetached(TermsText::showDocumentDialog(&window.host, TermsText::Document::terms));
+    // The document dialog before its text is read, then with it.
+    auto documentShown = PopupDialogLayout::open(
+        &window.host, TermsText::documentDialog(TermsText::Document::terms, window.host.height()));
     auto* box = window.top()->findChild<DocumentBox*>();
     capture("terms_document_loading");
+    EXPECT_TRUE(box->isLoading());
+    startDetached(box->load());
     for (int i = 0; i < 200 && box->isLoading(); ++i) {
         QTest::qWait(5);
     }

@@ -2,6 +2,7 @@
 // the real preset library (an encrypted database and a presets folder) with the real universe,
 // preset and edit-mode holders.
 #include "common/blocs/library_blocs_fixture.h"
+#include "common/constants/main_colors.h"
 #include "common/utils/task_utils.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/dialogs/attention_dialog.h"
@@ -14,6 +15,7 @@
 #include "features/soundboard/view/dialogs/save_new_preset_dialog.h"
 #include "features/soundboard/view/dialogs/scene_dialog.h"
 #include "support/immediate_selection_manager.h"
+#include "support/offscreen_render.h"
 #include "support/test_exception_handler.h"
 #include "support/virtual_timers.h"
 #include "widgets/dialogs/dialog_test_support.h"
@@ -117,6 +119,16 @@ TEST(SceneDialogsTest, SaveSendsTheTrimmedNameAndClosesOnlyWhenEnabled)
     ModalRoute* route = window.top();
     EXPECT_EQ(dialog->nameField()->objectName(), "rename_scene_textformfield_key");
     EXPECT_TRUE(dialog->nameField()->hasFocus());
+    // The theme's field: an underline while it has the focus, none without.
+    NameField* field = dialog->nameField();
+    const auto bottomCentre = [field] {
+        const QImage image = field->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() - 1);
+    };
+    EXPECT_TRUE(colorNear(bottomCentre(), MainColors::ultraLight));
+    field->clearFocus();
+    EXPECT_FALSE(colorNear(bottomCentre(), MainColors::ultraLight, 60));
+    field->setFocus();
     dialog->nameField()->setText("Camp");
     tap(dialog->saveButton());
     EXPECT_TRUE(saved.isEmpty());

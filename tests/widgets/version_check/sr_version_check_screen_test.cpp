@@ -122,6 +122,8 @@ TEST(SRVersionCheckScreen, DevelopersGetContinueFirstInARowOfEqualWidths)
     const QRect right = screen->closeButton()->geometry();
     EXPECT_EQ(left.width(), right.width());
     EXPECT_EQ(right.left() - left.right() - 1, 10);
+    // What the user sees is equally wide too, not only the boxes the row hands out.
+    EXPECT_DOUBLE_EQ(screen->continueButton()->bodyRect().width(), screen->closeButton()->bodyRect().width());
     EXPECT_EQ(left.top(), right.top());
 
     tap(screen->continueButton());

@@ -66,9 +66,17 @@ void UpdateOrchestrationBloc::toPhase(Emit& emit, UpdateOrchestrationPhase phase
     emit(state()->copyWith(phase));
 }
 
-void UpdateOrchestrationBloc::fail(Emit& emit, std::exception_ptr error)
+QCoro::Task<void> UpdateOrchestrationBloc::fail(Emit& emit, std::exception_ptr error)
 {
     emit(std::make_shared<const UpdateOrchestrationErrorState>(std::move(error)));
+    co_await resumeIfSuspended(emit);
+}
+
+QCoro::Task<void> UpdateOrchestrationBloc::resumeIfSuspended(Emit& emit)
+{
+    if (m_suspended) {
+        co_await resume(emit);
+    }
 }
 
 void UpdateOrchestrationBloc::progress(const QString& text) const
@@ -80,12 +88,15 @@ void UpdateOrchestrationBloc::progress(const QString& text) const
 
 QCoro::Task<void> UpdateOrchestrationBloc::suspend(Emit& emit)
 {
+    // Marked before the wait: an end of the run that comes meanwhile must resume.
+    m_suspended = true;
     auto suspended = emit.guard(m_suspendService.suspend());
     co_await std::move(suspended);
 }
 
 QCoro::Task<void> UpdateOrchestrationBloc::resume(Emit& emit)
 {
+    m_suspended = false;
     if (m_presetProductionCode.has_value()) {
         auto resumed = emit.guard(m_suspendService.resumeAndSelect(m_presetProductionCode));
         co_await std::move(resumed);
@@ -105,6 +116,7 @@ QCoro::Task<void> UpdateOrchestrationBloc::onStart(const StartUpdateOrchestratio
         ServiceLocator::instance().get<SRIContentUpdateInfo>()->start();
     }
     info(QStringLiteral("check plan for updates"));
+    std::exception_ptr failure;
     try {
         m_downloadHeldPlan = false;
         toPhase(emit, Phase::checkingPlan);
@@ -133,7 +145,10 @@ QCoro::Task<void> UpdateOrchestrationBloc::onStart(const StartUpdateOrchestratio
     } catch (const BlocClosedException&) {
         throw;
     } catch (...) {
-        fail(emit, std::current_exception());
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await fail(emit, failure);
     }
 }
 
@@ -249,6 +264,7 @@ QCoro::Task<void> UpdateOrchestrationBloc::onEvaluateFlow(const EvaluateFlowEven
         m_flowMissed = true;
         co_return;
     }
+    std::exception_ptr failure;
     try {
         m_flowActing = true;
         m_flowMissed = false;
@@ -263,7 +279,10 @@ QCoro::Task<void> UpdateOrchestrationBloc::onEvaluateFlow(const EvaluateFlowEven
         throw;
     } catch (...) {
         m_flowActing = false;
-        fail(emit, std::current_exception());
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await fail(emit, failure);
     }
 }
 
@@ -354,6 +373,7 @@ QCoro::Task<void> UpdateOrchestrationBloc::downloadsDone(Emit& emit)
 
 QCoro::Task<void> UpdateOrchestrationBloc::onFinish(const FinishUpdateOrchestrationEvent&, Emit& emit)
 {
+    std::exception_ptr failure;
     try {
         bool sent = false;
         if (m_installBloc.state().phase() != InstallPhase::idle) {
@@ -380,14 +400,17 @@ QCoro::Task<void> UpdateOrchestrationBloc::onFinish(const FinishUpdateOrchestrat
     } catch (const BlocClosedException&) {
         throw;
     } catch (...) {
-        fail(emit, std::current_exception());
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await fail(emit, failure);
     }
 }
 
 QCoro::Task<void> UpdateOrchestrationBloc::onReset(const ResetOrchestrationPhaseEvent&, Emit& emit)
 {
     toPhase(emit, Phase::completed);
-    co_return;
+    co_await resumeIfSuspended(emit);
 }
 
 QCoro::Task<void> UpdateOrchestrationBloc::onResumeBackground(

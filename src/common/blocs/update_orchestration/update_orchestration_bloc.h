@@ -60,7 +60,10 @@ private:
     QCoro::Task<void> suspend(Emit& emit);
     QCoro::Task<void> resume(Emit& emit);
     void toPhase(Emit& emit, UpdateOrchestrationPhase phase);
-    void fail(Emit& emit, std::exception_ptr error);
+    // Ends the run in the error state; a board this run suspended plays again.
+    QCoro::Task<void> fail(Emit& emit, std::exception_ptr error);
+    // At an end of the run that has no resume of its own.
+    QCoro::Task<void> resumeIfSuspended(Emit& emit);
     void progress(const QString& text) const;
 
     ISuspendService& m_suspendService;
@@ -72,6 +75,8 @@ private:
     std::shared_ptr<AutomatedMusicDownloadService> m_musicService;
     std::shared_ptr<ISRMapUpdateService> m_mapUpdateService;
     std::optional<QString> m_presetProductionCode;
+    // The board is suspended and no resume has been asked for since.
+    bool m_suspended = false;
     // The download holder has shown this run's plan; once it is idle again in a download phase,
     // the plan is gone (everything skipped) and the run ends.
     bool m_downloadHeldPlan = false;

@@ -6,6 +6,7 @@
 #include "common/models/user/user_factory.h"
 #include "common/repositories/user/i_user_repository.h"
 #include "common/services/alias/i_alias_service.h"
+#include "common/services/backend_client/keycloak_authenticator.h"
 #include "common/services/backend_client/orrin_api.h"
 
 #include <exception>
@@ -31,10 +32,12 @@ void report(const std::exception_ptr& error)
 
 } // namespace
 
-UserBloc::UserBloc(std::shared_ptr<OrrinApi> api, std::shared_ptr<UserFactory> factory,
-    std::shared_ptr<IUserRepository> users, std::shared_ptr<IAliasService> aliases, QObject* parent)
+UserBloc::UserBloc(std::shared_ptr<OrrinApi> api, std::shared_ptr<KeycloakAuthenticator> authenticator,
+    std::shared_ptr<UserFactory> factory, std::shared_ptr<IUserRepository> users,
+    std::shared_ptr<IAliasService> aliases, QObject* parent)
     : Bloc(kTypeName, UserInitial(), parent)
     , m_api(std::move(api))
+    , m_authenticator(std::move(authenticator))
     , m_factory(std::move(factory))
     , m_users(std::move(users))
     , m_aliases(std::move(aliases))
@@ -69,7 +72,7 @@ QCoro::Task<void> UserBloc::onInitiated(const UserInitiated& /*event*/, Emit& em
             // Renews its time stamp.
             stored = co_await emit.guard(m_users->updateUser(*last));
         }
-        emit(UserLoggedInState(*stored));
+        emitSignedIn(emit, *stored);
         co_return;
     } catch (const BlocClosedException&) {
         throw;
@@ -125,7 +128,9 @@ QCoro::Task<void> UserBloc::onIndividualLogin(const UserIndividualLoggedIn& even
         co_return;
     }
     const User current = authorized->user;
-    if (current.userName() == event.name) {
+    // A user asked to sign in again, or whose renewal was refused, must be able to do so under
+    // the same name.
+    if (signedInWithWorkingCredentials(event.name)) {
         logInfo(QStringLiteral("Login skipped: currentUser matches loggingUser"));
         co_return;
     }
@@ -179,7 +184,20 @@ QCoro::Task<void> UserBloc::onIndividualLogin(const UserIndividualLoggedIn& even
 
     co_await removeFormerAccounts(stored->id(), emit);
     logInfo(QStringLiteral("Login: Dedicated user logged-in:"));
-    emit(UserLoggedInState(*stored));
+    emitSignedIn(emit, *stored);
+}
+
+void UserBloc::emitSignedIn(Emit& emit, User stored)
+{
+    m_refusalsAtSignIn = m_authenticator->refusedRenewals(stored.id());
+    emit(UserLoggedInState(std::move(stored)));
+}
+
+bool UserBloc::signedInWithWorkingCredentials(const QString& userName) const
+{
+    const auto* signedIn = std::get_if<UserLoggedInState>(&state());
+    return signedIn != nullptr && signedIn->user.userName() == userName
+        && m_authenticator->refusedRenewals(signedIn->user.id()) == m_refusalsAtSignIn;
 }
 
 QCoro::Task<void> UserBloc::removeFormerAccounts(const QString& keptId, Emit& emit)
@@ -215,7 +233,7 @@ QCoro::Task<void> UserBloc::onAnonymousLogin(const UserAnonymousLoggedIn& /*even
         co_await emit.guard(m_aliases->deleteAllPrivateAliases());
         User stored = co_await emit.guard(m_users->addUser(anonymous));
         logInfo(QStringLiteral("Login: Anonymous user logged-in."));
-        emit(UserLoggedInState(std::move(stored)));
+        emitSignedIn(emit, std::move(stored));
         co_return;
     } catch (const BlocClosedException&) {
         throw;

@@ -14,6 +14,7 @@ namespace sonorell {
 class CustomerDetailDto;
 class IAliasService;
 class IUserRepository;
+class KeycloakAuthenticator;
 class OrrinApi;
 class UserFactory;
 
@@ -24,9 +25,10 @@ class UserBloc : public Bloc<UserEvents, UserStates> {
 public:
     static constexpr const char* kTypeName = "UserBloc";
 
-    UserBloc(std::shared_ptr<OrrinApi> api, std::shared_ptr<UserFactory> factory,
-        std::shared_ptr<IUserRepository> users, std::shared_ptr<IAliasService> aliases,
-        QObject* parent = nullptr);
+    // The authenticator tells whether the signed-in user's renewals have been refused since.
+    UserBloc(std::shared_ptr<OrrinApi> api, std::shared_ptr<KeycloakAuthenticator> authenticator,
+        std::shared_ptr<UserFactory> factory, std::shared_ptr<IUserRepository> users,
+        std::shared_ptr<IAliasService> aliases, QObject* parent = nullptr);
 
     // What the last individual login was sent with, so that it can be sent again after a
     // connection failure. Held in memory only.
@@ -44,13 +46,19 @@ private:
     // Removes what belonged to the accounts before `kept`; a failure is reported, not raised: the
     // new account is stored already.
     QCoro::Task<void> removeFormerAccounts(const QString& keptId, Emit& emit);
+    void emitSignedIn(Emit& emit, User stored);
+    // Signed in under this user name with credentials that have not been refused since.
+    bool signedInWithWorkingCredentials(const QString& userName) const;
 
     std::shared_ptr<OrrinApi> m_api;
+    std::shared_ptr<KeycloakAuthenticator> m_authenticator;
     std::shared_ptr<UserFactory> m_factory;
     std::shared_ptr<IUserRepository> m_users;
     std::shared_ptr<IAliasService> m_aliases;
     std::optional<QString> m_lastLoginName;
     std::optional<QString> m_lastLoginPassword;
+    // The authenticator's count of refused renewals for the user when it was last signed in.
+    quint64 m_refusalsAtSignIn = 0;
 };
 
 } // namespace sonorell

@@ -80,6 +80,9 @@ QCoro::Task<QString> KeycloakAuthenticator::refreshToken()
     } else {
         try {
             token = co_await refreshUser(user);
+        } catch (const InvalidUserCredentialException&) {
+            ++m_refusals[user.id()];
+            error = std::current_exception();
         } catch (...) {
             error = std::current_exception();
         }

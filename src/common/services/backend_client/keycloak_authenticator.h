@@ -2,7 +2,7 @@
 
 #include "common/models/user/user.h"
 #include "common/utils/http/i_http_client.h"
-#include "utils/persistent_storage/async_mutex.h"
+#include "utils/async_mutex.h"
 
 #include <QHash>
 #include <QList>
@@ -35,6 +35,10 @@ public:
     QCoro::Task<std::unique_ptr<HttpRequest>> authenticate(
         HttpRequest& request, const HttpResponse& response);
 
+    // How many renewals for this user the identity server has refused so far: a user who was
+    // signed in is no longer known to hold working credentials once this grows.
+    quint64 refusedRenewals(const QString& userId) const { return m_refusals.value(userId); }
+
 private:
     using Form = QList<QPair<QString, QString>>;
 
@@ -62,6 +66,7 @@ private:
     std::shared_ptr<IUserRepository> m_users;
     std::shared_ptr<IEnvironmentReadService> m_environments;
     QHash<QString, std::shared_ptr<Renewal>> m_renewals;
+    QHash<QString, quint64> m_refusals;
 };
 
 } // namespace sonorell

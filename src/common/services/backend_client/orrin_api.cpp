@@ -132,13 +132,12 @@ QCoro::Task<T> OrrinApi::handleNetworkCall(QString endpoint, std::function<T(con
     try {
         co_await requireConnection();
         SRRetryHandler retry(m_retryDelay);
-        co_return co_await retry.tryAction<T>(
-            [this, endpoint, decode]() -> QCoro::Task<T> {
-                Logger().info(LogModule::orrinApi, endpoint, m_logPrefix);
-                const Json json = co_await fetch(endpoint);
-                co_return decode(json);
-            },
-            kRetryDelay);
+        const std::function<QCoro::Task<T>()> attempt = [this, endpoint, decode]() -> QCoro::Task<T> {
+            Logger().info(LogModule::orrinApi, endpoint, m_logPrefix);
+            const Json json = co_await fetch(endpoint);
+            co_return decode(json);
+        };
+        co_return co_await retry.tryAction(attempt, kRetryDelay);
     } catch (...) {
         failure = std::current_exception();
     }

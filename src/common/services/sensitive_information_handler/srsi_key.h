@@ -22,9 +22,13 @@ enum class SRSIKey {
     AnonymousUserEmail,
     // The product web page the logo offers to open.
     ShopUri,
+    // The AES-256 key (32 characters) and IV (16 characters) that decrypt a demo link's password;
+    // link producers encrypt with the same two texts.
+    DemoLinkKey,
+    DemoLinkIv,
 };
 
-inline constexpr std::array<SRSIKey, 11> kAllSRSIKeys = {
+inline constexpr std::array<SRSIKey, 13> kAllSRSIKeys = {
     SRSIKey::OrrinProduction,
     SRSIKey::OrrinStaging,
     SRSIKey::OrrinProductionAssetUri,
@@ -36,6 +40,8 @@ inline constexpr std::array<SRSIKey, 11> kAllSRSIKeys = {
     SRSIKey::CloudStoreApiKey,
     SRSIKey::AnonymousUserEmail,
     SRSIKey::ShopUri,
+    SRSIKey::DemoLinkKey,
+    SRSIKey::DemoLinkIv,
 };
 
 QString srsiKeyName(SRSIKey key);

@@ -106,6 +106,10 @@ QString srsiKeyName(SRSIKey key)
         return QStringLiteral("AnonymousUserEmail");
     case SRSIKey::ShopUri:
         return QStringLiteral("ShopUri");
+    case SRSIKey::DemoLinkKey:
+        return QStringLiteral("DemoLinkKey");
+    case SRSIKey::DemoLinkIv:
+        return QStringLiteral("DemoLinkIv");
     }
     return {};
 }

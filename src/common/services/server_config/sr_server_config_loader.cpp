@@ -65,10 +65,10 @@ QCoro::Task<std::optional<QByteArray>> SRServerConfigLoader::fetchOnlineConfig(Q
         PlainHttpRequest request;
         request.url = QUrl(url);
         // Only a request without an answer is tried again; an error status is an answer.
-        std::function<QCoro::Task<HttpResponse>()> attempt
+        const std::function<QCoro::Task<HttpResponse>()> attempt
             = [this, &request]() { return m_client->send(request, kBodyLimit); };
         SRRetryHandler retries(m_retryDelay);
-        QCoro::Task<HttpResponse> answered = retries.tryAction(std::move(attempt), 1000ms);
+        QCoro::Task<HttpResponse> answered = retries.tryAction(attempt, 1000ms);
         const HttpResponse response = co_await std::move(answered);
         if (response.statusCode == 200) {
             logAt(Level::debug, QStringLiteral("Validate response from ") + url);

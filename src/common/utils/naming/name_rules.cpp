@@ -30,11 +30,13 @@ PresetNameCheck checkPresetName(const std::vector<Preset>& presets, const QStrin
 
 namespace {
 
-bool hasSceneNamed(const std::vector<SceneConfigRef>& scenes, const QString& name,
-    const std::optional<UuidValue>& exempt = std::nullopt)
+// `exempt` is a pointer, not an optional copy: GCC 12 takes the copy's guarded reads for
+// uninitialised ones in an optimised build.
+bool hasSceneNamed(
+    const std::vector<SceneConfigRef>& scenes, const QString& name, const UuidValue* exempt = nullptr)
 {
     return std::any_of(scenes.begin(), scenes.end(), [&](const SceneConfigRef& scene) {
-        return scene && scene->name() == name && !(exempt && scene->id() == *exempt);
+        return scene && scene->name() == name && !(exempt != nullptr && scene->id() == *exempt);
     });
 }
 
@@ -57,7 +59,7 @@ QString sceneNameError(SceneNaming naming, const std::vector<SceneConfigRef>& sc
     if (name.isEmpty()) {
         return {};
     }
-    const std::optional<UuidValue> exempt = naming == SceneNaming::create ? std::nullopt : editedId;
+    const UuidValue* exempt = naming == SceneNaming::create || !editedId ? nullptr : &*editedId;
     if (!hasSceneNamed(scenes, name, exempt)) {
         return {};
     }

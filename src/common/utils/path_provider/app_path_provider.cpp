@@ -192,12 +192,15 @@ SRDataStorageLocation SRAppPathProvider::initialConfigLocations(const SRInitialC
         if (path.isEmpty()) {
             continue;
         }
-        // A path that still depends on an unset variable (the shipped Windows folders elsewhere)
-        // would land relative to the working folder: the default takes its place instead.
+        // A path that still depends on an unset variable would land relative to the working
+        // folder: the default takes its place instead.
         if (QDir::isRelativePath(StringExtension::replaceEnvironmentVariables(path))) {
+#ifdef Q_OS_WIN
             Logger().warning(LogModule::config,
                 QStringLiteral("Initial config path is not absolute, using the default instead: ") + path,
                 prefix());
+#endif
+            // Elsewhere these are the shipped Windows folders, which have no meaning here.
             continue;
         }
         createFolder(path);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QScreen>
 
 namespace sonorell {
 
@@ -51,7 +52,30 @@ void DesktopWindow::show()
     palette.setColor(QPalette::Window, MainColors::dark);
     target.setPalette(palette);
     target.setAutoFillBackground(true);
+    // Nothing of an earlier run is remembered: every start opens as large as the limits and the
+    // screen allow, so the standard layout shows wherever the screen is big enough for it. Once
+    // shown, the window manager's frame is known and has to fit as well.
+    fitToScreen(target);
     target.show();
+    fitToScreen(target);
+}
+
+void DesktopWindow::fitToScreen(QWidget& target)
+{
+    const QScreen* screen = target.screen();
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QSize frame = target.frameGeometry().size() - target.size();
+    const QSize size = openingSize(available.size() - frame, target.maximumSize());
+    target.resize(size);
+    target.move(available.x() + (available.width() - size.width() - frame.width()) / 2, available.y());
+}
+
+QSize DesktopWindow::openingSize(QSize available, QSize maximum)
+{
+    return available.boundedTo(maximum).expandedTo(QSize(1, 1));
 }
 
 QWidget& DesktopWindow::window()

@@ -30,10 +30,23 @@ NameField::NameField(const QString& key, Style style, QWidget* parent)
     }
 }
 
+bool NameField::showsUnderline() const
+{
+    switch (m_style.underline) {
+    case Style::Underline::none:
+        return false;
+    case Style::Underline::whileFocused:
+        return hasFocus();
+    case Style::Underline::always:
+        return true;
+    }
+    return false;
+}
+
 void NameField::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
-    if (!m_style.underline) {
+    if (!showsUnderline()) {
         return;
     }
     QPainter painter(this);

@@ -7,7 +7,7 @@
 namespace sonorell {
 
 // The single-line name field of the naming dialogs: no frame, a hint, optionally the edit icon
-// before the text and a light underline.
+// before the text and a light underline, always or (the theme's fields) only while focused.
 class NameField : public QLineEdit {
     Q_OBJECT
 
@@ -18,11 +18,14 @@ public:
         QColor hintColor;
         bool centred = false;
         bool editIcon = false;
-        bool underline = false;
+        enum class Underline { none, whileFocused, always };
+        Underline underline = Underline::none;
         int verticalPadding = 8;
     };
 
     explicit NameField(const QString& key, Style style, QWidget* parent = nullptr);
+
+    bool showsUnderline() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

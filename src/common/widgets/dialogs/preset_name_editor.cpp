@@ -27,7 +27,7 @@ NameField::Style presetFieldStyle(const QString& hint)
         .hintColor = MainColors::middle1,
         .centred = false,
         .editIcon = true,
-        .underline = true,
+        .underline = NameField::Style::Underline::always,
         .verticalPadding = 8 };
 }
 

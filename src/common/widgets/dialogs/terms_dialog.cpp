@@ -1,5 +1,6 @@
 #include "common/widgets/dialogs/terms_dialog.h"
 
+#include "common/widgets/indicators/app_scroll_behavior.h"
 #include "common/constants/main_colors.h"
 #include "common/exception_handling/base_exception.h"
 #include "common/exception_handling/exception_handler.h"
@@ -92,14 +93,20 @@ QCoro::Task<QString> TermsText::policy()
     return read(Document::policy);
 }
 
-QCoro::Task<void> TermsText::showDocumentDialog(QWidget* context, Document document)
+PopupDialogLayout* TermsText::documentDialog(Document document, int windowHeight)
 {
-    auto* box = new DocumentBox(document, context->window()->height());
+    auto* box = new DocumentBox(document, windowHeight);
     auto* dialog = new PopupDialogLayout(new DialogTitle(documentTitle(document), {}, true), { box });
     dialog->setObjectName(
         document == Document::terms ? QStringLiteral("terms_dialog") : QStringLiteral("policy_dialog"));
+    return dialog;
+}
+
+QCoro::Task<void> TermsText::showDocumentDialog(QWidget* context, Document document)
+{
+    PopupDialogLayout* dialog = documentDialog(document, context->window()->height());
     auto closed = PopupDialogLayout::open(context, dialog);
-    startDetached(box->load());
+    startDetached(dialog->findChild<DocumentBox*>()->load());
     co_await std::move(closed);
 }
 
@@ -115,6 +122,7 @@ DocumentBox::DocumentBox(TermsText::Document document, int windowHeight, QWidget
     m_text->setObjectName(
         document == TermsText::Document::terms ? QStringLiteral("terms") : QStringLiteral("policy"));
     m_text->setFrameShape(QFrame::NoFrame);
+    m_text->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
     m_text->setOpenLinks(false);
     m_text->document()->setDocumentMargin(16);
     QPalette palette = m_text->palette();

@@ -12,6 +12,7 @@ class QTextBrowser;
 namespace sonorell {
 
 class LoadingIndicator;
+class PopupDialogLayout;
 
 // The sentence with the links to the two documents; a link opens its document in a pop-up dialog.
 class TermsText : public QLabel {
@@ -32,6 +33,8 @@ public:
 
     // The document's pop-up dialog over the window of `context`, dismissible from outside.
     static QCoro::Task<void> showDocumentDialog(QWidget* context, Document document);
+    // That dialog with its box still loading: the box's load() shows the text.
+    static PopupDialogLayout* documentDialog(Document document, int windowHeight);
 };
 
 // The box of a document dialog: the loading indicator until the text is read, then the text.

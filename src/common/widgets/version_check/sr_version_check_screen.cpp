@@ -27,6 +27,16 @@ constexpr int kButtonGap = 10;
 constexpr int kContinueFontSize = 16;
 constexpr QSize kOwnWindowSize { 640, 480 };
 
+// A button whose body takes its whole share of a row, so that the buttons of the row are equally
+// wide whatever their labels.
+template <typename Button> class RowFillingButton : public Button {
+public:
+    using Button::Button;
+
+protected:
+    bool fillsWidth() const override { return true; }
+};
+
 DialogTitle* updateTitle()
 {
     auto* title = new DialogTitle(QStringLiteral("Update required"), {}, false);
@@ -67,16 +77,19 @@ SRVersionCheckScreen::SRVersionCheckScreen(QString currentVersion, QString requi
     buttons->setObjectName(QStringLiteral("buttons"));
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(kButtonGap);
-    m_close = new GradientElevatedButton(
-        QStringLiteral("Close Sonorell"), QStringLiteral("Close Sonorell"),
-        [this] { closeRouteOf(this, false); }, false, body);
-    if (Util::isDeveloper()) {
+    const bool developer = Util::isDeveloper();
+    const auto close = [this] { closeRouteOf(this, false); };
+    m_close = developer ? new RowFillingButton<GradientElevatedButton>(
+                  QStringLiteral("Close Sonorell"), QStringLiteral("Close Sonorell"), close, false, body)
+                        : new GradientElevatedButton(QStringLiteral("Close Sonorell"),
+                            QStringLiteral("Close Sonorell"), close, false, body);
+    if (developer) {
         // The secondary action's label is a size smaller than the primary one's.
         QFont font = TextButtonBase::labelFont();
         font.setPixelSize(kContinueFontSize);
         RoundTextButton::Options options;
         options.textStyle = TextStyle { font, MainColors::ultraLight };
-        m_continue = new RoundTextButton(
+        m_continue = new RowFillingButton<RoundTextButton>(
             QStringLiteral("Continue"), QStringLiteral("Continue"), [this] { closeRouteOf(this, true); },
             std::move(options), body);
         buttons->addWidget(m_continue, 1);

@@ -127,11 +127,19 @@ QLineEdit* CatalogWidgets::searchField(std::function<void(const QString&)> onCha
     field->setFont(font(14));
     field->setFrame(false);
     field->setMinimumHeight(44);
-    QImage icon(QSize(40, 40), QImage::Format_ARGB32_Premultiplied);
+    // The field shows its icon in the style's small icon box (16 px): the glyph's drawing, not its
+    // em box, fills that box so that it stands as tall as the text beside it.
+    constexpr qreal kIconBox = 16;
+    constexpr qreal kGlyphEm = kIconBox * 24 / 18; // the drawing spans 18 of the glyph's 24 units
+    QImage icon(QSize(32, 32), QImage::Format_ARGB32_Premultiplied);
+    icon.setDevicePixelRatio(2);
     icon.fill(Qt::transparent);
     {
         QPainter painter(&icon);
-        AppIcons::paintGlyph(painter, QRectF(4, 4, 32, 32), QStringLiteral("search"), MainColors::light1);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal inset = (kIconBox - kGlyphEm) / 2;
+        AppIcons::paintGlyph(
+            painter, QRectF(inset, inset, kGlyphEm, kGlyphEm), QStringLiteral("search"), MainColors::light1);
     }
     field->addAction(QIcon(QPixmap::fromImage(icon)), QLineEdit::LeadingPosition);
     field->setStyleSheet(
@@ -178,8 +186,9 @@ QScrollArea* CatalogWidgets::scrollArea(QWidget* content)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { "
-                                       "background: transparent; }")
+    area->setStyleSheet(
+        QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { "
+                       "background: transparent; }")
         + AppScrollBehavior::thinScrollBarStyle());
     area->setWidget(content);
     AppScrollBehavior::apply(area);

@@ -24,7 +24,8 @@ NameField::Style sceneFieldStyle()
         .hintColor = MainColors::ultraLight,
         .centred = true,
         .editIcon = false,
-        .underline = false,
+        // The theme's text field: an underline only while the field has the focus.
+        .underline = NameField::Style::Underline::whileFocused,
         .verticalPadding = 8 };
 }
 

@@ -3,6 +3,7 @@
 #include "common/constants/main_colors.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_title.h"
+#include "common/widgets/slider/sr_slider.h"
 #include "common/widgets/theme/app_theme.h"
 #include "features/soundboard/services/scene_details_config.h"
 
@@ -10,7 +11,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSlider>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -33,15 +35,58 @@ QString textStyle()
     return QStringLiteral("color: %1; background: transparent;").arg(MainColors::light3.name());
 }
 
-// A box that shows both states: outlined when off, filled when on.
-QString checkBoxStyle()
-{
-    return QStringLiteral("QCheckBox { ") + textStyle()
-        + QStringLiteral(" } QCheckBox::indicator { width: 12px; height: 12px; border: 1px solid %1;"
-                         " border-radius: 3px; background: transparent; }"
-                         " QCheckBox::indicator:checked { background: %2; }")
-              .arg(MainColors::light2.name(), MainColors::light3.name());
-}
+// A row whose box shows both states: outlined when off, filled with a tick when on.
+class SettingsCheckBox : public QCheckBox {
+public:
+    static constexpr int kBox = 12;
+    static constexpr int kGap = 8;
+
+    explicit SettingsCheckBox(const QString& text)
+        : QCheckBox(text)
+    {
+        setFont(labelFont());
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return { kBox + kGap + metrics.horizontalAdvance(text()) + 1,
+            std::max(kBox + 4, metrics.height() + 4) };
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // The box's square within the row, for pixel checks.
+    QRectF boxRect() const { return QRectF(0.5, (height() - kBox) / 2.0 + 0.5, kBox - 1, kBox - 1); }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = boxRect();
+        if (isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(MainColors::light3);
+            painter.drawRoundedRect(box.adjusted(-0.5, -0.5, 0.5, 0.5), 3, 3);
+            QPainterPath tick(QPointF(box.left() + box.width() * 0.22, box.top() + box.height() * 0.52));
+            tick.lineTo(box.left() + box.width() * 0.42, box.top() + box.height() * 0.72);
+            tick.lineTo(box.left() + box.width() * 0.80, box.top() + box.height() * 0.30);
+            painter.setPen(QPen(MainColors::dark, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(tick);
+        } else {
+            painter.setPen(QPen(MainColors::light2, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(box, 3, 3);
+        }
+        painter.setPen(MainColors::light3);
+        painter.setFont(font());
+        painter.drawText(QRectF(kBox + kGap, 0, width() - kBox - kGap, height()),
+            Qt::AlignLeft | Qt::AlignVCenter, text());
+    }
+};
 
 } // namespace
 
@@ -61,9 +106,7 @@ SceneDetailsSettingsDialog::SceneDetailsSettingsDialog(
     SceneDetailsConfig* settings = m_config.get();
     using Setter = void (SceneDetailsConfig::*)(bool);
     const auto addRow = [this, settings](const QString& text, Setter setter) {
-        auto* box = new QCheckBox(text);
-        box->setFont(labelFont());
-        box->setStyleSheet(checkBoxStyle());
+        auto* box = new SettingsCheckBox(text);
         connect(box, &QCheckBox::toggled, this, [settings, setter](bool on) { (settings->*setter)(on); });
         m_boxes << box;
         addChild(box);
@@ -90,17 +133,17 @@ SceneDetailsSettingsDialog::SceneDetailsSettingsDialog(
     m_strengthLabel->setObjectName(QStringLiteral("blur_strength_label"));
     m_strengthLabel->setFont(labelFont());
     m_strengthLabel->setStyleSheet(textStyle());
-    m_strength = new QSlider(Qt::Horizontal);
+    // The program's own slider, in tenths; its value label shows the strength while dragging.
+    m_strength = new SRSlider();
     m_strength->setObjectName(QStringLiteral("blur_strength_slider"));
-    m_strength->setRange(0, static_cast<int>(SceneDetailsConfig::kMaxBlurSigma) * kSliderSteps);
-    m_strengthValue = new QLabel();
-    m_strengthValue->setFont(labelFont());
-    m_strengthValue->setStyleSheet(textStyle());
+    m_strength->setRange(0, SceneDetailsConfig::kMaxBlurSigma);
+    m_strength->setDivisions(static_cast<int>(SceneDetailsConfig::kMaxBlurSigma) * kSliderSteps);
+    m_strength->setMinimumWidth(120);
     row->addWidget(m_strengthLabel);
     row->addWidget(m_strength, 1);
-    row->addWidget(m_strengthValue);
-    connect(m_strength, &QSlider::valueChanged, this,
-        [settings](int value) { settings->setBlurSigma(value / static_cast<double>(kSliderSteps)); });
+    m_strength->setOnChanged([settings](double value) {
+        settings->setBlurSigma(std::round(value * kSliderSteps) / kSliderSteps);
+    });
     addChild(m_strengthRow);
     addChild(dialogGap(0, 17));
 
@@ -120,9 +163,8 @@ void SceneDetailsSettingsDialog::refresh()
     }
     m_strengthRow->setVisible(config.blurEnabled());
     m_strengthLabel->setText(blurStrengthText(config.blurSigma()));
-    m_strengthValue->setText(QString::number(config.blurSigma(), 'f', 1));
-    const QSignalBlocker quiet(m_strength);
-    m_strength->setValue(static_cast<int>(std::lround(config.blurSigma() * kSliderSteps)));
+    m_strength->setLabel(QString::number(config.blurSigma(), 'f', 1));
+    m_strength->setValue(config.blurSigma());
     updateGeometry();
 }
 

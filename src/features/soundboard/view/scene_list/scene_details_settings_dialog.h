@@ -8,11 +8,11 @@
 
 class QCheckBox;
 class QLabel;
-class QSlider;
 
 namespace sonorell {
 
 class SceneDetailsConfig;
+class SRSlider;
 
 // "Display Settings": what the detail view of the scene list shows, and the blur behind it. Every
 // change takes effect at once.
@@ -29,7 +29,7 @@ public:
     // The rows' checkboxes in order: the eight detail parts, then the blur.
     const QList<QCheckBox*>& checkBoxes() const { return m_boxes; }
     QLabel* blurStrengthLabel() const { return m_strengthLabel; }
-    QSlider* blurStrengthSlider() const { return m_strength; }
+    SRSlider* blurStrengthSlider() const { return m_strength; }
     QWidget* blurStrengthRow() const { return m_strengthRow; }
 
     // "Blur strength (3.0)".
@@ -42,8 +42,7 @@ private:
     QList<QCheckBox*> m_boxes;
     QWidget* m_strengthRow;
     QLabel* m_strengthLabel;
-    QLabel* m_strengthValue;
-    QSlider* m_strength;
+    SRSlider* m_strength;
 };
 
 } // namespace sonorell

@@ -14,6 +14,7 @@
 #include "common/utils/util.h"
 #include "common/utils/uuid_v1.h"
 #include "common/widgets/buttons/circle_button.h"
+#include "common/widgets/indicators/app_scroll_behavior.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/indicators/loading_indicator.h"
@@ -242,7 +243,8 @@ SceneListEditor::SceneListEditor(std::shared_ptr<const AppScope> scope, QWidget*
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    scroll->setStyleSheet(
+        QStringLiteral("background: transparent;") + AppScrollBehavior::thinScrollBarStyle());
     scroll->viewport()->setAutoFillBackground(false);
     m_list = new SceneListView();
     scroll->setWidget(m_list);

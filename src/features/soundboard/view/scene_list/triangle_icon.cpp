@@ -35,7 +35,7 @@ void TriangleIcon::paintEvent(QPaintEvent* /*event*/)
         painter, QRectF(0, 0, m_size, m_size), QStringLiteral("change_history"), MainColors::light2);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor::fromRgba(kDotColor));
-    painter.drawRect(QRectF(dotCorner(m_size, m_position), QSizeF(kDotSize, kDotSize)));
+    painter.drawEllipse(QRectF(dotCorner(m_size, m_position), QSizeF(kDotSize, kDotSize)));
 }
 
 } // namespace sonorell

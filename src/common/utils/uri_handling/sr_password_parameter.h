@@ -1,0 +1,38 @@
+#pragma once
+
+#include "common/utils/uri_handling/sr_parameter.h"
+
+#include <memory>
+
+namespace sonorell {
+
+class ISRSIH;
+
+// The link's password: AES-256-CBC ciphertext in Base64, with the key and IV of the protected
+// settings. A text that does not decrypt stays the value as given, since link producers rely on
+// plain passwords passing through.
+class SRPasswordParameter : public SRParameter {
+public:
+    struct Decrypted {
+        bool success = false;
+        QString plaintext;
+    };
+
+    static constexpr const char* kKey = "password";
+
+    // Without settings (or without the key and IV in them) nothing decrypts.
+    explicit SRPasswordParameter(std::shared_ptr<ISRSIH> settings, bool required = true);
+
+    bool isSecret() const override { return true; }
+    void setValue(const QString& value) override;
+
+    // Never throws; a failure is logged without the text.
+    Decrypted decrypt(const QString& text) const;
+
+private:
+    QByteArray decryptBytes(const QString& text) const;
+
+    std::shared_ptr<ISRSIH> m_settings;
+};
+
+} // namespace sonorell

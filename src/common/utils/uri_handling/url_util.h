@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <utility>
+
+namespace sonorell {
+
+// Pieces of a link's parameter text, and its forms that are safe to write out.
+class UrlUtil {
+public:
+    // The text before the first "=" as the key (lower case) and everything after it as the value;
+    // fails on a pair without "=", an empty key or an empty value.
+    static std::pair<QString, QString> splitKeyValue(const QString& pair);
+    // Every "password=" (any case) keeps its key and "=", its value up to the next "&" becomes
+    // "***".
+    static QString redactPassword(const QString& text);
+    // The link as it may be written out: its password redacted, and a single token after "?"
+    // (the Base64 form, which carries the password) replaced by "***" as a whole.
+    static QString redactLink(const QString& link);
+    // Strict Base64; fails with the decoder's complaint, never with the text.
+    static QByteArray decodeBase64(const QString& text);
+    // True for parameter text that is read as one Base64 token rather than as pairs.
+    static bool isToken(const QString& parameterText);
+};
+
+} // namespace sonorell
