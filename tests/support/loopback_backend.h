@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 namespace sonorell::tests {

@@ -2,6 +2,8 @@
 
 #include "common/exception_handling/exceptions/general_exceptions.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -354,6 +356,8 @@ QByteArray dumpJson(const Json& value, int indent)
 }
 
 QString jsonText(const Json& value, int indent) { return QString::fromUtf8(dumpJson(value, indent)); }
+
+Json jsonString(const QString& text) { return Json(text.toStdString()); }
 
 template QString jsonTypeName<bool>();
 template QString jsonTypeName<int>();

@@ -8,8 +8,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
+#include <concepts>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -81,7 +82,7 @@ Json parseJson(const QString& text);
 QByteArray dumpJson(const Json& value, int indent = -1);
 QString jsonText(const Json& value, int indent = -1);
 // A text value from a QString.
-inline Json jsonString(const QString& text) { return Json(text.toStdString()); }
+Json jsonString(const QString& text);
 
 extern template QString jsonTypeName<bool>();
 extern template QString jsonTypeName<int>();

@@ -3,6 +3,8 @@
 #include "common/exception_handling/base_exception.h"
 #include "common/utils/util.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace sonorell {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 namespace sonorell::JsonWrite {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/persistence/db_schema_ref.h"
+
 #include <QString>
 
 #include <initializer_list>
@@ -55,9 +57,6 @@ private:
     DbObjectKind m_kind;
     std::vector<DbProperty> m_properties;
 };
-
-using DbSchemaRef = std::shared_ptr<const DbObjectSchema>;
-using DbSchemaList = std::vector<DbSchemaRef>;
 
 // Concatenates schema groups and drops repeated types, keeping the first occurrence.
 DbSchemaList mergeSchemaGroups(std::initializer_list<DbSchemaList> groups);

@@ -2,6 +2,8 @@
 
 #include "common/persistence/db_exceptions.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 QString dbTimestampText(const QDateTime& time) { return dbTimestampText(MicroDateTime::fromDateTime(time)); }

@@ -27,6 +27,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 using namespace sonorell;
 using namespace std::chrono_literals;
 

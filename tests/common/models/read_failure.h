@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell::tests {
 
 inline Json json(const char* text) { return parseJson(QByteArray(text)); }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <set>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace sonorell {
 

@@ -5,6 +5,8 @@
 #include "common/utils/util.h"
 #include "utils/logger/logger.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 SRInitialConfig::FilesystemWindows::FilesystemWindows(const QString& supportDirectory,

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

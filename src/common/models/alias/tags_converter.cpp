@@ -1,5 +1,7 @@
 #include "common/models/alias/tags_converter.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 QStringList TagsConverter::fromJson(const JsonList& list)

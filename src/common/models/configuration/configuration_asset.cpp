@@ -4,6 +4,8 @@
 #include "common/utils/text_forms.h"
 #include "common/utils/uuid_v1.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include "common/models/app_playback_config/app_playback_config_schema.h"
 #include "common/models/target_curves/target_curves_schema.h"
-#include "common/persistence/db_schema.h"
+#include "common/persistence/db_schema_ref.h"
 
 #include <QString>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "common/persistence/db_schema.h"
+#include "common/persistence/db_schema_ref.h"
 
 #include <QtGlobal>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace sonorell {
 

@@ -2,6 +2,8 @@
 
 #include "common/models/json_record.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

@@ -5,6 +5,8 @@
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "common/utils/text_forms.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "common/persistence/db_schema.h"
+#include "common/persistence/db_schema_ref.h"
 #include "common/utils/text_forms.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <vector>

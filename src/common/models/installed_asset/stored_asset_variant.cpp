@@ -1,6 +1,7 @@
 #include "common/models/installed_asset/stored_asset_variant.h"
 
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

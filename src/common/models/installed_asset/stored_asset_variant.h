@@ -2,7 +2,7 @@
 
 #include "common/models/i_mapper.h"
 #include "common/models/installed_asset/installed_asset.h"
-#include "common/persistence/db_schema.h"
+#include "common/persistence/db_schema_ref.h"
 #include "common/utils/text_forms.h"
 
 #include <QString>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace sonorell {
 

@@ -2,6 +2,8 @@
 
 #include "common/extensions/list_extension.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

@@ -1,6 +1,7 @@
 #include "common/models/layer/layer_schema.h"
 
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 #include <QVariant>
 

@@ -3,6 +3,7 @@
 #include "common/models/config/schema_support.h"
 #include "common/persistence/db_doc.h"
 #include "common/persistence/db_value.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

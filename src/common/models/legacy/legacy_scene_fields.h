@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/models/legacy/parameters_schema_old.h"
-#include "common/persistence/db_schema.h"
+#include "common/persistence/db_schema_ref.h"
 #include "common/utils/micro_date_time.h"
 #include "common/utils/text_forms.h"
 
@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace sonorell {
 

@@ -2,6 +2,7 @@
 
 #include "common/models/variant_list.h"
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

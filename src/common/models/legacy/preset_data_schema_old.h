@@ -5,7 +5,7 @@
 #include "common/models/local_config/local_config_schema.h"
 #include "common/models/sound_config/sound_config_schema.h"
 #include "common/models/special_config/special_config_schema.h"
-#include "common/persistence/db_schema.h"
+#include "common/persistence/db_schema_ref.h"
 #include "common/utils/text_forms.h"
 
 #include <QString>
@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace sonorell {
 

@@ -1,4 +1,5 @@
 #include "common/models/legacy/scene_config_schema_old.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

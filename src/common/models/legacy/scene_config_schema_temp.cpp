@@ -1,6 +1,7 @@
 #include "common/models/legacy/scene_config_schema_temp.h"
 
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

@@ -2,6 +2,8 @@
 
 #include "common/utils/json_converters/layers_converter.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

@@ -1,6 +1,7 @@
 #include "common/models/locsit_music_map/locsit_music_map_schema.h"
 
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 #include <QVariant>
 

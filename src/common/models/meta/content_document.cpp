@@ -2,6 +2,8 @@
 
 #include "common/utils/sr_types.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

@@ -3,6 +3,8 @@
 #include "common/json/json_fields.h"
 #include "common/utils/enum_support.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 namespace sonorell::MetaJson {

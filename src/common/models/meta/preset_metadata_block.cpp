@@ -1,5 +1,7 @@
 #include "common/models/meta/preset_metadata_block.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 Json PresetMetadataBlock::toJson() const

@@ -2,6 +2,7 @@
 
 #include "common/models/config/schema_support.h"
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

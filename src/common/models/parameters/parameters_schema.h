@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/persistence/db_schema.h"
+#include "common/persistence/db_schema_ref.h"
 #include "common/utils/text_forms.h"
 
 #include <QString>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace sonorell {
 

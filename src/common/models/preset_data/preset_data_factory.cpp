@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

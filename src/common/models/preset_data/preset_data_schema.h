@@ -7,7 +7,7 @@
 #include "common/models/situation_mapping_config/situation_mapping_config_schema.h"
 #include "common/models/sound_config/sound_config_schema.h"
 #include "common/models/special_config/special_config_schema.h"
-#include "common/persistence/db_schema.h"
+#include "common/persistence/db_schema_ref.h"
 #include "common/utils/text_forms.h"
 
 #include <QString>
@@ -16,7 +16,7 @@
 #include <optional>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace sonorell {
 

@@ -3,6 +3,8 @@
 #include "common/models/json_record.h"
 #include "common/models/scene_config/uuid_null_converter.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/models/parameters/parameters_schema.h"
-#include "common/persistence/db_schema.h"
+#include "common/persistence/db_schema_ref.h"
 #include "common/utils/micro_date_time.h"
 #include "common/utils/text_forms.h"
 
@@ -9,7 +9,7 @@
 
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace sonorell {
 

@@ -1,5 +1,7 @@
 #include "common/models/situation_mapping_config/situation_mapping_config.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

@@ -1,6 +1,7 @@
 #include "common/models/situation_mapping_config/situation_mapping_config_schema.h"
 
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

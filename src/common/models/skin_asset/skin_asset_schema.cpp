@@ -2,6 +2,7 @@
 
 #include "common/models/installed_asset/embedded_lists.h"
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

@@ -2,6 +2,8 @@
 
 #include "common/exception_handling/exceptions/general_exceptions.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

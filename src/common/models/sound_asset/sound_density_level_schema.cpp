@@ -1,6 +1,7 @@
 #include "common/models/sound_asset/sound_density_level_schema.h"
 
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

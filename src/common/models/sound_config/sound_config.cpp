@@ -3,6 +3,8 @@
 #include "common/models/config/config_json.h"
 #include "common/models/json_record.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

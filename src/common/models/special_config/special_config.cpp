@@ -5,6 +5,8 @@
 #include "common/models/json_record.h"
 #include "common/utils/util.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

@@ -1,6 +1,7 @@
 #include "common/models/special_config/special_config_schema.h"
 
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

@@ -1,5 +1,7 @@
 #include "common/models/target_curves/target_curves.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

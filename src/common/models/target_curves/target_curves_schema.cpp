@@ -1,6 +1,7 @@
 #include "common/models/target_curves/target_curves_schema.h"
 
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "common/models/formula/formula_schema.h"
-#include "common/persistence/db_schema.h"
+#include "common/persistence/db_schema_ref.h"
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 

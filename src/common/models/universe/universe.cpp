@@ -3,6 +3,8 @@
 #include "common/utils/alias_tag_handling/sr_alias_tag_getter.h"
 #include "common/utils/alias_tag_handling/sr_alias_tag_handler.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

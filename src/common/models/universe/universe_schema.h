@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/persistence/db_schema.h"
+#include "common/persistence/db_schema_ref.h"
 #include "common/utils/util.h"
 
 #include <QList>
@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace sonorell {
 

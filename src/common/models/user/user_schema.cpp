@@ -1,6 +1,7 @@
 #include "common/models/user/user_schema.h"
 
 #include "common/persistence/db_doc.h"
+#include "common/persistence/db_schema.h"
 
 namespace sonorell {
 

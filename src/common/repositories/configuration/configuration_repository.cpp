@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

@@ -3,6 +3,8 @@
 #include "common/exception_handling/exceptions/http_exceptions.h"
 #include "common/utils/http/http_response_status.h"
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 
 namespace sonorell {

@@ -10,6 +10,8 @@
 
 #include <QUrl>
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

@@ -9,6 +9,8 @@
 #include "common/utils/util.h"
 #include "utils/logger/logger.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 
 namespace sonorell {

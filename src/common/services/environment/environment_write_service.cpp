@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 #include <utility>
 
 namespace sonorell {

@@ -3,6 +3,8 @@
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "common/utils/text_forms.h"
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell {
 
 namespace {

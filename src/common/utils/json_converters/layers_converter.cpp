@@ -1,5 +1,7 @@
 #include "common/utils/json_converters/layers_converter.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace sonorell {

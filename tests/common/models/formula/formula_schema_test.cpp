@@ -1,5 +1,6 @@
 #include "common/models/formula/formula_mapper.h"
 #include "support/raised.h"
+#include "common/persistence/db_schema.h"
 
 #include <gtest/gtest.h>
 

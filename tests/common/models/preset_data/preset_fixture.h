@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <nlohmann/json.hpp>
+
 namespace sonorell::tests {
 
 // A new id as this program makes them: a version-1 UUID in lower case.

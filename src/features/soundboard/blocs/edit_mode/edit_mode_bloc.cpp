@@ -9,6 +9,8 @@
 #include "utils/bloc/state_wait.h"
 #include "utils/logger/logger.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <stdexcept>
 
