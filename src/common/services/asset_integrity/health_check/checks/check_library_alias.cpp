@@ -3,7 +3,6 @@
 #include "common/services/asset_integrity/health_check/sr_diagnostic_data.h"
 #include "common/services/asset_integrity/health_check/sr_health_problem.h"
 #include "common/services/asset_integrity/health_check/sri_health_check_result.h"
-#include "common/utils/alias_tag_handling/sr_alias_tag_getter.h"
 
 #include <algorithm>
 
@@ -11,20 +10,12 @@ namespace sonorell {
 
 namespace {
 
-// The default skin is built in and belongs to no universe.
-const QString kDefaultSkinName = QStringLiteral("Default-Abo-Skin");
-
 template <typename Predicate>
 std::vector<AliasModel> select(const std::vector<AliasModel>& aliasModels, Predicate predicate)
 {
     std::vector<AliasModel> found;
     std::copy_if(aliasModels.cbegin(), aliasModels.cend(), std::back_inserter(found), predicate);
     return found;
-}
-
-bool hasTag(const AliasModel& model, SRAliasTag tag)
-{
-    return SRAliasTagGetter(model.tagItemList()).getValueAsString(tag, std::nullopt, false).has_value();
 }
 
 bool needsUniverse(AssetVariantType type)
@@ -74,12 +65,14 @@ std::vector<AliasModel> CheckLibraryAlias::checkAliasTags(
     for (const AliasModel& model : aliasModels) {
         const AssetVariantType type = model.getAssetType(false);
         QString note;
-        if (needsUniverse(type) && !hasTag(model, SRAliasTag::universe) && model.name() != kDefaultSkinName) {
+        if (needsUniverse(type) && !model.tagItemList().getTagValue(SRAliasTag::universe)
+            && model.name() != QLatin1String(kDefaultSkinName)) {
             note = QStringLiteral("No universe tag: ") + model.toString() + QStringLiteral("\n");
             result.failed(SRHealthProblem::create(SRHealthProblemId::aliasTagMissing, nullptr, note, false));
         }
         bool missingCode = false;
-        if (needsAliasProductionCode(type) && !hasTag(model, SRAliasTag::aliasProductionCode)) {
+        if (needsAliasProductionCode(type)
+            && !model.tagItemList().getTagValue(SRAliasTag::aliasProductionCode)) {
             missingCode = true;
             // The second note repeats the first, so that each problem tells the whole story.
             result.failed(SRHealthProblem::create(SRHealthProblemId::aliasTagMissing, nullptr,

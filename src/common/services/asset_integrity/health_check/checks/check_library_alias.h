@@ -13,6 +13,9 @@ class SRIHealthCheckResult;
 // list of one.
 class CheckLibraryAlias {
 public:
+    // The built-in skin's alias name; it belongs to no universe.
+    static constexpr const char* kDefaultSkinName = "Default-Abo-Skin";
+
     // Models named "": one `aliasesWithEmptyName` problem for all of them.
     static std::vector<AliasModel> checkEmptyAliasName(
         const std::vector<AliasModel>& aliasModels, SRIHealthCheckResult& result);

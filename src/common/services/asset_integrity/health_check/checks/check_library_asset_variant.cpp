@@ -1,5 +1,6 @@
 #include "common/services/asset_integrity/health_check/checks/check_library_asset_variant.h"
 
+#include "common/services/asset_integrity/health_check/health_check_helper.h"
 #include "common/services/asset_integrity/health_check/sr_diagnostic_data.h"
 #include "common/services/asset_integrity/health_check/sr_health_problem.h"
 #include "common/services/asset_integrity/health_check/sri_health_check_result.h"
@@ -26,13 +27,6 @@ bool needsProductionCode(AssetVariantType type)
         || type == AssetVariantType::global || type == AssetVariantType::music;
 }
 
-// Meta content lives in the database only; every other kind has a folder named by its UUID.
-bool isMeta(AssetVariantType type)
-{
-    return type == AssetVariantType::universe || type == AssetVariantType::srmap
-        || type == AssetVariantType::srconfig || type == AssetVariantType::meta;
-}
-
 } // namespace
 
 CheckLibraryAssetVariant::Variants CheckLibraryAssetVariant::checkProductionCode(
@@ -55,7 +49,8 @@ CheckLibraryAssetVariant::Variants CheckLibraryAssetVariant::checkAssetVariantId
 {
     Variants found = select(assetVariants, [](const AssetVariant& variant) {
         const std::optional<UuidValue> uuid = variant.id();
-        return !isMeta(variant.getAssetVariantType()) && (!uuid || uuid->uuid().isEmpty());
+        return !HealthCheckHelper::isMetaKind(variant.getAssetVariantType())
+            && (!uuid || uuid->uuid().isEmpty());
     });
     if (!found.empty()) {
         result.failed(SRHealthProblem::create(SRHealthProblemId::aliasesWithAssetVariantUuidIsNull,
