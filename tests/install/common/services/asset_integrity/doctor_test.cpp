@@ -60,25 +60,31 @@ TEST_F(DoctorTest, EachProblemIsCuredByItsRemedyReportedWithoutOneOrLeftAlone)
         const char* name;
         std::shared_ptr<SRIHealthProblem> problem;
         Status status;
-        bool reported;
+        // The start of the one report the row makes, if any.
+        QString report;
         QString line;
     } rows[] = {
         { "curable with a remedy", SRHealthProblem::create(Id::assetVariantUuidDifferent, variantData),
-            Status::resolved, false,
+            Status::resolved, {},
             " Resolved healthProblem with SRHealthProblemId: \"assetVariantUuidDifferent\"." },
         { "curable without remedy", SRHealthProblem::create(Id::emptyLayersList, variantData),
-            Status::unresolved, true,
+            Status::unresolved,
+            "No matching remedy found for :  * SRHealthProblemId: SRHealthProblemId.emptyLayersList, * Desc: "
+            ",",
             " Unresolved healthProblem with SRHealthProblemId: \"emptyLayersList\"!" },
         { "not curable", SRHealthProblem::create(Id::aliasesWithEmptyName, variantData, {}, false),
-            Status::unresolved, false, {} },
+            Status::unresolved, {}, {} },
         // An alias list names no variant: nothing is deleted, so nothing is cured.
         { "variant remedy on an alias list",
             SRHealthProblem::create(Id::aliasesOrrinAssetVariantIdMismatch,
                 std::make_shared<SRDiagnosticDataAliasList>(std::vector<Alias> { mismatched })),
-            Status::unresolved, false,
+            Status::unresolved, {},
             " Unresolved healthProblem with SRHealthProblemId: \"aliasesOrrinAssetVariantIdMismatch\"!" },
+        // Likewise variant data names no alias to delete.
+        { "alias remedy on variant data", SRHealthProblem::create(Id::unlinkedAlias, variantData),
+            Status::unresolved, {}, " Unresolved healthProblem with SRHealthProblemId: \"unlinkedAlias\"!" },
         { "remedy not implemented", SRHealthProblem::create(Id::defaultDisplayNameIsEmpty, variantData),
-            Status::unresolved, false,
+            Status::unresolved, {},
             " Unresolved healthProblem with SRHealthProblemId: \"defaultDisplayNameIsEmpty\"!" },
     };
     for (const auto& row : rows) {
@@ -92,10 +98,10 @@ TEST_F(DoctorTest, EachProblemIsCuredByItsRemedyReportedWithoutOneOrLeftAlone)
         EXPECT_TRUE(results.at(0).deletedAliases.isEmpty());
         EXPECT_EQ(row.problem->fixedProblem(), row.status == Status::resolved);
         const QStringList newReports = reported.texts().mid(reportsBefore);
-        EXPECT_EQ(newReports,
-            row.reported
-                ? QStringList { QStringLiteral("No matching remedy found for : ") + row.problem->toString() }
-                : QStringList {});
+        ASSERT_EQ(newReports.size(), row.report.isEmpty() ? 0 : 1);
+        if (!row.report.isEmpty()) {
+            EXPECT_TRUE(newReports.at(0).startsWith(row.report)) << newReports.at(0).toStdString();
+        }
         const QStringList newLines = doctorLines().mid(linesBefore);
         EXPECT_EQ(newLines.size(), row.line.isEmpty() ? 0 : 1);
         if (!row.line.isEmpty() && !newLines.isEmpty()) {
@@ -109,6 +115,10 @@ TEST_F(DoctorTest, EachProblemIsCuredByItsRemedyReportedWithoutOneOrLeftAlone)
     EXPECT_TRUE(hasRecord(QStringLiteral("GLB")));
     EXPECT_EQ(
         lines(QStringLiteral("In SRRemedyDefaultDisplayNameIsEmpty: not implemented yet...")).size(), 1);
+    EXPECT_EQ(lines(QStringLiteral("Assertion failed. Message: SRRemedyUnlinkedAlias: delete alias: no alias "
+                                   "list in SRDiagnosticData (AV): "))
+                  .size(),
+        1);
 }
 
 TEST_F(DoctorTest, UnlinkedAliasesAreDeletedAndOnlyFailedResultsAreLookedAt)
