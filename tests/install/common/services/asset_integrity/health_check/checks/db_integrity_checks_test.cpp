@@ -247,4 +247,141 @@ TEST_F(DbIntegrityChecks, AliasAndMetaTagRules)
     EXPECT_EQ(codesOf(CheckLibraryAlias::checkAliasTags(models, scratch)), tagCodes);
 }
 
+TEST_F(DbIntegrityChecks, UnlinkedAliasesMismatchedCodesAndUnlinkedVariants)
+{
+    const QString sea = QStringLiteral("universe=Sea");
+    store(model("LOOSE", "Loose", { sea }, "PC-LOOSE"));
+    store(model("OFF", "Off", { sea, "state=activeFalse" }, "PC-OFF"));
+    store(model("MISMATCH", "Mismatch", { sea }, "PC-A", 1), variantOf(K::local, 1, "PC-B"));
+    // A variant without production code cannot be compared.
+    store(model("NOCODE", "No code", { sea }, "PC-N", 2), variantOf(K::local, 2, ""));
+    store(model("LINKED", "Linked", { sea }, "PC-L", 3), variantOf(K::skin, 3, "PC-L"));
+    // Records no alias uses, one per kind, and a private one, which never counts.
+    waitForTask(parts.skins->create(uuid(10), V::skin(uuid(10), 10, "PC")));
+    waitForTask(parts.sounds->create(uuid(11), V::sound(uuid(11), 11, "PC")));
+    waitForTask(parts.globals->create(uuid(12), V::global(uuid(12), 12, "PC")));
+    waitForTask(parts.locals->create(uuid(13), V::local(uuid(13), 13, "PC")));
+    waitForTask(parts.music->create(uuid(14), V::music(uuid(14), 14, "PC")));
+    waitForTask(parts.locals->create(uuid(15) + "-p", V::local(uuid(15) + "-p", std::nullopt, "PC")));
+
+    const auto unlinkedResult = run<SRDBIntegrityHealthCheckUnlinkedAlias>();
+    const auto linkingResult = run<SRDBIntegrityCheckAliasAssetVariant>();
+
+    ASSERT_EQ(problemIds(*unlinkedResult), QList<P> { P::unlinkedAlias });
+    ASSERT_EQ(problemIds(*linkingResult),
+        (QList<P> { P::unlinkedAlias, P::aliasesOrrinAssetVariantIdMismatch, P::assetVariantNotLinked,
+            P::assetVariantNotLinked, P::assetVariantNotLinked, P::assetVariantNotLinked,
+            P::assetVariantNotLinked }));
+    for (const auto& result : { unlinkedResult, linkingResult }) {
+        EXPECT_EQ(aliasCodes(*result->problems()[0]), QStringList { "LOOSE" });
+        EXPECT_EQ(result->problems()[0]->note(), QString());
+        for (const auto& problem : result->problems()) {
+            EXPECT_TRUE(problem->fixProblem());
+        }
+    }
+    EXPECT_EQ(aliasCodes(*linkingResult->problems()[1]), QStringList { "MISMATCH" });
+    EXPECT_EQ(linkingResult->problems()[1]->note(),
+        QStringLiteral("Found one or more aliases with aliasModel.assetVariantProductionCode != "
+                       "assetVariant.orrinAssetVariantProductionCode"));
+    // Kinds in the order music, location, global, sound, skin.
+    QStringList notLinked;
+    for (qsizetype i = 2; i < linkingResult->problems().size(); ++i) {
+        notLinked << variantUuids(*linkingResult->problems()[i]);
+    }
+    EXPECT_EQ(notLinked, (QStringList { uuid(14), uuid(13), uuid(12), uuid(11), uuid(10) }));
+}
+
+TEST_F(DbIntegrityChecks, EveryPublicLocationNeedsMusicForEachSituation)
+{
+    const struct {
+        QString code;
+        QStringList situations;
+        bool relaxed;
+        bool suspense;
+        bool action;
+    } rows[] = {
+        { "LOC-A", { "relaxed", "mystical", "combat" }, true, true, true },
+        { "LOC-B", { "action", "suspense", "relaxed", "relaxed" }, true, true, true },
+        { "LOC-C", { "relaxed", "mystical", "sinister" }, true, true, false },
+        { "LOC-D", { "sinister", "Relaxed" }, false, false, false },
+        // Not in the map at all.
+        { "LOC-E", {}, false, false, false },
+    };
+    std::vector<LocSitMusicMap> mapRows;
+    int number = 1;
+    QString situationLines;
+    for (const auto& row : rows) {
+        store(model(row.code, row.code, { "universe=Sea" }, "PC-" + row.code, number),
+            variantOf(K::local, number, "PC-" + row.code));
+        ++number;
+        for (const QString& situation : row.situations) {
+            mapRows.emplace_back(row.code, situation, QStringLiteral("MUS-1"), 0.5);
+        }
+        if (!(row.relaxed && row.suspense && row.action)) {
+            situationLines += modelText(row.code) + ", Situations: Relaxed:"
+                + (row.relaxed ? "true" : "false") + ", Suspense:" + (row.suspense ? "true" : "false")
+                + ", Action:" + (row.action ? "true" : "false") + "\n";
+        }
+    }
+    // An inactive location counts too; a private one and music do not.
+    store(model("LOC-F", "Off", { "universe=Sea", "state=activeFalse" }, "PC-F", 10),
+        variantOf(K::local, 10, "PC-F"));
+    situationLines += modelText("LOC-F") + ", Situations: Relaxed:false, Suspense:false, Action:false\n";
+    store(model("LOC-P", "Private", { "universe=Sea" }, "PC-P", std::nullopt, true),
+        variantOf(K::local, 11, "PC-P"));
+    store(model("MUS-1", "Music", {}, "PC-M", 12), variantOf(K::music, 12, "PC-M"));
+    waitForTask(locSits->bulkCreate(mapRows));
+
+    const auto result = run<SRDBIntegrityCheckLocsits>();
+
+    EXPECT_EQ(problemIds(*result), (QList<P> { P::locSitEntryMissing, P::locSitSituationMissing }));
+    EXPECT_EQ(notes(*result),
+        (QStringList { "Installed local(s) not referred to in locsits. Count:2\n" + aliasText("LOC-E") + "\n"
+                + aliasText("LOC-F"),
+            "Not all situations do exist for music not referred to in locsits. " + situationLines }));
+    for (const auto& problem : result->problems()) {
+        EXPECT_FALSE(problem->fixProblem());
+    }
+}
+
+TEST_F(DbIntegrityChecks, NamesAndCodesAreUniqueWithinAUniverse)
+{
+    int number = 1;
+    const auto add = [&](const QString& code, K kind, const QString& name, QStringList tags,
+                         const QString& variantCode, bool isPrivate = false) {
+        store(model(code, name, std::move(tags), variantCode, number, isPrivate),
+            variantOf(kind, number, variantCode));
+        ++number;
+    };
+    add("L1", K::local, "Same", { "universe=Sea" }, "PC-L1");
+    add("L2", K::local, "Same", { "universe=Sea" }, "PC-L2");
+    add("L3", K::local, "Same", { "universe=Sea" }, "PC-L3");
+    add("L4", K::local, "Same", { "universe=Land" }, "PC-L4");
+    // Reported once and skipped.
+    add("L5", K::local, "Same", {}, "PC-L5");
+    add("S1", K::sound, "Rain", { "universe=Sea" }, "PC-SHARED");
+    add("S2", K::sound, "Wind", { "universe=Sea" }, "PC-SHARED");
+    add("S3", K::sound, "Storm", { "universe=Sea" }, "PC-SHARED", true);
+    add("K1", K::skin, "Default-Abo-Skin", {}, "PC-K");
+    add("K2", K::skin, "Default-Abo-Skin", {}, "PC-K");
+    // Music is not looked at.
+    add("M1", K::music, "Same", { "universe=Sea" }, "PC-L1");
+
+    const auto result = run<SRDBIntegrityCheckAliasUniqueness>();
+
+    EXPECT_EQ(problemIds(*result), (QList<P> { P::propertyNotUnique, P::propertyNotUnique }));
+    EXPECT_EQ(notes(*result),
+        (QStringList {
+            "Non unique alias-name:\n - First: " + modelText("L3") + "\n - Second: " + modelText("L1") + "\n",
+            "Non unique production-code:\n - First: " + modelText("S2") + "\n - Second: " + modelText("S1")
+                + "\n" }));
+    for (const auto& problem : result->problems()) {
+        EXPECT_FALSE(problem->fixProblem());
+    }
+    const QStringList missingUniverse
+        = reported.texts().filter(QStringLiteral("Tag not found: SRAliasTag.universe"));
+    ASSERT_EQ(missingUniverse.size(), 1);
+    EXPECT_TRUE(missingUniverse[0].contains(QStringLiteral("Same")));
+}
+
 } // namespace
