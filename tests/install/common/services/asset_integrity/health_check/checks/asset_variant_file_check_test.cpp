@@ -178,4 +178,25 @@ TEST_F(AssetVariantFileCheckTest, ChecksTheLinkedRecordsBeforeTheFolders)
         notes(*result).last(), QStringLiteral("Asset folder does not exist. Asset: AVID:11, PC:, UUID:"));
 }
 
+TEST_F(AssetVariantFileCheckTest, GivesTheEventLoopATurnBeforeEveryTwentyFifthVariant)
+{
+    const auto startCheck = [&] {
+        auto single = std::make_shared<SRHealthCheckManager>();
+        single->registerCheck(std::make_shared<SRDBIntegrityCheckAssetVariantIntegrity>(dataProvider));
+        return std::pair { single, single->check(databaseInput()) };
+    };
+    for (int i = 1; i <= 24; ++i) {
+        waitForTask(parts.locals->create(uuid(1, i), V::local(uuid(1, i), i, QStringLiteral("PC"))));
+    }
+    auto [first, withoutTurn] = startCheck();
+    EXPECT_TRUE(withoutTurn.isReady());
+
+    waitForTask(parts.locals->create(uuid(1, 25), V::local(uuid(1, 25), 25, QStringLiteral("PC"))));
+    auto [second, withTurn] = startCheck();
+    EXPECT_FALSE(withTurn.isReady());
+    const auto results = waitForTask(std::move(withTurn));
+    EXPECT_EQ(
+        notes(*results->results().at(0)).at(0).count(QStringLiteral("Asset folder does not exist.")), 25);
+}
+
 } // namespace
