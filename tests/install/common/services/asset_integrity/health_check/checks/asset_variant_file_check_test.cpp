@@ -10,11 +10,6 @@ namespace {
 using V = InstalledVariants;
 using K = AssetVariantType;
 
-QString uuid(int kind, int number)
-{
-    return QStringLiteral("%1000000-0000-4000-8000-%2").arg(kind).arg(number, 12, 10, QLatin1Char('0'));
-}
-
 struct FileRow {
     const char* what;
     QString code;
@@ -90,44 +85,47 @@ TEST_F(AssetVariantFileCheckTest, CountsTheFilesOfEachFolderAndTheirSizes)
 
     // In the order the check takes the kinds: location, sound, music, global, skin.
     const std::vector<FileRow> rows {
-        { "location with one model, bank and mp3", "L1", K::local, uuid(1, 1), 11,
+        { "location with one model, bank and mp3", "L1", K::local, assetUuid(1, 1), 11,
             with({ { "rain.mp3", 5 } }), {} },
-        { "two mp3 files, one empty: no size test", "L2", K::local, uuid(1, 2), 12,
+        { "two mp3 files, one empty: no size test", "L2", K::local, assetUuid(1, 2), 12,
             with({ { "a.mp3", 5 }, { "b.mp3", 0 } }),
             { "Too much occurrences. Expected at most:1, Found:2. Asset: AVID:12, PC:PC-L2, UUID:"
-                + uuid(1, 2) } },
-        { "empty bank", "L3", K::local, uuid(1, 3), 13,
+                + assetUuid(1, 2) } },
+        { "empty bank", "L3", K::local, assetUuid(1, 3), 13,
             { { { "forest.kesamodel", 9 }, { "forest.kesabank", 0 }, { "rain.mp3", 5 } } },
             { "File has zero size: <folder>/forest.kesabank, Asset: AVID:13, PC:PC-L3, UUID:"
-                + uuid(1, 3) } },
-        { "private location below \"private\"", "L4", K::local, uuid(1, 4) + "-p", std::nullopt, modelAndBank,
+                + assetUuid(1, 3) } },
+        { "private location below \"private\"", "L4", K::local, assetUuid(1, 4) + "-p", std::nullopt,
+            modelAndBank,
             { "Too few occurrences. Expected at least:1, Found:0. Asset: AVID:private, PC:PC-L4, UUID:"
-                + uuid(1, 4) + "-p" } },
-        { "record without alias", "L5", K::local, uuid(1, 5), 15, std::nullopt,
-            { "Asset folder does not exist. Asset: AVID:15, PC:PC-L5, UUID:" + uuid(1, 5) }, true },
-        { "model with an upper-case extension", "S1", K::sound, uuid(2, 1), 21,
+                + assetUuid(1, 4) + "-p" } },
+        { "record without alias", "L5", K::local, assetUuid(1, 5), 15, std::nullopt,
+            { "Asset folder does not exist. Asset: AVID:15, PC:PC-L5, UUID:" + assetUuid(1, 5) }, true },
+        { "model with an upper-case extension", "S1", K::sound, assetUuid(2, 1), 21,
             { { { "sword.KESAMODEL", 9 }, { "sword.kesabank", 9 }, { "sword.mp3", 9 } } },
             { "Too few occurrences. Expected at least:1, Found:0. Asset: AVID:21, PC:PC-S1, UUID:"
-                + uuid(2, 1) } },
-        { "no folder", "S2", K::sound, uuid(2, 2), 22, std::nullopt,
-            { "Asset folder does not exist. Asset: AVID:22, PC:PC-S2, UUID:" + uuid(2, 2) } },
-        { "two findings, one alias", "S3", K::sound, uuid(2, 3), 23,
+                + assetUuid(2, 1) } },
+        { "no folder", "S2", K::sound, assetUuid(2, 2), 22, std::nullopt,
+            { "Asset folder does not exist. Asset: AVID:22, PC:PC-S2, UUID:" + assetUuid(2, 2) } },
+        { "two findings, one alias", "S3", K::sound, assetUuid(2, 3), 23,
             { { { "sword.kesabank", 9 }, { "a.mp3", 9 }, { "b.mp3", 9 } } },
             { "Too few occurrences. Expected at least:1, Found:0. Asset: AVID:23, PC:PC-S3, UUID:"
-                    + uuid(2, 3),
+                    + assetUuid(2, 3),
                 "Too much occurrences. Expected at most:1, Found:2. Asset: AVID:23, PC:PC-S3, UUID:"
-                    + uuid(2, 3) } },
-        { "music needs no mp3", "M1", K::music, uuid(3, 1), 31, modelAndBank, {} },
-        { "a copy with a further extension", "G1", K::global, uuid(4, 1), 41,
+                    + assetUuid(2, 3) } },
+        { "music needs no mp3", "M1", K::music, assetUuid(3, 1), 31, modelAndBank, {} },
+        { "a copy with a further extension", "G1", K::global, assetUuid(4, 1), 41,
             { { { "wind.kesamodel", 9 }, { "wind.kesamodel.bak", 9 }, { "bank.kesabank", 9 } } },
             { "Too much occurrences. Expected at most:1, Found:2. Asset: AVID:41, PC:PC-G1, UUID:"
-                + uuid(4, 1) } },
+                + assetUuid(4, 1) } },
         { "UUID leading out of the content folder", "G2", K::global, outside, 42, std::nullopt,
             { "Asset folder does not exist. Asset: AVID:42, PC:PC-G2, UUID:../x" } },
-        { "a folder entry matches too", "G3", K::global, uuid(4, 3), 43, with({ { "old.kesabank/", 0 } }),
+        { "a folder entry matches too", "G3", K::global, assetUuid(4, 3), 43,
+            with({ { "old.kesabank/", 0 } }),
             { "Too much occurrences. Expected at most:1, Found:2. Asset: AVID:43, PC:PC-G3, UUID:"
-                + uuid(4, 3) } },
-        { "skin with its background", "K1", K::skin, uuid(5, 1), 51, { { { "background.png", 9 } } }, {} },
+                + assetUuid(4, 3) } },
+        { "skin with its background", "K1", K::skin, assetUuid(5, 1), 51, { { { "background.png", 9 } } },
+            {} },
         { "built-in skin", "K2", K::skin, QStringLiteral("bb9b0ee8-c9b5-4f60-8240-760b2d0e2cf6"), 52,
             std::nullopt, {} },
     };
@@ -186,12 +184,13 @@ TEST_F(AssetVariantFileCheckTest, GivesTheEventLoopATurnBeforeEveryTwentyFifthVa
         return std::pair { single, single->check(databaseInput()) };
     };
     for (int i = 1; i <= 24; ++i) {
-        waitForTask(parts.locals->create(uuid(1, i), V::local(uuid(1, i), i, QStringLiteral("PC"))));
+        waitForTask(
+            parts.locals->create(assetUuid(1, i), V::local(assetUuid(1, i), i, QStringLiteral("PC"))));
     }
     auto [first, withoutTurn] = startCheck();
     EXPECT_TRUE(withoutTurn.isReady());
 
-    waitForTask(parts.locals->create(uuid(1, 25), V::local(uuid(1, 25), 25, QStringLiteral("PC"))));
+    waitForTask(parts.locals->create(assetUuid(1, 25), V::local(assetUuid(1, 25), 25, QStringLiteral("PC"))));
     auto [second, withTurn] = startCheck();
     EXPECT_FALSE(withTurn.isReady());
     const auto results = waitForTask(std::move(withTurn));

@@ -40,6 +40,12 @@ inline void registerDatabaseChecks(
     manager.registerCheck(std::make_shared<SRDBIntegrityCheckAliasUniqueness>(dataProvider));
 }
 
+// A plain asset id: "<group>0000000-0000-4000-8000-<number>".
+inline QString assetUuid(int group, int number)
+{
+    return QStringLiteral("%1000000-0000-4000-8000-%2").arg(group).arg(number, 12, 10, QLatin1Char('0'));
+}
+
 inline std::shared_ptr<SRHealthCheckInput> databaseInput()
 {
     return std::make_shared<SRHealthCheckInput>(SRIHealthCheckType::databaseIntegrityCheck);

@@ -18,7 +18,7 @@ using State = SRIHealthCheckResultState;
 
 QString uuid(int number)
 {
-    return QStringLiteral("0a000000-0000-4000-8000-%1").arg(number, 12, 10, QLatin1Char('0'));
+    return assetUuid(1, number);
 }
 
 // A stored variant of the kind, made from a number (its UUID and back-end id) and a production code.
