@@ -73,7 +73,7 @@ TEST_F(AssetInstallChecksTest, TheAliasCheckRunsTheAliasRulesOnTheCandidateModel
         SCOPED_TRACE(row.name);
         const auto result = run(I::assetIntegrityCheckAlias, variant, row.model);
         ASSERT_TRUE(result);
-        EXPECT_EQ(idsOf(*result), row.problems);
+        EXPECT_EQ(problemIds(*result), row.problems);
         EXPECT_EQ(result->state(), row.problems.isEmpty() ? State::passed : State::failed);
         for (const auto& problem : result->problems()) {
             EXPECT_FALSE(problem->fixProblem());
@@ -108,7 +108,7 @@ TEST_F(AssetInstallChecksTest, TheVariantCheckWantsAProductionCodeAndLayersForGl
         SCOPED_TRACE(row.name);
         const auto result = run(I::assetIntegrityCheckAssetVariant, row.variant, std::nullopt);
         ASSERT_TRUE(result);
-        EXPECT_EQ(idsOf(*result), row.problems);
+        EXPECT_EQ(problemIds(*result), row.problems);
         for (const auto& problem : result->problems()) {
             EXPECT_TRUE(problem->fixProblem());
             if (problem->id() == Id::emptyLayersList) {
@@ -186,7 +186,7 @@ TEST_F(AssetInstallChecksTest, TheUpdateCheckFindsInstalledContentOfTheSameCodeU
 
     const auto incoming = location(kNewId, 142, QStringLiteral("AV142"));
     const auto hit = run(I::preInstallCheckUuidDifferent, incoming, std::nullopt);
-    ASSERT_EQ(idsOf(*hit), QList<Id> { Id::assetVariantUuidDifferent });
+    ASSERT_EQ(problemIds(*hit), QList<Id> { Id::assetVariantUuidDifferent });
     const auto& problem = hit->problems().at(0);
     EXPECT_TRUE(problem->fixProblem());
     EXPECT_EQ(problem->note(),

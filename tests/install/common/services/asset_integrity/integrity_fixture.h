@@ -24,6 +24,7 @@
 #include "common/services/asset_integrity/sr_asset_integrity_service_result.h"
 #include "common/services/asset_metadata/catalogue_fixture.h"
 #include "common/utils/private_assets.h"
+#include "install/common/services/asset_integrity/health_check/checks/db_integrity_checks_fixture.h"
 #include "support/alias_service_parts.h"
 #include "support/raised.h"
 #include "support/reported_errors.h"
@@ -130,15 +131,6 @@ public:
             waitForTask(service->runDbIntegrityCheck()));
     }
 
-    // The ids of a result's problems, in order.
-    static QList<SRHealthProblemId> idsOf(const SRIHealthCheckResult& result)
-    {
-        QList<SRHealthProblemId> ids;
-        for (const auto& problem : result.problems()) {
-            ids << problem->id();
-        }
-        return ids;
-    }
     QStringList lines(const QString& part) const { return reported.capture.messagesContaining(part); }
 
     ReportedErrors reported;
