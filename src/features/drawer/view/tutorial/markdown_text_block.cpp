@@ -42,6 +42,10 @@ void MarkdownTextBlock::setBaseFontSize(double size)
 
 int MarkdownTextBlock::heightForWidth(int width) const
 {
+    // Markdown of nothing but blank lines renders nothing; only the inset stays.
+    if (m_document.isEmpty()) {
+        return 2 * kInset;
+    }
     layOut(width);
     return static_cast<int>(std::ceil(m_document.size().height())) + 2 * kInset;
 }

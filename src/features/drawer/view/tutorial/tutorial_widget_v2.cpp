@@ -108,7 +108,7 @@ QWidget* imageBlock(const QString& path, int maxHeight, QWidget* parent)
     }
     QLabel* missing = whiteLabel(parent);
     missing->setObjectName(QStringLiteral("tutorial_image_missing"));
-    missing->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    missing->setContentsMargins(kTextInset, kImageGap, kTextInset, kImageGap);
     missing->setText(QString::fromLatin1(TutorialWidgetV2::kImageNotFound) + path);
     QPalette palette = missing->palette();
     palette.setColor(QPalette::WindowText, Qt::red);
@@ -205,7 +205,7 @@ QWidget* TutorialWidgetV2::buildPages()
 {
     auto* root = new QWidget(this);
     auto* column = new QVBoxLayout(root);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, kRowInset, 0, 0);
     column->setSpacing(0);
 
     m_position = whiteLabel(root);
@@ -272,7 +272,6 @@ QWidget* TutorialWidgetV2::buildPage(const MarkdownPageV2& page)
     scroll->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
     scroll->viewport()->setAutoFillBackground(false);
     auto* content = new QWidget();
-    content->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -290,6 +289,8 @@ QWidget* TutorialWidgetV2::buildPage(const MarkdownPageV2& page)
     }
     column->addStretch(1);
     scroll->setWidget(content);
+    // The scroll area paints its content's background by default; the page lies on the viewer's.
+    content->setAutoFillBackground(false);
     return scroll;
 }
 
