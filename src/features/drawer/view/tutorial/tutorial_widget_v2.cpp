@@ -55,36 +55,54 @@ QLabel* whiteLabel(QWidget* parent)
     return label;
 }
 
+// The image at the pixel size, smoothly scaled: costly on a large high-density window, so done
+// once per size, and ahead of time for the pages next to the one shown.
+QImage scaledCopy(const QImage& source, QSize pixels, qreal ratio)
+{
+    QImage scaled = source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+}
+
 // An image of the program's resources, contained in the width and the height given, centred, with
 // a gap above and below. Scaled once per size; a paint only draws the scaled copy.
 class TutorialImage : public QWidget {
 public:
     TutorialImage(QImage image, int maxHeight, QWidget* parent)
         : QWidget(parent)
-        , m_image(std::move(image))
+        , m_image(image.convertToFormat(QImage::Format_ARGB32_Premultiplied))
         , m_maxHeight(maxHeight)
     {
         setObjectName(QStringLiteral("tutorial_image"));
         setFixedHeight(maxHeight + 2 * kImageGap);
     }
 
+    // Scales the image for the widget's present size and the ratio, unless already done.
+    const QImage& prepare(qreal ratio)
+    {
+        const QSize pixels = (QSizeF(logicalSize()) * ratio).toSize();
+        if (m_scaled.size() != pixels || m_scaled.devicePixelRatio() != ratio) {
+            m_scaled = scaledCopy(m_image, pixels, ratio);
+        }
+        return m_scaled;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const QSize logical = m_image.size().scaled(QSize(width(), m_maxHeight), Qt::KeepAspectRatio);
-        const qreal ratio = painter.device()->devicePixelRatioF();
-        const QSize pixels = (QSizeF(logical) * ratio).toSize();
-        if (m_scaled.size() != pixels) {
-            m_scaled = m_image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            m_scaled.setDevicePixelRatio(ratio);
-        }
+        const QSize logical = logicalSize();
         painter.drawImage(
             QPointF((width() - logical.width()) / 2.0, kImageGap + (m_maxHeight - logical.height()) / 2.0),
-            m_scaled);
+            prepare(painter.device()->devicePixelRatioF()));
     }
 
 private:
+    QSize logicalSize() const
+    {
+        return m_image.size().scaled(QSize(width(), m_maxHeight), Qt::KeepAspectRatio);
+    }
+
     QImage m_image;
     int m_maxHeight;
     QImage m_scaled;
@@ -134,8 +152,7 @@ protected:
         const qreal ratio = painter.device()->devicePixelRatioF();
         const QSize pixels = (QSizeF(size()) * ratio).toSize();
         if (m_scaled.size() != pixels && !m_image.isNull()) {
-            m_scaled = m_image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            m_scaled.setDevicePixelRatio(ratio);
+            m_scaled = scaledCopy(m_image, pixels, ratio);
         }
         painter.drawImage(QPointF(0, 0), m_scaled);
     }
@@ -224,6 +241,14 @@ QWidget* TutorialWidgetV2::buildPages()
     }
     m_pageView->setPages(pages);
     connect(m_pageView, &PageView::pageChanged, this, &TutorialWidgetV2::onPageChanged);
+    // Once a move has settled and its page is painted, the pages the next move may reach get their
+    // pictures scaled, so that no frame of a move waits for one.
+    connect(m_pageView, &PageView::scrollNotification, this, [this](ScrollNotificationKind kind) {
+        if (kind == ScrollNotificationKind::end) {
+            QTimer::singleShot(0, this, &TutorialWidgetV2::prepareNeighbours);
+        }
+    });
+    QTimer::singleShot(0, this, &TutorialWidgetV2::prepareNeighbours);
     column->addWidget(m_pageView, 1);
 
     auto* row = new QHBoxLayout();
@@ -324,6 +349,25 @@ void TutorialWidgetV2::moveTo(int page)
     m_controller->animateToPage(page, kPageMove, Curves::easeInOut());
 }
 
+void TutorialWidgetV2::prepareNeighbours()
+{
+    if (!m_pageView) {
+        return;
+    }
+    const std::vector<QWidget*>& pages = m_pageView->pages();
+    for (const int page : { m_current - 1, m_current + 1 }) {
+        if (page < 0 || page >= static_cast<int>(pages.size())) {
+            continue;
+        }
+        for (QWidget* image :
+            pages[static_cast<std::size_t>(page)]->findChildren<QWidget*>(QStringLiteral("tutorial_image"))) {
+            if (auto* prepared = dynamic_cast<TutorialImage*>(image)) {
+                prepared->prepare(devicePixelRatioF());
+            }
+        }
+    }
+}
+
 void TutorialWidgetV2::onPageChanged(int page)
 {
     if (page != m_current) {
@@ -359,6 +403,7 @@ void TutorialWidgetV2::refreshPosition()
     if (!m_position) {
         return;
     }
+
     m_position->setText(QStringLiteral("%1/%2").arg(m_current + 1).arg(m_pages.size()));
     m_title->setText(m_pages.value(m_current).title);
     m_back->setEnabled(m_current > 0);

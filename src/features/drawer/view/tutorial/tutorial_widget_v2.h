@@ -74,6 +74,7 @@ private:
     QWidget* buildCompletionMessage();
     void moveTo(int page);
     void onPageChanged(int page);
+    void prepareNeighbours();
     void forward();
     void refreshPosition();
     double baseFontSize() const;
