@@ -6,6 +6,7 @@
 #include "common/utils/asset_resources.h"
 #include "common/utils/page_controller.h"
 #include "common/widgets/buttons/my_icon_button.h"
+#include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/indicators/app_scroll_behavior.h"
 #include "common/widgets/indicators/circular_progress_indicator.h"
@@ -43,16 +44,10 @@ QFont appFont(double pixelSize, QFont::Weight weight = QFont::Normal)
     return MarkdownTextBlock::font(pixelSize, weight);
 }
 
+// White, centred and wrapped; the caller sets the font for the base size.
 QLabel* whiteLabel(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    return label;
+    return dialogText(QString(), 14, QFont::Normal, Qt::AlignCenter, Qt::PlainText, parent);
 }
 
 // The image at the pixel size, smoothly scaled: costly on a large high-density window, so done
