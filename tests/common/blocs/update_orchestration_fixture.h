@@ -114,6 +114,12 @@ private:
 // Answers with the given deleted codes, or fails when told to.
 class GivenIntegrity final : public SRIAssetIntegrityService {
 public:
+    QCoro::Task<std::shared_ptr<SRIAssetIntegrityServiceResult>> performHealthCheck(
+        std::shared_ptr<const AssetVariant>, QList<SRIHealthCheckType> checkTypes, InstallData) override
+    {
+        checked << checkTypes;
+        co_return std::make_shared<GivenHealth>(QStringList());
+    }
     QCoro::Task<std::shared_ptr<SRIAssetIntegrityServiceResult>> runDbIntegrityCheck() override
     {
         ++runs;
@@ -126,6 +132,7 @@ public:
     QStringList deleted;
     bool failNext = false;
     int runs = 0;
+    QList<QList<SRIHealthCheckType>> checked;
 };
 
 inline QString sha256(const QByteArray& bytes)

@@ -5,7 +5,11 @@
 #include "support/log_capture.h"
 #include "support/registered_temp_db.h"
 
+#include <QFile>
+
 #include <memory>
+
+#include <sqlcipher/sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,29 @@ Universe universe(const QString& id, std::optional<qint64> orrinAssetVariantId, 
         .productionCode = QStringLiteral("UNI-") + name,
         .tagsAsStrings = QStringList { QStringLiteral("universe=") + name },
         .defaultDisplayName = name });
+}
+
+QStringList ids(const std::vector<Universe>& universes)
+{
+    QStringList result;
+    for (const Universe& universe : universes) {
+        result << universe.id()->uuid();
+    }
+    return result;
+}
+
+// Runs one statement on the database file through a connection of its own, keyed as the test
+// database is, so that the file changes under the provider the way another writer would.
+void executeBeside(const QString& path, const char* sql)
+{
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
+    const QByteArray keyText = "x'" + TempDb::key().toHex() + "'";
+    EXPECT_EQ(sqlite3_key(handle, keyText.constData(), static_cast<int>(keyText.size())), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(handle);
 }
 
 class ConfigurationUniverseDataProvidersTest : public ::testing::Test {
@@ -108,6 +135,42 @@ TEST_F(ConfigurationUniverseDataProvidersTest, UniverseCreateReplacesAStoredIdAn
     EXPECT_TRUE(traced[6].startsWith(QStringLiteral("[Universe] deleting UniverseSchema{\"id\":\"u-2\"")))
         << traced[6].toStdString();
     EXPECT_EQ(traced[7], kUniverseTag + QStringLiteral("list all"));
+}
+
+TEST_F(ConfigurationUniverseDataProvidersTest, ReplaceByTagSwapsTheUniversesOfItsTagAtOnce)
+{
+    DbUniverseDataProvider provider;
+    for (const auto& [id, tag] : { std::pair { "u-1", "Sea" }, { "u-2", "Land" }, { "u-3", "Sea" } }) {
+        waitForTask(provider.create(QString(), universe(QLatin1String(id), 1, QLatin1String(tag))));
+    }
+
+    waitForTask(provider.replaceByTag(universe(QStringLiteral("u-4"), 4, QStringLiteral("Sea"))));
+    EXPECT_EQ(ids(waitForTask(provider.listAll())), (QStringList { "u-2", "u-4" }));
+    const QStringList deleted = log.messagesContaining(QStringLiteral("Deleting universe"));
+    ASSERT_EQ(deleted.size(), 2);
+    for (const QString& line : deleted) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("[Installer] Deleting universe { AVId:1, PC:UNI-Sea")))
+            << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" with tag Sea"))) << line.toStdString();
+    }
+    EXPECT_TRUE(deleted[0].contains(QStringLiteral("uuid: u-1")));
+    EXPECT_TRUE(deleted[1].contains(QStringLiteral("uuid: u-3")));
+
+    // Without a universe tag nothing else goes.
+    waitForTask(provider.replaceByTag(Universe({ .id = UuidValue(QStringLiteral("u-5")),
+        .tagsAsStrings = QStringList(),
+        .defaultDisplayName = QStringLiteral("Loose"),
+        .reportMissingUniverseTag = false })));
+    EXPECT_EQ(ids(waitForTask(provider.listAll())), (QStringList { "u-2", "u-4", "u-5" }));
+
+    // The new record cannot be written: the deletions before it are undone as well.
+    executeBeside(temp.db()->path(),
+        "CREATE TRIGGER refuse BEFORE INSERT ON \"UniverseSchema\" BEGIN SELECT RAISE(ABORT, 'refused'); "
+        "END");
+    EXPECT_ANY_THROW(
+        waitForTask(provider.replaceByTag(universe(QStringLiteral("u-6"), 6, QStringLiteral("Sea")))));
+    EXPECT_EQ(ids(waitForTask(provider.listAll())), (QStringList { "u-2", "u-4", "u-5" }));
+    EXPECT_EQ(log.messagesContaining(QStringLiteral("Deleting universe")).size(), 2);
 }
 
 } // namespace
