@@ -169,11 +169,18 @@ inline Package map(qint64 id, int status = 200)
 class UpdateOrchestrationFixture : public CatalogueTest {
 public:
     UpdateOrchestrationFixture()
+        : UpdateOrchestrationFixture(true)
+    {
+    }
+    // Without the integrity double a test registers the integrity service itself.
+    explicit UpdateOrchestrationFixture(bool givenIntegrity)
     {
         EXPECT_TRUE(host.start());
         ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(info);
         ServiceLocator::instance().registerSingleton<DeletedAssetsCache>(deletedCache);
-        ServiceLocator::instance().registerSingleton<SRIAssetIntegrityService>(integrity);
+        if (givenIntegrity) {
+            ServiceLocator::instance().registerSingleton<SRIAssetIntegrityService>(integrity);
+        }
         backend.setRouteJson(
             QStringLiteral("/api/v1/customer/ownedAliases"), body(Json { { "aliases", Json::array() } }));
         backend.setRouteJson(QStringLiteral("/api/v1/avdl"), body(Json::array()));
