@@ -12,8 +12,7 @@ namespace fs = std::filesystem;
 
 // The plain files the iterator reaches below `directory`. Without follow_directory_symlink a
 // recursive iterator lists a linked folder as a link and does not enter it.
-template <typename Iterator>
-QStringList plainFiles(const QString& directory)
+template <typename Iterator> QStringList plainFiles(const QString& directory)
 {
     std::error_code error;
     Iterator it(fs::path(directory.toStdU16String()), error);
