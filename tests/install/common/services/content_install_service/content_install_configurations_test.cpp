@@ -45,12 +45,12 @@ const std::vector<DownloadKind> kDownloadKinds = {
             const auto preset = waitForTask(p.presets->read(r.assetId));
             return preset && preset->assetVariantId() == v;
         } },
-    { Kind::config, "Meta", 7,
+    { Kind::config, "SRConfig", 7,
         [](AliasServiceParts& p, const ReadyPackage&, qint64 v) {
             const auto all = waitForTask(p.configurations->readAll());
             return all.size() == 1 && all[0].orrinAssetVariantId() == v;
         } },
-    { Kind::universe, "Meta", 8,
+    { Kind::universe, "Universe", 8,
         [](AliasServiceParts& p, const ReadyPackage& r, qint64 v) {
             for (const Universe& universe : waitForTask(p.universes->listAll())) {
                 if (universe.id()->toString() == r.assetId) {
@@ -107,7 +107,8 @@ TEST_F(DownloadConfiguration, InstallsOnePackageOfEachKindWithItsRecordsFilesAnd
         aliases.push_back(catalogueAlias(kind.aliasId, ReadyPackage::of(kind.kind), kind.catalogueKind));
         catalogue.add(aliases.back());
     }
-    const CatalogueAlias map = mapAlias(9, QStringLiteral("MAP-MAIN"), QStringLiteral("5"));
+    CatalogueAlias map = mapAlias(9, QStringLiteral("MAP-MAIN"), QStringLiteral("5"));
+    map.kind = "SRMap";
     publish(catalogue.add(map));
     service->reset();
 
@@ -117,7 +118,13 @@ TEST_F(DownloadConfiguration, InstallsOnePackageOfEachKindWithItsRecordsFilesAnd
         registerDownload(aliases[i]);
         EXPECT_EQ(install(ready.build(), aliases[i]), InstallResult::installed);
         EXPECT_TRUE(kDownloadKinds[i].stored(parts, ready, aliases[i].variant()));
-        EXPECT_EQ(contentFiles(ready.assetId), copiedFiles(ready));
+        QStringList expected = copiedFiles(ready);
+        // Of the kinds with a document of their own, only the universe keeps files.
+        if (kDownloadKinds[i].kind == Kind::universe) {
+            expected << ready.documentName;
+            expected.sort();
+        }
+        EXPECT_EQ(contentFiles(ready.assetId), expected);
     }
     registerDownload(map);
     EXPECT_EQ(install(mapPackage(QStringLiteral("SRMAP-MAIN"), QStringLiteral("Main"),
