@@ -1,5 +1,9 @@
 #include "content_install_service_fixture.h"
 
+#include "common/repositories/asset_metadata/location_asset_metadata_repository.h"
+#include "common/repositories/asset_metadata/music_asset_metadata_repository.h"
+#include "support/content_engine_fixture.h"
+
 #include "common/exception_handling/exceptions/content_exceptions.h"
 #include "common/services/content_install_service/preset_json_upgrader.h"
 #include "common/utils/private_assets.h"
@@ -305,4 +309,78 @@ TEST_F(DownloadConfiguration, AFailedCatalogueRefreshIsLoggedOnceAndNotRetried)
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("W: [Installer] "))) << warnings[0].toStdString();
     EXPECT_FALSE(waitForTask(parts.presets->read(kUserPresetId)));
+}
+
+namespace {
+
+// The download configuration's surroundings inside an engine test.
+struct InstallSide : DownloadConfiguration {
+    void TestBody() override { }
+};
+
+// Content installed through the download configuration, loaded by the engine stand-in through
+// the real binding from the content folder the installer wrote.
+class InstalledPages : public sonorell::testing::ContentEngineFixture {
+protected:
+    void SetUp() override
+    {
+        ContentEngineFixture::SetUp();
+        m_install = std::make_unique<InstallSide>();
+        m_assets = std::make_shared<AssetFileManager>(m_install->parts.contentPath());
+        m_service = std::make_shared<KesaIntegrationService>(m_assets);
+    }
+    void TearDown() override
+    {
+        m_install.reset();
+        ContentEngineFixture::TearDown();
+    }
+
+    // Installs the kind's ready package as the download of catalogue alias `id` and creates its
+    // alias, as the install queue does after an installed package.
+    ReadyPackage install(Kind kind, qint64 id, const char* catalogueKind)
+    {
+        const ReadyPackage ready = ReadyPackage::of(kind);
+        const CatalogueAlias alias = m_install->catalogueAlias(id, ready, catalogueKind);
+        m_install->publish(Catalogue().add(alias));
+        m_install->registerDownload(alias);
+        EXPECT_EQ(m_install->install(ready.build(), alias), InstallResult::installed);
+        waitForTask(m_install->parts.service->createAndAddAlias(m_install->modelOf(alias)));
+        return ready;
+    }
+
+    std::unique_ptr<InstallSide> m_install;
+};
+
+QList<QUuid> uuidsOf(const QList<std::shared_ptr<KesaPage>>& pages)
+{
+    QList<QUuid> uuids;
+    for (const auto& page : pages) {
+        uuids << page->uuid().value_or(QUuid());
+    }
+    return uuids;
+}
+
+} // namespace
+
+TEST_F(InstalledPages, TheInstalledLocationAndMusicLoadTheirPages)
+{
+    const ReadyPackage location = install(Kind::location, 3, "Location");
+    install(Kind::music, 2, "Music");
+    load();
+
+    LocationAssetMetadataRepository locations(m_install->parts.locals, m_install->parts.aliasData);
+    const QList<KesaPageLocation> pageLocations = run(locations.getPageLocations({ location.assetId }));
+    ASSERT_FALSE(pageLocations.isEmpty());
+    for (const KesaPageLocation& page : pageLocations) {
+        EXPECT_EQ(page.path, location.assetId + QStringLiteral("/forest.kesamodel"));
+    }
+    const QList<QUuid> loaded = uuidsOf(run(locations.loadPages(pageLocations)));
+    EXPECT_TRUE(loaded.contains(sonorell::testing::kRelaxed) && loaded.contains(sonorell::testing::kAction))
+        << loaded.size();
+
+    MusicAssetMetadataRepository musics(m_install->parts.aliasData);
+    const auto music = run(musics.loadMusic(QStringLiteral("MUS-VICTORY")));
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(uuidsOf(run(musics.loadPages({ music->pageLocation() }))),
+        QList<QUuid> { sonorell::testing::kVictory });
 }
