@@ -144,6 +144,10 @@ TEST_F(LocSitMusicMapInstallWorkerTest, ARunMergesItsMapsByPriorityAndKeepsTheLa
         installMap(low, mapPackage("AV110", "Map A", mapCsv({ kForest.arg("M1"), "Cave,relaxed,M4,1" }))),
         InstallResult::installed);
 
+    // Installing writes nothing: no row, no file.
+    EXPECT_EQ(tableRows(), QStringList { "Old/relaxed/M0" });
+    EXPECT_TRUE(treeOf(parts.contentPath()).isEmpty());
+
     waitForTask(worker->finalizeInstall());
     QStringList rows = tableRows();
     rows.sort();

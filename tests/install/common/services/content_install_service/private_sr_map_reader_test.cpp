@@ -45,6 +45,8 @@ TEST_F(PrivateSRMapReaderTest, ReadsEveryCsvBelowTheFolderAndSkipsAMapItCannotRe
     ASSERT_TRUE(QFile::link(outside, parts.contentPath() + "/private/PRIV-C/linked"));
     ASSERT_TRUE(QFile::link(outside + "/o.csv", parts.contentPath() + "/private/PRIV-C/o.csv"));
 
+    const QMap<QString, QByteArray> stored = treeOf(parts.contentPath());
+
     EXPECT_EQ(rowsOf(waitForTask(reader->readAllPrivateEntries())),
         (QStringList { "Forest/relaxed/A1@7", "Cave/relaxed/A2@7", "Road/relaxed/C1@-99" }));
     EXPECT_EQ(reportedTexts(), QStringList { "FormatException: CSV text is not valid UTF-8" });
@@ -55,6 +57,9 @@ TEST_F(PrivateSRMapReaderTest, ReadsEveryCsvBelowTheFolderAndSkipsAMapItCannotRe
             "[C:PrivateSRMapReader] [Installer] Read private srmap \"Map A\" (prio:7, entries:2) from disk",
             "[C:PrivateSRMapReader] [Installer] Read private srmap \"Map C\" (prio:-99, entries:1) from "
             "disk" }));
+
+    // Reading leaves the stored folders as they were.
+    EXPECT_EQ(treeOf(parts.contentPath()), stored);
 
     EXPECT_EQ(rowsOf(waitForTask(reader->readAllPrivateEntries({ "PRIV-A", "PRIV-B" }))),
         QStringList { "Road/relaxed/C1@-99" });
