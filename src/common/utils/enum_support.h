@@ -58,6 +58,20 @@ concept NamedEnum = std::is_enum_v<E> && requires(E value) {
 template <typename E>
 concept TextFormEnum = SREnum<E> || NamedEnum<E>;
 
+// The value's bare name as declared ("low", not "Type.low").
+template <NamedEnum E>
+QString enumValueName(E value)
+{
+    return enumNameTable(value).valueName(static_cast<int>(value));
+}
+
+// How messages name a value, SREnum or not: "Type.value".
+template <NamedEnum E>
+QString printedForm(E value)
+{
+    return enumNameTable(value).typeName() + QLatin1Char('.') + enumValueName(value);
+}
+
 // The value's text form: the text of an SREnum value, otherwise "Type.value".
 template <TextFormEnum E>
 QString enumText(E value)
@@ -65,8 +79,7 @@ QString enumText(E value)
     if constexpr (SREnum<E>) {
         return asString(value);
     } else {
-        const EnumNameTable& table = enumNameTable(value);
-        return table.typeName() + QLatin1Char('.') + table.valueName(static_cast<int>(value));
+        return printedForm(value);
     }
 }
 

@@ -46,6 +46,24 @@ QString formatList(const Range& items, ToText toText)
     return formatList(parts);
 }
 
+// How a list is shown in short: "(a, b, c)", "()" when empty. Only the first kShortIterableLimit
+// elements are written, and "..." stands for the rest: "(a, b, ...)".
+inline constexpr qsizetype kShortIterableLimit = 100;
+
+template <typename Range, typename ToText>
+QString formatShortIterable(const Range& items, ToText toText)
+{
+    QStringList parts;
+    for (const auto& item : items) {
+        if (parts.size() == kShortIterableLimit) {
+            parts << QStringLiteral("...");
+            break;
+        }
+        parts << toText(item);
+    }
+    return QLatin1Char('(') + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
 // "{k: v, k2: v2}" in the given order, values in their text form; "{}" when empty.
 QString formatMap(const OrderedTextMap& map);
 

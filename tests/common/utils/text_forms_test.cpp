@@ -53,6 +53,40 @@ TEST(TextForms, ListsMapsAndValues)
     EXPECT_EQ(textForm(QVariant::fromValue(inner)), QStringLiteral("{b: 1, a: null}"));
 }
 
+TEST(TextForms, ShortIterableCutsOnlyPastItsLimit)
+{
+    const auto numbers = [](int count) {
+        QList<int> values;
+        for (int i = 1; i <= count; ++i) {
+            values << i;
+        }
+        return values;
+    };
+    const auto number = [](int value) { return QString::number(value); };
+    // "1, 2, ..., count" written out.
+    const auto firstNumbers = [&](int count) {
+        QStringList texts;
+        for (int value : numbers(count)) {
+            texts << number(value);
+        }
+        return texts.join(QStringLiteral(", "));
+    };
+    const int limit = static_cast<int>(kShortIterableLimit);
+    EXPECT_EQ(formatShortIterable(numbers(0), number), QStringLiteral("()"));
+    EXPECT_EQ(formatShortIterable(numbers(3), number), QStringLiteral("(1, 2, 3)"));
+    EXPECT_EQ(formatShortIterable(numbers(limit - 1), number), QLatin1Char('(') + firstNumbers(limit - 1) + QLatin1Char(')'));
+    EXPECT_EQ(formatShortIterable(numbers(limit), number), QLatin1Char('(') + firstNumbers(limit) + QLatin1Char(')'));
+    EXPECT_EQ(formatShortIterable(numbers(limit + 1), number),
+              QLatin1Char('(') + firstNumbers(limit) + QStringLiteral(", ...)"));
+    // Elements past the limit are not even turned into text.
+    int converted = 0;
+    formatShortIterable(numbers(limit + 50), [&](int value) {
+        ++converted;
+        return number(value);
+    });
+    EXPECT_EQ(converted, limit);
+}
+
 TEST(TextForms, JsonValuesInKeyOrder)
 {
     const auto value = nlohmann::ordered_json::parse(

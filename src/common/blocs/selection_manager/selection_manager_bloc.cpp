@@ -10,7 +10,7 @@
 #include "common/services/recover/recover_service.h"
 #include "utils/bloc/state_wait.h"
 #include "common/utils/task_utils.h"
-#include "utils/persistent_storage/async_mutex.h"
+#include "utils/async_mutex.h"
 
 #include <chrono>
 #include <type_traits>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/utils/enum_support.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +20,18 @@ enum class SRIHealthCheckResultState {
     exceptionOccuredAndCheckFailed,
     unknown
 };
-
-QString asString(SRIHealthCheckResultState state);
+SR_ENUM_NAMES(SRIHealthCheckResultState, passed, passedWithWarning, failed, exceptionOccuredButCheckPassed,
+    exceptionOccuredAndCheckFailed, unknown)
+inline QString asString(SRIHealthCheckResultState state)
+{
+    return enumValueName(state);
+}
+// `failed` and `exceptionOccuredAndCheckFailed` count as failed, every other state does not.
+inline bool countsAsFailed(SRIHealthCheckResultState state)
+{
+    return state == SRIHealthCheckResultState::failed
+        || state == SRIHealthCheckResultState::exceptionOccuredAndCheckFailed;
+}
 
 // What one run of health checks with their cures found.
 class SRIAssetIntegrityServiceResult {

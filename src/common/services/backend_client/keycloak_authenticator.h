@@ -2,7 +2,7 @@
 
 #include "common/models/user/user.h"
 #include "common/utils/http/i_http_client.h"
-#include "utils/persistent_storage/async_mutex.h"
+#include "utils/async_mutex.h"
 
 #include <QHash>
 #include <QList>

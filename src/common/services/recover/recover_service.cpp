@@ -3,7 +3,7 @@
 #include "common/utils/task_utils.h"
 #include "common/utils/text_forms.h"
 #include "utils/logger/logger.h"
-#include "utils/persistent_storage/async_mutex.h"
+#include "utils/async_mutex.h"
 
 namespace sonorell {
 

@@ -11,11 +11,12 @@ namespace sonorell {
 SR_ENUM(SRAliasTag, unknown, category, universe, srmapPriority, aliasProductionCode, state, inactive,
     metaType, displayPriority)
 SR_DECLARE_SR_ENUM(SRAliasTag)
-QString asString(SRAliasTag tag);
+inline QString asString(SRAliasTag tag)
+{
+    return enumValueName(tag);
+}
 
 // "key=value", as a new tag is written ("category=User").
 QString createKeyValueString(SRAliasTag tag, const QString& value);
-// How messages name a tag: "SRAliasTag.universe".
-QString printedForm(SRAliasTag tag);
 
 } // namespace sonorell

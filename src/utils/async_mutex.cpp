@@ -1,4 +1,4 @@
-#include "utils/persistent_storage/async_mutex.h"
+#include "utils/async_mutex.h"
 
 #include <QTimer>
 
