@@ -192,8 +192,9 @@ TEST_F(PaintersTest, TriangleOutlineIsSmoothAtEveryPixelRatio)
         SCOPED_TRACE(ratio);
         RoundedTriangle triangle(200);
         const QImage shown = renderWidget(triangle, QSize(200, 174), ratio, Qt::transparent);
-        const QImage direct
-            = renderOffscreen(size, ratio, [&](QPainter& p) { TrianglePainter().paint(p, size); });
+        // On a canvas of the widget's whole pixels, as the widget's image has them.
+        const QImage direct = renderOffscreen(
+            QSizeF(200, 174), ratio, [&](QPainter& p) { TrianglePainter().paint(p, size); });
         ASSERT_EQ(shown.size(), direct.size());
 
         // Along the left edge, away from the corners and the dashes: each device row holds the
