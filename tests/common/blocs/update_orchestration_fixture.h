@@ -210,6 +210,8 @@ public:
         subscription.cancel();
         bloc.reset();
         downloadBloc.reset();
+        // The holder's runs end on the event loop once its transfers have ended.
+        settle();
     }
 
     // Candidates of these packages, in order, served from the content host.
