@@ -5,11 +5,7 @@
 #include "support/log_capture.h"
 #include "support/registered_temp_db.h"
 
-#include <QFile>
-
 #include <memory>
-
-#include <sqlcipher/sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -36,20 +32,6 @@ QStringList ids(const std::vector<Universe>& universes)
         result << universe.id()->uuid();
     }
     return result;
-}
-
-// Runs one statement on the database file through a connection of its own, keyed as the test
-// database is, so that the file changes under the provider the way another writer would.
-void executeBeside(const QString& path, const char* sql)
-{
-    sqlite3* handle = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
-    const QByteArray keyText = "x'" + TempDb::key().toHex() + "'";
-    EXPECT_EQ(sqlite3_key(handle, keyText.constData(), static_cast<int>(keyText.size())), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(handle);
 }
 
 class ConfigurationUniverseDataProvidersTest : public ::testing::Test {
@@ -164,7 +146,7 @@ TEST_F(ConfigurationUniverseDataProvidersTest, ReplaceByTagSwapsTheUniversesOfIt
     EXPECT_EQ(ids(waitForTask(provider.listAll())), (QStringList { "u-2", "u-4", "u-5" }));
 
     // The new record cannot be written: the deletions before it are undone as well.
-    executeBeside(temp.db()->path(),
+    TempDb::executeBeside(temp.db()->path(),
         "CREATE TRIGGER refuse BEFORE INSERT ON \"UniverseSchema\" BEGIN SELECT RAISE(ABORT, 'refused'); "
         "END");
     EXPECT_ANY_THROW(

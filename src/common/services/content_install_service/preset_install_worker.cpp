@@ -1,41 +1,18 @@
 #include "common/services/content_install_service/preset_install_worker.h"
 
 #include "common/exception_handling/exceptions/content_exceptions.h"
-#include "common/exception_handling/base_exception.h"
 #include "common/models/meta/asset_meta_block.h"
 #include "common/models/meta/content_document.h"
-#include "common/services/asset_metadata/i_orrin_asset_metadata_service.h"
-#include "common/services/asset_metadata/orrin_asset_query.h"
 #include "common/services/content_install_service/preset_json_upgrader.h"
 #include "common/utils/alias_tag_handling/sr_alias_tag.h"
 #include "common/utils/alias_tag_handling/sr_category.h"
 #include "common/utils/file/capped_file.h"
 #include "common/utils/file/file_extension.h"
-#include "common/utils/task_utils.h"
 #include "utils/logger/logger.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <algorithm>
 
 namespace sonorell {
-
-namespace {
-
-// Fetches the catalogue and marks the refresh done either way: a failure leaves the lookups
-// without catalogue for the rest of the worker's life.
-QCoro::Task<void> refreshCatalogue(std::shared_ptr<IOrrinAssetMetadataService> catalogue, Completion done)
-{
-    try {
-        co_await catalogue->updateData();
-    } catch (...) {
-        Logger().warning(LogModule::installer,
-            QStringLiteral("Could not fetch ORRIN alias data for preset upgrade: ")
-                + errorText(std::current_exception()));
-    }
-    done.finish();
-}
-
-} // namespace
 
 PresetInstallWorker::PresetInstallWorker(QList<SRIHealthCheckType> checkTypes,
     std::shared_ptr<IAliasService> aliasService, std::shared_ptr<IAliasRepository> aliasRepository,
@@ -104,34 +81,8 @@ QCoro::Task<std::optional<QString>> PresetInstallWorker::resolveAliasProductionC
     if (downloaded && !downloaded->aliasProductionCode().isEmpty()) {
         co_return downloaded->aliasProductionCode();
     }
-    ServiceLocator& locator = ServiceLocator::instance();
-    if (!locator.isRegistered<IOrrinAssetMetadataService>()) {
-        co_return std::nullopt;
-    }
-    const std::shared_ptr<IOrrinAssetMetadataService> catalogue = locator.get<IOrrinAssetMetadataService>();
-    if (!catalogue->hasQuery()) {
-        co_await awaitCatalogueRefresh(catalogue);
-        if (!catalogue->hasQuery()) {
-            co_return std::nullopt;
-        }
-    }
-    const OrrinAliasMap& aliases = catalogue->query()->aliasesById();
-    const auto alias = aliases.find(aliasId);
-    if (alias == aliases.end()) {
-        co_return std::nullopt;
-    }
-    co_return alias->second->aliasProductionCode();
-}
-
-QCoro::Task<void> PresetInstallWorker::awaitCatalogueRefresh(
-    std::shared_ptr<IOrrinAssetMetadataService> catalogue)
-{
-    if (!m_catalogueRefresh) {
-        m_catalogueRefresh.emplace();
-        startDetached(refreshCatalogue(std::move(catalogue), *m_catalogueRefresh));
-    }
-    const Completion refresh = *m_catalogueRefresh;
-    co_await refresh.wait();
+    const std::optional<QString> fromCatalogue = co_await m_catalogue.aliasProductionCode(aliasId);
+    co_return fromCatalogue;
 }
 
 } // namespace sonorell

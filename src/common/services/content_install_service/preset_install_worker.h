@@ -5,7 +5,7 @@
 #include "common/services/alias/i_alias_service.h"
 #include "common/services/content_install_service/i_install_worker.h"
 #include "common/services/content_install_service/install_worker_mixin.h"
-#include "utils/bloc/completion.h"
+#include "common/services/content_install_service/orrin_alias_code_lookup.h"
 
 #include <cstdint>
 #include <memory>
@@ -31,13 +31,10 @@ public:
     QCoro::Task<std::optional<QString>> resolveAliasProductionCode(std::int64_t aliasId);
 
 private:
-    QCoro::Task<void> awaitCatalogueRefresh(std::shared_ptr<class IOrrinAssetMetadataService> catalogue);
-
     std::shared_ptr<IAliasService> m_aliasService;
     std::shared_ptr<IAliasRepository> m_aliasRepository;
     std::shared_ptr<IPresetDataDataProvider> m_presetDataProvider;
-    // Started by the first lookup that finds the catalogue without index; never a second time.
-    std::optional<Completion> m_catalogueRefresh;
+    OrrinAliasCodeLookup m_catalogue;
 };
 
 } // namespace sonorell
