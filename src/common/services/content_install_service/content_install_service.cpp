@@ -53,7 +53,10 @@ ContentInstallService::ContentInstallService(std::shared_ptr<const FileExtractor
         std::make_shared<MetaAssetSRUniverseHandler>(m_workers.universe, m_workers.alwaysRun));
 }
 
-ContentInstallService::~ContentInstallService() { reset(); }
+ContentInstallService::~ContentInstallService()
+{
+    reset();
+}
 
 QCoro::Task<InstallResult> ContentInstallService::extractAndMovingWorker(
     std::shared_ptr<DownloadedInstallCandidate> candidate)
@@ -140,9 +143,9 @@ QCoro::Task<InstallResult> ContentInstallService::dispatch(AssetType assetType,
     co_return result;
 }
 
-QCoro::Task<InstallResult> ContentInstallService::installWithKindWorker(std::shared_ptr<IInstallWorker> worker,
-    std::shared_ptr<DownloadedInstallCandidate> candidate, QString packageName, QString srassetFile,
-    QStringList subFiles)
+QCoro::Task<InstallResult> ContentInstallService::installWithKindWorker(
+    std::shared_ptr<IInstallWorker> worker, std::shared_ptr<DownloadedInstallCandidate> candidate,
+    QString packageName, QString srassetFile, QStringList subFiles)
 {
     const InstallResult result = co_await worker->install(candidate, packageName, srassetFile, subFiles);
     // Runs for its effects alone: its verdict never changes the package's.
@@ -151,7 +154,10 @@ QCoro::Task<InstallResult> ContentInstallService::installWithKindWorker(std::sha
     co_return result;
 }
 
-QCoro::Task<void> ContentInstallService::finalizeMapInstall() { co_await m_workers.musicMap->finalizeInstall(); }
+QCoro::Task<void> ContentInstallService::finalizeMapInstall()
+{
+    co_await m_workers.musicMap->finalizeInstall();
+}
 
 QCoro::Task<void> ContentInstallService::installUserPresetFromDocument(QString file)
 {

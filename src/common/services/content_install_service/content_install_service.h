@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/data_providers/preset_data/i_preset_data_data_provider.h"
+#include "common/models/meta/meta_enum.h"
 #include "common/services/content_install_service/downloaded_install_candidate.h"
 #include "common/services/content_install_service/i_finalizable_install_worker.h"
 #include "common/services/content_install_service/i_install_worker.h"
@@ -55,7 +56,8 @@ public:
     // The folder is removed afterwards; when an error propagates it stays until reset().
     QCoro::Task<InstallResult> extractAndMovingWorker(std::shared_ptr<DownloadedInstallCandidate> candidate);
     // Installs an unpacked package folder.
-    QCoro::Task<InstallResult> movingWorker(std::shared_ptr<DownloadedInstallCandidate> candidate, QString folder);
+    QCoro::Task<InstallResult> movingWorker(
+        std::shared_ptr<DownloadedInstallCandidate> candidate, QString folder);
     // Once after the last package of a run.
     QCoro::Task<void> finalizeMapInstall();
     // Installs a user preset document, its legacy alias ids upgraded through the back-end catalogue.
@@ -68,8 +70,9 @@ public:
 
 private:
     QCoro::Task<QString> ensureTemporaryRoot();
-    QCoro::Task<InstallResult> dispatch(AssetType assetType, std::shared_ptr<DownloadedInstallCandidate> candidate,
-        QString packageName, QString srassetFile, QStringList subFiles, Json srassetJson);
+    QCoro::Task<InstallResult> dispatch(AssetType assetType,
+        std::shared_ptr<DownloadedInstallCandidate> candidate, QString packageName, QString srassetFile,
+        QStringList subFiles, Json srassetJson);
     QCoro::Task<InstallResult> installWithKindWorker(std::shared_ptr<IInstallWorker> worker,
         std::shared_ptr<DownloadedInstallCandidate> candidate, QString packageName, QString srassetFile,
         QStringList subFiles);

@@ -10,8 +10,8 @@ class DoNothingInstallWorker final : public IInstallWorker {
 public:
     static constexpr const char* kTypeName = "DoNothingInstallWorker";
 
-    QCoro::Task<InstallResult> install(std::shared_ptr<DownloadedInstallCandidate>, QString, QString,
-        QStringList) override
+    QCoro::Task<InstallResult> install(
+        std::shared_ptr<DownloadedInstallCandidate>, QString, QString, QStringList) override
     {
         co_return InstallResult::installed;
     }
