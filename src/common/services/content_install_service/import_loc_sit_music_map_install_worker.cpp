@@ -96,10 +96,12 @@ QCoro::Task<InstallResult> ImportLocSitMusicMapInstallWorker::install(
             + QStringLiteral("\" contains no csv file - the zip is not installed"));
     }
     const std::shared_ptr<PrivateSRMapReader> reader = m_privateReader;
+    // Made before the co_await: GCC 12 destroys a temporary of a co_await expression twice, which
+    // would release the captured reader once too often.
+    const LocSitMusicMapFactory::ResolveAliasId resolve
+        = [reader](std::int64_t aliasId) { return reader->resolveAliasProductionCode(aliasId); };
     QList<LocSitMusicMap> entries = co_await SRMapCsvReader::readEntries(
-        m_factory, csvFiles, priority, variantName,
-        [reader](std::int64_t aliasId) { return reader->resolveAliasProductionCode(aliasId); },
-        QStringLiteral("Read private srmap"));
+        m_factory, csvFiles, priority, variantName, resolve, QStringLiteral("Read private srmap"));
     Contracts::require(!entries.isEmpty(),
         QStringLiteral("Zero items in srmap file are not allowed. VariantName:") + variantName);
 

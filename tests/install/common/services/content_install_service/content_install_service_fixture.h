@@ -5,20 +5,17 @@
 #include "common/data_providers/file_manager/file_managers.h"
 #include "common/services/content_install_service/content_install_service.h"
 #include "common/services/content_install_service/content_install_service_factory.h"
-#include "common/utils/app_paths.h"
 
 #include <QTemporaryDir>
 
 namespace sonorell::tests {
 
 // The install service's surroundings as the application wires them: every collaborator of the
-// two configurations in a scope over the real parts, the program's cache folder in a temp folder
-// of its own, and a folder for the zip packages.
+// two configurations in a scope over the real parts, and a folder for the zip packages.
 class ContentInstallServiceTest : public MapInstallTest {
 public:
     ContentInstallServiceTest()
     {
-        setAppDirectorySource({ {}, {}, [path = m_cache.path()] { return path; } });
         scope.provide<IAliasService>(parts.service);
         scope.provide<IAliasRepository>(parts.repository);
         scope.provide<IAliasDataProvider>(parts.aliasData);
@@ -35,7 +32,6 @@ public:
         scope.provide<ILocSitMusicMapAssetDataProvider>(parts.maps);
         scope.provide<ILocSitMusicMapDataProvider>(table);
     }
-    ~ContentInstallServiceTest() override { setAppDirectorySource({}); }
 
     // Writes the package as "<name>.zip" and gives the path.
     QString zip(const FixturePackage& package, const QString& name) const
@@ -49,8 +45,9 @@ public:
         return std::make_shared<DownloadedInstallCandidate>(std::move(aliasModel), std::nullopt, filePath);
     }
 
-    // The "sr_temp" folder of the program's cache folder.
-    QString temporaryFolder() const { return m_cache.filePath(QStringLiteral("sr_temp")); }
+    // The "sr_temp" folder of the program's cache folder, which the log capture places in a temp
+    // folder of its own.
+    QString temporaryFolder() const { return log.documentsPath() + QStringLiteral("/cache/sr_temp"); }
 
     // Everything below a service's temporary root, by relative path.
     static QStringList leftIn(const ContentInstallService& service)
@@ -65,7 +62,6 @@ public:
         = std::make_shared<LocalInstallFileManager>(parts.outsidePath() + QStringLiteral("/install"));
 
 private:
-    QTemporaryDir m_cache;
     QTemporaryDir m_zips;
 };
 
