@@ -1,6 +1,7 @@
 #include "install_bloc_fixture.h"
 
 #include "common/entities/preset.h"
+#include "common/utils/app_paths.h"
 #include "common/utils/file/capped_file.h"
 
 #include <QDir>
