@@ -148,6 +148,8 @@ struct Package {
     QStringList more = {};
     int status = 200;
     bool gated = false;
+    // What the content host serves; made-up bytes when absent.
+    std::optional<QByteArray> bytes = std::nullopt;
 };
 
 inline QStringList codesOf(const DownloadedInstallCandidates& candidates)
@@ -200,8 +202,14 @@ public:
             std::make_shared<DbPresetDataDataprovider>(), universeProvider, universeRepository);
         music = std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps);
         mapUpdate = std::make_shared<SRMapUpdateService>(downloadService);
-        bloc = std::make_unique<UpdateOrchestrationBloc>(suspend, *downloadBloc, installs, downloadService,
-            aliasService, universeService, music, mapUpdate);
+        useInstallQueue(installs);
+    }
+    // Drives the orchestration with another install queue (before the first event).
+    void useInstallQueue(InstallQueue& queue)
+    {
+        subscription.cancel();
+        bloc = std::make_unique<UpdateOrchestrationBloc>(
+            suspend, *downloadBloc, queue, downloadService, aliasService, universeService, music, mapUpdate);
         subscription
             = bloc->listen([this](const UpdateOrchestrationStatePtr& state) { phases << state->phase(); });
     }
@@ -217,8 +225,8 @@ public:
     {
         QList<std::pair<CatalogueAlias, QByteArray>> made;
         for (const Package& package : packages) {
-            const QByteArray bytes(
-                1500 + static_cast<int>(package.id), 'a' + static_cast<char>(package.id % 20));
+            const QByteArray bytes = package.bytes.value_or(
+                QByteArray(1500 + static_cast<int>(package.id), 'a' + static_cast<char>(package.id % 20)));
             CatalogueAlias alias { package.id,
                 QStringList { QStringLiteral("aliasProductionCode=") + package.code } + package.more,
                 package.kind };
@@ -239,10 +247,8 @@ public:
         waitForTask(metadata->updateData());
         DownloadCandidates result;
         for (const auto& [alias, bytes] : made) {
-            const AliasModel model({ .orrinAliasId = alias.id,
-                .name = alias.aliasName(),
-                .tags = alias.tags,
-                .orrinAssetVariantId = alias.variant() });
+            // The model as the back end sends it.
+            const AliasModel model = AliasModel::fromJson(alias.json());
             result << std::make_shared<DownloadCandidate>(model,
                 AssetVariantDownloadLink(alias.variant(), QStringLiteral("AV%1").arg(alias.variant()),
                     host.url(QStringLiteral("/p%1").arg(alias.id)).toString(), alias.variantHash()),
