@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../services/content_install_service/content_install_service_fixture.h"
+#include "common/blocs/update_orchestration_fixture.h"
 
 #include "common/blocs/install/install_bloc.h"
 #include "common/repositories/universe/universe_repository.h"
@@ -11,18 +12,6 @@
 #include <QElapsedTimer>
 
 namespace sonorell::tests {
-
-// The universe service that records the codes of each rebuild.
-class RecordingUniverses final : public UniverseService {
-public:
-    using UniverseService::UniverseService;
-    QCoro::Task<void> createAllUniverses(QStringList aliasProductionCodes) override
-    {
-        calls << aliasProductionCodes;
-        co_await UniverseService::createAllUniverses(aliasProductionCodes);
-    }
-    QList<QStringList> calls;
-};
 
 // The install queue over both real configurations of the install service, the alias service on an
 // encrypted database file with its content folder, a user preset folder, and the packages' zips
@@ -151,7 +140,7 @@ public:
     Catalogue catalogue;
     std::shared_ptr<ContentInstallService> downloadService;
     std::shared_ptr<ContentInstallService> importService;
-    std::shared_ptr<RecordingUniverses> universes = std::make_shared<RecordingUniverses>(
+    std::shared_ptr<RecordingUniverseService> universes = std::make_shared<RecordingUniverseService>(
         parts.presets, parts.universes, std::make_shared<UniverseRepository>(parts.universes));
     std::shared_ptr<UserPresetFileManager> userPresets
         = std::make_shared<UserPresetFileManager>(parts.outsidePath() + QStringLiteral("/presets"));
