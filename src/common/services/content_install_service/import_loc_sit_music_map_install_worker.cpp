@@ -112,7 +112,7 @@ QCoro::Task<InstallResult> ImportLocSitMusicMapInstallWorker::install(
     co_await m_mapAssetDataProvider->storeLocSitMusicMapAsset(
         LocSitMusicMapAsset(std::nullopt, std::nullopt, productionCode, variantName, variantName));
     const qsizetype count = entries.size();
-    setRunEntries(productionCode, std::move(entries));
+    m_runEntries.set(productionCode, std::move(entries));
     Logger().info(LogModule::installer,
         QStringLiteral("Private srmap prepared: %1 (PC:%2, prio:%3, entries:%4)")
             .arg(variantName, productionCode)
@@ -154,18 +154,6 @@ QCoro::Task<void> ImportLocSitMusicMapInstallWorker::finalizeInstall()
         co_await SRMapRebuildMarker::markPublicSRMapsDirty(*m_aliasDataProvider);
     }
     m_runEntries.clear();
-}
-
-void ImportLocSitMusicMapInstallWorker::setRunEntries(
-    const QString& productionCode, QList<LocSitMusicMap> entries)
-{
-    const auto found = std::find_if(m_runEntries.begin(), m_runEntries.end(),
-        [&](const auto& mapEntries) { return mapEntries.first == productionCode; });
-    if (found != m_runEntries.end()) {
-        found->second = std::move(entries);
-    } else {
-        m_runEntries.emplace_back(productionCode, std::move(entries));
-    }
 }
 
 } // namespace sonorell

@@ -2,6 +2,7 @@
 
 #include "common/models/locsit_music_map/locsit_music_map_factory.h"
 #include "common/models/locsit_music_map/locsit_music_map_merger.h"
+#include "common/services/content_install_service/map_run_entries.h"
 #include "common/services/content_install_service/i_finalizable_install_worker.h"
 
 #include <QList>
@@ -41,8 +42,6 @@ public:
     QCoro::Task<void> finalizeInstall() override;
 
 private:
-    void setRunEntries(const QString& productionCode, QList<LocSitMusicMap> entries);
-
     std::shared_ptr<ILocSitMusicMapDataProvider> m_musicMapDataProvider;
     std::shared_ptr<ILocSitMusicMapAssetDataProvider> m_mapAssetDataProvider;
     std::shared_ptr<IAliasDataProvider> m_aliasDataProvider;
@@ -52,7 +51,7 @@ private:
     LocSitMusicMapFactory m_factory;
     LocSitMusicMapMerger m_merger;
     // Production code to its rows, in the order the maps first came in this run.
-    std::vector<std::pair<QString, QList<LocSitMusicMap>>> m_runEntries;
+    MapRunEntries m_runEntries;
 };
 
 } // namespace sonorell

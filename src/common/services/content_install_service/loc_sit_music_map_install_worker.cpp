@@ -85,7 +85,7 @@ QCoro::Task<InstallResult> LocSitMusicMapInstallWorker::install(
     const SRIHealthCheckResultState state = verdict->getResult();
     if (state == SRIHealthCheckResultState::passed) {
         co_await m_mapAssetDataProvider->storeLocSitMusicMapAsset(asset);
-        setRunEntries(packageName, std::move(entries));
+        m_runEntries.set(packageName, std::move(entries));
     } else {
         Logger().at(kTypeName).warning(LogModule::installer,
             QStringLiteral("Could not install srmap with fileName \"") + packageName
@@ -128,17 +128,6 @@ QCoro::Task<std::optional<QString>> LocSitMusicMapInstallWorker::resolveAliasPro
     const std::optional<QString> code
         = co_await SRMapCsvReader::resolveAliasProductionCode(*m_aliasService, aliasId);
     co_return code;
-}
-
-void LocSitMusicMapInstallWorker::setRunEntries(const QString& packageName, QList<LocSitMusicMap> entries)
-{
-    const auto found = std::find_if(m_runEntries.begin(), m_runEntries.end(),
-        [&](const auto& packageEntries) { return packageEntries.first == packageName; });
-    if (found != m_runEntries.end()) {
-        found->second = std::move(entries);
-    } else {
-        m_runEntries.emplace_back(packageName, std::move(entries));
-    }
 }
 
 } // namespace sonorell

@@ -2,6 +2,7 @@
 
 #include "common/models/locsit_music_map/locsit_music_map_factory.h"
 #include "common/models/locsit_music_map/locsit_music_map_merger.h"
+#include "common/services/content_install_service/map_run_entries.h"
 #include "common/services/content_install_service/i_finalizable_install_worker.h"
 #include "common/services/content_install_service/install_worker_mixin.h"
 
@@ -44,7 +45,6 @@ public:
 
 private:
     QCoro::Task<std::optional<QString>> resolveAliasProductionCode(std::int64_t aliasId);
-    void setRunEntries(const QString& packageName, QList<LocSitMusicMap> entries);
 
     std::shared_ptr<IAliasService> m_aliasService;
     std::shared_ptr<ILocSitMusicMapAssetDataProvider> m_mapAssetDataProvider;
@@ -54,7 +54,7 @@ private:
     LocSitMusicMapFactory m_factory;
     LocSitMusicMapMerger m_merger;
     // Package name to its rows, in the order the packages first came in this run.
-    std::vector<std::pair<QString, QList<LocSitMusicMap>>> m_runEntries;
+    MapRunEntries m_runEntries;
 };
 
 } // namespace sonorell
