@@ -91,6 +91,10 @@ public:
         delete page;
         drainDialogEvents();
         demo.reset();
+        // The holders the scope offers go while the event loop still runs, so that their
+        // transfers end before the download side does.
+        scope.reset();
+        drainDialogEvents();
         Util::setDeveloperModeSource(previousDeveloperSource);
         Preferences::resetInstanceForTesting();
     }

@@ -11,6 +11,8 @@
 #include "routes/content_update/update_orchestrator_page.h"
 #include "routes/content_update/welcome_page.h"
 #include "routes/content_update/update_tutorial_overlay.h"
+#include "routes/sr_router.h"
+#include "core/global_data/intent_data.h"
 #include "utils/bloc/bloc_observer.h"
 
 #include <QLabel>
@@ -439,7 +441,19 @@ TEST_F(UpdateOrchestratorPageTest, AFirstInstallationRunsFromTheWelcomePageToHom
     ASSERT_EQ(startup->state().isFirstInstallation(), true);
     const QList<qint64> ids { 60, 61, 62, 63, 64 };
     own(packages(ids, { 60 }));
-    open();
+    // Opened and left through the real router, as the program does.
+    IntentData intent;
+    auto* router = show(new SRRouter(scope, intent));
+    router->registerRoute(QStringLiteral("/"), [](const RouteLocation&, std::shared_ptr<const AppScope>) {
+        return new QLabel(QStringLiteral("home"));
+    });
+    router->start();
+    const auto openThroughRouter = [this, router] {
+        router->go(QStringLiteral("/content_update_new"));
+        current = qobject_cast<UpdateOrchestratorPage*>(router->page());
+        ASSERT_NE(current, nullptr);
+    };
+    openThroughRouter();
     ASSERT_TRUE(reach(Phase::download));
     ASSERT_TRUE(runUntil([this] { return current->findChild<WelcomePage*>() != nullptr; }));
     gallery(QStringLiteral("orchestrator_run_1_welcome"));
@@ -479,14 +493,16 @@ TEST_F(UpdateOrchestratorPageTest, AFirstInstallationRunsFromTheWelcomePageToHom
     auto* close = current->findChild<ButtonBase*>(QStringLiteral("menu_content_update_close_button_key"));
     tap(close);
     ASSERT_TRUE(reach(Phase::completed));
-    EXPECT_EQ(navigator->routes, QStringList { "/" });
+    ASSERT_TRUE(runUntil([router] { return router->location()->path() == QStringLiteral("/"); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(current.isNull()) << "the home page took the update page's place";
+    EXPECT_TRUE(navigator->routes.isEmpty()) << "the scope's recording navigator was not asked";
     EXPECT_EQ(phases,
         (QList<Phase> { Phase::checkingPlan, Phase::download, Phase::install, Phase::summary, Phase::loading,
             Phase::completed }));
 
     // The next run is no first installation: the ordinary confirmation asks.
-    delete page;
-    open();
+    openThroughRouter();
     ASSERT_TRUE(reach(Phase::download));
     ASSERT_TRUE(runUntil([this] { return downloadBloc->state().phase() == DownloadPhase::confirmation; }));
     EXPECT_EQ(current->findChild<WelcomePage*>(), nullptr);

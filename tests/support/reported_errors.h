@@ -12,9 +12,15 @@ namespace sonorell::tests {
 class ReportedErrors {
 public:
     // Developer mode also writes the debug and trace lines.
-    explicit ReportedErrors(bool developerMode = false) : capture(developerMode) {}
+    explicit ReportedErrors(bool developerMode = false)
+        : capture(developerMode)
+    {
+    }
 
-    QStringList texts() const
+    QStringList texts() const { return textsIn(capture); }
+
+    // The same from a log capture of a test's own, with any exception handler installed.
+    static QStringList textsIn(const LogCapture& capture)
     {
         static const QString kTextMarker = QStringLiteral(" - Text :\n ");
         QStringList result;

@@ -83,6 +83,7 @@ public:
     {
         co_return DownloadResult {};
     }
+    void abortTransfers() override { }
 };
 
 class InvalidLinkParser : public IDemoLinkParser {

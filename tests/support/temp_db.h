@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <gtest/gtest.h>
 
 namespace sonorell::tests {
@@ -41,6 +43,21 @@ public:
             }
         }
         return bytes;
+    }
+
+    // Runs one statement on a database file of this key through a connection of its own, so that
+    // the file changes under the open database the way another writer would (a trigger that makes
+    // writes fail, for example).
+    static void executeBeside(const QString& path, const char* sql)
+    {
+        sqlite3* handle = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
+        const QByteArray keyText = "x'" + key().toHex() + "'";
+        EXPECT_EQ(sqlite3_key(handle, keyText.constData(), static_cast<int>(keyText.size())), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(handle, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(handle);
     }
 
 private:

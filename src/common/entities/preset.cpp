@@ -26,6 +26,11 @@ bool Preset::isFactory() const
     const QString category = SRAliasTagGetter(m_data.tags())
                                  .getValueAsString(SRAliasTag::category, QString())
                                  .value_or(QString());
+    return isFactoryCategory(category);
+}
+
+bool Preset::isFactoryCategory(const QString& category)
+{
     return StringExtension::capitalize(category) == QStringLiteral("Factory");
 }
 

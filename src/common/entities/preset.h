@@ -36,6 +36,8 @@ public:
     const std::vector<SceneConfigRef>& scenes() const { return m_data.scenes(); }
     // The category tag, capitalised, is "Factory"; a missing tag is reported and counts as none.
     bool isFactory() const;
+    // Whether a category tag's value makes a preset a factory preset.
+    static bool isFactoryCategory(const QString& category);
     // The stored universe, else one made from the tags with the universe tag's value as its name
     // (a missing universe tag is reported).
     Universe universe() const;

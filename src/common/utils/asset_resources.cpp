@@ -8,6 +8,7 @@ static void initAssetResourcesOnce()
     static const bool done = [] {
         Q_INIT_RESOURCE(assets);
         Q_INIT_RESOURCE(dialog_assets);
+        Q_INIT_RESOURCE(tutorial_assets);
         return true;
     }();
     Q_UNUSED(done);
@@ -15,6 +16,9 @@ static void initAssetResourcesOnce()
 
 namespace sonorell {
 
-void initAssetResources() { initAssetResourcesOnce(); }
+void initAssetResources()
+{
+    initAssetResourcesOnce();
+}
 
 } // namespace sonorell

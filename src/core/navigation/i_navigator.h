@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <any>
+
 namespace sonorell {
 
 // Moves the application to one of its routes ("/", "/content_update_new", ...). The router
@@ -13,6 +15,13 @@ public:
     virtual ~INavigator() = default;
 
     virtual void go(const QString& route) = 0;
+    // The same with an object for the route's page (the content update page takes a plan); a
+    // navigator that has no use for it drops it.
+    virtual void go(const QString& route, std::any extra)
+    {
+        static_cast<void>(extra);
+        go(route);
+    }
 };
 
 } // namespace sonorell

@@ -50,6 +50,7 @@ public:
     {
         co_return DownloadResult {};
     }
+    void abortTransfers() override { }
 
     int calls = 0;
     std::shared_ptr<const AssetSyncPlanResult> lastPlan;

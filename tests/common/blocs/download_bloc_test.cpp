@@ -38,6 +38,8 @@ public:
         progress.remove(hash);
         co_return DownloadResult { results.value(hash) };
     }
+    // The transfers here end only when a test finishes them.
+    void abortTransfers() override { ++aborts; }
 
     // Ends the running download of the hash with that path, or failed without one.
     void finish(const QString& hash, std::optional<QString> path = QStringLiteral("/d/x"))
@@ -53,6 +55,7 @@ public:
     QHash<QString, std::optional<QString>> results;
     QStringList started;
     QHash<QString, ProgressCallback> progress;
+    int aborts = 0;
 };
 
 class DownloadBlocTest : public CatalogueTest {
@@ -233,6 +236,8 @@ TEST_F(DownloadBlocTest, BatchesRunOneAfterAnotherAndCancelStopsTheRest)
     // Cancel in the second batch: its downloads end canceled and the third never starts.
     bloc->add(CancelDownloadsEvent());
     settle();
+    // A cancel lets running transfers end by themselves.
+    EXPECT_EQ(service->aborts, 0);
     service->progress.value(QStringLiteral("h5"))(0.5);
     for (const char* hash : { "h5", "h6", "h7", "h8" }) {
         service->finish(QString::fromLatin1(hash));

@@ -1,11 +1,38 @@
 #include "update_orchestration_fixture.h"
 
+#include "common/services/asset_integrity/doctor/sr_doctor_factory.h"
+#include "common/services/asset_integrity/health_check/sr_health_check_data_provider.h"
+#include "common/services/asset_integrity/health_check/sr_health_check_factory.h"
+#include "common/services/asset_integrity/sr_asset_integrity_service.h"
+
 using namespace sonorell;
 using namespace sonorell::tests;
 
 namespace {
 
 class UpdateOrchestrationBlocTest : public UpdateOrchestrationFixture { };
+
+// The integrity service as the application makes it at start, over the fixture's database.
+class RealIntegrityOrchestrationTest : public UpdateOrchestrationFixture {
+public:
+    RealIntegrityOrchestrationTest()
+        : UpdateOrchestrationFixture(false)
+    {
+        const auto health = std::make_shared<SRHealthCheckDataProvider>(
+            aliases, aliasService, aliasParts.factory, musicMaps);
+        const SRHealthCheckFactory checks(health);
+        const SRDoctorFactory doctor(health);
+        SRAssetIntegrityService::create();
+    }
+    // An active alias record whose variant is not installed.
+    void saveUnlinked(const QString& code)
+    {
+        waitForTask(aliases->saveAlias(Alias(AliasModel({ .name = code,
+                                                 .tags = { QStringLiteral("aliasProductionCode=") + code },
+                                                 .assetTypeAsString = QStringLiteral("Location") }),
+            nullptr)));
+    }
+};
 
 } // namespace
 
@@ -304,4 +331,26 @@ TEST_F(UpdateOrchestrationBlocTest, SkippingEveryFailedDownloadEndsTheRun)
     EXPECT_EQ(phaseNames(), (QStringList { "checkingPlan", "download", "loading", "completed" }));
     EXPECT_TRUE(installs.added.isEmpty());
     EXPECT_EQ(suspend.calls, QStringList { "resume" });
+}
+
+TEST_F(RealIntegrityOrchestrationTest, APrecomputedPlanDownloadsWhatTheHealthCheckDeletedForRepair)
+{
+    const DownloadCandidates plan
+        = candidates({ map(61), { 62, QStringLiteral("LOC_62") }, { 64, QStringLiteral("LOC_64") } });
+    saveUnlinked(QStringLiteral("LOC_62"));
+    saveUnlinked(QStringLiteral("LOC_64"));
+    ReportedErrors reported;
+
+    bloc->add(StartUpdateOrchestrationEvent(planOf(plan)));
+    ASSERT_TRUE(reach(Phase::download));
+    // Checks 3 and 5 both found them; the cures deleted them and the run passed.
+    EXPECT_TRUE(info->text().contains(QStringLiteral("Health check stats: passed")));
+    EXPECT_TRUE(info->text().contains(QStringLiteral("  F:2, PwW:0, ExOk:0, ExF:0")));
+    EXPECT_EQ(reported.texts(), QStringList(2, QStringLiteral("Health check failed. Result: failed")));
+    EXPECT_FALSE(waitForTask(aliases->getAlias(QStringLiteral("LOC_62"))).has_value());
+    EXPECT_FALSE(waitForTask(aliases->getAlias(QStringLiteral("LOC_64"))).has_value());
+    EXPECT_EQ(plan.at(0)->reason(), DownloadReason::install);
+    EXPECT_EQ(plan.at(1)->reason(), DownloadReason::repair);
+    EXPECT_EQ(plan.at(2)->reason(), DownloadReason::repair);
+    EXPECT_EQ(taskCodes(), (QStringList { "LOC_62", "LOC_64" }));
 }

@@ -114,6 +114,12 @@ private:
 // Answers with the given deleted codes, or fails when told to.
 class GivenIntegrity final : public SRIAssetIntegrityService {
 public:
+    QCoro::Task<std::shared_ptr<SRIAssetIntegrityServiceResult>> performHealthCheck(
+        std::shared_ptr<const AssetVariant>, QList<SRIHealthCheckType> checkTypes, InstallData) override
+    {
+        checked << checkTypes;
+        co_return std::make_shared<GivenHealth>(QStringList());
+    }
     QCoro::Task<std::shared_ptr<SRIAssetIntegrityServiceResult>> runDbIntegrityCheck() override
     {
         ++runs;
@@ -126,6 +132,7 @@ public:
     QStringList deleted;
     bool failNext = false;
     int runs = 0;
+    QList<QList<SRIHealthCheckType>> checked;
 };
 
 inline QString sha256(const QByteArray& bytes)
@@ -141,6 +148,8 @@ struct Package {
     QStringList more = {};
     int status = 200;
     bool gated = false;
+    // What the content host serves; made-up bytes when absent.
+    std::optional<QByteArray> bytes = std::nullopt;
 };
 
 inline QStringList codesOf(const DownloadedInstallCandidates& candidates)
@@ -162,11 +171,18 @@ inline Package map(qint64 id, int status = 200)
 class UpdateOrchestrationFixture : public CatalogueTest {
 public:
     UpdateOrchestrationFixture()
+        : UpdateOrchestrationFixture(true)
+    {
+    }
+    // Without the integrity double a test registers the integrity service itself.
+    explicit UpdateOrchestrationFixture(bool givenIntegrity)
     {
         EXPECT_TRUE(host.start());
         ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(info);
         ServiceLocator::instance().registerSingleton<DeletedAssetsCache>(deletedCache);
-        ServiceLocator::instance().registerSingleton<SRIAssetIntegrityService>(integrity);
+        if (givenIntegrity) {
+            ServiceLocator::instance().registerSingleton<SRIAssetIntegrityService>(integrity);
+        }
         backend.setRouteJson(
             QStringLiteral("/api/v1/customer/ownedAliases"), body(Json { { "aliases", Json::array() } }));
         backend.setRouteJson(QStringLiteral("/api/v1/avdl"), body(Json::array()));
@@ -186,8 +202,14 @@ public:
             std::make_shared<DbPresetDataDataprovider>(), universeProvider, universeRepository);
         music = std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps);
         mapUpdate = std::make_shared<SRMapUpdateService>(downloadService);
-        bloc = std::make_unique<UpdateOrchestrationBloc>(suspend, *downloadBloc, installs, downloadService,
-            aliasService, universeService, music, mapUpdate);
+        useInstallQueue(installs);
+    }
+    // Drives the orchestration with another install queue (before the first event).
+    void useInstallQueue(InstallQueue& queue)
+    {
+        subscription.cancel();
+        bloc = std::make_unique<UpdateOrchestrationBloc>(
+            suspend, *downloadBloc, queue, downloadService, aliasService, universeService, music, mapUpdate);
         subscription
             = bloc->listen([this](const UpdateOrchestrationStatePtr& state) { phases << state->phase(); });
     }
@@ -196,6 +218,8 @@ public:
         subscription.cancel();
         bloc.reset();
         downloadBloc.reset();
+        // The holder's runs end on the event loop once its transfers have ended.
+        settle();
     }
 
     // Candidates of these packages, in order, served from the content host.
@@ -203,8 +227,8 @@ public:
     {
         QList<std::pair<CatalogueAlias, QByteArray>> made;
         for (const Package& package : packages) {
-            const QByteArray bytes(
-                1500 + static_cast<int>(package.id), 'a' + static_cast<char>(package.id % 20));
+            const QByteArray bytes = package.bytes.value_or(
+                QByteArray(1500 + static_cast<int>(package.id), 'a' + static_cast<char>(package.id % 20)));
             CatalogueAlias alias { package.id,
                 QStringList { QStringLiteral("aliasProductionCode=") + package.code } + package.more,
                 package.kind };
@@ -225,10 +249,8 @@ public:
         waitForTask(metadata->updateData());
         DownloadCandidates result;
         for (const auto& [alias, bytes] : made) {
-            const AliasModel model({ .orrinAliasId = alias.id,
-                .name = alias.aliasName(),
-                .tags = alias.tags,
-                .orrinAssetVariantId = alias.variant() });
+            // The model as the back end sends it.
+            const AliasModel model = AliasModel::fromJson(alias.json());
             result << std::make_shared<DownloadCandidate>(model,
                 AssetVariantDownloadLink(alias.variant(), QStringLiteral("AV%1").arg(alias.variant()),
                     host.url(QStringLiteral("/p%1").arg(alias.id)).toString(), alias.variantHash()),

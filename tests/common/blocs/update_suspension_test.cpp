@@ -55,6 +55,7 @@ public:
     {
         return std::make_shared<OrrinAssetQuery>(std::make_shared<OrrinCatalogue>());
     }
+    bool hasQuery() const override { return true; }
     QStringList getStatistics() const override { return {}; }
 };
 

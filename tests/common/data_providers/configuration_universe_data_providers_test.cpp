@@ -25,6 +25,15 @@ Universe universe(const QString& id, std::optional<qint64> orrinAssetVariantId, 
         .defaultDisplayName = name });
 }
 
+QStringList ids(const std::vector<Universe>& universes)
+{
+    QStringList result;
+    for (const Universe& universe : universes) {
+        result << universe.id()->uuid();
+    }
+    return result;
+}
+
 class ConfigurationUniverseDataProvidersTest : public ::testing::Test {
 protected:
     RegisteredTempDb temp { mergeSchemaGroups(
@@ -108,6 +117,42 @@ TEST_F(ConfigurationUniverseDataProvidersTest, UniverseCreateReplacesAStoredIdAn
     EXPECT_TRUE(traced[6].startsWith(QStringLiteral("[Universe] deleting UniverseSchema{\"id\":\"u-2\"")))
         << traced[6].toStdString();
     EXPECT_EQ(traced[7], kUniverseTag + QStringLiteral("list all"));
+}
+
+TEST_F(ConfigurationUniverseDataProvidersTest, ReplaceByTagSwapsTheUniversesOfItsTagAtOnce)
+{
+    DbUniverseDataProvider provider;
+    for (const auto& [id, tag] : { std::pair { "u-1", "Sea" }, { "u-2", "Land" }, { "u-3", "Sea" } }) {
+        waitForTask(provider.create(QString(), universe(QLatin1String(id), 1, QLatin1String(tag))));
+    }
+
+    waitForTask(provider.replaceByTag(universe(QStringLiteral("u-4"), 4, QStringLiteral("Sea"))));
+    EXPECT_EQ(ids(waitForTask(provider.listAll())), (QStringList { "u-2", "u-4" }));
+    const QStringList deleted = log.messagesContaining(QStringLiteral("Deleting universe"));
+    ASSERT_EQ(deleted.size(), 2);
+    for (const QString& line : deleted) {
+        EXPECT_TRUE(line.startsWith(QStringLiteral("[Installer] Deleting universe { AVId:1, PC:UNI-Sea")))
+            << line.toStdString();
+        EXPECT_TRUE(line.endsWith(QStringLiteral(" with tag Sea"))) << line.toStdString();
+    }
+    EXPECT_TRUE(deleted[0].contains(QStringLiteral("uuid: u-1")));
+    EXPECT_TRUE(deleted[1].contains(QStringLiteral("uuid: u-3")));
+
+    // Without a universe tag nothing else goes.
+    waitForTask(provider.replaceByTag(Universe({ .id = UuidValue(QStringLiteral("u-5")),
+        .tagsAsStrings = QStringList(),
+        .defaultDisplayName = QStringLiteral("Loose"),
+        .reportMissingUniverseTag = false })));
+    EXPECT_EQ(ids(waitForTask(provider.listAll())), (QStringList { "u-2", "u-4", "u-5" }));
+
+    // The new record cannot be written: the deletions before it are undone as well.
+    TempDb::executeBeside(temp.db()->path(),
+        "CREATE TRIGGER refuse BEFORE INSERT ON \"UniverseSchema\" BEGIN SELECT RAISE(ABORT, 'refused'); "
+        "END");
+    EXPECT_ANY_THROW(
+        waitForTask(provider.replaceByTag(universe(QStringLiteral("u-6"), 6, QStringLiteral("Sea")))));
+    EXPECT_EQ(ids(waitForTask(provider.listAll())), (QStringList { "u-2", "u-4", "u-5" }));
+    EXPECT_EQ(log.messagesContaining(QStringLiteral("Deleting universe")).size(), 2);
 }
 
 } // namespace

@@ -126,4 +126,61 @@ TEST_F(LocSitMusicDataProviderTest, DeletingNoPairsDoesNotTouchTheDatabase)
     EXPECT_ANY_THROW(all());
 }
 
+// Makes every later insert into the map table fail, as a full disk or a broken file would.
+void refuseInserts(const Db& db)
+{
+    TempDb::executeBeside(db.path(),
+        "CREATE TRIGGER refuse BEFORE INSERT ON \"LocSitMusicMapSchema\" BEGIN SELECT RAISE(ABORT, "
+        "'refused'); END");
+}
+
+TEST_F(LocSitMusicDataProviderTest, ReplacingAllRowsIsOneWrite)
+{
+    const LocSitMusicMap old = entry(QStringLiteral("L1"), QStringLiteral("relaxed"), QStringLiteral("M1"));
+    waitForTask(provider->bulkCreate({ old, old }));
+
+    const std::vector<LocSitMusicMap> fresh { entry(QStringLiteral("L2"), QStringLiteral("combat"),
+                                                  QStringLiteral("M2")),
+        entry(QStringLiteral("L1"), QStringLiteral("relaxed"), QStringLiteral("M3")) };
+    waitForTask(provider->replaceAll(fresh));
+    EXPECT_EQ(all(), asRows(fresh));
+
+    // The deletion is undone with the failed inserts: the table never stands empty.
+    refuseInserts(*db);
+    EXPECT_ANY_THROW(waitForTask(provider->replaceAll({ old })));
+    EXPECT_EQ(all(), asRows(fresh));
+    EXPECT_NO_THROW(waitForTask(provider->replaceAll({})));
+    EXPECT_TRUE(all().empty());
+}
+
+TEST_F(LocSitMusicDataProviderTest, ReplacingPairsKeepsTheOtherRowsAndIsOneWrite)
+{
+    const LocSitMusicMap forest
+        = entry(QStringLiteral("Forest"), QStringLiteral("relaxed"), QStringLiteral("M1"));
+    const LocSitMusicMap cave
+        = entry(QStringLiteral("Cave"), QStringLiteral("relaxed"), QStringLiteral("M2"));
+    const LocSitMusicMap quoted
+        = entry(QStringLiteral("' OR '1'='1"), QStringLiteral("relaxed"), QStringLiteral("M3"));
+    waitForTask(provider->bulkCreate({ forest, cave, quoted }));
+
+    const LocSitMusicMap newForest
+        = entry(QStringLiteral("Forest"), QStringLiteral("relaxed"), QStringLiteral("M4"));
+    const LocSitMusicMap newCity
+        = entry(QStringLiteral("City"), QStringLiteral("combat"), QStringLiteral("M5"));
+    waitForTask(provider->replaceEntriesForIndexes(
+        { { QStringLiteral("Forest"), QStringLiteral("relaxed") },
+            { quoted.locationAliasProductionCode(), QStringLiteral("relaxed") } },
+        { newForest, newCity }));
+    EXPECT_EQ(all(), asRows({ cave, newForest, newCity }));
+
+    // No pairs: nothing is deleted, the entries are added.
+    waitForTask(provider->replaceEntriesForIndexes({}, { quoted }));
+    EXPECT_EQ(all(), asRows({ cave, newForest, newCity, quoted }));
+
+    refuseInserts(*db);
+    EXPECT_ANY_THROW(waitForTask(provider->replaceEntriesForIndexes(
+        { { QStringLiteral("Cave"), QStringLiteral("relaxed") } }, { forest })));
+    EXPECT_EQ(all(), asRows({ cave, newForest, newCity, quoted }));
+}
+
 } // namespace

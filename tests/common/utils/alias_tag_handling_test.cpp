@@ -121,6 +121,16 @@ TEST_F(AliasTagsTest, LookupsTakeTheFirstRegisteredItem)
     EXPECT_TRUE(reported.texts().isEmpty());
 }
 
+TEST_F(AliasTagsTest, AQueryForTheUnknownTagMatchesNothingAndIsReported)
+{
+    const SRAliasTagItemList list = parse(QStringList { "free=1", "universe=A" });
+    EXPECT_FALSE(list.getTagValue(SRAliasTag::unknown).has_value());
+    EXPECT_FALSE(list.containsKey(SRAliasTag::unknown));
+    EXPECT_EQ(reported.capture.messagesContaining(QStringLiteral("Assertion failed")).size(), 2);
+    EXPECT_EQ(
+        reported.texts(), QStringList(2, QStringLiteral("Could not assign string to SRAliasTag. String: ")));
+}
+
 TEST_F(AliasTagsTest, ANewValueIsValidatedAgainAndNeedsADefinition)
 {
     SRAliasTagItemList list = parse(QStringList { "category=Factory", "metaType=srmap", "mood=dark" });

@@ -1,10 +1,13 @@
 #include "common/utils/http/http_client_exception.h"
 #include "common/utils/http/qt_http_client.h"
+#include "common/utils/http/transfer_abort.h"
 #include "common/utils/task_utils.h"
 #include "support/loopback_server.h"
 #include "support/raised.h"
 #include "support/test_certificates.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -110,4 +113,39 @@ TEST(QtHttpClient, ReportsARefusedConnection)
         = transportError(client, request(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(port))), 1024);
     EXPECT_TRUE(error.toString().contains(QStringLiteral("GET http://127.0.0.1")))
         << error.toString().toStdString();
+}
+
+TEST(QtHttpClient, AnAbortEndsTheTransfersThatCarryIt)
+{
+    LoopbackServer server;
+    ASSERT_TRUE(server.start());
+    // The first bytes go out, the rest never.
+    ScriptedResponse heldBack = ScriptedResponse::json(QByteArray(4096, 'x'));
+    heldBack.gate = std::make_shared<ResponseGate>();
+    heldBack.gateAfterBytes = 100;
+    server.setResponse("GET", QStringLiteral("/held"), heldBack);
+    QtHttpClient client;
+    PlainHttpRequest get = request(server.url(QStringLiteral("/held")));
+    const auto abort = std::make_shared<TransferAbort>();
+    get.abort = abort;
+
+    qint64 received = 0;
+    auto streaming = client.stream(
+        get, [](const HttpResponseHead&) {},
+        [&received](const QByteArray& chunk) { received += chunk.size(); });
+    QElapsedTimer clock;
+    clock.start();
+    while (received == 0 && clock.elapsed() < 10'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_GT(received, 0);
+    abort->abort();
+    const auto stopped = raisedAs<HttpClientException>([&] { waitForTask(std::move(streaming)); });
+    ASSERT_TRUE(stopped.has_value());
+    EXPECT_EQ(stopped->message(), QStringLiteral("Transfer aborted"));
+
+    // A request whose abort has fired ends at once, also when sent whole.
+    const auto late = raisedAs<HttpClientException>([&] { waitForTask(client.send(get)); });
+    ASSERT_TRUE(late.has_value());
+    EXPECT_EQ(late->message(), QStringLiteral("Transfer aborted"));
 }

@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <numbers>
 
@@ -181,6 +183,43 @@ TEST_F(PaintersTest, TriangleDashesItsMediansAndHasNoFill)
     EXPECT_GT(pixelAt(image, QPointF(50, height - 0.3)).alpha(), 0);
     saveInBothPalettes(
         QStringLiteral("rounded_triangle"), QSize(110, 95), [] { return new RoundedTriangle(100); });
+}
+
+TEST_F(PaintersTest, TriangleOutlineIsSmoothAtEveryPixelRatio)
+{
+    const QSizeF size(200, 200 * std::sqrt(3.0) / 2);
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        RoundedTriangle triangle(200);
+        const QImage shown = renderWidget(triangle, QSize(200, 174), ratio, Qt::transparent);
+        // On a canvas of the widget's whole pixels, as the widget's image has them.
+        const QImage direct = renderOffscreen(
+            QSizeF(200, 174), ratio, [&](QPainter& p) { TrianglePainter().paint(p, size); });
+        ASSERT_EQ(shown.size(), direct.size());
+
+        // Along the left edge, away from the corners and the dashes: each device row holds the
+        // hairline, blended into its neighbours rather than stepped, and as fine as the painter
+        // draws it at this ratio (an image kept at a lower ratio shows doubled rows).
+        int blended = 0;
+        int rows = 0;
+        int repeatedRows = 0;
+        int largestDifference = 0;
+        for (int y = static_cast<int>(40 * ratio); y < static_cast<int>(130 * ratio); ++y) {
+            const double edgeX = (size.height() - (y + 0.5) / ratio) / std::sqrt(3.0) * ratio;
+            for (int x = static_cast<int>(edgeX - 4 * ratio); x <= static_cast<int>(edgeX + 4 * ratio); ++x) {
+                const int alpha = shown.pixelColor(x, y).alpha();
+                largestDifference
+                    = std::max(largestDifference, std::abs(alpha - direct.pixelColor(x, y).alpha()));
+                blended += alpha > 20 && alpha < 235 ? 1 : 0;
+            }
+            repeatedRows
+                += std::memcmp(shown.constScanLine(y), shown.constScanLine(y - 1), shown.bytesPerLine()) == 0;
+            ++rows;
+        }
+        EXPECT_GE(blended, rows);
+        EXPECT_LE(largestDifference, 8);
+        EXPECT_LT(repeatedRows, rows / 4);
+    }
 }
 
 TEST_F(PaintersTest, UnionLineBracketsFromTheTopCornersToTheCentreStem)

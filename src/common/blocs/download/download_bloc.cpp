@@ -25,8 +25,12 @@ DownloadBloc::DownloadBloc(std::shared_ptr<DownloadManager> manager, QObject* pa
     on<RetryDownloadEvent>([](const RetryDownloadEvent&, Emit&) -> QCoro::Task<void> { co_return; });
     m_subscription = QObject::connect(m_manager.get(), &DownloadManager::taskPublished, this,
         [this](const DownloadTask& task) { onTask(task); });
-    // Closing ends the subscription: the manager outlives the holder.
-    connect(this, &BlocBase::closed, this, [this] { QObject::disconnect(m_subscription); });
+    // Closing ends the subscription: the manager outlives the holder. Its running transfers end
+    // too, since a closed holder's run stops at its next wait anyway.
+    connect(this, &BlocBase::closed, this, [this] {
+        QObject::disconnect(m_subscription);
+        m_manager->abortTransfers();
+    });
 }
 
 DownloadBloc::~DownloadBloc()

@@ -1,8 +1,9 @@
 #include "common/data_providers/locsit_music_map/db_locsit_music_data_provider.h"
 
 #include "common/data_providers/asset_variant/process_wide_provider.h"
-#include "common/models/locsit_music_map/locsit_music_map_schema.h"
 #include "common/persistence/db.h"
+
+#include <optional>
 
 namespace sonorell {
 
@@ -15,6 +16,17 @@ DbQuery pairQuery(const LocSitIndex& index)
 {
     return DbQuery::allOf({ DbQuery::equals(kLocationCode, DbValue(index.locationAliasProductionCode)),
         DbQuery::equals(kSituation, DbValue(index.situation)) });
+}
+
+// Codes and situations are bound values, never part of the statement's text.
+DbQuery pairsQuery(const std::vector<LocSitIndex>& indexes)
+{
+    std::vector<DbQuery> pairs;
+    pairs.reserve(indexes.size());
+    for (const LocSitIndex& index : indexes) {
+        pairs.push_back(pairQuery(index));
+    }
+    return DbQuery::anyOf(std::move(pairs));
 }
 
 // The row as an entry: a row keeps neither priority nor variant name.
@@ -53,17 +65,8 @@ QCoro::Task<std::vector<LocSitMusicMap>> DbLocSitMusicDataProvider::read(LocSitI
 
 QCoro::Task<void> DbLocSitMusicDataProvider::bulkCreate(std::vector<LocSitMusicMap> entries)
 {
-    // Mapped first, so that a failing entry leaves before the transaction starts.
-    std::vector<LocSitMusicMapSchema> rows;
-    rows.reserve(entries.size());
-    for (const LocSitMusicMap& entry : entries) {
-        rows.push_back(m_mapper.mapToB(entry));
-    }
-    m_db->write([&] {
-        for (const LocSitMusicMapSchema& row : rows) {
-            m_db->add(row);
-        }
-    });
+    const std::vector<LocSitMusicMapSchema> rows = rowsOf(entries);
+    m_db->write([&] { addRows(rows); });
     co_return;
 }
 
@@ -78,14 +81,51 @@ QCoro::Task<void> DbLocSitMusicDataProvider::deleteAllEntriesForIndexes(std::vec
     if (indexes.empty()) {
         co_return;
     }
-    std::vector<DbQuery> pairs;
-    pairs.reserve(indexes.size());
-    for (const LocSitIndex& index : indexes) {
-        pairs.push_back(pairQuery(index));
-    }
-    // Codes and situations are bound values, never part of the statement's text.
-    const DbQuery query = DbQuery::anyOf(std::move(pairs));
+    const DbQuery query = pairsQuery(indexes);
     m_db->write([&] { m_db->deleteWhere<LocSitMusicMapSchema>(query); });
+}
+
+QCoro::Task<void> DbLocSitMusicDataProvider::replaceAll(std::vector<LocSitMusicMap> entries)
+{
+    const std::vector<LocSitMusicMapSchema> rows = rowsOf(entries);
+    m_db->write([&] {
+        m_db->deleteAll<LocSitMusicMapSchema>();
+        addRows(rows);
+    });
+    co_return;
+}
+
+QCoro::Task<void> DbLocSitMusicDataProvider::replaceEntriesForIndexes(
+    std::vector<LocSitIndex> indexes, std::vector<LocSitMusicMap> entries)
+{
+    const std::vector<LocSitMusicMapSchema> rows = rowsOf(entries);
+    const std::optional<DbQuery> query = indexes.empty() ? std::nullopt : std::optional(pairsQuery(indexes));
+    m_db->write([&] {
+        if (query) {
+            m_db->deleteWhere<LocSitMusicMapSchema>(*query);
+        }
+        addRows(rows);
+    });
+    co_return;
+}
+
+std::vector<LocSitMusicMapSchema> DbLocSitMusicDataProvider::rowsOf(
+    const std::vector<LocSitMusicMap>& entries) const
+{
+    // Mapped before the transaction starts, so that a failing entry leaves the table untouched.
+    std::vector<LocSitMusicMapSchema> rows;
+    rows.reserve(entries.size());
+    for (const LocSitMusicMap& entry : entries) {
+        rows.push_back(m_mapper.mapToB(entry));
+    }
+    return rows;
+}
+
+void DbLocSitMusicDataProvider::addRows(const std::vector<LocSitMusicMapSchema>& rows)
+{
+    for (const LocSitMusicMapSchema& row : rows) {
+        m_db->add(row);
+    }
 }
 
 QCoro::Task<void> DbLocSitMusicDataProvider::refresh()

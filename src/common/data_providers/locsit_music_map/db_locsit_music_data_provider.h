@@ -2,6 +2,7 @@
 
 #include "common/data_providers/locsit_music_map/i_locsit_music_map_data_provider.h"
 #include "common/models/locsit_music_map/locsit_music_map_mapper.h"
+#include "common/models/locsit_music_map/locsit_music_map_schema.h"
 
 #include <memory>
 
@@ -23,9 +24,15 @@ public:
     QCoro::Task<void> bulkCreate(std::vector<LocSitMusicMap> entries) override;
     QCoro::Task<void> deleteAll() override;
     QCoro::Task<void> deleteAllEntriesForIndexes(std::vector<LocSitIndex> indexes) override;
+    QCoro::Task<void> replaceAll(std::vector<LocSitMusicMap> entries) override;
+    QCoro::Task<void> replaceEntriesForIndexes(
+        std::vector<LocSitIndex> indexes, std::vector<LocSitMusicMap> entries) override;
     QCoro::Task<void> refresh() override;
 
 private:
+    std::vector<LocSitMusicMapSchema> rowsOf(const std::vector<LocSitMusicMap>& entries) const;
+    void addRows(const std::vector<LocSitMusicMapSchema>& rows);
+
     std::shared_ptr<Db> m_db;
     LocSitMusicMapMapper m_mapper;
 };

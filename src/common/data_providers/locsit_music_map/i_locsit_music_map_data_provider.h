@@ -26,6 +26,13 @@ public:
     virtual QCoro::Task<void> deleteAll() = 0;
     // Deletes the rows of the given pairs in one write transaction; an empty list touches nothing.
     virtual QCoro::Task<void> deleteAllEntriesForIndexes(std::vector<LocSitIndex> indexes) = 0;
+    // Every row replaced by the entries in one write transaction: a failure keeps the old rows.
+    virtual QCoro::Task<void> replaceAll(std::vector<LocSitMusicMap> entries) = 0;
+    // The rows of the given pairs replaced by the entries in one write transaction; with no pairs
+    // the entries are only added.
+    virtual QCoro::Task<void> replaceEntriesForIndexes(
+        std::vector<LocSitIndex> indexes, std::vector<LocSitMusicMap> entries)
+        = 0;
     // Makes writes committed elsewhere visible to the next read.
     virtual QCoro::Task<void> refresh() = 0;
 };

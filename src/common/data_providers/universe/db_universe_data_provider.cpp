@@ -51,6 +51,33 @@ QCoro::Task<void> DbUniverseDataProvider::deleteUniverse(QString id)
     co_return;
 }
 
+QCoro::Task<void> DbUniverseDataProvider::replaceByTag(Universe universe)
+{
+    const UniverseSchema record = m_mapper.mapToB(universe);
+    const QString tag = universe.tag().value_or(QString());
+    trace(
+        QStringLiteral("replacing universes with tag ") + tag + QStringLiteral(" by ") + recordText(record));
+    std::vector<Universe> deleted;
+    m_db->write([&] {
+        if (!tag.isEmpty()) {
+            for (const UniverseSchema& stored : m_db->all<UniverseSchema>()) {
+                Universe old = m_mapper.mapToA(stored);
+                if (old.tag() == tag) {
+                    m_db->deleteByKey<UniverseSchema>(stored.id());
+                    deleted.push_back(std::move(old));
+                }
+            }
+        }
+        m_db->addOrReplace(record);
+    });
+    // Told once the replacement is committed: a failed one deleted nothing.
+    for (const Universe& old : deleted) {
+        Logger().info(LogModule::installer,
+            QStringLiteral("Deleting universe ") + old.toString() + QStringLiteral(" with tag ") + tag);
+    }
+    co_return;
+}
+
 QCoro::Task<std::vector<Universe>> DbUniverseDataProvider::listAll()
 {
     trace(QStringLiteral("list all"));

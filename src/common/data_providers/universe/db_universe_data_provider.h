@@ -21,6 +21,7 @@ public:
 
     QCoro::Task<void> create(QString id, Universe universe) override;
     QCoro::Task<void> deleteUniverse(QString id) override;
+    QCoro::Task<void> replaceByTag(Universe universe) override;
     QCoro::Task<std::vector<Universe>> listAll() override;
     QCoro::Task<std::optional<Universe>> getByOrrinAssetVariantId(qint64 orrinAssetVariantId) override;
 

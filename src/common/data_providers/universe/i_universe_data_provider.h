@@ -22,6 +22,11 @@ public:
     virtual QCoro::Task<void> create(QString id, Universe universe) = 0;
     // Nothing happens when no record has the id.
     virtual QCoro::Task<void> deleteUniverse(QString id) = 0;
+    // Stores the universe in place of every stored universe whose universe tag equals its own
+    // (its own earlier record included), logging "Deleting universe <universe> with tag <tag>"
+    // for each one deleted. Without a tag, or with an empty one, it is only stored. One write
+    // transaction: on an error the stored universes stay as they were.
+    virtual QCoro::Task<void> replaceByTag(Universe universe) = 0;
     // In stored order.
     virtual QCoro::Task<std::vector<Universe>> listAll() = 0;
     // The first in stored order with the back-end variant id.

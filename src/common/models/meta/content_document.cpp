@@ -55,6 +55,17 @@ Json ContentDocument::metaOrDocumentBlock(const Json& document)
     return firstObject(document, keys.meta, keys.document);
 }
 
+std::optional<Json> ContentDocument::findMetaOrDocumentBlock(const Json& document)
+{
+    const SRKeys_srasset& keys = SRJsonKeys::instance().srasset;
+    for (const std::string* key : { &keys.meta, &keys.document }) {
+        if (const Json* block = objectAt(document, *key)) {
+            return *block;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<AssetSpecificMetaBlock> ContentDocument::metaTypeBlock(const Json& document)
 {
     const std::optional<Json> block = getJsonOptionalField<Json>(document, kMetaTypeKey, kBlock);

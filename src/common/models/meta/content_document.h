@@ -34,6 +34,8 @@ public:
     static Json documentOrMetaBlock(const Json& document);
     // The meta-document handler's choice: "meta" when it holds an object, else "document".
     static Json metaOrDocumentBlock(const Json& document);
+    // The same choice for readers that treat a document without either block themselves.
+    static std::optional<Json> findMetaOrDocumentBlock(const Json& document);
 
     // The "metaType" block read as AssetSpecificMetaBlock; none when the document has no such key
     // or it is null.

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "common/models/asset_variant/asset_variant.h"
+#include "common/services/asset_integrity/health_check/sri_health_check_type.h"
+#include "common/services/content_install_service/install_data.h"
 #include "common/utils/enum_support.h"
+
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -52,6 +57,12 @@ public:
     static constexpr const char* kTypeName = "SRIAssetIntegrityService";
 
     virtual ~SRIAssetIntegrityService() = default;
+
+    // One manager run per requested type, in order, each followed by the cures of its failed results.
+    virtual QCoro::Task<std::shared_ptr<SRIAssetIntegrityServiceResult>> performHealthCheck(
+        std::shared_ptr<const AssetVariant> assetVariant, QList<SRIHealthCheckType> checkTypes,
+        InstallData installData)
+        = 0;
 
     // All database checks, cures for the failed ones, and a report of every result not passed.
     virtual QCoro::Task<std::shared_ptr<SRIAssetIntegrityServiceResult>> runDbIntegrityCheck() = 0;

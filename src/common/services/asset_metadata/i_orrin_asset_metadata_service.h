@@ -22,6 +22,8 @@ public:
     virtual QCoro::Task<void> updateData() = 0;
     // The query of the last successful update; SRSevereErrorException before the first.
     virtual std::shared_ptr<const OrrinAssetQuery> query() const = 0;
+    // True once an update has succeeded, so that query() answers.
+    virtual bool hasQuery() const = 0;
     virtual QStringList getStatistics() const = 0;
 };
 

@@ -47,6 +47,7 @@ public:
 
     QCoro::Task<void> updateData() override;
     std::shared_ptr<const OrrinAssetQuery> query() const override;
+    bool hasQuery() const override { return m_query != nullptr; }
     QStringList getStatistics() const override;
 
     const AnalysisResult& analysis() const { return m_analysis; }

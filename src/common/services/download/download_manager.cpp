@@ -10,6 +10,12 @@ DownloadManager::DownloadManager(std::shared_ptr<IDownloadService> downloadServi
 {
 }
 
+void DownloadManager::abortTransfers()
+{
+    cancel();
+    m_downloadService->abortTransfers();
+}
+
 template <typename Make>
 void DownloadManager::publishEnd(const std::shared_ptr<DownloadCandidate>& candidate, Make make)
 {

@@ -31,7 +31,11 @@ public:
     // None for a candidate whose hash is already being downloaded: it gets that download's end.
     QCoro::Task<std::optional<DownloadResult>> startDownload(std::shared_ptr<DownloadCandidate> candidate);
     void reset() { m_isCancelled = false; }
+    // Transfers that are running go on to their end and then publish their downloads as canceled.
     void cancel() { m_isCancelled = true; }
+    // Cancels and ends the transfers running now, for a holder that is going away: a transfer
+    // left waiting for its host would keep the download side and its network connection alive.
+    void abortTransfers();
     bool isCancelled() const { return m_isCancelled; }
 
     const QHash<QString, std::shared_ptr<DownloadCandidate>>& activeDownloads() const

@@ -18,6 +18,7 @@
 #include "common/services/asset_metadata/orrin_asset_variant.h"
 #include "common/utils/file/disk_space.h"
 #include "common/utils/http/i_http_client.h"
+#include "common/utils/http/transfer_abort.h"
 #include "common/utils/text_forms.h"
 #include "common/utils/util.h"
 #include "core/global_data/global_data.h"
@@ -35,6 +36,7 @@
 #include <cmath>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace sonorell {
 
@@ -198,6 +200,7 @@ DownloadService::DownloadService(std::shared_ptr<OrrinApi> api,
     , m_musicMaps(std::move(musicMaps))
     , m_freeSpace(std::move(freeSpace))
     , m_packageIdleLimit(packageIdleLimit)
+    , m_transfers(std::make_shared<TransferAbort>())
 {
 }
 
@@ -377,11 +380,20 @@ QCoro::Task<DownloadResult> DownloadService::downloadAssetVariant(
     } catch (...) {
         failure = errorText(std::current_exception());
     }
-    Logger().error(LogModule::download, QStringLiteral("Download failed: ") + linkText + QStringLiteral(" exception:") + failure);
+    Logger().error(LogModule::download,
+        QStringLiteral("Download failed: ") + linkText + QStringLiteral(" exception:") + failure);
     if (obtained && QFile::exists(*obtained)) {
         QFile::remove(*obtained);
     }
     co_return DownloadResult {};
+}
+
+void DownloadService::abortTransfers()
+{
+    // The transfers that end here may start no new one under the same abort.
+    const std::shared_ptr<TransferAbort> running
+        = std::exchange(m_transfers, std::make_shared<TransferAbort>());
+    running->abort();
 }
 
 QCoro::Task<std::optional<DownloadResult>> DownloadService::canSkipDownload(
@@ -409,7 +421,8 @@ QCoro::Task<std::optional<DownloadResult>> DownloadService::canSkipDownload(
                 co_return std::nullopt;
             }
         }
-        log(QStringLiteral("Asset zip-package already exists in cache: ") + candidate->downloadLink().toString());
+        log(QStringLiteral("Asset zip-package already exists in cache: ")
+            + candidate->downloadLink().toString());
         co_return DownloadResult { path };
     }
     if (m_downloadedHashes.contains(hash)) {
@@ -432,6 +445,7 @@ QCoro::Task<std::optional<QString>> DownloadService::downloadFile(
     request.redirectsMayLeaveOrigin = true;
     request.maxRedirects = 5;
     request.idleLimit = m_packageIdleLimit;
+    request.abort = m_transfers;
 
     const qint64 expected = candidate->size();
     const QString path = co_await m_downloadFiles->createFile(QStringLiteral("_chunk_") + link.hash());
@@ -447,8 +461,9 @@ QCoro::Task<std::optional<QString>> DownloadService::downloadFile(
             throw SRException(QStringLiteral("Package answer has HTTP status %1").arg(head.statusCode));
         }
         if (head.contentLength && *head.contentLength > expected) {
-            throw SRException(
-                QStringLiteral("Package declares %1 bytes, more than %2").arg(*head.contentLength).arg(expected));
+            throw SRException(QStringLiteral("Package declares %1 bytes, more than %2")
+                                  .arg(*head.contentLength)
+                                  .arg(expected));
         }
         if (head.contentLength && *head.contentLength > 0) {
             total = *head.contentLength;
@@ -460,10 +475,12 @@ QCoro::Task<std::optional<QString>> DownloadService::downloadFile(
             throw SRException(QStringLiteral("Package sends more than %1 bytes").arg(expected));
         }
         if (onProgress) {
-            onProgress(total > 0 ? std::min(1.0, static_cast<double>(received) / static_cast<double>(total)) : 1.0);
+            onProgress(
+                total > 0 ? std::min(1.0, static_cast<double>(received) / static_cast<double>(total)) : 1.0);
         }
         if (file.write(chunk) != chunk.size()) {
-            throw SRException(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+            throw SRException(
+                QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
         }
         digest.addData(chunk);
     };
@@ -471,7 +488,8 @@ QCoro::Task<std::optional<QString>> DownloadService::downloadFile(
         auto streamed = m_httpClient->stream(request, onHead, onChunk);
         co_await std::move(streamed);
         if (!file.flush()) {
-            throw SRException(QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
+            throw SRException(
+                QStringLiteral("Cannot write ") + path + QStringLiteral(": ") + file.errorString());
         }
         file.close();
         PackageCheck::verify(*candidate, received, digest.result().toHex());
@@ -516,7 +534,8 @@ QCoro::Task<void> DownloadService::clearAllDownloads()
         QDir().mkpath(root.path());
         co_return;
     }
-    const QStringList entries = root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries
+        = root.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         co_await m_downloadFiles->deletePath(entry, true);
     }

@@ -28,6 +28,7 @@ class IOrrinAssetMetadataService;
 class OrrinApi;
 class OrrinAssetQuery;
 class SRIContentUpdateInfo;
+class TransferAbort;
 
 // What a content update has to download and delete: the packages the account owns at the back
 // end against the aliases installed here.
@@ -56,6 +57,7 @@ public:
 
     QCoro::Task<DownloadResult> downloadAssetVariant(
         std::shared_ptr<DownloadCandidate> candidate, ProgressCallback onProgress) override;
+    void abortTransfers() override;
     // The package already in the download folder when it is whole, or one downloaded in this run.
     QCoro::Task<std::optional<DownloadResult>> canSkipDownload(std::shared_ptr<DownloadCandidate> candidate);
     // Streams the package into "_chunk_<hash>" and checks it; gives that file's path. Raises on
@@ -105,6 +107,8 @@ private:
     FreeSpaceProbe m_freeSpace;
     std::chrono::milliseconds m_packageIdleLimit;
     QStringList m_downloadedHashes;
+    // Carried by every package transfer started since the last abort.
+    std::shared_ptr<TransferAbort> m_transfers;
 };
 
 } // namespace sonorell

@@ -46,6 +46,9 @@ public:
     virtual QCoro::Task<DownloadResult> downloadAssetVariant(
         std::shared_ptr<DownloadCandidate> candidate, ProgressCallback onProgress)
         = 0;
+    // Ends every package transfer running now, for a download side that is going away: each
+    // gives a result without path. Later downloads run as usual.
+    virtual void abortTransfers() = 0;
 };
 
 } // namespace sonorell

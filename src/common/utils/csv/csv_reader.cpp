@@ -116,12 +116,17 @@ QList<CsvRow> CsvReader::parse(QStringView text)
 
 QList<CsvRow> CsvReader::parseUtf8(const QByteArray& bytes)
 {
+    return parse(decodeUtf8(bytes));
+}
+
+QString CsvReader::decodeUtf8(const QByteArray& bytes)
+{
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
     if (decoder.hasError()) {
         throw FormatException(QStringLiteral("CSV text is not valid UTF-8"));
     }
-    return parse(text);
+    return text;
 }
 
 } // namespace sonorell

@@ -21,6 +21,8 @@ public:
     // The same for UTF-8 bytes; malformed byte sequences fail with a FormatException, and a
     // leading byte-order mark is dropped.
     static QList<CsvRow> parseUtf8(const QByteArray& bytes);
+    // The text of UTF-8 bytes as parseUtf8 decodes it, for callers that change it before parsing.
+    static QString decodeUtf8(const QByteArray& bytes);
 };
 
 } // namespace sonorell

@@ -6,16 +6,21 @@
 
 namespace sonorell::DirectoryExtension {
 
-QStringList getSubFiles(const QString& directory)
+namespace {
+
+namespace fs = std::filesystem;
+
+// The plain files the iterator reaches below `directory`. Without follow_directory_symlink a
+// recursive iterator lists a linked folder as a link and does not enter it.
+template <typename Iterator> QStringList plainFiles(const QString& directory)
 {
-    namespace fs = std::filesystem;
     std::error_code error;
-    fs::directory_iterator it(fs::path(directory.toStdU16String()), error);
+    Iterator it(fs::path(directory.toStdU16String()), error);
     if (error) {
         throw fileSystemError(QStringLiteral("Directory listing failed"), directory, error);
     }
     QStringList files;
-    for (const fs::directory_iterator end; it != end; it.increment(error)) {
+    for (const Iterator end; it != end; it.increment(error)) {
         if (error) {
             throw fileSystemError(QStringLiteral("Directory listing failed"), directory, error);
         }
@@ -28,6 +33,20 @@ QStringList getSubFiles(const QString& directory)
     if (error) {
         throw fileSystemError(QStringLiteral("Directory listing failed"), directory, error);
     }
+    return files;
+}
+
+} // namespace
+
+QStringList getSubFiles(const QString& directory)
+{
+    return plainFiles<fs::directory_iterator>(directory);
+}
+
+QStringList getSubFilesRecursively(const QString& directory)
+{
+    QStringList files = plainFiles<fs::recursive_directory_iterator>(directory);
+    files.sort();
     return files;
 }
 

@@ -9,5 +9,8 @@ namespace sonorell::DirectoryExtension {
 // in the order the file system lists them. Fails with a FileSystemException when the folder
 // cannot be listed.
 QStringList getSubFiles(const QString& directory);
+// The plain files at any depth below `directory`, as paths in sorted order; links, to files or
+// folders, are neither listed nor followed. Fails as getSubFiles does.
+QStringList getSubFilesRecursively(const QString& directory);
 
 } // namespace sonorell::DirectoryExtension

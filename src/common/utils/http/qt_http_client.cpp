@@ -1,6 +1,7 @@
 #include "common/utils/http/qt_http_client.h"
 
 #include "common/utils/http/http_client_exception.h"
+#include "common/utils/http/transfer_abort.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -48,11 +49,28 @@ void collectCertificateErrors(QNetworkReply* raw, QObject* context, QStringList&
     });
 }
 
+// Ends the reply when the request's abort fires; one already aborted ends it at once.
+void abortWith(const HttpRequest& request, QNetworkReply* raw, QObject* context)
+{
+    if (!request.abort) {
+        return;
+    }
+    if (request.abort->isAborted()) {
+        raw->abort();
+        return;
+    }
+    QObject::connect(request.abort.get(), &TransferAbort::aborted, context, [raw] { raw->abort(); });
+}
+
 // Raises unless the request got a complete HTTP answer, whatever its status.
 void raiseTransportFailure(const QNetworkReply& reply, const QStringList& certificateErrors,
-    std::chrono::milliseconds idleLimit, const QString& requestText)
+    std::chrono::milliseconds idleLimit, const HttpRequest& request)
 {
+    const QString requestText = request.text();
     const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::OperationCanceledError && request.abort && request.abort->isAborted()) {
+        throw HttpClientException(QStringLiteral("Transfer aborted"), requestText);
+    }
     const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!certificateErrors.isEmpty()) {
         throw HttpClientException(
@@ -60,7 +78,8 @@ void raiseTransportFailure(const QNetworkReply& reply, const QStringList& certif
             requestText);
     }
     if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError) {
-        throw HttpClientException(QStringLiteral("No data received for %1 ms").arg(idleLimit.count()), requestText);
+        throw HttpClientException(
+            QStringLiteral("No data received for %1 ms").arg(idleLimit.count()), requestText);
     }
     if (!status.isValid() || (error != QNetworkReply::NoError && !isHttpStatusError(error))) {
         throw HttpClientException(reply.errorString(), requestText);
@@ -120,16 +139,18 @@ QCoro::Task<HttpResponse> QtHttpClient::send(const HttpRequest& request, qint64 
     };
     QObject::connect(raw, &QNetworkReply::readyRead, &context, readBody);
     collectCertificateErrors(raw, &context, certificateErrors);
+    abortWith(request, raw, &context);
 
-    co_await raw;
+    if (!raw->isFinished()) {
+        co_await raw;
+    }
     readBody();
 
-    const QString requestText = request.text();
     if (tooLarge) {
         throw HttpClientException(
-            QStringLiteral("Response body larger than %1 bytes").arg(maxBodyBytes), requestText);
+            QStringLiteral("Response body larger than %1 bytes").arg(maxBodyBytes), request.text());
     }
-    raiseTransportFailure(*raw, certificateErrors, m_idleLimit, requestText);
+    raiseTransportFailure(*raw, certificateErrors, m_idleLimit, request);
 
     HttpResponse response;
     response.statusCode = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -140,7 +161,8 @@ QCoro::Task<HttpResponse> QtHttpClient::send(const HttpRequest& request, qint64 
     co_return response;
 }
 
-QCoro::Task<HttpResponseHead> QtHttpClient::stream(const HttpRequest& request, HeadSink onHead, ChunkSink onChunk)
+QCoro::Task<HttpResponseHead> QtHttpClient::stream(
+    const HttpRequest& request, HeadSink onHead, ChunkSink onChunk)
 {
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(sendRequest(*m_manager, request));
     QNetworkReply* const raw = reply.get();
@@ -175,12 +197,15 @@ QCoro::Task<HttpResponseHead> QtHttpClient::stream(const HttpRequest& request, H
         }
     };
     QObject::connect(raw, &QNetworkReply::readyRead, &context, deliver);
+    abortWith(request, raw, &context);
 
-    co_await raw;
+    if (!raw->isFinished()) {
+        co_await raw;
+    }
     if (sinkError) {
         std::rethrow_exception(sinkError);
     }
-    raiseTransportFailure(*raw, certificateErrors, request.idleLimit.value_or(m_idleLimit), request.text());
+    raiseTransportFailure(*raw, certificateErrors, request.idleLimit.value_or(m_idleLimit), request);
     deliver();
     if (sinkError) {
         std::rethrow_exception(sinkError);

@@ -18,6 +18,8 @@ class QObject;
 
 namespace sonorell {
 
+class TransferAbort;
+
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 
 // Header names compare without regard to case, as HTTP has it.
@@ -44,6 +46,8 @@ public:
     bool redirectsMayLeaveOrigin = false;
     // The client's own limit for a transfer without a byte unless set.
     std::optional<std::chrono::milliseconds> idleLimit;
+    // Ends the transfer when aborted; the task then raises "Transfer aborted".
+    std::shared_ptr<const TransferAbort> abort;
 
     std::optional<QByteArray> header(const QByteArray& name) const { return headerValue(headers, name); }
     void setHeader(const QByteArray& name, const QByteArray& value) { setHeaderValue(headers, name, value); }

@@ -22,10 +22,13 @@ namespace {
 const QHash<QString, char16_t>& glyphTable()
 {
     static const QHash<QString, char16_t> table {
+        { QStringLiteral("arrow_back"), 0xe5c4 },
+        { QStringLiteral("arrow_forward"), 0xe5c8 },
         { QStringLiteral("book"), 0xe865 },
         { QStringLiteral("broken_image"), 0xe3ad },
         { QStringLiteral("cancel"), 0xe5c9 },
         { QStringLiteral("change_history"), 0xe86b },
+        { QStringLiteral("check"), 0xe5ca },
         { QStringLiteral("check_circle"), 0xe86c },
         { QStringLiteral("cloud_download"), 0xe2c0 },
         { QStringLiteral("dark_mode"), 0xe51c },

@@ -91,6 +91,9 @@ QRect ModalRoute::contentRect() const
     if (!m_content) {
         return {};
     }
+    if (m_options.placement == ModalPlacement::fullWindow) {
+        return rect();
+    }
     const QSize hint = m_content->sizeHint().expandedTo(m_content->minimumSize());
     if (m_options.placement == ModalPlacement::bottomSheet) {
         const int height = std::min(hint.height(), static_cast<int>(this->height() * kSheetMaxHeightShare));

@@ -21,7 +21,8 @@ namespace sonorell {
 class BlocBase;
 class ModalLayer;
 
-enum class ModalPlacement { centered, bottomSheet };
+// A full-window route covers the whole window with its content, as a page does.
+enum class ModalPlacement { centered, bottomSheet, fullWindow };
 
 struct ModalRouteOptions {
     QColor barrierColor = QColor::fromRgba(0x8A000000);

@@ -66,7 +66,10 @@ void CustomPaint::paintEvent(QPaintEvent*)
             [&painter, size](QPainter& layer) { painter.paint(layer, size); });
         return;
     }
-    const qreal ratio = canvas.device()->devicePixelRatio();
+    // The pixels the canvas really lands on: a widget rendered into a sharper image or under a
+    // scale has a device of ratio 1, and an image made at that ratio shows blocky edges.
+    const QTransform toDevice = canvas.deviceTransform();
+    const qreal ratio = isUprightScale(toDevice) ? toDevice.m11() : canvas.device()->devicePixelRatio();
     const QSize pixels = size() * ratio;
     if (m_cached.size() != pixels || m_cached.devicePixelRatio() != ratio) {
         m_cached = QImage(pixels, QImage::Format_ARGB32_Premultiplied);

@@ -140,13 +140,16 @@ LayerImageCache::Layer LayerImageCache::render(
     return { bounds.isEmpty() ? QImage() : canvas.copy(bounds), bounds.topLeft() + area.topLeft() };
 }
 
+bool isUprightScale(const QTransform& toDevice)
+{
+    return toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22();
+}
+
 void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, const QPainterPath& outline,
     const std::function<void(QPainter&)>& draw)
 {
     const QTransform toDevice = canvas.deviceTransform();
-    const bool upright
-        = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22();
-    if ((key.isEmpty() && outline.isEmpty()) || !upright) {
+    if ((key.isEmpty() && outline.isEmpty()) || !isUprightScale(toDevice)) {
         canvas.save();
         // Turned or stretched drawings are rare enough to clip without smooth edges.
         if (!outline.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPoint>
 #include <QSizeF>
+#include <QTransform>
 
 #include <functional>
 
@@ -65,6 +66,10 @@ private:
 // The image (pixels at the ratio) with only what lies inside the outline (logical coordinates)
 // left, with smooth edges.
 QImage clippedToOutline(const QImage& image, const QPainterPath& outline, qreal pixelRatio);
+
+// Whether the transform to the device only scales, equally in x and y, and keeps the drawing upright:
+// then its scale is the ratio of logical to device pixels.
+bool isUprightScale(const QTransform& toDevice);
 
 // Paints a layer through the shared cache where the painter's transform does not turn or stretch
 // it (a widget's own painting); elsewhere draws it directly, clipped to the outline when one is

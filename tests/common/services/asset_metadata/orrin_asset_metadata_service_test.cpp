@@ -96,6 +96,7 @@ using OrrinAssetMetadataServiceTest = CatalogueTest;
 
 TEST_F(OrrinAssetMetadataServiceTest, BeforeTheFirstUpdateThereIsNoQuery)
 {
+    EXPECT_FALSE(metadata->hasQuery());
     const auto failure = raisedAs<SRSevereErrorException>([&] { metadata->query(); });
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->isSevere());
@@ -204,6 +205,7 @@ TEST_F(OrrinAssetMetadataServiceTest, AFailedUpdateLeavesThePreviousQueryAnsweri
     serve(smallCatalogue());
     backend.setRouteJson(QStringLiteral("/api/v1/assets"), R"({"status":"x","message":"y"})", 500);
     EXPECT_TRUE(raisedAs<SRNetworkException>([&] { waitForTask(metadata->updateData()); }).has_value());
+    EXPECT_TRUE(metadata->hasQuery());
     EXPECT_EQ(metadata->query(), first);
 
     // A later success moves on, while a query held from before still answers as before.

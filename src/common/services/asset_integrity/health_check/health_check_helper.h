@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/models/alias/alias.h"
+#include "common/models/asset_variant/asset_variant_type.h"
 
 #include <memory>
 #include <vector>
@@ -24,6 +25,16 @@ public:
     QCoro::Task<std::vector<Alias>> getAllAliases();
     // The active aliases without variant, read anew on every call.
     std::vector<Alias> getUnlinkedAliases();
+
+    // Every stored variant of one kind (location, sound, music, global or skin), linked or not,
+    // through the alias factory's data providers. Another kind: ArgumentError.
+    QCoro::Task<std::vector<std::shared_ptr<const AssetVariant>>> getAllAssetVariants(AssetVariantType type);
+
+    // The model's asset type; SRException for a model without one, which some checks cannot judge.
+    static AssetVariantType requireAssetType(const AliasModel& aliasModel);
+
+    // Universe, map, configuration and meta content lives in the database only, without a folder.
+    static bool isMetaKind(AssetVariantType type);
 
     // The manager empties the cache before a run's first check and after its last.
     static void clearCache();

@@ -19,7 +19,14 @@ public:
     {
     }
 
+    // The input of a check that needs an install input; for any other input the contract is
+    // reported and an SRException thrown, which fails the check.
+    static const SRAssetInstallHealthCheckInput& required(
+        const SRHealthCheckInput& input, const QString& checkName);
+
     const InstallData& installData() const { return m_installData; }
+    // The alias model the back end sent with the package; none for a private import.
+    const std::optional<AliasModel>& aliasModel() const;
     const std::shared_ptr<const AssetVariant>& assetVariant() const { return m_assetVariant; }
 
     // "AVId:7, PC:code, hash: h", "null" for what the variant lacks.

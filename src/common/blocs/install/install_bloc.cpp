@@ -1,0 +1,410 @@
+#include "common/blocs/install/install_bloc.h"
+
+#include "common/data_providers/file_manager/i_file_manager.h"
+#include "common/entities/preset.h"
+#include "common/exception_handling/exception_handler.h"
+#include "common/exception_handling/exceptions/file_exceptions.h"
+#include "common/json/json_fields.h"
+#include "common/services/alias/i_alias_service.h"
+#include "common/services/content_install_service/content_install_service.h"
+#include "common/services/download/sri_content_update_info.h"
+#include "common/services/universe/universe_service.h"
+#include "common/utils/alias_tag_handling/sr_alias_tag_getter.h"
+#include "common/utils/alias_tag_handling/sr_alias_tag_handler.h"
+#include "common/utils/app_paths.h"
+#include "common/utils/file/capped_file.h"
+#include "common/utils/file/directory_extension.h"
+#include "common/utils/util.h"
+#include "common/utils/uuid_v1.h"
+#include "utils/async_mutex.h"
+#include "utils/service_locator/service_locator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QUrl>
+
+namespace sonorell {
+
+namespace {
+
+const QString kUnknownUniverse = QStringLiteral("Unknown");
+const QString kPresetExtension = QStringLiteral(".srpreset");
+
+void info(const QString& text)
+{
+    Logger().info(LogModule::installer, text);
+}
+
+void progress(const QString& text)
+{
+    if (ServiceLocator::instance().isRegistered<SRIContentUpdateInfo>()) {
+        ServiceLocator::instance().get<SRIContentUpdateInfo>()->updateSync(text);
+    }
+}
+
+// A "file://" URI becomes its local path (decoded once, by the URI rules); anything else is a
+// percent-encoded path.
+QString localPathOf(const QString& presetPath)
+{
+    if (presetPath.startsWith(QLatin1String("file://"))) {
+        return QUrl(presetPath).toLocalFile();
+    }
+    return QUrl::fromPercentEncoding(presetPath.toUtf8());
+}
+
+// A file from outside must not make itself a factory preset, which the user could neither edit
+// nor delete: its factory category becomes the user's.
+QStringList withoutFactoryCategory(const QStringList& tags)
+{
+    const QString categoryKey = asString(SRAliasTag::category).toLower();
+    QStringList result;
+    for (const QString& tag : tags) {
+        const QStringList parts = tag.split(QLatin1Char('='));
+        const bool factory = parts.size() == 2 && parts.at(0).toLower() == categoryKey
+            && Preset::isFactoryCategory(parts.at(1));
+        result << (factory ? createKeyValueString(SRAliasTag::category, QStringLiteral("User")) : tag);
+    }
+    return result;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        throw FileSystemException(QStringLiteral("Write failed: ") + path + QStringLiteral(" (")
+            + file.errorString() + QLatin1Char(')'));
+    }
+}
+
+} // namespace
+
+InstallBloc::InstallBloc(std::shared_ptr<IAliasService> aliasService,
+    std::shared_ptr<ContentInstallService> downloadInstallService,
+    std::shared_ptr<ContentInstallService> importInstallService,
+    std::shared_ptr<UniverseService> universeService,
+    std::shared_ptr<IUserPresetFileManager> userPresetFileManager, std::shared_ptr<AsyncMutex> installLock,
+    QObject* parent)
+    : InstallQueue(kTypeName, InstallState(), parent)
+    , m_aliasService(std::move(aliasService))
+    , m_downloadInstallService(std::move(downloadInstallService))
+    , m_importInstallService(std::move(importInstallService))
+    , m_universeService(std::move(universeService))
+    , m_userPresetFileManager(std::move(userPresetFileManager))
+    , m_installLock(std::move(installLock))
+{
+    on<AddInstallCandidatesEvent>(&InstallBloc::onAdd);
+    on<StartInstallationEvent>(&InstallBloc::onStart);
+    on<SkipInstallationsEvent>(&InstallBloc::onSkip);
+    on<RetryInstallationsEvent>(&InstallBloc::onRetry);
+    on<FinishInstallationEvent>(&InstallBloc::onFinish);
+    on<UserPresetInstallationEvent>(&InstallBloc::onUserPresets);
+    on<SharedPresetInstallationEvent>(&InstallBloc::onSharedPreset);
+}
+
+InstallBloc::~InstallBloc()
+{
+    close();
+}
+
+QCoro::Task<void> InstallBloc::onAdd(const AddInstallCandidatesEvent& event, Emit& emit)
+{
+    const std::shared_ptr<AsyncMutex> lock = m_installLock;
+    auto guard = co_await lock->lock();
+    if (emit.isClosed()) {
+        co_return;
+    }
+    QList<InstallTaskEntry> tasks;
+    for (const auto& candidate : event.candidates) {
+        tasks << InstallTaskEntry { candidate, InstallQueued {} };
+    }
+    emit(state().copyWith(std::move(tasks), event.startImmediately));
+    if (event.startImmediately) {
+        add(StartInstallationEvent());
+    }
+}
+
+QCoro::Task<void> InstallBloc::onStart(const StartInstallationEvent&, Emit& emit)
+{
+    const std::shared_ptr<AsyncMutex> lock = m_installLock;
+    auto guard = co_await lock->lock();
+    if (emit.isClosed()) {
+        co_return;
+    }
+    DownloadedInstallCandidates queued;
+    for (const InstallTaskEntry& entry : state().tasks()) {
+        if (std::holds_alternative<InstallQueued>(entry.task)) {
+            queued << entry.candidate;
+        }
+    }
+    info(QStringLiteral("_onStartInstallation Start installing"));
+    progress(QStringLiteral("Start installing ..."));
+    if (queued.isEmpty()) {
+        info(QStringLiteral("_onStartInstallation Nothing found to install"));
+        co_return;
+    }
+    if (!state().isConfirmed()) {
+        info(QStringLiteral("_onStartInstallation Confirm installing"));
+        emit(state().copyWith(std::nullopt, true));
+    }
+    info(QStringLiteral("_onStartInstallation Reset install worker"));
+    m_downloadInstallService->reset();
+
+    // The last package's end is published only after the map table has been rebuilt: readers
+    // take a phase of completed or failed as the end of the run.
+    InstallTask lastEnd;
+    for (qsizetype i = 0; i < queued.size(); ++i) {
+        const std::shared_ptr<DownloadedInstallCandidate>& candidate = queued.at(i);
+        InstallTask end;
+        try {
+            setTask(emit, candidate, InstallStarted {});
+            info(QString(34, QLatin1Char('-')));
+            info(QStringLiteral("Installing asset : ")
+                + (candidate->aliasModel ? candidate->aliasModel->toString() : QStringLiteral("null")));
+            auto installing = emit.guard(installCandidate(candidate));
+            co_await std::move(installing);
+            if (isSuccess(candidate->result)) {
+                info(candidate->alias ? QStringLiteral("Asset installed: ") + candidate->alias->toString()
+                                      : QStringLiteral("_onStartInstallation no alias installed for ")
+                            + (candidate->aliasModel ? candidate->aliasModel->toString()
+                                                     : QStringLiteral("null")));
+                end = InstallCompleted {};
+            } else {
+                end = InstallFailed { displayText(candidate->result) };
+            }
+        } catch (const BlocClosedException&) {
+            throw;
+        } catch (...) {
+            const std::exception_ptr error = std::current_exception();
+            SRExceptionHandler::instance().process(
+                error, Util::currentStackText(), QStringLiteral("Asset not installed"));
+            end = InstallFailed { errorText(error), error };
+        }
+        if (i + 1 < queued.size()) {
+            setTask(emit, candidate, std::move(end));
+        } else {
+            lastEnd = std::move(end);
+        }
+    }
+    info(QStringLiteral("_onStartInstallation finalize all workers (srmaps)"));
+    try {
+        auto finalizing = emit.guard(m_downloadInstallService->finalizeMapInstall());
+        co_await std::move(finalizing);
+    } catch (const BlocClosedException&) {
+        throw;
+    } catch (...) {
+        // The run has ended all the same; the error goes on to the central handler.
+        setTask(emit, queued.last(), std::move(lastEnd));
+        throw;
+    }
+    setTask(emit, queued.last(), std::move(lastEnd));
+}
+
+QCoro::Task<void> InstallBloc::installCandidate(std::shared_ptr<DownloadedInstallCandidate> candidate)
+{
+    const QString hash = candidate->downloadLink ? candidate->downloadLink->hash() : QString();
+    const qint64 id = candidate->downloadLink ? candidate->downloadLink->assetVariantId() : 0;
+    if (!candidate->aliasModel) {
+        throw SRException(QStringLiteral("Install candidate without alias model: ") + candidate->filePath);
+    }
+    // Held here: the holder may go while this waits.
+    const std::shared_ptr<IAliasService> aliasService = m_aliasService;
+    const std::shared_ptr<ContentInstallService> installService = m_downloadInstallService;
+    const AliasModel aliasModel = *candidate->aliasModel;
+    QList<AliasModel> models;
+    models << aliasModel;
+    co_await aliasService->saveDownloadedOwnedAliasModels(std::move(models));
+    co_await aliasService->saveDownloadedAssetVariantFileHashAndId(hash, id);
+    candidate->result = co_await installService->extractAndMovingWorker(candidate);
+    if (candidate->result == InstallResult::installed) {
+        const Alias alias = co_await aliasService->createAndAddAlias(aliasModel);
+        if (candidate->alias) {
+            Contracts::assertThat(candidate->alias->aliasModel().aliasProductionCode()
+                    == alias.aliasModel().aliasProductionCode(),
+                QStringLiteral("A retried package installed another alias"));
+        }
+        candidate->alias = alias;
+    }
+}
+
+void InstallBloc::setTask(
+    Emit& emit, const std::shared_ptr<DownloadedInstallCandidate>& candidate, InstallTask task)
+{
+    QList<InstallTaskEntry> tasks = state().tasks();
+    for (InstallTaskEntry& entry : tasks) {
+        if (entry.candidate == candidate) {
+            entry.task = task;
+        }
+    }
+    emit(state().copyWith(std::move(tasks)));
+}
+
+QCoro::Task<void> InstallBloc::onSkip(const SkipInstallationsEvent&, Emit& emit)
+{
+    const std::shared_ptr<AsyncMutex> lock = m_installLock;
+    auto guard = co_await lock->lock();
+    if (emit.isClosed()) {
+        co_return;
+    }
+    QList<InstallTaskEntry> tasks = state().tasks();
+    tasks.removeIf(
+        [](const InstallTaskEntry& entry) { return std::holds_alternative<InstallFailed>(entry.task); });
+    emit(state().copyWith(std::move(tasks)));
+}
+
+QCoro::Task<void> InstallBloc::onRetry(const RetryInstallationsEvent&, Emit& emit)
+{
+    const std::shared_ptr<AsyncMutex> lock = m_installLock;
+    auto guard = co_await lock->lock();
+    if (emit.isClosed()) {
+        co_return;
+    }
+    QList<InstallTaskEntry> tasks = state().tasks();
+    bool requeued = false;
+    for (InstallTaskEntry& entry : tasks) {
+        if (std::holds_alternative<InstallFailed>(entry.task)) {
+            entry.task = InstallQueued {};
+            requeued = true;
+        }
+    }
+    emit(state().copyWith(std::move(tasks)));
+    if (requeued) {
+        add(StartInstallationEvent());
+    }
+}
+
+QCoro::Task<void> InstallBloc::onFinish(const FinishInstallationEvent&, Emit& emit)
+{
+    const std::shared_ptr<AsyncMutex> lock = m_installLock;
+    auto guard = co_await lock->lock();
+    if (emit.isClosed()) {
+        co_return;
+    }
+    auto listing = emit.guard(m_aliasService->getAllAliases());
+    const QList<Alias> aliases = co_await std::move(listing);
+    QStringList codes;
+    for (const Alias& alias : aliases) {
+        codes << alias.aliasModel().aliasProductionCode();
+    }
+    auto universes = emit.guard(m_universeService->createAllUniverses(codes));
+    co_await std::move(universes);
+    auto clearDownloaded = emit.guard(m_aliasService->clearDownloadedOwnedAliasModels());
+    co_await std::move(clearDownloaded);
+    auto clearImported = emit.guard(m_aliasService->clearImportedOwnedAliasModels());
+    co_await std::move(clearImported);
+    emit(state().copyWith(QList<InstallTaskEntry> {}, false));
+}
+
+QCoro::Task<void> InstallBloc::onUserPresets(const UserPresetInstallationEvent&, Emit& emit)
+{
+    const QString folder = m_userPresetFileManager->rootPath();
+    if (!QFileInfo(folder).isDir()) {
+        co_return;
+    }
+    for (const QString& file : DirectoryExtension::getSubFiles(folder)) {
+        if (!file.endsWith(kPresetExtension)) {
+            continue;
+        }
+        try {
+            auto installing = emit.guard(m_downloadInstallService->installUserPresetFromDocument(file));
+            co_await std::move(installing);
+        } catch (const BlocClosedException&) {
+            throw;
+        } catch (...) {
+            SRExceptionHandler::instance().process(std::current_exception(), Util::currentStackText(),
+                QStringLiteral("Failed to install user preset from ") + file);
+        }
+    }
+}
+
+QCoro::Task<void> InstallBloc::onSharedPreset(const SharedPresetInstallationEvent& event, Emit& emit)
+{
+    try {
+        auto importing = emit.guard(importSharedPreset(event.presetPath, event.presetName));
+        const auto [presetId, universe] = co_await std::move(importing);
+        emit(state().copyWith(std::nullopt, std::nullopt,
+            state().localInstall().copyWith(true, event.presetName, false, universe, presetId)));
+    } catch (const BlocClosedException&) {
+        throw;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        const QString stack = Util::currentStackText();
+        SRExceptionHandler::instance().reportError(error, {}, stack);
+        Logger()
+            .at(kTypeName)
+            .level(Level::error)
+            .log(QStringLiteral("Preset-Import failed: ") + errorText(error) + QLatin1Char('\n') + stack);
+        emit(state().copyWith(
+            std::nullopt, std::nullopt, state().localInstall().copyWith(false, event.presetName, true)));
+    }
+}
+
+QCoro::Task<std::pair<QString, QString>> InstallBloc::importSharedPreset(
+    QString presetPath, QString presetName)
+{
+    // Held here: the holder may go while this waits.
+    const std::shared_ptr<IUserPresetFileManager> userPresetFileManager = m_userPresetFileManager;
+    const std::shared_ptr<ContentInstallService> importInstallService = m_importInstallService;
+    const QString source = localPathOf(presetPath);
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.exists()) {
+        SRExceptionHandler::instance().reportError(
+            std::make_exception_ptr(SRException(QStringLiteral("Preset file not found: ") + source)));
+    } else if (!sourceInfo.isFile()) {
+        // A folder, a pipe or a device: nothing to read, and a pipe would block the read.
+        throw FileSystemException(QStringLiteral("Not a regular file: ") + source);
+    }
+    const QByteArray bytes = CappedFile::read(source);
+
+    // The working copy lives in the program's own cache folder and goes with this frame.
+    const QString cache = co_await getApplicationCacheDirectory();
+    if (!QDir().mkpath(cache)) {
+        throw FileSystemException(QStringLiteral("Create failed: ") + cache);
+    }
+    QTemporaryFile workingCopy(QDir(cache).filePath(QStringLiteral("shared-XXXXXX.preset")));
+    if (!workingCopy.open() || workingCopy.write(bytes) != bytes.size() || !workingCopy.flush()) {
+        throw FileSystemException(QStringLiteral("Write failed: ") + workingCopy.fileName());
+    }
+    workingCopy.close();
+
+    Json document = CappedFile::readJsonObject(workingCopy.fileName());
+    Json& preset = document.at("preset");
+    const QString presetId = createUuidV1Text();
+    preset["defaultDisplayName"] = presetName.toStdString();
+    preset["id"] = presetId.toStdString();
+    std::optional<QStringList> tags;
+    if (preset.contains("tags") && !preset.at("tags").is_null()) {
+        QStringList read;
+        for (const Json& tag : preset.at("tags")) {
+            read << QString::fromStdString(tag.get<std::string>());
+        }
+        tags = withoutFactoryCategory(read);
+        Json written = Json::array();
+        for (const QString& tag : *tags) {
+            written.push_back(tag.toStdString());
+        }
+        preset["tags"] = std::move(written);
+    }
+    writeFile(workingCopy.fileName(), dumpJson(document));
+
+    const QString fileName = presetId + kPresetExtension;
+    const QString target = co_await userPresetFileManager->createFile(fileName);
+    writeFile(target, CappedFile::read(workingCopy.fileName()));
+
+    QString universe = kUnknownUniverse;
+    if (tags) {
+        const SRTagParserInput input(
+            tags, SRAliasTagDiagnosticData(std::nullopt, -1, QStringLiteral("Local Preset installation")));
+        const SRAliasTagItemList parsed = SRAliasTagHandler::instance().parseTags(input);
+        universe = SRAliasTagGetter(parsed)
+                       .getUniverseTagValue(kUnknownUniverse, false)
+                       .value_or(kUnknownUniverse);
+    }
+
+    co_await importInstallService->installUserPresetFromDocument(target);
+    Logger().at(kTypeName).level(Level::info).log(QStringLiteral("Preset installed: ") + fileName);
+    co_return std::make_pair(presetId, universe);
+}
+
+} // namespace sonorell

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+namespace sonorell {
+
+class SRHealthCheckManager;
+class SRIHealthCheckDataProvider;
+
+// Makes the health-check manager at start: registers it in the service locator as
+// SRIHealthCheckManager, then the eleven checks in their run order.
+class SRHealthCheckFactory {
+public:
+    explicit SRHealthCheckFactory(std::shared_ptr<SRIHealthCheckDataProvider> dataProvider);
+
+    const std::shared_ptr<SRHealthCheckManager>& manager() const { return m_manager; }
+
+private:
+    std::shared_ptr<SRHealthCheckManager> m_manager;
+};
+
+} // namespace sonorell

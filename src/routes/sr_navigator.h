@@ -1,0 +1,47 @@
+#pragma once
+
+#include "utils/instance_cache/app_scope.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace sonorell {
+
+class ModalRoute;
+
+// The stack of pages and dialogs over a window's current route: full-window pages go onto the
+// window's modal layer, where dialogs already live, so both close in the order they opened. The
+// soundboard's drawer lies below them all and closes last.
+class SRNavigator : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kTypeName = "SRNavigator";
+
+    explicit SRNavigator(QWidget* window);
+
+    // Shows the page over the whole window; the opener awaits `result()` of the returned route.
+    ModalRoute* push(QWidget* page, std::shared_ptr<const AppScope> openerScope = nullptr);
+    // Closes the topmost page or dialog with the result, or else the open drawer. False when
+    // there was nothing to close.
+    bool pop(std::optional<QVariant> result = std::nullopt);
+    // Whether a page or dialog is open (the drawer does not count).
+    bool canPop() const;
+    // Closes every page and dialog, then the drawer.
+    void popUntilRoot();
+    // Closes every page and dialog, leaving the drawer to the page below.
+    void closeRoutes();
+
+private:
+    ModalRoute* topRoute() const;
+    bool closeDrawer();
+
+    QPointer<QWidget> m_window;
+};
+
+} // namespace sonorell

@@ -1,0 +1,215 @@
+#include "../services/content_install_service/map_install_fixture.h"
+#include "common/blocs/update_orchestration_fixture.h"
+
+#include "common/blocs/install/install_bloc.h"
+#include "common/data_providers/file_manager/file_managers.h"
+#include "common/services/content_install_service/content_install_service_factory.h"
+#include "common/utils/app_paths.h"
+#include "core/global_data/global_data.h"
+#include "utils/async_mutex.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace sonorell;
+using namespace sonorell::tests;
+
+using Kind = ReadyPackage::Kind;
+
+namespace {
+
+// The update orchestration over the real download side and the real install queue: both install
+// configurations from a scope over the fixture's database and content folder, the integrity
+// service with its checks and doctor, and the content host serving builder packages.
+class InstallQueueOrchestrationTest : public UpdateOrchestrationFixture {
+public:
+    InstallQueueOrchestrationTest()
+        : UpdateOrchestrationFixture(false)
+    {
+        setAppDirectorySource({ {}, {}, [path = m_cache.path()] { return path; } });
+        // Where the file check looks for the installed folders.
+        GlobalData::instance().filePaths.contentPath = aliasParts.contentPath();
+        const auto health = std::make_shared<SRHealthCheckDataProvider>(
+            aliases, aliasService, aliasParts.factory, musicMaps);
+        const SRHealthCheckFactory checks(health);
+        const SRDoctorFactory doctor(health);
+        SRAssetIntegrityService::create();
+        ServiceLocator::instance().registerSingleton<IOrrinAssetMetadataService>(metadata);
+
+        scope.provide<IAliasService>(aliasService);
+        scope.provide<IAliasRepository>(aliases);
+        scope.provide<IAliasDataProvider>(aliasParts.aliasData);
+        scope.provide<IAssetFileManager>(aliasParts.files);
+        scope.provide<ILocalInstallFileManager>(
+            std::make_shared<LocalInstallFileManager>(aliasParts.outsidePath() + QStringLiteral("/install")));
+        scope.provide<IGlobalAssetDataProvider>(aliasParts.globals);
+        scope.provide<IMusicAssetDataProvider>(aliasParts.music);
+        scope.provide<ILocalAssetDataProvider>(aliasParts.locals);
+        scope.provide<ISoundAssetDataProvider>(aliasParts.sounds);
+        scope.provide<ISkinAssetDataProvider>(aliasParts.skins);
+        scope.provide<IPresetDataDataProvider>(aliasParts.presets);
+        scope.provide<IConfigurationDataProvider>(aliasParts.configurations);
+        scope.provide<IUniverseDataProvider>(universeProvider);
+        scope.provide<ILocSitMusicMapAssetDataProvider>(aliasParts.maps);
+        scope.provide<ILocSitMusicMapDataProvider>(mapRows);
+        const ContentInstallServiceFactory factory;
+        queue = std::make_unique<InstallBloc>(aliasService,
+            factory.createDownloadContentInstallService(scope),
+            factory.createImportContentInstallService(scope), universeService,
+            std::make_shared<UserPresetFileManager>(aliasParts.outsidePath() + QStringLiteral("/presets")),
+            std::make_shared<AsyncMutex>());
+        useInstallQueue(*queue);
+    }
+    ~InstallQueueOrchestrationTest() override
+    {
+        subscription.cancel();
+        bloc.reset();
+        queue.reset();
+        setAppDirectorySource({});
+        GlobalData::instance().filePaths.contentPath.clear();
+    }
+
+    // The kind's builder package as the download of alias `id`.
+    Package ready(qint64 id, Kind kind, const char* catalogueKind, bool damaged = false)
+    {
+        const ReadyPackage package = ReadyPackage::of(kind);
+        return { id, package.productionCode, catalogueKind, { QStringLiteral("universe=Sea") }, 200, false,
+            zipBytes(package.build(), damaged) };
+    }
+    Package mapOf(qint64 id, const QStringList& rows, bool damaged = false)
+    {
+        return { id, QStringLiteral("MAP_%1").arg(id), "SRMap",
+            { QStringLiteral("srmapPriority=1"), QStringLiteral("metaType=srmap"),
+                QStringLiteral("universe=Sea") },
+            200, false,
+            zipBytes(mapPackage(QStringLiteral("AV%1").arg(id + 100), "Map", mapCsv(rows)), damaged) };
+    }
+    QByteArray zipBytes(const FixturePackage& package, bool damaged)
+    {
+        const QString path = package.writeZip(m_zips.filePath(QStringLiteral("p%1.zip").arg(++m_made)));
+        if (damaged) {
+            ZipDamage::spoilCentralDirectory(path);
+        }
+        return readFileBytes(path);
+    }
+    QStringList installedCodes()
+    {
+        QStringList codes;
+        for (const Alias& alias : waitForTask(aliasService->getAllAliases())) {
+            codes << alias.aliasModel().aliasProductionCode();
+        }
+        codes.sort();
+        return codes;
+    }
+    QStringList tableRows()
+    {
+        QStringList rows;
+        for (const LocSitMusicMap& row : waitForTask(mapRows->getAll())) {
+            rows << row.locationAliasProductionCode() + QLatin1Char('/') + row.situation() + QLatin1Char('/')
+                    + row.musicAliasProductionCode();
+        }
+        return rows;
+    }
+
+    AppScope scope;
+    std::unique_ptr<InstallBloc> queue;
+
+private:
+    QTemporaryDir m_cache;
+    QTemporaryDir m_zips;
+    int m_made = 0;
+};
+
+} // namespace
+
+// The foreground row end to end: a catalogue of every playable kind and a map on the loopback back
+// end, downloaded, maps first, installed, summarised and finished, read back from the database.
+TEST_F(InstallQueueOrchestrationTest, AForegroundPlanIsDownloadedInstalledSummarisedAndFinished)
+{
+    ReportedErrors reported;
+    const DownloadCandidates plan
+        = candidates({ mapOf(10, { QStringLiteral("LOC-FOREST,relaxed,MUS-VICTORY,1") }),
+            ready(1, Kind::location, "Location"), ready(2, Kind::music, "Music"),
+            ready(3, Kind::global, "Global"), ready(4, Kind::sound, "Sound") });
+    bloc->add(StartUpdateOrchestrationEvent(planOf(plan), false));
+    ASSERT_TRUE(reach(Phase::download));
+    // The map went first through the queue, which was finished before the plan loaded.
+    EXPECT_EQ(tableRows(), QStringList { "LOC-FOREST/relaxed/MUS-VICTORY" });
+    EXPECT_EQ(queue->state().phase(), InstallPhase::idle);
+    EXPECT_EQ(installedCodes(), QStringList { "MAP_10" });
+
+    // The download page confirms what the map step left.
+    downloadBloc->add(StartDownloadsEvent(plan.mid(1), 4));
+    ASSERT_TRUE(reach(Phase::summary));
+    EXPECT_EQ(phaseNames(), (QStringList { "checkingPlan", "download", "install", "summary" }));
+    EXPECT_EQ(queue->state().phase(), InstallPhase::completed);
+    EXPECT_EQ(queue->state().tasks().size(), 4);
+    EXPECT_EQ(
+        installedCodes(), (QStringList { "GLB-RAIN", "LOC-FOREST", "MAP_10", "MUS-VICTORY", "SND-SWORD" }));
+
+    bloc->add(FinishUpdateOrchestrationEvent());
+    ASSERT_TRUE(reach(Phase::completed));
+    EXPECT_EQ(queue->state().phase(), InstallPhase::idle);
+    // Once after the map step, once at the end.
+    EXPECT_EQ(universeService->calls.size(), 2);
+    for (const auto& [kind, id] : { std::pair { "local", "7e000000-0000-4000-8000-000000000003" },
+             { "music", "7e000000-0000-4000-8000-000000000002" },
+             { "global", "7e000000-0000-4000-8000-000000000001" },
+             { "sound", "7e000000-0000-4000-8000-000000000004" } }) {
+        SCOPED_TRACE(kind);
+        EXPECT_TRUE(aliasParts.exists(QLatin1String(id)));
+    }
+    EXPECT_TRUE(reported.texts().isEmpty()) << reported.texts().join("\n").toStdString();
+}
+
+TEST_F(InstallQueueOrchestrationTest, ADamagedPackageFailsItsMapOrItsTaskAndTheRestInstalls)
+{
+    ReportedErrors reported;
+    const DownloadCandidates plan
+        = candidates({ mapOf(71, { QStringLiteral("LOC-FOREST,relaxed,MUS-VICTORY,1") }, true),
+            ready(1, Kind::location, "Location"), ready(3, Kind::global, "Global", true) });
+    bloc->add(StartUpdateOrchestrationEvent(planOf(plan)));
+    ASSERT_TRUE(reach(Phase::download));
+    EXPECT_TRUE(reported.texts().contains(QStringLiteral("SRMap: install failed for: Alias 71")))
+        << reported.texts().join("\n").toStdString();
+    EXPECT_EQ(taskCodes(), (QStringList { "LOC-FOREST", "GLB-RAIN" }));
+    EXPECT_TRUE(tableRows().isEmpty());
+
+    downloadBloc->add(StartDownloadsEvent(plan.mid(1), 4));
+    ASSERT_TRUE(runUntil([this] { return queue->state().phase() == InstallPhase::failed; }));
+    EXPECT_EQ(bloc->phase(), Phase::install);
+    EXPECT_EQ(installedCodes(), QStringList { "LOC-FOREST" }) << queue->state().toString().toStdString();
+    queue->add(SkipInstallationsEvent());
+    ASSERT_TRUE(reach(Phase::summary));
+    bloc->add(FinishUpdateOrchestrationEvent());
+    ASSERT_TRUE(reach(Phase::completed));
+    EXPECT_EQ(queue->state().phase(), InstallPhase::idle);
+}
+
+TEST_F(InstallQueueOrchestrationTest, AnAliasWhoseFolderIsGoneIsDeletedAndDownloadedAgainForRepair)
+{
+    const DownloadCandidates first = candidates({ ready(1, Kind::location, "Location") });
+    bloc->add(StartUpdateOrchestrationEvent(planOf(first), false));
+    ASSERT_TRUE(reach(Phase::download));
+    downloadBloc->add(StartDownloadsEvent(first, 4));
+    ASSERT_TRUE(reach(Phase::summary));
+    bloc->add(FinishUpdateOrchestrationEvent());
+    ASSERT_TRUE(reach(Phase::completed));
+    downloadBloc->add(ReleasePlanEvent());
+    ASSERT_EQ(installedCodes(), QStringList { "LOC-FOREST" });
+
+    // The files go; the health check deletes the alias and the plan downloads it as a repair.
+    removeEntryRecursively(
+        aliasParts.contentPath() + QStringLiteral("/7e000000-0000-4000-8000-000000000003"));
+    phases.clear();
+    const DownloadCandidates again = candidates({ ready(1, Kind::location, "Location") });
+    bloc->add(StartUpdateOrchestrationEvent(planOf(again), false));
+    ASSERT_TRUE(reach(Phase::download));
+    EXPECT_TRUE(installedCodes().isEmpty());
+    EXPECT_EQ(again.at(0)->reason(), DownloadReason::repair);
+    downloadBloc->add(StartDownloadsEvent(again, 4));
+    ASSERT_TRUE(reach(Phase::summary));
+    EXPECT_EQ(installedCodes(), QStringList { "LOC-FOREST" });
+    EXPECT_TRUE(aliasParts.exists(QStringLiteral("7e000000-0000-4000-8000-000000000003")));
+}
