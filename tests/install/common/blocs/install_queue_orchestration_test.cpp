@@ -1,8 +1,10 @@
 #include "../services/content_install_service/map_install_fixture.h"
 #include "common/blocs/update_orchestration_fixture.h"
+#include "support/content_engine_fixture.h"
 
 #include "common/blocs/install/install_bloc.h"
 #include "common/data_providers/file_manager/file_managers.h"
+#include "common/repositories/asset_metadata/location_asset_metadata_repository.h"
 #include "common/services/content_install_service/content_install_service_factory.h"
 #include "common/utils/app_paths.h"
 #include "core/global_data/global_data.h"
@@ -121,46 +123,92 @@ private:
     int m_made = 0;
 };
 
+// The orchestration's surroundings inside an engine test.
+struct OrchestrationSide : InstallQueueOrchestrationTest {
+    void TestBody() override { }
+};
+
+// What the orchestration installed, loaded by the engine stand-in through the real binding from
+// the content folder the installer wrote.
+class InstallQueueOnEngineTest : public sonorell::testing::ContentEngineFixture {
+protected:
+    void SetUp() override
+    {
+        ContentEngineFixture::SetUp();
+        m_side = std::make_unique<OrchestrationSide>();
+        m_assets = std::make_shared<AssetFileManager>(m_side->aliasParts.contentPath());
+        m_service = std::make_shared<KesaIntegrationService>(m_assets);
+    }
+    void TearDown() override
+    {
+        m_side.reset();
+        ContentEngineFixture::TearDown();
+    }
+
+    std::unique_ptr<OrchestrationSide> m_side;
+};
+
 } // namespace
 
 // The foreground row end to end: a catalogue of every playable kind and a map on the loopback back
-// end, downloaded, maps first, installed, summarised and finished, read back from the database.
-TEST_F(InstallQueueOrchestrationTest, AForegroundPlanIsDownloadedInstalledSummarisedAndFinished)
+// end, downloaded, maps first, installed, summarised and finished, read back from the database,
+// and the installed location played.
+TEST_F(InstallQueueOnEngineTest, AForegroundPlanIsDownloadedInstalledSummarisedFinishedAndPlayed)
 {
+    OrchestrationSide& side = *m_side;
     ReportedErrors reported;
     const DownloadCandidates plan
-        = candidates({ mapOf(10, { QStringLiteral("LOC-FOREST,relaxed,MUS-VICTORY,1") }),
-            ready(1, Kind::location, "Location"), ready(2, Kind::music, "Music"),
-            ready(3, Kind::global, "Global"), ready(4, Kind::sound, "Sound") });
-    bloc->add(StartUpdateOrchestrationEvent(planOf(plan), false));
-    ASSERT_TRUE(reach(Phase::download));
+        = side.candidates({ side.mapOf(10, { QStringLiteral("LOC-FOREST,relaxed,MUS-VICTORY,1") }),
+            side.ready(1, Kind::location, "Location"), side.ready(2, Kind::music, "Music"),
+            side.ready(3, Kind::global, "Global"), side.ready(4, Kind::sound, "Sound") });
+    side.bloc->add(StartUpdateOrchestrationEvent(side.planOf(plan), false));
+    ASSERT_TRUE(side.reach(Phase::download));
     // The map went first through the queue, which was finished before the plan loaded.
-    EXPECT_EQ(tableRows(), QStringList { "LOC-FOREST/relaxed/MUS-VICTORY" });
-    EXPECT_EQ(queue->state().phase(), InstallPhase::idle);
-    EXPECT_EQ(installedCodes(), QStringList { "MAP_10" });
+    EXPECT_EQ(side.tableRows(), QStringList { "LOC-FOREST/relaxed/MUS-VICTORY" });
+    EXPECT_EQ(side.queue->state().phase(), InstallPhase::idle);
+    EXPECT_EQ(side.installedCodes(), QStringList { "MAP_10" });
 
     // The download page confirms what the map step left.
-    downloadBloc->add(StartDownloadsEvent(plan.mid(1), 4));
-    ASSERT_TRUE(reach(Phase::summary));
-    EXPECT_EQ(phaseNames(), (QStringList { "checkingPlan", "download", "install", "summary" }));
-    EXPECT_EQ(queue->state().phase(), InstallPhase::completed);
-    EXPECT_EQ(queue->state().tasks().size(), 4);
-    EXPECT_EQ(
-        installedCodes(), (QStringList { "GLB-RAIN", "LOC-FOREST", "MAP_10", "MUS-VICTORY", "SND-SWORD" }));
+    side.downloadBloc->add(StartDownloadsEvent(plan.mid(1), 4));
+    ASSERT_TRUE(side.reach(Phase::summary));
+    EXPECT_EQ(side.phaseNames(), (QStringList { "checkingPlan", "download", "install", "summary" }));
+    EXPECT_EQ(side.queue->state().phase(), InstallPhase::completed);
+    EXPECT_EQ(side.queue->state().tasks().size(), 4);
+    EXPECT_EQ(side.installedCodes(),
+        (QStringList { "GLB-RAIN", "LOC-FOREST", "MAP_10", "MUS-VICTORY", "SND-SWORD" }));
 
-    bloc->add(FinishUpdateOrchestrationEvent());
-    ASSERT_TRUE(reach(Phase::completed));
-    EXPECT_EQ(queue->state().phase(), InstallPhase::idle);
+    side.bloc->add(FinishUpdateOrchestrationEvent());
+    ASSERT_TRUE(side.reach(Phase::completed));
+    EXPECT_EQ(side.queue->state().phase(), InstallPhase::idle);
     // Once after the map step, once at the end.
-    EXPECT_EQ(universeService->calls.size(), 2);
+    EXPECT_EQ(side.universeService->calls.size(), 2);
     for (const auto& [kind, id] : { std::pair { "local", "7e000000-0000-4000-8000-000000000003" },
              { "music", "7e000000-0000-4000-8000-000000000002" },
              { "global", "7e000000-0000-4000-8000-000000000001" },
              { "sound", "7e000000-0000-4000-8000-000000000004" } }) {
         SCOPED_TRACE(kind);
-        EXPECT_TRUE(aliasParts.exists(QLatin1String(id)));
+        EXPECT_TRUE(side.aliasParts.exists(QLatin1String(id)));
     }
     EXPECT_TRUE(reported.texts().isEmpty()) << reported.texts().join("\n").toStdString();
+
+    // The location's pages load from its installed record and folder and play.
+    load();
+    const QString locationId = ReadyPackage::of(Kind::location).assetId;
+    LocationAssetMetadataRepository locations(side.aliasParts.locals, side.aliasParts.aliasData);
+    const QList<KesaPageLocation> pageLocations = run(locations.getPageLocations({ locationId }));
+    ASSERT_FALSE(pageLocations.isEmpty());
+    std::shared_ptr<KesaPage> relaxed;
+    for (const std::shared_ptr<KesaPage>& page : run(locations.loadPages(pageLocations))) {
+        if (page->uuid() == sonorell::testing::kRelaxed) {
+            relaxed = page;
+        }
+    }
+    ASSERT_NE(relaxed, nullptr);
+    const std::shared_ptr<KesaPagePlayback> playback = relaxed->createPlayback();
+    playback->selectInstant(0, {});
+    advance(200);
+    EXPECT_EQ(playback->state(), KesaPlaybackState::playing);
+    playUntilStopped(*playback);
 }
 
 TEST_F(InstallQueueOrchestrationTest, ADamagedPackageFailsItsMapOrItsTaskAndTheRestInstalls)
