@@ -1,4 +1,4 @@
-#include "../services/content_install_service/map_install_fixture.h"
+#include "install_bloc_fixture.h"
 #include "common/blocs/update_orchestration_fixture.h"
 #include "support/content_engine_fixture.h"
 
@@ -62,9 +62,11 @@ public:
             std::make_shared<UserPresetFileManager>(aliasParts.outsidePath() + QStringLiteral("/presets")),
             std::make_shared<AsyncMutex>());
         useInstallQueue(*queue);
+        queueSubscription = queue->listen([this](const InstallState& state) { queueStates << state; });
     }
     ~InstallQueueOrchestrationTest() override
     {
+        queueSubscription.cancel();
         subscription.cancel();
         bloc.reset();
         queue.reset();
@@ -75,7 +77,22 @@ public:
     // The kind's builder package as the download of alias `id`.
     Package ready(qint64 id, Kind kind, const char* catalogueKind, bool damaged = false)
     {
-        const ReadyPackage package = ReadyPackage::of(kind);
+        return packageOf(id, ReadyPackage::of(kind), catalogueKind, damaged);
+    }
+    // The kind's builder package whole, as the next run's database checks want it: with its sound
+    // bank, its preview where the kind has one, and the catalogue's variant code.
+    Package whole(qint64 id, Kind kind, const char* catalogueKind)
+    {
+        ReadyPackage package = ReadyPackage::of(kind);
+        package.srasset["meta"]["productionCode"] = QStringLiteral("AV%1").arg(id + 100).toStdString();
+        package.files << FixturePackage::Entry { package.assetName + QStringLiteral(".kesabank"), "bank" };
+        if (kind == Kind::location || kind == Kind::sound) {
+            package.files << FixturePackage::Entry { package.assetName + QStringLiteral(".mp3"), "preview" };
+        }
+        return packageOf(id, package, catalogueKind, false);
+    }
+    Package packageOf(qint64 id, const ReadyPackage& package, const char* catalogueKind, bool damaged)
+    {
         return { id, package.productionCode, catalogueKind, { QStringLiteral("universe=Sea") }, 200, false,
             zipBytes(package.build(), damaged) };
     }
@@ -114,8 +131,14 @@ public:
         return rows;
     }
 
+    // The queue's tasks as "<alias production code>:<task>".
+    QStringList queueTasks() const { return InstallBlocTest::tasksOf(queue->state()); }
+    QStringList queuePhaseNames() const { return InstallBlocTest::phaseNamesOf(queueStates); }
+
     AppScope scope;
     std::unique_ptr<InstallBloc> queue;
+    QList<InstallState> queueStates;
+    BlocBase::Subscription queueSubscription;
 
 private:
     QTemporaryDir m_cache;
@@ -237,7 +260,7 @@ TEST_F(InstallQueueOrchestrationTest, ADamagedPackageFailsItsMapOrItsTaskAndTheR
 
 TEST_F(InstallQueueOrchestrationTest, AnAliasWhoseFolderIsGoneIsDeletedAndDownloadedAgainForRepair)
 {
-    const DownloadCandidates first = candidates({ ready(1, Kind::location, "Location") });
+    const DownloadCandidates first = candidates({ whole(1, Kind::location, "Location") });
     bloc->add(StartUpdateOrchestrationEvent(planOf(first), false));
     ASSERT_TRUE(reach(Phase::download));
     downloadBloc->add(StartDownloadsEvent(first, 4));
@@ -251,7 +274,7 @@ TEST_F(InstallQueueOrchestrationTest, AnAliasWhoseFolderIsGoneIsDeletedAndDownlo
     removeEntryRecursively(
         aliasParts.contentPath() + QStringLiteral("/7e000000-0000-4000-8000-000000000003"));
     phases.clear();
-    const DownloadCandidates again = candidates({ ready(1, Kind::location, "Location") });
+    const DownloadCandidates again = candidates({ whole(1, Kind::location, "Location") });
     bloc->add(StartUpdateOrchestrationEvent(planOf(again), false));
     ASSERT_TRUE(reach(Phase::download));
     EXPECT_TRUE(installedCodes().isEmpty());
@@ -260,4 +283,118 @@ TEST_F(InstallQueueOrchestrationTest, AnAliasWhoseFolderIsGoneIsDeletedAndDownlo
     ASSERT_TRUE(reach(Phase::summary));
     EXPECT_EQ(installedCodes(), QStringList { "LOC-FOREST" });
     EXPECT_TRUE(aliasParts.exists(QStringLiteral("7e000000-0000-4000-8000-000000000003")));
+}
+
+// Moved to the background, the download hands its package to the queue unconfirmed and the player
+// plays on; the package installs once the user confirms on the install page.
+TEST_F(InstallQueueOrchestrationTest, ABackgroundDownloadWaitsForConfirmationAndInstallsWithoutSuspending)
+{
+    Package location = ready(1, Kind::location, "Location");
+    location.gated = true;
+    const DownloadCandidates plan = candidates({ location });
+    bloc->add(StartUpdateOrchestrationEvent(planOf(plan)));
+    ASSERT_TRUE(reach(Phase::download));
+    downloadBloc->add(StartDownloadsEvent(plan, 4));
+    ASSERT_TRUE(runUntil([this] { return downloadBloc->state().phase() == DownloadPhase::progress; }));
+
+    downloadBloc->add(MoveToBackground());
+    ASSERT_TRUE(reach(Phase::backgroundDownload));
+    EXPECT_EQ(phaseNames(), (QStringList { "checkingPlan", "download", "loading", "backgroundDownload" }));
+    bloc->add(ResumeBackgroundDownloadEvent());
+    ASSERT_TRUE(reach(Phase::download));
+    EXPECT_FALSE(downloadBloc->state().background());
+    downloadBloc->add(MoveToBackground());
+    ASSERT_TRUE(reach(Phase::backgroundDownload));
+    EXPECT_TRUE(queueStates.isEmpty());
+
+    gate->open();
+    ASSERT_TRUE(reach(Phase::install));
+    EXPECT_EQ(queue->state().phase(), InstallPhase::confirmation);
+    EXPECT_EQ(queueTasks(), QStringList { "LOC-FOREST:InstallQueued" });
+    EXPECT_TRUE(installedCodes().isEmpty());
+
+    // "Install Now".
+    queue->add(StartInstallationEvent());
+    ASSERT_TRUE(reach(Phase::summary));
+    EXPECT_EQ(queuePhaseNames(), (QStringList { "confirmation", "progress", "completed" }));
+    EXPECT_EQ(installedCodes(), QStringList { "LOC-FOREST" });
+    EXPECT_TRUE(aliasParts.exists(QStringLiteral("7e000000-0000-4000-8000-000000000003/forest.kesamodel")));
+    bloc->add(FinishUpdateOrchestrationEvent());
+    ASSERT_TRUE(reach(Phase::completed));
+    EXPECT_EQ(queue->state().phase(), InstallPhase::idle);
+    EXPECT_FALSE(suspend.calls.contains(QStringLiteral("suspend"))) << suspend.calls.join(' ').toStdString();
+}
+
+// A run that ends on the download page leaves the queue untouched and the database as it was.
+TEST_F(InstallQueueOrchestrationTest, ARunEndedOnTheDownloadPageInstallsNothing)
+{
+    struct Row {
+        const char* name;
+        qint64 id;
+        int status;
+        bool downloads;
+    };
+    for (const Row& row : { Row { "cancelled at the confirmation", 31, 200, false },
+             Row { "every failed download skipped", 81, 404, true } }) {
+        SCOPED_TRACE(row.name);
+        phases.clear();
+        suspend.calls.clear();
+        Package location = ready(row.id, Kind::location, "Location");
+        location.status = row.status;
+        const DownloadCandidates plan = candidates({ location });
+        bloc->add(StartUpdateOrchestrationEvent(planOf(plan)));
+        ASSERT_TRUE(reach(Phase::download));
+        if (row.downloads) {
+            downloadBloc->add(StartDownloadsEvent(plan, 4));
+            ASSERT_TRUE(runUntil([this] { return downloadBloc->state().phase() == DownloadPhase::failed; }));
+            EXPECT_EQ(bloc->phase(), Phase::download);
+            downloadBloc->add(SkipDownloadsEvent());
+        } else {
+            downloadBloc->add(CancelDownloadsEvent());
+        }
+        ASSERT_TRUE(reach(Phase::completed));
+        EXPECT_EQ(phaseNames(), (QStringList { "checkingPlan", "download", "loading", "completed" }));
+        EXPECT_EQ(suspend.calls, QStringList { "resume" });
+        EXPECT_EQ(host.requestsTo(QStringLiteral("/p%1").arg(row.id)).isEmpty(), !row.downloads);
+        EXPECT_TRUE(queueStates.isEmpty());
+        EXPECT_TRUE(installedCodes().isEmpty());
+        EXPECT_FALSE(aliasParts.exists(QStringLiteral("7e000000-0000-4000-8000-000000000003")));
+        downloadBloc->add(ReleasePlanEvent());
+        settle();
+    }
+}
+
+// Starts while a run goes on are ignored: the queue gets the plan once and installs it once; a
+// start after the run has stopped runs.
+TEST_F(InstallQueueOrchestrationTest, AStartIsIgnoredWhileARunGoesOnAndAcceptedAfterItStopped)
+{
+    const DownloadCandidates plan = candidates({ whole(1, Kind::location, "Location") });
+    // In checkingPlan, in download and in summary.
+    bloc->add(StartUpdateOrchestrationEvent(planOf(plan)));
+    bloc->add(StartUpdateOrchestrationEvent(planOf(plan)));
+    ASSERT_TRUE(reach(Phase::download));
+    bloc->add(StartUpdateOrchestrationEvent(planOf(plan)));
+    settle();
+    EXPECT_EQ(bloc->phase(), Phase::download);
+    downloadBloc->add(StartDownloadsEvent(plan, 4));
+    ASSERT_TRUE(reach(Phase::summary));
+    bloc->add(StartUpdateOrchestrationEvent(planOf(plan)));
+    settle();
+    EXPECT_EQ(bloc->phase(), Phase::summary);
+    EXPECT_EQ(phaseNames(), (QStringList { "checkingPlan", "download", "install", "summary" }));
+    EXPECT_EQ(queuePhaseNames(), (QStringList { "progress", "completed" }));
+    EXPECT_EQ(queueTasks(), QStringList { "LOC-FOREST:InstallCompleted" });
+    EXPECT_EQ(installedCodes(), QStringList { "LOC-FOREST" });
+
+    bloc->add(FinishUpdateOrchestrationEvent());
+    ASSERT_TRUE(reach(Phase::completed));
+    downloadBloc->add(ReleasePlanEvent());
+    phases.clear();
+    bloc->add(StartUpdateOrchestrationEvent(planOf({}), true));
+    ASSERT_TRUE(reach(Phase::summary));
+    EXPECT_EQ(phaseNames(), (QStringList { "checkingPlan", "summary" }));
+    // Its database checks keep what the queue installed whole.
+    EXPECT_TRUE(info->text().contains(QStringLiteral("Health check (db integrity) started.")));
+    EXPECT_EQ(queuePhaseNames(), (QStringList { "progress", "completed", "idle" }));
+    EXPECT_EQ(installedCodes(), QStringList { "LOC-FOREST" });
 }
