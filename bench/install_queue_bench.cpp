@@ -90,7 +90,8 @@ Download writePackage(int i, const QTemporaryDir& folder)
     // An asset of its own: its own folder, record and production code.
     const QString assetId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     ready.srasset[kind.bodyKey]["id"] = assetId.toStdString();
-    ready.srasset["meta"]["productionCode"] = packageCode(i).toStdString();
+    ready.srasset["meta"]["productionCode"]
+        = QStringLiteral("AV%1").arg(kFirstPackageAlias + i + 100).toStdString();
     FixturePackage package = ready.build();
     package.incompressible(ready.assetName + QStringLiteral(".kesabank"), packageSize(i));
     const CatalogueAlias alias { kFirstPackageAlias + i,
@@ -158,22 +159,9 @@ void BM_InstallRun200PackagesOnto2000Aliases(benchmark::State& state)
     SRAssetIntegrityService::create();
 
     AppScope scope;
-    scope.provide<IAliasService>(parts.service);
-    scope.provide<IAliasRepository>(parts.repository);
-    scope.provide<IAliasDataProvider>(parts.aliasData);
-    scope.provide<IAssetFileManager>(parts.files);
-    scope.provide<ILocalInstallFileManager>(
-        std::make_shared<LocalInstallFileManager>(parts.outsidePath() + QStringLiteral("/install")));
-    scope.provide<IGlobalAssetDataProvider>(parts.globals);
-    scope.provide<IMusicAssetDataProvider>(parts.music);
-    scope.provide<ILocalAssetDataProvider>(parts.locals);
-    scope.provide<ISoundAssetDataProvider>(parts.sounds);
-    scope.provide<ISkinAssetDataProvider>(parts.skins);
-    scope.provide<IPresetDataDataProvider>(parts.presets);
-    scope.provide<IConfigurationDataProvider>(parts.configurations);
-    scope.provide<IUniverseDataProvider>(parts.universes);
-    scope.provide<ILocSitMusicMapAssetDataProvider>(parts.maps);
-    scope.provide<ILocSitMusicMapDataProvider>(library.mapRows);
+    parts.provideInstallCollaborators(scope,
+        std::make_shared<LocalInstallFileManager>(parts.outsidePath() + QStringLiteral("/install")),
+        library.mapRows);
     const ContentInstallServiceFactory factory;
     InstallBloc queue(parts.service, factory.createDownloadContentInstallService(scope),
         factory.createImportContentInstallService(scope),

@@ -39,22 +39,9 @@ public:
         SRAssetIntegrityService::create();
         ServiceLocator::instance().registerSingleton<IOrrinAssetMetadataService>(metadata);
 
-        scope.provide<IAliasService>(aliasService);
-        scope.provide<IAliasRepository>(aliases);
-        scope.provide<IAliasDataProvider>(aliasParts.aliasData);
-        scope.provide<IAssetFileManager>(aliasParts.files);
-        scope.provide<ILocalInstallFileManager>(
-            std::make_shared<LocalInstallFileManager>(aliasParts.outsidePath() + QStringLiteral("/install")));
-        scope.provide<IGlobalAssetDataProvider>(aliasParts.globals);
-        scope.provide<IMusicAssetDataProvider>(aliasParts.music);
-        scope.provide<ILocalAssetDataProvider>(aliasParts.locals);
-        scope.provide<ISoundAssetDataProvider>(aliasParts.sounds);
-        scope.provide<ISkinAssetDataProvider>(aliasParts.skins);
-        scope.provide<IPresetDataDataProvider>(aliasParts.presets);
-        scope.provide<IConfigurationDataProvider>(aliasParts.configurations);
-        scope.provide<IUniverseDataProvider>(universeProvider);
-        scope.provide<ILocSitMusicMapAssetDataProvider>(aliasParts.maps);
-        scope.provide<ILocSitMusicMapDataProvider>(mapRows);
+        aliasParts.provideInstallCollaborators(scope,
+            std::make_shared<LocalInstallFileManager>(aliasParts.outsidePath() + QStringLiteral("/install")),
+            mapRows);
         const ContentInstallServiceFactory factory;
         queue = std::make_unique<InstallBloc>(aliasService,
             factory.createDownloadContentInstallService(scope),
