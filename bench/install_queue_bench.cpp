@@ -114,12 +114,11 @@ DownloadedInstallCandidates candidatesOf(const QList<Download>& downloads)
     return candidates;
 }
 
-bool runUntil(const std::function<bool()>& done)
+void runUntil(const std::function<bool()>& done)
 {
     while (!done()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
     }
-    return true;
 }
 
 void BM_InstallRun200PackagesOnto2000Aliases(benchmark::State& state)
