@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace sonorell;
@@ -75,20 +76,12 @@ TEST(Blur, FillPathBlurredScalesTheSigmaWithThePixelRatioAndKeepsToTheClip)
     }
 }
 
-TEST(Blur, ThinShapesFarApartBlurAsTheFullGaussian)
+namespace {
+
+// The largest channel difference between blurImage and a plain two-dimensional convolution with
+// the same kernel.
+int largestDifferenceFromConvolution(const QImage& image, double sigma)
 {
-    // Two short strokes and a dot with wide transparent gaps on their rows and columns, against a
-    // plain two-dimensional convolution with the same kernel.
-    QImage image(90, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    for (int x = 5; x < 12; ++x) {
-        image.setPixel(x, 10, qRgba(0, 0, 200, 200));
-    }
-    for (int y = 20; y < 50; ++y) {
-        image.setPixel(70, y, qRgba(90, 0, 0, 255));
-    }
-    image.setPixel(40, 40, qRgba(10, 100, 30, 120));
-    const double sigma = 2.3;
     const int reach = static_cast<int>(std::ceil(3 * sigma));
     std::vector<double> kernel;
     double sum = 0;
@@ -126,7 +119,80 @@ TEST(Blur, ThinShapesFarApartBlurAsTheFullGaussian)
             }
         }
     }
-    EXPECT_LE(largest, 1);
+    return largest;
+}
+
+QImage painted(QSize size, const std::function<void(QPainter&)>& paint)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter);
+    return image;
+}
+
+} // namespace
+
+// Thin shapes in wide gaps are spread span by span, large filled ones only at their edges: every
+// kind blurs as the full Gaussian.
+TEST(Blur, EveryKindOfShapeBlursAsThePlainConvolution)
+{
+    QImage thin(90, 60, QImage::Format_ARGB32_Premultiplied);
+    thin.fill(Qt::transparent);
+    for (int x = 5; x < 12; ++x) {
+        thin.setPixel(x, 10, qRgba(0, 0, 200, 200));
+    }
+    for (int y = 20; y < 50; ++y) {
+        thin.setPixel(70, y, qRgba(90, 0, 0, 255));
+    }
+    thin.setPixel(40, 40, qRgba(10, 100, 30, 120));
+    struct Case {
+        const char* name;
+        QImage image;
+        double sigma;
+    };
+    const Case cases[] = {
+        { "thin shapes far apart", thin, 2.3 },
+        { "a large disc",
+            painted({ 120, 110 },
+                [](QPainter& p) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(QColor(30, 30, 40, 230));
+                    p.drawEllipse(QRectF(10, 8, 100, 94));
+                }),
+            3.3 },
+        { "a ring over a disc of another colour",
+            painted({ 100, 100 },
+                [](QPainter& p) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(QColor(200, 60, 60));
+                    p.drawEllipse(QRectF(5, 5, 90, 90));
+                    p.setBrush(QColor(20, 60, 160, 200));
+                    p.setCompositionMode(QPainter::CompositionMode_Source);
+                    p.drawEllipse(QRectF(30, 30, 40, 40));
+                    p.setBrush(Qt::transparent);
+                    p.drawEllipse(QRectF(42, 42, 16, 16));
+                }),
+            2.0 },
+        { "a filled box touching the edges",
+            painted({ 70, 50 }, [](QPainter& p) { p.fillRect(QRect(0, 0, 70, 38), QColor(10, 200, 90)); }),
+            2.6 },
+        { "a gradient, one colour nowhere",
+            painted({ 80, 40 },
+                [](QPainter& p) {
+                    QLinearGradient gradient(0, 0, 80, 0);
+                    gradient.setColorAt(0, QColor(255, 0, 0));
+                    gradient.setColorAt(1, QColor(0, 0, 255, 100));
+                    p.fillRect(QRect(4, 4, 72, 32), gradient);
+                }),
+            1.5 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_LE(largestDifferenceFromConvolution(c.image, c.sigma), 1) << c.name;
+    }
+    QImage blurred = thin;
+    blurImage(blurred, 2.3);
     EXPECT_GT(qAlpha(blurred.pixel(70, 20 - 4)), 0);
-    EXPECT_EQ(qAlpha(blurred.pixel(70, 20 - reach - 1)), 0);
+    EXPECT_EQ(qAlpha(blurred.pixel(70, 20 - 7 - 1)), 0);
 }
