@@ -1,7 +1,6 @@
 #include "common/constants/accent_colors.h"
 #include "common/constants/gradient_colors.h"
 #include "common/constants/main_colors.h"
-#include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/slider/gradient_slider_track_shape.h"
 #include "common/widgets/slider/groove_slider_tick_mark_shape.h"
 #include "common/widgets/slider/round_slider_thump_shape.h"
@@ -36,7 +35,6 @@ protected:
     {
         RoundSliderThumpShape::shadowCache().clear();
         GradientSliderTrackShape::shadowCache().clear();
-        LayerImageCache::shared().clear();
     }
 
     // The track drawn for a box of the size at the origin, the thumb at x on the track's middle.
@@ -247,29 +245,4 @@ TEST_F(SliderShapesTest, TickMarkIsTwelveWideAndTheSameWherePainted)
     for (const QPointF d : { QPointF(0, 0), QPointF(-4, 3), QPointF(9, -9), QPointF(-10, 0) }) {
         EXPECT_TRUE(colorNear(pixelAt(image, QPointF(20, 20) + d), pixelAt(image, QPointF(60, 20) + d), 1));
     }
-}
-
-TEST_F(SliderShapesTest, TickMarkIsDrawnOnceAndAnewForAnotherPalette)
-{
-    const GrooveSliderTickMarkShape tick;
-    const LayerImageCache& cache = LayerImageCache::shared();
-    const auto paintTicks = [&] {
-        return renderOffscreen({ 80, 40 }, 2, [&](QPainter& p) {
-            tick.paint(p, { 20, 20 });
-            tick.paint(p, { 60, 20 });
-        });
-    };
-    qint64 drawn = cache.drawCount();
-    const QImage standard = paintTicks();
-    // Both ticks sit at whole pixels: one drawing serves both, and the next paint draws none.
-    EXPECT_EQ(cache.drawCount(), drawn + 1);
-    EXPECT_EQ(paintTicks(), standard);
-    EXPECT_EQ(cache.drawCount(), drawn + 1);
-
-    // The disc under the half shadows takes the palette's middle colour.
-    MainColors::applyPalette(true);
-    drawn = cache.drawCount();
-    const QImage legacy = paintTicks();
-    EXPECT_EQ(cache.drawCount(), drawn + 1);
-    EXPECT_NE(legacy, standard);
 }

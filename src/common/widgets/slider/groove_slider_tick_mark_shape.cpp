@@ -3,11 +3,8 @@
 #include "common/constants/main_colors.h"
 #include "common/extensions/color_extension.h"
 #include "common/widgets/painting/blur.h"
-#include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/slider/slider_paint.h"
 
-#include <QDataStream>
-#include <QIODevice>
 #include <QPainter>
 
 namespace sonorell {
@@ -17,15 +14,9 @@ QSizeF GrooveSliderTickMarkShape::getPreferredSize(const SliderTheme&, bool) con
     return { kSide, kSide };
 }
 
-namespace {
-
-// Room around the centre for the widest shadow: offset 2, radius plus blur 10, and the blur's
-// reach of three times 4.
-constexpr double kMargin = 26;
-
-void paintTick(QPainter& canvas, QPointF center)
+void GrooveSliderTickMarkShape::paint(QPainter& canvas, QPointF center, const SliderTheme&) const
 {
-    const double r = GrooveSliderTickMarkShape::kSide / 2;
+    const double r = kSide / 2;
     struct Shadow {
         QColor color;
         QPointF offset;
@@ -62,21 +53,6 @@ void paintTick(QPainter& canvas, QPointF center)
     for (const Shadow& s : halves) {
         fillPathBlurred(canvas, halfDiscPath(at(s), r - 2, s.direct), s.color, s.blur);
     }
-    canvas.restore();
-}
-
-} // namespace
-
-void GrooveSliderTickMarkShape::paint(QPainter& canvas, QPointF center, const SliderTheme&) const
-{
-    // Every tick looks the same: its blurred shadows are drawn once per pixel ratio, position
-    // within a pixel and palette, and composed afterwards.
-    QByteArray key("groove-tick");
-    QDataStream(&key, QIODevice::Append) << MainColors::middle1.rgba();
-    canvas.save();
-    canvas.translate(center - QPointF(kMargin, kMargin));
-    paintCachedLayer(canvas, key, QSizeF(2 * kMargin, 2 * kMargin), QPainterPath(),
-        [](QPainter& painter) { paintTick(painter, QPointF(kMargin, kMargin)); });
     canvas.restore();
 }
 

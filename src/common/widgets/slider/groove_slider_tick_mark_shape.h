@@ -5,7 +5,7 @@
 namespace sonorell {
 
 // A small round groove at each stop of a divided slider; every tick looks the same wherever the
-// thumb is. Kept in the layer cache, so a repaint only composes it.
+// thumb is. Drawn anew at every paint.
 class GrooveSliderTickMarkShape : public SliderTickMarkShape {
 public:
     static constexpr double kSide = 12;
