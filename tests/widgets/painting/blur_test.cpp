@@ -196,3 +196,54 @@ TEST(Blur, EveryKindOfShapeBlursAsThePlainConvolution)
     EXPECT_GT(qAlpha(blurred.pixel(70, 20 - 4)), 0);
     EXPECT_EQ(qAlpha(blurred.pixel(70, 20 - 7 - 1)), 0);
 }
+
+// A shadow painted again at the same place within a device pixel is composed from the kept image,
+// exactly as drawn; another colour, pixel ratio, place within a pixel or size blurs anew, and many
+// sizes stay within the bound.
+TEST(BlurredShapes, AShapeIsBlurredOnceAndAnewOnlyWhenItsLookChanges)
+{
+    BlurredShapeCache& cache = BlurredShapeCache::shared();
+    cache.clear();
+    const auto draw = [](QPointF at, qreal ratio, QColor colour, double side) {
+        return renderOffscreen(QSizeF(60, 60), ratio, [&](QPainter& painter) {
+            painter.fillRect(QRectF(0, 0, 60, 60), QColor(40, 40, 50));
+            QPainterPath path;
+            path.addEllipse(at, side, side);
+            fillPathBlurred(painter, path, colour, 2.5);
+        });
+    };
+    const QColor shade(0, 0, 0, 120);
+    qint64 blurred = cache.blurCount();
+    const QImage first = draw({ 30, 30 }, 2, shade, 8);
+    EXPECT_EQ(cache.blurCount(), blurred + 1);
+    // One whole pixel away: the same image, moved.
+    const QImage moved = draw({ 31, 30 }, 2, shade, 8);
+    EXPECT_EQ(cache.blurCount(), blurred + 1);
+    EXPECT_EQ(moved.copy(2, 0, 118, 120), first.copy(0, 0, 118, 120));
+    struct Case {
+        const char* name;
+        QPointF at;
+        qreal ratio;
+        QColor colour;
+        double side;
+    };
+    const Case cases[] = {
+        { "colour", { 30, 30 }, 2, QColor(200, 0, 0, 120), 8 },
+        { "pixel ratio", { 30, 30 }, 1, shade, 8 },
+        { "place within a pixel", { 30.25, 30 }, 2, shade, 8 },
+        { "size", { 30, 30 }, 2, shade, 9 },
+    };
+    for (const Case& c : cases) {
+        blurred = cache.blurCount();
+        EXPECT_NE(draw(c.at, c.ratio, c.colour, c.side), first) << c.name;
+        EXPECT_EQ(cache.blurCount(), blurred + 1) << c.name;
+    }
+
+    cache.setByteLimit(200 * 1024);
+    for (double side = 4; side < 24; side += 0.5) {
+        draw({ 30, 30 }, 2, shade, side);
+        ASSERT_LE(cache.bytes(), cache.byteLimit()) << side;
+    }
+    cache.setByteLimit(BlurredShapeCache::kDefaultByteLimit);
+    cache.clear();
+}

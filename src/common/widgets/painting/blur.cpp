@@ -1,5 +1,7 @@
 #include "common/widgets/painting/blur.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -325,15 +327,29 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
         return;
     }
 
-    QImage mask(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
+    const QTransform toMask = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    QByteArray key;
     {
-        QPainter maskPainter(&mask);
-        maskPainter.setRenderHint(QPainter::Antialiasing);
-        maskPainter.setTransform(toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
-        maskPainter.fillPath(path, brush);
+        QDataStream stream(&key, QIODevice::WriteOnly);
+        // As the image holds it: the same shape one whole pixel away is the same image. A
+        // gradient lies in logical coordinates, so with one the transform counts too.
+        stream << toMask.map(path) << brush << deviceSigma << pixels.size();
+        if (brush.style() != Qt::SolidPattern) {
+            stream << toMask;
+        }
     }
-    blurImage(mask, deviceSigma);
+    const QImage mask = BlurredShapeCache::shared().get(key, [&] {
+        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter maskPainter(&image);
+            maskPainter.setRenderHint(QPainter::Antialiasing);
+            maskPainter.setTransform(toMask);
+            maskPainter.fillPath(path, brush);
+        }
+        blurImage(image, deviceSigma);
+        return image;
+    });
 
     painter.save();
     // Draw in device pixels: undo the world transform and the device's own pixel-ratio scale.
@@ -341,6 +357,31 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
     painter.setWorldTransform(deviceScale.inverted());
     painter.drawImage(pixels.topLeft(), mask);
     painter.restore();
+}
+
+BlurredShapeCache::BlurredShapeCache()
+    : m_images(kDefaultByteLimit)
+{
+}
+
+BlurredShapeCache& BlurredShapeCache::shared()
+{
+    static BlurredShapeCache cache;
+    return cache;
+}
+
+QImage BlurredShapeCache::get(const QByteArray& key, const std::function<QImage()>& blur)
+{
+    if (const QImage* found = m_images.object(key)) {
+        return *found;
+    }
+    ++m_blurCount;
+    QImage image = blur();
+    const qsizetype cost = std::max<qsizetype>(image.sizeInBytes(), 1);
+    if (cost <= m_images.maxCost()) {
+        m_images.insert(key, new QImage(image), cost);
+    }
+    return image;
 }
 
 } // namespace sonorell
