@@ -50,27 +50,21 @@ std::pair<qint64, int> splitPixel(double value)
 
 } // namespace
 
-void clipToOutline(QImage& image, const QPainterPath& outline, qreal pixelRatio)
-{
-    // The raster engine clips without anti-aliasing: what lies outside a smooth fill of the
-    // outline is taken away in its measure, in place, so no second image is made.
-    // A painter on the image already scales by the image's own ratio.
-    const double scale = pixelRatio / image.devicePixelRatio();
-    QPainterPath outside;
-    outside.setFillRule(Qt::OddEvenFill);
-    outside.addRect(QRectF(-1, -1, image.width() / pixelRatio + 2, image.height() / pixelRatio + 2));
-    outside.addPath(outline);
-    QPainter composer(&image);
-    composer.setRenderHint(QPainter::Antialiasing);
-    composer.scale(scale, scale);
-    composer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    composer.fillPath(outside, Qt::black);
-}
-
 QImage clippedToOutline(const QImage& image, const QPainterPath& outline, qreal pixelRatio)
 {
-    QImage clipped = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    clipToOutline(clipped, outline, pixelRatio);
+    // The raster engine clips without anti-aliasing: only what a smooth fill of the outline covers
+    // passes, in its measure.
+    QImage clipped(image.size(), QImage::Format_ARGB32_Premultiplied);
+    clipped.setDevicePixelRatio(image.devicePixelRatio());
+    clipped.fill(Qt::transparent);
+    QPainter composer(&clipped);
+    composer.setRenderHint(QPainter::Antialiasing);
+    composer.scale(pixelRatio / image.devicePixelRatio(), pixelRatio / image.devicePixelRatio());
+    composer.fillPath(outline, Qt::black);
+    composer.resetTransform();
+    composer.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    composer.drawImage(QPointF(0, 0), image);
+    composer.end();
     return clipped;
 }
 
@@ -139,7 +133,8 @@ LayerImageCache::Layer LayerImageCache::render(
         draw(painter);
     }
     if (!outline.isEmpty() && !area.isEmpty()) {
-        clipToOutline(canvas, outline.translated(-QPointF(area.topLeft()) / pixelRatio), pixelRatio);
+        canvas
+            = clippedToOutline(canvas, outline.translated(-QPointF(area.topLeft()) / pixelRatio), pixelRatio);
     }
     const QRect bounds = paintedBounds(canvas);
     return { bounds.isEmpty() ? QImage() : canvas.copy(bounds), bounds.topLeft() + area.topLeft() };

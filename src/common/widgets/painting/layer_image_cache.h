@@ -66,8 +66,6 @@ private:
 // The image (pixels at the ratio) with only what lies inside the outline (logical coordinates)
 // left, with smooth edges.
 QImage clippedToOutline(const QImage& image, const QPainterPath& outline, qreal pixelRatio);
-// The same, in place on a premultiplied image.
-void clipToOutline(QImage& image, const QPainterPath& outline, qreal pixelRatio);
 
 // Whether the transform to the device only scales, equally in x and y, and keeps the drawing upright:
 // then its scale is the ratio of logical to device pixels.
