@@ -5,6 +5,7 @@
 #include "scene_list/scene_list_fixture.h"
 #include "soundboard_buttons/sector_button_fixture.h"
 #include "widgets/dialogs/dialog_test_support.h"
+#include "paint_counter.h"
 
 #include "common/utils/task_utils.h"
 #include "common/widgets/theme/app_theme.h"
@@ -32,22 +33,7 @@ namespace {
 
 constexpr int kEntries = 2000;
 
-// Counts the paint events widgets receive.
-class PaintCounter : public QObject {
-public:
-    PaintCounter() { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            ++count;
-        }
-        return false;
-    }
-};
+using bench::PaintCounter;
 
 // One wheel notch on the area's viewport; at the end of the list the direction turns, so that
 // every step scrolls.
