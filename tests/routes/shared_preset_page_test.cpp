@@ -205,14 +205,7 @@ public:
     }
     void gallery(const QString& name)
     {
-        for (const bool legacy : { false, true }) {
-            MainColors::applyPalette(legacy);
-            window.update();
-            drainDialogEvents();
-            saveToGallery(renderWidget(window, window.size(), 1, MainColors::dark),
-                QStringLiteral("shared_preset_") + name + (legacy ? QStringLiteral("_legacy") : QString()));
-        }
-        resetPalettes();
+        saveToGalleryInBothPalettes(window, QStringLiteral("shared_preset_") + name);
     }
 
     ReportedErrors errors { true };
