@@ -46,6 +46,10 @@ protected:
                 { "anonymous", false } } });
         harness.backend().setRouteJson(QStringLiteral("/api/v1/customer/ownedAliases"), R"({"aliases":[]})");
         harness.backend().setRouteJson(QStringLiteral("/api/v1/avdl"), "[]");
+        // An empty catalogue: the update run a login starts ends by itself before the harness stops.
+        harness.backend().setRouteJson(QStringLiteral("/api/v1/aliases"), R"({"data":[]})");
+        harness.backend().setRouteJson(QStringLiteral("/api/v1/assetVariants"), "[]");
+        harness.backend().setRouteJson(QStringLiteral("/api/v1/assets"), R"({"data":[]})");
         window.resize(600, 760);
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
@@ -128,7 +132,10 @@ TEST_F(AccountLoginAppTest, AnIndividualLoginSignsInAndStartsOneUpdateRun)
     EXPECT_EQ(snackBar(), QStringLiteral("Login Successful, Hi gm."));
     EXPECT_TRUE(shown.errorLine()->isHidden());
     EXPECT_EQ(counter->starts, 1);
-    EXPECT_NE(harness.get<UpdateOrchestrationBloc>()->phase(), UpdateOrchestrationPhase::idle);
+    const auto orchestration = harness.get<UpdateOrchestrationBloc>();
+    EXPECT_TRUE(harness.runUntil([&orchestration] {
+        return orchestration->phase() == UpdateOrchestrationPhase::completed;
+    })) << toString(orchestration->phase()).toStdString();
 }
 
 } // namespace

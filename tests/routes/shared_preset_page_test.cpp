@@ -256,6 +256,10 @@ TEST_F(SharedPresetPageTest, AcceptsPresetsByExtensionOrContentAndCopiesThemInto
             QStringLiteral("File is larger than 16777216 bytes") },
         { "a folder", outside.path(), View::invalidFile, QStringLiteral("Unknown"),
             QStringLiteral("Not a regular file: ") },
+        // Desktop systems share no "content://" locations: nothing to read, nothing offered.
+        { "content location", QStringLiteral("content://com.share/doc%2F7"), View::invalidFile,
+            QStringLiteral("Unknown"),
+            QStringLiteral("Failed to read content URI: content://com.share/doc%2F7") },
         { "a stray percent sign", outside.filePath(QStringLiteral("100%.srpreset")), View::invalidFile,
             QStringLiteral("unknown"), QStringLiteral("Invalid percent-encoding") },
     };
@@ -291,6 +295,9 @@ TEST_F(SharedPresetPageTest, AcceptsPresetsByExtensionOrContentAndCopiesThemInto
                     QStringLiteral("Close") }));
         }
     }
+    EXPECT_EQ(errors.texts().filter(QStringLiteral("Failed to read content URI: ")),
+        QStringList { QStringLiteral("Failed to read content URI: content://com.share/doc%2F7") })
+        << "a content location is used as given";
     EXPECT_EQ(errors.texts().filter(QStringLiteral("Preset file not found: ")),
         QStringList {
             QStringLiteral("Preset file not found: ") + outside.filePath(QStringLiteral("gone.srpreset")) });
