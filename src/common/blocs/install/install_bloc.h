@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/blocs/install/install_queue.h"
+#include "common/utils/file/capped_file.h"
 
 #include <memory>
 
@@ -22,6 +23,8 @@ class UniverseService;
 class InstallBloc final : public InstallQueue {
 public:
     static constexpr const char* kTypeName = "InstallBloc";
+    // The largest shared preset file an import reads; the shared preset page offers no larger one.
+    static constexpr qint64 kMaxSharedPresetFileSize = CappedFile::kMaxDocumentSize;
 
     InstallBloc(std::shared_ptr<IAliasService> aliasService,
         std::shared_ptr<ContentInstallService> downloadInstallService,

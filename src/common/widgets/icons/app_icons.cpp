@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
+#include <QPixmap>
 
 #include <cmath>
 #include <stdexcept>
@@ -35,12 +36,14 @@ const QHash<QString, char16_t>& glyphTable()
         { QStringLiteral("delete"), 0xe872 },
         { QStringLiteral("drag_handle"), 0xe25d },
         { QStringLiteral("edit"), 0xe3c9 },
+        { QStringLiteral("email"), 0xe0be },
         { QStringLiteral("equalizer"), 0xe01d },
         { QStringLiteral("error"), 0xe000 },
         { QStringLiteral("error_outline"), 0xe001 },
         { QStringLiteral("expand_more"), 0xe5cf },
         { QStringLiteral("help_outline"), 0xe8fd },
         { QStringLiteral("highlight_off"), 0xe888 },
+        { QStringLiteral("lock"), 0xe897 },
         { QStringLiteral("menu_book"), 0xea19 },
         { QStringLiteral("music_note"), 0xe405 },
         { QStringLiteral("opacity"), 0xe91c },
@@ -111,6 +114,22 @@ void AppIcons::paintGlyph(QPainter& painter, const QRectF& rect, const QString& 
     painter.setPen(color);
     painter.drawText(square, Qt::AlignCenter, QString(glyph(name)));
     painter.restore();
+}
+
+QIcon AppIcons::glyphIcon(const QString& name, const QColor& color, int size)
+{
+    QIcon icon;
+    for (const int ratio : { 1, 2 }) {
+        QPixmap pixmap(size * ratio, size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintGlyph(painter, QRectF(0, 0, size, size), name, color);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QImage AppIcons::tintedImage(const QString& path, const QColor& tint, qreal pixelRatio)
