@@ -1,5 +1,8 @@
 #include "support/app_harness.h"
 
+#include "common/blocs/download/download_bloc.h"
+#include "common/blocs/update_orchestration/update_orchestration_bloc.h"
+#include "common/blocs/user/user_bloc.h"
 #include "common/constants/app_switches.h"
 #include "common/constants/environment_constants.h"
 #include "common/data_providers/device_info/device_info_provider_factory.h"
@@ -15,7 +18,7 @@
 #include "common/services/environment/environment_repository.h"
 #include "common/services/environment/environment_write_service.h"
 #include "common/services/environment/selected_environment_key_data_provider.h"
-#include "common/services/kesa_integration/i_kesa_integration_service.h"
+#include "common/services/kesa_integration/kesa_integration_service.h"
 #include "common/services/sensitive_information_handler/srsih.h"
 #include "common/utils/task_utils.h"
 #include "common/utils/util.h"
@@ -34,6 +37,7 @@
 #include "utils/time/clock.h"
 #include "utils/time/timeout_scheduler.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -116,6 +120,9 @@ void AppHarness::startUp()
     if (m_options.withEngine) {
         testing::prepareEngineSim();
         waitForTask(EngineStartup().start());
+    } else {
+        ServiceLocator::instance().registerSingleton<IKesaIntegrationService>(
+            std::make_shared<KesaIntegrationService>(ServiceLocator::instance().get<IAssetFileManager>()));
     }
     waitForTask(DbStartup().start());
     m_startedUp = true;
@@ -184,6 +191,7 @@ void AppHarness::stop()
         && ServiceLocator::instance().isRegistered<IKesaIntegrationService>()) {
         ServiceLocator::instance().get<IKesaIntegrationService>()->unload();
         settle();
+        m_unreleasedAtStop = unreleasedEngineRecords();
     }
     m_startedUp = false;
     resetProcessState();
@@ -234,6 +242,86 @@ bool AppHarness::runUntil(const std::function<bool()>& done, std::chrono::millis
 Preferences& AppHarness::preferences()
 {
     return *ServiceLocator::instance().get<Preferences>();
+}
+
+void AppHarness::hostPackages(const QList<HostedPackage>& packages)
+{
+    for (const HostedPackage& hosted : packages) {
+        const QString zip
+            = hosted.package.build().writeZip(m_packages.filePath(QStringLiteral("p%1.zip").arg(hosted.id)));
+        const QByteArray bytes = readFileBytes(zip);
+        const std::string hash
+            = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+        const qint64 variant = hosted.id + 100;
+        const qint64 asset = variant + 1000;
+        const std::string variantCode = QStringLiteral("AV%1").arg(variant).toStdString();
+        const QString path = QStringLiteral("/p%1").arg(hosted.id);
+        m_aliases.push_back(
+            { { "id", hosted.id }, { "name", hosted.package.assetName.toStdString() }, { "comment", nullptr },
+                { "tags",
+                    { (QStringLiteral("aliasProductionCode=") + hosted.package.productionCode).toStdString(),
+                        (QStringLiteral("universe=") + hosted.universe).toStdString() } },
+                { "assetVariantId", variant }, { "assetVariantProductionCode", variantCode },
+                { "packageIds", nullptr } });
+        m_variants.push_back({ { "id", variant }, { "assetId", asset },
+            { "name", QStringLiteral("Variant %1").arg(variant).toStdString() },
+            { "productionCode", variantCode }, { "fileHash", hash },
+            { "variantVersions", { { { "fileSize", bytes.size() } } } }, { "aliasIds", { hosted.id } } });
+        m_assets.push_back({ { "id", asset }, { "name", hosted.package.assetName.toStdString() },
+            { "assetType", hosted.assetType.toStdString() }, { "assetVariantIds", { variant } } });
+        m_links.push_back({ { "assetVariantId", variant }, { "productionCode", variantCode },
+            { "link", m_contentHost.url(path).toString().toStdString() }, { "hash", hash } });
+        ScriptedResponse response;
+        response.body = bytes;
+        m_contentHost.setResponse("GET", path, response);
+    }
+    const auto serve = [this](const char* route, const nlohmann::json& body) {
+        m_backend.setRouteJson(QString::fromLatin1(route), QByteArray::fromStdString(body.dump()));
+    };
+    serve("/api/v1/aliases", { { "data", m_aliases } });
+    serve("/api/v1/assetVariants", m_variants);
+    serve("/api/v1/assets", { { "data", m_assets } });
+    serve("/api/v1/customer/ownedAliases", { { "aliases", m_aliases } });
+    serve("/api/v1/avdl", m_links);
+}
+
+bool AppHarness::signInAnonymously()
+{
+    const auto user = get<UserBloc>();
+    user->add(UserInitiated());
+    return runUntil([&user] { return std::holds_alternative<UserLoggedInState>(user->state()); });
+}
+
+bool AppHarness::runContentUpdate()
+{
+    using Phase = UpdateOrchestrationPhase;
+    const auto orchestration = get<UpdateOrchestrationBloc>();
+    const auto downloads = get<DownloadBloc>();
+    orchestration->add(StartUpdateOrchestrationEvent());
+    if (!runUntil([&] {
+            return orchestration->phase() == Phase::download || orchestration->phase() == Phase::summary;
+        })) {
+        return false;
+    }
+    if (orchestration->phase() == Phase::download) {
+        if (!runUntil([&] { return downloads->state().phase() == DownloadPhase::confirmation; })) {
+            return false;
+        }
+        DownloadCandidates queued;
+        for (const DownloadTask& task : downloads->state().tasks()) {
+            if (const auto* waiting = std::get_if<DownloadQueued>(&task)) {
+                queued << waiting->candidate;
+            }
+        }
+        downloads->add(StartDownloadsEvent(queued, 4));
+        if (!runUntil([&] { return orchestration->phase() == Phase::summary; })) {
+            return false;
+        }
+    }
+    orchestration->add(FinishUpdateOrchestrationEvent());
+    const bool completed = runUntil([&] { return orchestration->phase() == Phase::completed; });
+    settle();
+    return completed;
 }
 
 int AppHarness::unreleasedEngineRecords() const
