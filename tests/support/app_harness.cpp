@@ -26,6 +26,7 @@
 #include "core/startup/db_startup.h"
 #include "core/startup/engine_startup.h"
 #include "core/startup/file_manager_startup.h"
+#include "core/startup/service_locator_startup.h"
 #include "engine_binding/native/kesa_native_api.h"
 #include "platform/i_connectivity.h"
 #include "support/engine_sim.h"
@@ -45,9 +46,6 @@
 namespace sonorell::tests {
 
 namespace {
-
-// Where the platform's folders come from on Linux.
-const char* const kProfileVariables[] = { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" };
 
 class ConnectedNetwork final : public IConnectivity {
 public:
@@ -75,7 +73,6 @@ AppHarness::AppHarness(Options options)
 {
     EXPECT_TRUE(m_home.isValid());
     EXPECT_TRUE(m_contentHost.start());
-    setProfileEnvironment();
     resetProcessState();
     const std::string record = m_backend.environmentRecord().toStdString();
     // The content host as the settings name it: its authority, without scheme.
@@ -94,7 +91,6 @@ AppHarness::~AppHarness()
     m_settings.reset();
     Util::setConnectivity(nullptr);
     Util::setCertificateFixHost(std::nullopt);
-    restoreProfileEnvironment();
 }
 
 void AppHarness::start()
@@ -134,29 +130,10 @@ void AppHarness::startUp()
 // harness's clock.
 void AppHarness::registerServices()
 {
-    ServiceLocator& locator = ServiceLocator::instance();
-    locator.registerSingleton<ISRSIH>(m_settings->handler);
-    locator.registerSingleton<ISelectedEnvironmentKeyDataProvider>(
-        std::make_shared<SelectedEnvironmentKeyDataProvider>(locator.get<Preferences>()));
-    locator.registerSingleton<IEnvironmentRepository>(std::make_shared<EnvironmentRepository>());
-    locator.registerSingleton<IEnvironmentWriteService>(std::make_shared<EnvironmentWriteService>(
-        locator.get<IEnvironmentRepository>(), locator.get<ISRSIH>()));
-    locator.registerSingleton<IEnvironmentReadService>(std::make_shared<EnvironmentReadService>(
-        locator.get<ISelectedEnvironmentKeyDataProvider>(), locator.get<IEnvironmentRepository>()));
-    waitForTask(locator.get<IEnvironmentWriteService>()->loadAllEnvironmentData());
+    ServiceLocator::instance().registerSingleton<ISRSIH>(m_settings->handler);
+    waitForTask(ServiceLocatorStartup::registerEnvironments());
     setDbKey(TempDb::key());
-
-    locator.registerSingleton<UserFactory>(
-        std::make_shared<UserFactory>(locator.get<IEnvironmentReadService>(), locator.get<ISRSIH>(),
-            std::make_shared<UserCredentialStore>(m_secureStore), m_timers));
-    const EnvironmentKey environment
-        = locator.get<ISelectedEnvironmentKeyDataProvider>()->getSelectedEnvironmentKey();
-    const std::shared_ptr<FileManagerFactory> fileManagers = locator.get<FileManagerFactory>();
-    waitForTask(fileManagers->init(environment));
-    locator.registerSingleton<IAssetFileManager>(fileManagers->createAssetFileManager());
-    locator.registerLazySingleton<SRIContentUpdateInfo>(
-        [] { return std::make_shared<DevContentUpdateInfo>(); });
-    locator.registerLazySingleton<DeletedAssetsCache>([] { return std::make_shared<DeletedAssetsCache>(); });
+    waitForTask(ServiceLocatorStartup::registerUserAndFiles(m_secureStore, m_timers));
 }
 
 void AppHarness::buildRoot()
@@ -327,31 +304,6 @@ bool AppHarness::runContentUpdate()
 int AppHarness::unreleasedEngineRecords() const
 {
     return KESASIM(kesasim_unreleased_record_count)();
-}
-
-void AppHarness::setProfileEnvironment()
-{
-    const QString home = m_home.path();
-    const QString values[] = { home, home + QStringLiteral("/.local/share"),
-        home + QStringLiteral("/.config"), home + QStringLiteral("/.cache") };
-    for (std::size_t i = 0; i < std::size(kProfileVariables); ++i) {
-        const char* name = kProfileVariables[i];
-        m_savedEnvironment.emplace_back(
-            name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        qputenv(name, values[i].toUtf8());
-    }
-}
-
-void AppHarness::restoreProfileEnvironment()
-{
-    for (const auto& [name, value] : m_savedEnvironment) {
-        if (value) {
-            qputenv(name.constData(), *value);
-        } else {
-            qunsetenv(name.constData());
-        }
-    }
-    m_savedEnvironment.clear();
 }
 
 // Everything process-wide that a start sets, as in a new process.

@@ -25,6 +25,7 @@
 #include "support/memory_secure_store.h"
 #include "support/ready_package.h"
 #include "support/temp_db.h"
+#include "support/temp_profile.h"
 #include "support/test_protected_settings.h"
 #include "support/virtual_timers.h"
 #include "utils/instance_cache/app_scope.h"
@@ -130,14 +131,11 @@ public:
     std::optional<int> unreleasedAtStop() const { return m_unreleasedAtStop; }
 
 private:
-    void setProfileEnvironment();
-    void restoreProfileEnvironment();
     void resetProcessState();
     void registerServices();
 
     Options m_options;
-    QTemporaryDir m_home;
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_savedEnvironment;
+    TempProfile m_home;
     LoopbackBackend m_backend;
     LoopbackServer m_contentHost;
     std::unique_ptr<TestProtectedSettings> m_settings;
