@@ -1,9 +1,13 @@
+#include "common/blocs/universe/universe_bloc.h"
 #include "common/blocs/user/user_bloc.h"
 #include "common/models/user/user_factory.h"
+#include "common/repositories/alias/i_alias_repository.h"
 #include "common/services/backend_client/orrin_api.h"
 #include "support/app_harness.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace sonorell;
 using namespace sonorell::tests;
@@ -42,6 +46,26 @@ TEST_F(RootProvidersHarnessTest, UserBlocSignsInAnonymouslyOnTheLoopbackBackEnd)
                                   .headers.value("authorization"));
     EXPECT_EQ(harness.backend().accountOfToken(bearer.mid(7)),
         QString::fromLatin1(LoopbackBackend::kAnonymousUserName));
+}
+
+TEST_F(RootProvidersHarnessTest, UpdateRunInstallsAHostedPackageAndItsUniverseReachesTheUniverseHolder)
+{
+    const ReadyPackage universe = ReadyPackage::of(ReadyPackage::Kind::universe);
+    harness.hostPackages({ { universe, QStringLiteral("Universe"), 8 } });
+    const auto universes = harness.get<UniverseBloc>();
+    ASSERT_TRUE(harness.signInAnonymously());
+
+    ASSERT_TRUE(harness.runContentUpdate());
+
+    EXPECT_EQ(harness.contentHost().requestsTo(QStringLiteral("/p8")).size(), 1);
+    EXPECT_TRUE(waitForTask(harness.get<IAliasRepository>()->getAlias(universe.productionCode)).has_value());
+    const auto showsSea = [&universes] {
+        const auto* loaded = std::get_if<UniverseLoadedState>(&universes->state());
+        return loaded && std::ranges::any_of(*loaded->universes, [](const Universe& stored) {
+            return stored.defaultDisplayName() == QStringLiteral("Sea");
+        });
+    };
+    EXPECT_TRUE(harness.runUntil(showsSea));
 }
 
 } // namespace

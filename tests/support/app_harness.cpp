@@ -1,5 +1,8 @@
 #include "support/app_harness.h"
 
+#include "common/blocs/download/download_bloc.h"
+#include "common/blocs/update_orchestration/update_orchestration_bloc.h"
+#include "common/blocs/user/user_bloc.h"
 #include "common/constants/app_switches.h"
 #include "common/constants/environment_constants.h"
 #include "common/data_providers/device_info/device_info_provider_factory.h"
@@ -15,7 +18,7 @@
 #include "common/services/environment/environment_repository.h"
 #include "common/services/environment/environment_write_service.h"
 #include "common/services/environment/selected_environment_key_data_provider.h"
-#include "common/services/kesa_integration/i_kesa_integration_service.h"
+#include "common/services/kesa_integration/kesa_integration_service.h"
 #include "common/services/sensitive_information_handler/srsih.h"
 #include "common/utils/task_utils.h"
 #include "common/utils/util.h"
@@ -23,6 +26,7 @@
 #include "core/startup/db_startup.h"
 #include "core/startup/engine_startup.h"
 #include "core/startup/file_manager_startup.h"
+#include "core/startup/service_locator_startup.h"
 #include "engine_binding/native/kesa_native_api.h"
 #include "platform/i_connectivity.h"
 #include "support/engine_sim.h"
@@ -34,6 +38,7 @@
 #include "utils/time/clock.h"
 #include "utils/time/timeout_scheduler.h"
 
+#include <QCryptographicHash>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -41,9 +46,6 @@
 namespace sonorell::tests {
 
 namespace {
-
-// Where the platform's folders come from on Linux.
-const char* const kProfileVariables[] = { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" };
 
 class ConnectedNetwork final : public IConnectivity {
 public:
@@ -71,7 +73,6 @@ AppHarness::AppHarness(Options options)
 {
     EXPECT_TRUE(m_home.isValid());
     EXPECT_TRUE(m_contentHost.start());
-    setProfileEnvironment();
     resetProcessState();
     const std::string record = m_backend.environmentRecord().toStdString();
     // The content host as the settings name it: its authority, without scheme.
@@ -90,7 +91,6 @@ AppHarness::~AppHarness()
     m_settings.reset();
     Util::setConnectivity(nullptr);
     Util::setCertificateFixHost(std::nullopt);
-    restoreProfileEnvironment();
 }
 
 void AppHarness::start()
@@ -116,6 +116,9 @@ void AppHarness::startUp()
     if (m_options.withEngine) {
         testing::prepareEngineSim();
         waitForTask(EngineStartup().start());
+    } else {
+        ServiceLocator::instance().registerSingleton<IKesaIntegrationService>(
+            std::make_shared<KesaIntegrationService>(ServiceLocator::instance().get<IAssetFileManager>()));
     }
     waitForTask(DbStartup().start());
     m_startedUp = true;
@@ -127,29 +130,10 @@ void AppHarness::startUp()
 // harness's clock.
 void AppHarness::registerServices()
 {
-    ServiceLocator& locator = ServiceLocator::instance();
-    locator.registerSingleton<ISRSIH>(m_settings->handler);
-    locator.registerSingleton<ISelectedEnvironmentKeyDataProvider>(
-        std::make_shared<SelectedEnvironmentKeyDataProvider>(locator.get<Preferences>()));
-    locator.registerSingleton<IEnvironmentRepository>(std::make_shared<EnvironmentRepository>());
-    locator.registerSingleton<IEnvironmentWriteService>(std::make_shared<EnvironmentWriteService>(
-        locator.get<IEnvironmentRepository>(), locator.get<ISRSIH>()));
-    locator.registerSingleton<IEnvironmentReadService>(std::make_shared<EnvironmentReadService>(
-        locator.get<ISelectedEnvironmentKeyDataProvider>(), locator.get<IEnvironmentRepository>()));
-    waitForTask(locator.get<IEnvironmentWriteService>()->loadAllEnvironmentData());
+    ServiceLocator::instance().registerSingleton<ISRSIH>(m_settings->handler);
+    waitForTask(ServiceLocatorStartup::registerEnvironments());
     setDbKey(TempDb::key());
-
-    locator.registerSingleton<UserFactory>(
-        std::make_shared<UserFactory>(locator.get<IEnvironmentReadService>(), locator.get<ISRSIH>(),
-            std::make_shared<UserCredentialStore>(m_secureStore), m_timers));
-    const EnvironmentKey environment
-        = locator.get<ISelectedEnvironmentKeyDataProvider>()->getSelectedEnvironmentKey();
-    const std::shared_ptr<FileManagerFactory> fileManagers = locator.get<FileManagerFactory>();
-    waitForTask(fileManagers->init(environment));
-    locator.registerSingleton<IAssetFileManager>(fileManagers->createAssetFileManager());
-    locator.registerLazySingleton<SRIContentUpdateInfo>(
-        [] { return std::make_shared<DevContentUpdateInfo>(); });
-    locator.registerLazySingleton<DeletedAssetsCache>([] { return std::make_shared<DeletedAssetsCache>(); });
+    waitForTask(ServiceLocatorStartup::registerUserAndFiles(m_secureStore, m_timers));
 }
 
 void AppHarness::buildRoot()
@@ -184,6 +168,7 @@ void AppHarness::stop()
         && ServiceLocator::instance().isRegistered<IKesaIntegrationService>()) {
         ServiceLocator::instance().get<IKesaIntegrationService>()->unload();
         settle();
+        m_unreleasedAtStop = unreleasedEngineRecords();
     }
     m_startedUp = false;
     resetProcessState();
@@ -236,34 +221,89 @@ Preferences& AppHarness::preferences()
     return *ServiceLocator::instance().get<Preferences>();
 }
 
+void AppHarness::hostPackages(const QList<HostedPackage>& packages)
+{
+    for (const HostedPackage& hosted : packages) {
+        const QString zip
+            = hosted.package.build().writeZip(m_packages.filePath(QStringLiteral("p%1.zip").arg(hosted.id)));
+        const QByteArray bytes = readFileBytes(zip);
+        const std::string hash
+            = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
+        const qint64 variant = hosted.id + 100;
+        const qint64 asset = variant + 1000;
+        const std::string variantCode = QStringLiteral("AV%1").arg(variant).toStdString();
+        const QString path = QStringLiteral("/p%1").arg(hosted.id);
+        m_aliases.push_back(
+            { { "id", hosted.id }, { "name", hosted.package.assetName.toStdString() }, { "comment", nullptr },
+                { "tags",
+                    { (QStringLiteral("aliasProductionCode=") + hosted.package.productionCode).toStdString(),
+                        (QStringLiteral("universe=") + hosted.universe).toStdString() } },
+                { "assetVariantId", variant }, { "assetVariantProductionCode", variantCode },
+                { "packageIds", nullptr } });
+        m_variants.push_back({ { "id", variant }, { "assetId", asset },
+            { "name", QStringLiteral("Variant %1").arg(variant).toStdString() },
+            { "productionCode", variantCode }, { "fileHash", hash },
+            { "variantVersions", { { { "fileSize", bytes.size() } } } }, { "aliasIds", { hosted.id } } });
+        m_assets.push_back({ { "id", asset }, { "name", hosted.package.assetName.toStdString() },
+            { "assetType", hosted.assetType.toStdString() }, { "assetVariantIds", { variant } } });
+        m_links.push_back({ { "assetVariantId", variant }, { "productionCode", variantCode },
+            { "link", m_contentHost.url(path).toString().toStdString() }, { "hash", hash } });
+        ScriptedResponse response;
+        response.body = bytes;
+        m_contentHost.setResponse("GET", path, response);
+    }
+    const auto serve = [this](const char* route, const nlohmann::json& body) {
+        m_backend.setRouteJson(QString::fromLatin1(route), QByteArray::fromStdString(body.dump()));
+    };
+    serve("/api/v1/aliases", { { "data", m_aliases } });
+    serve("/api/v1/assetVariants", m_variants);
+    serve("/api/v1/assets", { { "data", m_assets } });
+    serve("/api/v1/customer/ownedAliases", { { "aliases", m_aliases } });
+    serve("/api/v1/avdl", m_links);
+}
+
+bool AppHarness::signInAnonymously()
+{
+    const auto user = get<UserBloc>();
+    user->add(UserInitiated());
+    return runUntil([&user] { return std::holds_alternative<UserLoggedInState>(user->state()); });
+}
+
+bool AppHarness::runContentUpdate()
+{
+    using Phase = UpdateOrchestrationPhase;
+    const auto orchestration = get<UpdateOrchestrationBloc>();
+    const auto downloads = get<DownloadBloc>();
+    orchestration->add(StartUpdateOrchestrationEvent());
+    if (!runUntil([&] {
+            return orchestration->phase() == Phase::download || orchestration->phase() == Phase::summary;
+        })) {
+        return false;
+    }
+    if (orchestration->phase() == Phase::download) {
+        if (!runUntil([&] { return downloads->state().phase() == DownloadPhase::confirmation; })) {
+            return false;
+        }
+        DownloadCandidates queued;
+        for (const DownloadTask& task : downloads->state().tasks()) {
+            if (const auto* waiting = std::get_if<DownloadQueued>(&task)) {
+                queued << waiting->candidate;
+            }
+        }
+        downloads->add(StartDownloadsEvent(queued, 4));
+        if (!runUntil([&] { return orchestration->phase() == Phase::summary; })) {
+            return false;
+        }
+    }
+    orchestration->add(FinishUpdateOrchestrationEvent());
+    const bool completed = runUntil([&] { return orchestration->phase() == Phase::completed; });
+    settle();
+    return completed;
+}
+
 int AppHarness::unreleasedEngineRecords() const
 {
     return KESASIM(kesasim_unreleased_record_count)();
-}
-
-void AppHarness::setProfileEnvironment()
-{
-    const QString home = m_home.path();
-    const QString values[] = { home, home + QStringLiteral("/.local/share"),
-        home + QStringLiteral("/.config"), home + QStringLiteral("/.cache") };
-    for (std::size_t i = 0; i < std::size(kProfileVariables); ++i) {
-        const char* name = kProfileVariables[i];
-        m_savedEnvironment.emplace_back(
-            name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        qputenv(name, values[i].toUtf8());
-    }
-}
-
-void AppHarness::restoreProfileEnvironment()
-{
-    for (const auto& [name, value] : m_savedEnvironment) {
-        if (value) {
-            qputenv(name.constData(), *value);
-        } else {
-            qunsetenv(name.constData());
-        }
-    }
-    m_savedEnvironment.clear();
 }
 
 // Everything process-wide that a start sets, as in a new process.

@@ -23,7 +23,9 @@
 #include "support/loopback_backend.h"
 #include "support/loopback_server.h"
 #include "support/memory_secure_store.h"
+#include "support/ready_package.h"
 #include "support/temp_db.h"
+#include "support/temp_profile.h"
 #include "support/test_protected_settings.h"
 #include "support/virtual_timers.h"
 #include "utils/instance_cache/app_scope.h"
@@ -53,7 +55,8 @@ public:
     struct Options {
         // The back end chosen in the preferences before the start.
         EnvironmentKey environment = EnvironmentKey::production;
-        // Whether the start-up brings the engine up.
+        // Whether the start-up brings the engine up; without, the integration service is
+        // registered but never loaded, so no engine exists.
         bool withEngine = true;
     };
 
@@ -102,18 +105,37 @@ public:
     QString profilePath() const { return m_home.path(); }
     const Options& options() const { return m_options; }
 
-    // The stand-in's report records not yet released; read before stop() unloads it.
+    // Content put in as the back end delivers it: each package is listed in the catalogue and in
+    // the user's owned aliases with its hash and size, with a download link to the content host,
+    // which serves its bytes. `runContentUpdate` then installs it through the real queue.
+    struct HostedPackage {
+        ReadyPackage package;
+        // The catalogue's asset type ("Location", "Music", "Global", "Sound", "Skin", "Preset",
+        // "SRConfig", "Universe").
+        QString assetType;
+        // The back-end alias id; its variant is id + 100, its asset id + 1100.
+        qint64 id = 1;
+        QString universe = QStringLiteral("Sea");
+    };
+    void hostPackages(const QList<HostedPackage>& packages);
+    // The user state's start on a fresh profile: the anonymous user, signed in. True once it is.
+    bool signInAnonymously();
+    // One content update as the update pages drive it: the orchestration plans against the back
+    // end, the download is confirmed with every queued candidate, the packages are installed and
+    // the summary is finished. True once the run completed.
+    bool runContentUpdate();
+
+    // The stand-in's report records not yet released, now and as the last stop() left them after
+    // unloading the engine.
     int unreleasedEngineRecords() const;
+    std::optional<int> unreleasedAtStop() const { return m_unreleasedAtStop; }
 
 private:
-    void setProfileEnvironment();
-    void restoreProfileEnvironment();
     void resetProcessState();
     void registerServices();
 
     Options m_options;
-    QTemporaryDir m_home;
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_savedEnvironment;
+    TempProfile m_home;
     LoopbackBackend m_backend;
     LoopbackServer m_contentHost;
     std::unique_ptr<TestProtectedSettings> m_settings;
@@ -124,6 +146,13 @@ private:
     std::shared_ptr<AppScope> m_outer;
     std::unique_ptr<RootProviders> m_root;
     QStringList m_created;
+    std::optional<int> m_unreleasedAtStop;
+    // The catalogue and the owned aliases the back end lists, the download links it hands out.
+    nlohmann::json m_aliases = nlohmann::json::array();
+    nlohmann::json m_variants = nlohmann::json::array();
+    nlohmann::json m_assets = nlohmann::json::array();
+    nlohmann::json m_links = nlohmann::json::array();
+    QTemporaryDir m_packages;
     bool m_startedUp = false;
     bool m_stopped = false;
 };

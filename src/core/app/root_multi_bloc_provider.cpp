@@ -114,9 +114,10 @@ void RootMultiBlocProvider::addRows()
         return bloc;
     });
     row<DemoModeBloc>([this, &locator](Scope) {
-        const AppScope& own = *m_above;
-        return std::make_shared<DemoModeBloc>(own.get<DownloadService>(), own.get<DbPresetDataDataprovider>(),
-            *own.get<PersistentStorage>(), std::make_shared<SRDemoLinkParser>(locator.get<ISRSIH>()));
+        const auto [downloads, presetData, storage]
+            = lookUpInOrder<DownloadService, DbPresetDataDataprovider, PersistentStorage>(*m_above);
+        return std::make_shared<DemoModeBloc>(
+            downloads, presetData, *storage, std::make_shared<SRDemoLinkParser>(locator.get<ISRSIH>()));
     });
     row<SysGestureExclusionBloc>([](Scope) { return std::make_shared<SysGestureExclusionBloc>(); });
     row<ConfigurationBloc>([](Scope above) {
@@ -125,34 +126,40 @@ void RootMultiBlocProvider::addRows()
     row<UniverseBloc>(
         [](Scope above) { return std::make_shared<UniverseBloc>(above.get<IUniverseRepository>()); });
     row<PresetBloc>([](Scope above) {
-        return std::make_shared<PresetBloc>(above.get<PresetMetadataRepository>(), above.get<PresetService>(),
-            above.get<SceneRepository>(), *above.get<UniverseBloc>());
+        const auto [presets, service, scenes, universes]
+            = lookUpInOrder<PresetMetadataRepository, PresetService, SceneRepository, UniverseBloc>(above);
+        return std::make_shared<PresetBloc>(presets, service, scenes, *universes);
     });
     row<CategoryBloc>([](Scope above) {
-        return std::make_shared<CategoryBloc>(
-            *above.get<PresetBloc>(), above.get<PresetMetadataRepository>());
+        const auto [presetBloc, presets] = lookUpInOrder<PresetBloc, PresetMetadataRepository>(above);
+        return std::make_shared<CategoryBloc>(*presetBloc, presets);
     });
     row<SkinBloc>(
         [](Scope above) { return std::make_shared<SkinBloc>(above.get<SkinMetadataRepository>()); });
     row<AssetMetadataBloc>([](Scope above) {
-        return std::make_shared<AssetMetadataBloc>(above.get<AssetMetadataRepositoriesFacade>(),
-            above.get<IClock>(), *above.get<ITimeoutScheduler>(), *above.get<PersistentStorage>());
+        const auto [facade, clock, scheduler, storage]
+            = lookUpInOrder<AssetMetadataRepositoriesFacade, IClock, ITimeoutScheduler, PersistentStorage>(
+                above);
+        return std::make_shared<AssetMetadataBloc>(facade, clock, *scheduler, *storage);
     });
     row<MusicStyleCubit>([](Scope) { return std::make_shared<MusicStyleCubit>(); });
     row<SceneBloc>([](Scope above) {
-        return std::make_shared<SceneBloc>(*above.get<PresetBloc>(), above.get<SceneRepository>());
+        const auto [presetBloc, scenes] = lookUpInOrder<PresetBloc, SceneRepository>(above);
+        return std::make_shared<SceneBloc>(*presetBloc, scenes);
     });
     row<SelectionManagerBloc>([](Scope above) {
-        auto bloc = std::make_shared<SelectionManagerBloc>(*above.get<AssetMetadataBloc>(),
-            *above.get<DemoModeBloc>(), *above.get<PresetBloc>(), *above.get<RecoverService>(),
-            *above.get<SceneBloc>(), *above.get<SituationRepository>(), *above.get<SkinBloc>(),
-            *above.get<UniverseBloc>(), *above.get<ITimeoutScheduler>());
+        const auto [assets, demo, presets, recover, scenes, situations, skins, universes, scheduler]
+            = lookUpInOrder<AssetMetadataBloc, DemoModeBloc, PresetBloc, RecoverService, SceneBloc,
+                SituationRepository, SkinBloc, UniverseBloc, ITimeoutScheduler>(above);
+        auto bloc = std::make_shared<SelectionManagerBloc>(
+            *assets, *demo, *presets, *recover, *scenes, *situations, *skins, *universes, *scheduler);
         above.get<DbPresetDataDataprovider>();
         return bloc;
     });
     row<SuspendService, ISuspendService>([](Scope above) {
-        auto service = std::make_shared<SuspendService>(
-            *above.get<SelectionManagerBloc>(), *above.get<PresetService>(), *above.get<ITimeoutScheduler>());
+        const auto [selection, presets, scheduler]
+            = lookUpInOrder<SelectionManagerBloc, PresetService, ITimeoutScheduler>(above);
+        auto service = std::make_shared<SuspendService>(*selection, *presets, *scheduler);
         above.get<IAliasService>();
         above.get<UniverseService>();
         above.get<OrrinApi>();
@@ -160,9 +167,9 @@ void RootMultiBlocProvider::addRows()
     });
     row<UserBloc>([&locator](Scope above) {
         above.get<SuspendService>();
-        const auto api = above.get<OrrinApi>();
-        return std::make_shared<UserBloc>(api, api->client()->authenticator(), locator.get<UserFactory>(),
-            above.get<IUserRepository>(), above.get<IAliasService>());
+        const auto [aliases, api, users] = lookUpInOrder<IAliasService, OrrinApi, IUserRepository>(above);
+        return std::make_shared<UserBloc>(
+            api, api->client()->authenticator(), locator.get<UserFactory>(), users, aliases);
     });
     // 19 comes with the banners.
     row<StartupCubit>(
@@ -170,30 +177,29 @@ void RootMultiBlocProvider::addRows()
     row<DownloadBloc>(
         [](Scope above) { return std::make_shared<DownloadBloc>(above.get<DownloadManager>()); });
     row<InstallBloc, InstallQueue>([installLock](Scope above) {
-        const auto factory = above.get<ContentInstallServiceFactory>();
-        auto bloc = std::make_shared<InstallBloc>(above.get<IAliasService>(),
-            factory->createDownloadContentInstallService(above),
-            factory->createImportContentInstallService(above), above.get<UniverseService>(),
-            above.get<IUserPresetFileManager>(), installLock);
+        const auto [aliases, factory] = lookUpInOrder<IAliasService, ContentInstallServiceFactory>(above);
+        std::shared_ptr<ContentInstallService> downloads
+            = factory->createDownloadContentInstallService(above);
+        std::shared_ptr<ContentInstallService> imports = factory->createImportContentInstallService(above);
+        const auto [universes, userPresets] = lookUpInOrder<UniverseService, IUserPresetFileManager>(above);
+        auto bloc = std::make_shared<InstallBloc>(
+            aliases, std::move(downloads), std::move(imports), universes, userPresets, installLock);
         above.get<SuspendService>();
         return bloc;
     });
     row<LocalInstallBloc>([installLock](Scope above) {
-        auto bloc = std::make_shared<LocalInstallBloc>(above.get<IAliasService>(),
-            above.get<ContentInstallServiceFactory>()->createImportContentInstallService(above), installLock);
+        const auto [aliases, factory] = lookUpInOrder<IAliasService, ContentInstallServiceFactory>(above);
+        auto bloc = std::make_shared<LocalInstallBloc>(
+            aliases, factory->createImportContentInstallService(above), installLock);
         above.get<ILocalInstallFileManager>();
         return bloc;
     });
     row<UpdateOrchestrationBloc>([](Scope above) {
-        const auto aliases = above.get<IAliasService>();
-        const auto music = above.get<AutomatedMusicDownloadService>();
-        DownloadBloc& downloads = *above.get<DownloadBloc>();
-        InstallBloc& installs = *above.get<InstallBloc>();
-        const auto downloadService = above.get<DownloadService>();
-        SuspendService& suspension = *above.get<SuspendService>();
-        const auto maps = above.get<ISRMapUpdateService>();
-        return std::make_shared<UpdateOrchestrationBloc>(suspension, downloads, installs, downloadService,
-            aliases, above.get<UniverseService>(), music, maps);
+        const auto [aliases, music, downloads, installs, downloadService, suspension, maps, universes]
+            = lookUpInOrder<IAliasService, AutomatedMusicDownloadService, DownloadBloc, InstallBloc,
+                DownloadService, SuspendService, ISRMapUpdateService, UniverseService>(above);
+        return std::make_shared<UpdateOrchestrationBloc>(
+            *suspension, *downloads, *installs, downloadService, aliases, universes, music, maps);
     });
 }
 

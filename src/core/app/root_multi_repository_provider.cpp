@@ -160,8 +160,9 @@ void addRows(ScopeRows& rows)
         return std::make_shared<ConfigurationRepository>(above.get<IConfigurationDataProvider>());
     });
     rows.lazy<PresetMetadataRepository, IPresetMetadataRepository>([](Scope above) {
-        return std::make_shared<PresetMetadataRepository>(
-            above.get<DbPresetDataDataprovider>(), above.get<DocumentPresetDataDataProvider>());
+        const auto [database, files]
+            = lookUpInOrder<DbPresetDataDataprovider, DocumentPresetDataDataProvider>(above);
+        return std::make_shared<PresetMetadataRepository>(database, files);
     });
     rows.lazy<IUniverseRepository>([](Scope above) -> std::shared_ptr<IUniverseRepository> {
         return std::make_shared<UniverseRepository>(above.get<IUniverseDataProvider>());
@@ -171,32 +172,34 @@ void addRows(ScopeRows& rows)
     rows.lazy<SceneRepository, ISceneRepository>(
         [](Scope above) { return std::make_shared<SceneRepository>(above.get<DbPresetDataDataprovider>()); });
     rows.lazy<LocationAssetMetadataRepository, ILocationAssetMetadataRepository>([](Scope above) {
-        return std::make_shared<LocationAssetMetadataRepository>(above.get<ILocalAssetDataProvider>(),
-            above.get<DbAliasDataProvider>(), *above.get<ITimeoutScheduler>());
+        const auto [assets, aliases, scheduler]
+            = lookUpInOrder<ILocalAssetDataProvider, DbAliasDataProvider, ITimeoutScheduler>(above);
+        return std::make_shared<LocationAssetMetadataRepository>(assets, aliases, *scheduler);
     });
     rows.lazy<SoundAssetMetadataRepository, ISoundAssetMetadataRepository>([](Scope above) {
-        return std::make_shared<SoundAssetMetadataRepository>(
-            above.get<ISoundAssetDataProvider>(), above.get<DbAliasDataProvider>());
+        const auto [assets, aliases] = lookUpInOrder<ISoundAssetDataProvider, DbAliasDataProvider>(above);
+        return std::make_shared<SoundAssetMetadataRepository>(assets, aliases);
     });
     rows.lazy<GlobalAssetMetadataRepository, IGlobalAssetMetadataRepository>([](Scope above) {
-        return std::make_shared<GlobalAssetMetadataRepository>(
-            above.get<IGlobalAssetDataProvider>(), above.get<DbAliasDataProvider>());
+        const auto [assets, aliases] = lookUpInOrder<IGlobalAssetDataProvider, DbAliasDataProvider>(above);
+        return std::make_shared<GlobalAssetMetadataRepository>(assets, aliases);
     });
     // 30
     rows.lazy<IAliasRepository>([](Scope above) -> std::shared_ptr<IAliasRepository> {
         return std::make_shared<AliasRepository>(above.get<DbAliasDataProvider>());
     });
     rows.lazy<SkinMetadataRepository, ISkinMetadataRepository>([](Scope above) {
-        return std::make_shared<SkinMetadataRepository>(above.get<DbAliasDataProvider>(),
-            above.get<ISkinAssetDataProvider>(), above.get<IAssetFileManager>());
+        const auto [aliases, skins, files]
+            = lookUpInOrder<DbAliasDataProvider, ISkinAssetDataProvider, IAssetFileManager>(above);
+        return std::make_shared<SkinMetadataRepository>(aliases, skins, files);
     });
     rows.lazy<MusicAssetMetadataRepository, IMusicAssetMetadataRepository>([](Scope above) {
         return std::make_shared<MusicAssetMetadataRepository>(above.get<DbAliasDataProvider>());
     });
     rows.lazy<AssetMetadataRepositoriesFacade>([](Scope above) {
-        return std::make_shared<AssetMetadataRepositoriesFacade>(above.get<LocationAssetMetadataRepository>(),
-            above.get<SoundAssetMetadataRepository>(), above.get<GlobalAssetMetadataRepository>(),
-            above.get<MusicAssetMetadataRepository>());
+        const auto [locations, sounds, globals, music] = lookUpInOrder<LocationAssetMetadataRepository,
+            SoundAssetMetadataRepository, GlobalAssetMetadataRepository, MusicAssetMetadataRepository>(above);
+        return std::make_shared<AssetMetadataRepositoriesFacade>(locations, sounds, globals, music);
     });
     rows.lazy<IUserRepository>([](Scope above) -> std::shared_ptr<IUserRepository> {
         return std::make_shared<UserRepository>(
@@ -227,17 +230,20 @@ void addRows(ScopeRows& rows)
         return service;
     });
     rows.lazy<PresetService>([](Scope above) {
-        return std::make_shared<PresetService>(above.get<PresetMetadataRepository>(),
-            above.get<DbPresetDataDataprovider>(), above.get<IAliasRepository>());
+        const auto [presets, presetData, aliases]
+            = lookUpInOrder<PresetMetadataRepository, DbPresetDataDataprovider, IAliasRepository>(above);
+        return std::make_shared<PresetService>(presets, presetData, aliases);
     });
     // 40
     rows.lazy<UniverseService>([](Scope above) {
-        return std::make_shared<UniverseService>(above.get<DbPresetDataDataprovider>(),
-            above.get<IUniverseDataProvider>(), above.get<IUniverseRepository>());
+        const auto [presetData, universeData, universes]
+            = lookUpInOrder<DbPresetDataDataprovider, IUniverseDataProvider, IUniverseRepository>(above);
+        return std::make_shared<UniverseService>(presetData, universeData, universes);
     });
     rows.lazy<IAliasService>([](Scope above) -> std::shared_ptr<IAliasService> {
-        auto service = std::make_shared<AliasService>(
-            above.get<AliasFactory>(), above.get<IAliasRepository>(), above.get<IAssetFileManager>());
+        const auto [factory, aliases, files]
+            = lookUpInOrder<AliasFactory, IAliasRepository, IAssetFileManager>(above);
+        auto service = std::make_shared<AliasService>(factory, aliases, files);
         above.get<DbPresetDataDataprovider>();
         return service;
     });
@@ -247,8 +253,10 @@ void addRows(ScopeRows& rows)
         [](Scope) { return std::make_shared<ContentInstallServiceFactory>(); });
     rows.lazy<RecoverService>([](Scope) { return std::make_shared<RecoverService>(); });
     rows.lazy<SRIHealthCheckDataProvider>([](Scope above) -> std::shared_ptr<SRIHealthCheckDataProvider> {
-        auto provider = std::make_shared<SRHealthCheckDataProvider>(above.get<IAliasRepository>(),
-            above.get<IAliasService>(), above.get<AliasFactory>(), above.get<LocSitMusicRepository>());
+        const auto [aliases, aliasService, factory, musicMaps]
+            = lookUpInOrder<IAliasRepository, IAliasService, AliasFactory, LocSitMusicRepository>(above);
+        auto provider
+            = std::make_shared<SRHealthCheckDataProvider>(aliases, aliasService, factory, musicMaps);
         above.get<ILocalAssetDataProvider>();
         above.get<AssetMetadataRepositoriesFacade>();
         above.get<SituationRepository>();
@@ -263,15 +271,16 @@ void addRows(ScopeRows& rows)
     rows.lazy<SRIAssetIntegrityService>(
         [](Scope) -> std::shared_ptr<SRIAssetIntegrityService> { return SRAssetIntegrityService::create(); });
     rows.lazy<DownloadService, IDownloadService>([](Scope above) {
-        return std::make_shared<DownloadService>(above.get<OrrinApi>(),
-            above.get<IOrrinAssetMetadataService>(), above.get<IAliasRepository>(),
-            above.get<IDownloadFileManager>(), above.get<IHttpClient>(), above.get<LocSitMusicRepository>());
+        const auto [aliases, files, musicMaps, http, api, metadata]
+            = lookUpInOrder<IAliasRepository, IDownloadFileManager, LocSitMusicRepository, IHttpClient,
+                OrrinApi, IOrrinAssetMetadataService>(above);
+        return std::make_shared<DownloadService>(api, metadata, aliases, files, http, musicMaps);
     });
     // 50
     rows.lazy<AutomatedMusicDownloadService>([](Scope above) {
-        auto service
-            = std::make_shared<AutomatedMusicDownloadService>(above.get<IOrrinAssetMetadataService>(),
-                above.get<IAliasRepository>(), above.get<LocSitMusicRepository>());
+        const auto [metadata, aliases, musicMaps]
+            = lookUpInOrder<IOrrinAssetMetadataService, IAliasRepository, LocSitMusicRepository>(above);
+        auto service = std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps);
         above.get<DownloadService>();
         return service;
     });

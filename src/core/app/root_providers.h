@@ -17,6 +17,10 @@ class RootMultiBlocProvider;
 class RootProviders {
 public:
     explicit RootProviders(std::shared_ptr<const AppScope> above);
+
+    // What the program puts above the tree: the system's clock and timers and the process-wide
+    // flag store.
+    static std::shared_ptr<AppScope> programScope();
     ~RootProviders();
     RootProviders(const RootProviders&) = delete;
     RootProviders& operator=(const RootProviders&) = delete;

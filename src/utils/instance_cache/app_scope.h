@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <typeindex>
 #include <typeinfo>
 
@@ -23,13 +24,18 @@ public:
     }
 };
 
-// The name a scope reports for a type: its kTypeName where it has one.
+// "IHttpClient" for sonorell::IHttpClient.
+std::string readableTypeName(const std::type_info& type);
+
+// The name a scope reports for a type: its kTypeName where it has one, else its C++ name without
+// the namespace.
 template <typename T> const char* scopeTypeName()
 {
     if constexpr (requires { T::kTypeName; }) {
         return T::kTypeName;
     } else {
-        return typeid(T).name();
+        static const std::string name = readableTypeName(typeid(T));
+        return name.c_str();
     }
 }
 

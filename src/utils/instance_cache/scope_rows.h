@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace sonorell {
 
@@ -33,5 +34,13 @@ public:
 private:
     std::shared_ptr<const AppScope> m_last;
 };
+
+// Looks the types up one after another, in the order given: which lazy objects a factory makes,
+// and when, follows the order of its lookups (a braced list is evaluated left to right, function
+// arguments are not).
+template <typename... Ts> std::tuple<std::shared_ptr<Ts>...> lookUpInOrder(const AppScope& scope)
+{
+    return std::tuple<std::shared_ptr<Ts>...> { scope.get<Ts>()... };
+}
 
 } // namespace sonorell

@@ -34,6 +34,9 @@ public:
         std::shared_ptr<AsyncMutex> installLock, QObject* parent = nullptr);
     ~InstallBloc() override;
 
+    // The service in its import configuration, this holder's own.
+    const std::shared_ptr<ContentInstallService>& importInstallService() const { return m_importInstallService; }
+
 private:
     QCoro::Task<void> onAdd(const AddInstallCandidatesEvent& event, Emit& emit);
     QCoro::Task<void> onStart(const StartInstallationEvent& event, Emit& emit);
