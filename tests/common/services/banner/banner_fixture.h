@@ -23,7 +23,8 @@ inline QByteArray bannerPage(const QString& version)
     return QStringLiteral(
         "<html><head><meta srversion=\"%1\"><title>News</title></head>"
         "<body style=\"background:#1e8c3a\"><a id=\"out\" href=\"https://other.example.test/x\">"
-        "more</a></body></html>")
+        "more</a><a id=\"blank\" target=\"_blank\" href=\"https://other.example.test/y\">new</a>"
+        "</body></html>")
         .arg(version)
         .toUtf8();
 }
