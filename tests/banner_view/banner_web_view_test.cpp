@@ -1,6 +1,6 @@
-// The banner dialog on a real web view: a page of the loopback HTTPS host shown, its links to
-// other hosts opened outside, and "Ok" confirming it, over the real banner holder and user holder.
-#include "common/services/banner/banner_fixture.h"
+// The banner dialog on a real web view: a page of the banner host shown, its links to other hosts
+// opened outside, and "Ok" confirming it, over the root scope's banner holder and user holder.
+#include "app/banner_fixture.h"
 
 #include "common/constants/main_colors.h"
 #include "common/services/usage_tracking/usage_tracker.h"
@@ -41,7 +41,7 @@ public:
     // Opens the dialog and waits until the banner page has loaded in it.
     SRWebViewScreen* openShown()
     {
-        auto* screen = new SRWebViewScreen(run.cubit, timers, opener);
+        auto* screen = new SRWebViewScreen(run.cubit, timers(), opener);
         window.layer()->push(screen);
         EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->page() != nullptr; }, kTimeoutMs));
         // Chromium keeps its own trust store: the test server's certificate, and nothing else, is
@@ -101,7 +101,7 @@ TEST_F(BannerWebViewTest, ShowsTheBannerAndOkConfirmsItAndClosesTheDialog)
         errors.capture.messagesContaining(QStringLiteral("Webpage::onLoadStop url:") + hostAddress()).size(),
         1);
 
-    timers->advance(std::chrono::milliseconds(12'900));
+    harness.advance(std::chrono::milliseconds(12'900));
     tap(screen->okButton());
 
     EXPECT_EQ(run.cubit->state(), SRBannerActiveStates::confirmed);
@@ -126,7 +126,7 @@ TEST_F(BannerWebViewTest, LinksToOtherHostsOpenOutsideAndTheBannerStays)
     // A link that asks for a new window takes the same way.
     clickInPage(screen, QStringLiteral("blank"));
     EXPECT_TRUE(QTest::qWaitFor([this] { return opener->opened.size() == 2; }, kTimeoutMs));
-    drainEvents();
+    harness.settle();
 
     EXPECT_EQ(
         opener->opened, QStringList({ "https://other.example.test/x", "https://other.example.test/y" }));
@@ -177,7 +177,7 @@ TEST_F(BannerWebViewTest, GalleryInBothPalettes)
             MainColors::middle1));
         saveToGallery(shot, QStringLiteral("banner_web_view_") + (legacy ? "legacy" : "standard"));
         window.top()->close();
-        drainEvents();
+        harness.settle();
     }
 }
 

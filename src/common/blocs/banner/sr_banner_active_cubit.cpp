@@ -4,13 +4,11 @@
 #include "common/services/banner/sr_app_util_service.h"
 #include "common/services/banner/sr_banner_location_collector.h"
 #include "common/services/banner/sr_banner_persistence.h"
-#include "common/services/sensitive_information_handler/i_srsih.h"
 #include "common/utils/http/qt_http_client.h"
 #include "common/utils/task_utils.h"
 #include "common/utils/text_forms.h"
 #include "utils/logger/logger.h"
 #include "utils/persistent_storage/persistent_storage.h"
-#include "utils/service_locator/service_locator.h"
 
 namespace sonorell {
 
@@ -32,11 +30,8 @@ QString boolText(bool value)
 
 std::shared_ptr<SRBannerLocationCollector> defaultCollector()
 {
-    ServiceLocator& locator = ServiceLocator::instance();
-    const QString host
-        = locator.isRegistered<ISRSIH>() ? locator.get<ISRSIH>()->getSync(SRSIKey::BannerHost) : QString();
-    return std::make_shared<SRBannerLocationCollector>(
-        std::make_shared<QtHttpClient>(), host, PersistentStorage::instance());
+    return std::make_shared<SRBannerLocationCollector>(std::make_shared<QtHttpClient>(),
+        SRBannerLocationCollector::configuredBannerHost(), PersistentStorage::instance());
 }
 
 // Runs the write apart from the holder: it may end after the holder is gone.

@@ -1,5 +1,16 @@
 // The start counter, the banner pages' version tag and the confirmed versions.
-#include "common/services/banner/banner_fixture.h"
+#include "common/services/banner/sr_app_util_service.h"
+#include "common/services/banner/sr_banner_location_collector.h"
+#include "common/services/banner/sr_banner_persistence.h"
+#include "common/utils/http/qt_http_client.h"
+#include "common/utils/task_utils.h"
+#include "support/loopback_server.h"
+#include "support/memory_secure_store.h"
+#include "support/reported_errors.h"
+#include "support/virtual_timers.h"
+#include "utils/persistent_storage/persistent_storage.h"
+
+#include <gtest/gtest.h>
 
 #include "utils/persistent_storage/persistent_storage_keys.h"
 
@@ -24,7 +35,7 @@ public:
     QStringList writes;
 };
 
-class AppUtilTest : public ::testing::Test {
+class BannerServicesTest : public ::testing::Test {
 public:
     std::shared_ptr<SRAppUtilService> started()
     {
@@ -41,7 +52,7 @@ public:
         = std::make_shared<VirtualTimers>(std::chrono::milliseconds(1'714'557'600'123));
 };
 
-TEST_F(AppUtilTest, CreatesItsKeysOnceAndCountsEachStart)
+TEST_F(BannerServicesTest, TheStartCounterCreatesItsKeysOnceAndCountsEachStart)
 {
     const QString first = nowText();
     const auto one = started();
@@ -62,7 +73,7 @@ TEST_F(AppUtilTest, CreatesItsKeysOnceAndCountsEachStart)
     EXPECT_TRUE(errors.texts().isEmpty());
 }
 
-TEST_F(AppUtilTest, AKeyThatCannotBeCreatedIsReportedAndLoadingGoesOn)
+TEST_F(BannerServicesTest, AStartKeyThatCannotBeCreatedIsReportedAndLoadingGoesOn)
 {
     store->failingKey = QString::fromLatin1(Keys::appUtilUsedMinutes);
 
@@ -99,12 +110,17 @@ INSTANTIATE_TEST_SUITE_P(Bodies, MetaTagTable,
         TagCase { "<meta srversion=\"\xe9\">", std::nullopt },
         TagCase { R"(<meta srversion="a"><meta srversion="b">)", QStringLiteral("a") }));
 
-TEST_F(BannerTest, ABodyOverOneMebibyteFailsTheFetch)
+TEST(BannerLocationCollector, ABodyOverOneMebibyteFailsTheFetch)
 {
-    QByteArray body = bannerPage(QStringLiteral("3"));
-    body.append(QByteArray(SRBannerLocationCollector::kBodyLimit, ' '));
-    servePage(body);
-    SRBannerLocationCollector collector(platformClient, hostAddress(), storage);
+    ReportedErrors errors;
+    LoopbackServer host;
+    ASSERT_TRUE(host.start());
+    ScriptedResponse page;
+    page.body = QByteArray("<meta srversion=\"3\">") + QByteArray(SRBannerLocationCollector::kBodyLimit, ' ');
+    host.setResponse("GET", QStringLiteral("/in-app-windows-production"), page);
+    PersistentStorage storage { std::make_shared<MemorySecureStore>() };
+    SRBannerLocationCollector collector(
+        std::make_shared<QtHttpClient>(), QStringLiteral("https://") + host.url().authority(), storage);
 
     const bool collected = waitForTask(collector.collect({ SRBannerType::windowsInfo }));
 
@@ -116,7 +132,7 @@ TEST_F(BannerTest, ABodyOverOneMebibyteFailsTheFetch)
         << errors.texts().first().toStdString();
 }
 
-TEST_F(BannerTest, PersistenceKeepsOneVersionPerKind)
+TEST_F(BannerServicesTest, PersistenceKeepsOneVersionPerKind)
 {
     SRBannerPersistence persistence(storage);
     waitForTask(persistence.store(SRBannerType::windowsInfo, QStringLiteral("5")));
@@ -131,7 +147,7 @@ TEST_F(BannerTest, PersistenceKeepsOneVersionPerKind)
         2);
 
     waitForTask(persistence.resetAll());
-    EXPECT_EQ(stored(Keys::bannerWindowsInfoVersion), QString());
+    EXPECT_EQ(store->values.value(QString::fromLatin1(Keys::bannerWindowsInfoVersion)), QString());
     EXPECT_EQ(errors.capture.messagesContaining(QStringLiteral("reset all data in storage")).size(), 1);
 }
 

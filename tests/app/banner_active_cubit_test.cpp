@@ -1,6 +1,6 @@
-// Which banners a start shows, over the real user holder on the loopback back end, the banner
-// pages on a loopback HTTPS host and the secure store in memory.
-#include "common/services/banner/banner_fixture.h"
+// Which banners a start shows, over the root scope's holder and user holder on the loopback
+// back end, with the banner pages on the banner host.
+#include "app/banner_fixture.h"
 
 #include "utils/persistent_storage/persistent_storage_keys.h"
 
@@ -30,11 +30,9 @@ TEST_P(BannerShowTable, DecidesWhetherTheBannerShows)
 {
     const ShowCase& c = GetParam();
     if (c.startCount) {
-        secureStore->values.insert(
-            QString::fromLatin1(Keys::appUtilStartCount), QString::number(*c.startCount));
-        secureStore->values.insert(QString::fromLatin1(Keys::appUtilStartDateTime),
-            QString::number(timers->now().count() - c.msSinceLastStart));
-        secureStore->values.insert(QString::fromLatin1(Keys::bannerWindowsInfoVersion), c.storedVersion);
+        store(Keys::appUtilStartCount, QString::number(*c.startCount));
+        store(Keys::appUtilStartDateTime, QString::number(timers()->now().count() - c.msSinceLastStart));
+        store(Keys::bannerWindowsInfoVersion, c.storedVersion);
     }
     servePage(
         c.publishedVersion ? bannerPage(*c.publishedVersion) : QByteArray("<html>no tag</html>"), c.status);
@@ -87,16 +85,34 @@ TEST_F(BannerTest, HostsThatCollectNothingLeaveTheHolderCollecting)
 {
     signIn();
     servePage(bannerPage(QStringLiteral("3")));
-    const QString httpHost = QStringLiteral("http://127.0.0.1:%1").arg(pages.serverPort());
+    const QString httpHost = QStringLiteral("http://") + pages().url().authority();
     for (const QString& host : { QString(), httpHost }) {
         const Start run = collectedStart(host);
         EXPECT_EQ(run.cubit->state(), SRBannerActiveStates::collecting) << host.toStdString();
         EXPECT_TRUE(run.cubit->activeBanners().isEmpty());
     }
-    EXPECT_TRUE(pages.requests().isEmpty());
+    EXPECT_TRUE(pages().requests().isEmpty());
     EXPECT_EQ(errors.capture
                   .messagesContaining(
                       QStringLiteral("Banner host refused, it is not an https address: ") + httpHost)
+                  .size(),
+        1);
+}
+
+TEST_F(BannerTest, TheRootScopeMakesTheServiceAndTheHolderOnFirstLookup)
+{
+    EXPECT_FALSE(harness.isMade<SRAppUtilService>());
+    EXPECT_FALSE(harness.isMade<SRBannerActiveCubit>());
+
+    const auto cubit = harness.get<SRBannerActiveCubit>();
+
+    EXPECT_EQ(cubit->bannerHost(), hostAddress());
+    const QStringList made = harness.created();
+    ASSERT_TRUE(made.contains(QStringLiteral("SRAppUtilService")));
+    EXPECT_LT(made.indexOf(QStringLiteral("SRAppUtilService")),
+        made.indexOf(QStringLiteral("SRBannerActiveCubit")));
+    EXPECT_EQ(cubit->state(), SRBannerActiveStates::collecting);
+    EXPECT_EQ(errors.capture.messagesContaining(QStringLiteral("Init state SRBannerActiveStates.collecting"))
                   .size(),
         1);
 }
@@ -105,11 +121,11 @@ TEST_F(BannerTest, NothingHappensWithoutASignedInUser)
 {
     servePage(bannerPage(QStringLiteral("3")));
     const Start run = start();
-    ASSERT_TRUE(std::holds_alternative<UserInitial>(userBloc->state()));
+    ASSERT_TRUE(std::holds_alternative<UserInitial>(userBloc()->state()));
     waitForTask(run.cubit->forceCollect());
 
     EXPECT_EQ(run.cubit->state(), SRBannerActiveStates::collecting);
-    EXPECT_TRUE(pages.requests().isEmpty());
+    EXPECT_TRUE(pages().requests().isEmpty());
 }
 
 TEST_F(BannerTest, ConfirmingTheLastBannerStoresItsVersionUntilAReset)
@@ -126,7 +142,7 @@ TEST_F(BannerTest, ConfirmingTheLastBannerStoresItsVersionUntilAReset)
         first.cubit->markAsShown(SRBannerType::windowsInfo, 12);
         // Published at once; the write follows without being awaited.
         EXPECT_EQ(first.cubit->state(), SRBannerActiveStates::confirmed);
-        drainEvents();
+        harness.settle();
         EXPECT_EQ(published, QList<SRBannerActiveStates> { SRBannerActiveStates::confirmed });
         EXPECT_EQ(stored(Keys::bannerWindowsInfoVersion), QStringLiteral("v_7"));
         EXPECT_EQ(errors.capture
@@ -137,7 +153,7 @@ TEST_F(BannerTest, ConfirmingTheLastBannerStoresItsVersionUntilAReset)
     }
 
     // Later that day, the second start: nothing to show.
-    timers->advance(std::chrono::hours(3));
+    harness.advance(std::chrono::hours(3));
     EXPECT_EQ(collectedStart().cubit->state(), SRBannerActiveStates::disabled);
 
     {
@@ -152,10 +168,10 @@ TEST_F(BannerTest, ConfirmingTheLastBannerStoresItsVersionUntilAReset)
 
 TEST_F(BannerTest, TheStagingFlagFetchesTheStagingPage)
 {
-    secureStore->values.insert(QString::fromLatin1(Keys::bannerStaging), QStringLiteral("true"));
+    store(Keys::bannerStaging, QStringLiteral("true"));
     ScriptedResponse page;
     page.body = bannerPage(QStringLiteral("9"));
-    pages.setResponse("GET", QStringLiteral("/in-app-windows-staging"), page);
+    pages().setResponse("GET", QStringLiteral("/in-app-windows-staging"), page);
     signIn();
 
     const Start run = collectedStart();
@@ -177,7 +193,7 @@ TEST_F(BannerTest, MarkingAnotherKindOrBeforeShowingPublishesNothing)
     waitForTask(run.cubit->forceCollect());
     run.cubit->markAsShown(SRBannerType::unknown, 1);
     EXPECT_EQ(run.cubit->state(), SRBannerActiveStates::show);
-    drainEvents();
+    harness.settle();
     EXPECT_EQ(stored(Keys::bannerWindowsInfoVersion), QString());
 }
 
