@@ -92,7 +92,7 @@ TEST_F(BannerWebViewTest, ShowsTheBannerAndOkConfirmsItAndClosesTheDialog)
 {
     ASSERT_EQ(run.cubit->state(), SRBannerActiveStates::show);
     SRWebViewScreen* screen = openShown();
-    ModalRoute* route = window.top();
+    const QPointer<ModalRoute> route = window.top();
 
     EXPECT_EQ(viewCentre(screen), QColor(0x1e, 0x8c, 0x3a));
     EXPECT_EQ(screen->currentUrl(), hostAddress() + kBannerPath);
@@ -111,7 +111,7 @@ TEST_F(BannerWebViewTest, ShowsTheBannerAndOkConfirmsItAndClosesTheDialog)
             .messagesContaining(QStringLiteral("markAsShown type:SRBannerType.windowsInfo seconds shown:12"))
             .size(),
         1);
-    EXPECT_TRUE(QTest::qWaitFor([route] { return route->isClosed(); }, kTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([&route] { return !route || route->isClosed(); }, kTimeoutMs));
     EXPECT_EQ(stored(PersistentStorageKeys::bannerWindowsInfoVersion), QStringLiteral("v_7"));
     EXPECT_EQ(usage->record.size(), 1);
 }
