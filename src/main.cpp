@@ -14,6 +14,9 @@ int main(int argc, char** argv)
     using namespace sonorell;
     // The handler exists before anything else so that even start-up failures reach it.
     SRExceptionHandler& handler = SRExceptionHandler::instance();
+    // The banner web view's renderer shares its GL contexts with the window; Qt needs this before
+    // the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SRGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonorell"));
     registerPlatformServices(desktopPlatformServices());

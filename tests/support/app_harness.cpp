@@ -73,6 +73,7 @@ AppHarness::AppHarness(Options options)
 {
     EXPECT_TRUE(m_home.isValid());
     EXPECT_TRUE(m_contentHost.start());
+    EXPECT_TRUE(m_bannerHost.start());
     resetProcessState();
     const std::string record = m_backend.environmentRecord().toStdString();
     // The content host as the settings name it: its authority, without scheme.
@@ -80,7 +81,8 @@ AppHarness::AppHarness(Options options)
     m_settings = std::make_unique<TestProtectedSettings>(
         nlohmann::json { { "OrrinProduction", record }, { "OrrinStaging", record },
             { "SavetyCheck", SRSIH::kSafetyCheckText }, { "AnonymousUserEmail", "anonymous@example.test" },
-            { "OrrinProductionAssetUri", contentBase }, { "OrrinStagingAssetUri", contentBase } });
+            { "OrrinProductionAssetUri", contentBase }, { "OrrinStagingAssetUri", contentBase },
+            { "BannerHost", "https://" + m_bannerHost.url().authority().toStdString() } });
     Util::setConnectivity(std::make_shared<ConnectedNetwork>());
     Util::setCertificateFixHost(QString());
 }

@@ -98,6 +98,8 @@ public:
 
     LoopbackBackend& backend() { return m_backend; }
     LoopbackServer& contentHost() { return m_contentHost; }
+    // The banner pages' host, which the settings name as "BannerHost".
+    LoopbackServer& bannerHost() { return m_bannerHost; }
     const std::shared_ptr<VirtualTimers>& timers() const { return m_timers; }
     MemorySecureStore& secureStore() { return *m_secureStore; }
     PersistentStorage& storage() { return m_storage; }
@@ -138,6 +140,7 @@ private:
     TempProfile m_home;
     LoopbackBackend m_backend;
     LoopbackServer m_contentHost;
+    LoopbackServer m_bannerHost;
     std::unique_ptr<TestProtectedSettings> m_settings;
     std::shared_ptr<VirtualTimers> m_timers
         = std::make_shared<VirtualTimers>(std::chrono::milliseconds(1'714'557'600'000));

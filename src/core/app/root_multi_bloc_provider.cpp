@@ -2,6 +2,7 @@
 
 #include "common/blocs/asset_metadata/asset_metadata_bloc.h"
 #include "common/blocs/audio_service/audio_service_bloc.h"
+#include "common/blocs/banner/sr_banner_active_cubit.h"
 #include "common/blocs/category/category_bloc.h"
 #include "common/blocs/configuration/configuration_bloc.h"
 #include "common/blocs/demo_mode/demo_mode_bloc.h"
@@ -36,6 +37,9 @@
 #include "common/repositories/user/i_user_repository.h"
 #include "common/services/alias/i_alias_service.h"
 #include "common/services/backend_client/http_remote_client.h"
+#include "common/services/banner/sr_app_util_service.h"
+#include "common/services/banner/sr_banner_location_collector.h"
+#include "common/services/banner/sr_banner_persistence.h"
 #include "common/services/backend_client/orrin_api.h"
 #include "common/services/content_install_service/content_install_service_factory.h"
 #include "common/services/download/automated_music_download_service.h"
@@ -48,6 +52,7 @@
 #include "common/services/sensitive_information_handler/srsih.h"
 #include "common/services/srmap/i_sr_map_update_service.h"
 #include "common/services/universe/universe_service.h"
+#include "common/utils/http/i_http_client.h"
 #include "common/utils/uri_handling/sr_demo_link_parser.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "platform/wake_lock_factory.h"
@@ -171,7 +176,15 @@ void RootMultiBlocProvider::addRows()
         return std::make_shared<UserBloc>(
             api, api->client()->authenticator(), locator.get<UserFactory>(), users, aliases);
     });
-    // 19 comes with the banners.
+    row<SRBannerActiveCubit>([](Scope above) {
+        const auto appUtil = above.get<SRAppUtilService>();
+        const auto user = above.get<UserBloc>();
+        PersistentStorage& storage = *above.get<PersistentStorage>();
+        return std::make_shared<SRBannerActiveCubit>(appUtil, user,
+            std::make_shared<SRBannerLocationCollector>(
+                above.get<IHttpClient>(), SRBannerLocationCollector::configuredBannerHost(), storage),
+            std::make_shared<SRBannerPersistence>(storage));
+    });
     row<StartupCubit>(
         [this](Scope) { return std::make_shared<StartupCubit>(m_above->get<IConfigurationDataProvider>()); });
     row<DownloadBloc>(

@@ -40,6 +40,7 @@
 #include "common/services/asset_integrity/sr_asset_integrity_service.h"
 #include "common/services/asset_metadata/orrin_asset_metadata_service.h"
 #include "common/services/backend_client/content_type_interceptor.h"
+#include "common/services/banner/sr_app_util_service.h"
 #include "common/services/backend_client/device_interceptor.h"
 #include "common/services/backend_client/http_error_interceptor.h"
 #include "common/services/backend_client/http_remote_client.h"
@@ -59,6 +60,7 @@
 #include "common/services/universe/universe_service.h"
 #include "common/utils/http/qt_http_client.h"
 #include "utils/instance_cache/scope_rows.h"
+#include "utils/persistent_storage/persistent_storage.h"
 #include "utils/service_locator/service_locator.h"
 #include "utils/time/clock.h"
 #include "utils/time/timeout_scheduler.h"
@@ -92,7 +94,9 @@ std::shared_ptr<HttpRemoteClient> remoteClient(const AppScope& above)
 void addRows(ScopeRows& rows)
 {
     using Scope = const AppScope&;
-    // 1 comes with the banners.
+    rows.lazy<SRAppUtilService>([](Scope above) {
+        return std::make_shared<SRAppUtilService>(*above.get<PersistentStorage>(), above.get<IClock>());
+    });
     rows.lazy<IAssetFileManager>([](Scope) { return ServiceLocator::instance().get<IAssetFileManager>(); });
     rows.lazy<IDownloadFileManager>([](Scope) -> std::shared_ptr<IDownloadFileManager> {
         return fileManagers()->createDownloadFileManager();
