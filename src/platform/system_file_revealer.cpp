@@ -47,7 +47,8 @@ QCoro::Task<void> SystemFileRevealer::reveal(QString filePath)
     // The Explorer's exit code says nothing about the selection.
     co_await qCoro(explorer).waitForFinished(-1);
 #else
-    co_await showOverDBus(std::move(filePath));
+    auto showing = showOverDBus(std::move(filePath));
+    co_await std::move(showing);
 #endif
 }
 
