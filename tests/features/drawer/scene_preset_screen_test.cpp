@@ -1,12 +1,15 @@
 #include "common/blocs/library_blocs_fixture.h"
 #include "support/immediate_selection_manager.h"
 #include "support/offscreen_render.h"
+#include "support/palette_reset.h"
 #include "support/reported_errors.h"
 #include "support/usage_recorder.h"
 #include "support/virtual_timers.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include "common/blocs/category/category_bloc.h"
+#include "common/constants/main_colors.h"
+#include "core/startup/miscellaneous_startup.h"
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/utils/util.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
@@ -430,6 +433,62 @@ TEST_F(ScenePresetScreenTest, RevealsTheUserPresetFileAndRefusesANonId)
     tests::drainEvents();
     EXPECT_EQ(revealer->revealed.size(), 1);
     EXPECT_EQ(errors.texts().size(), 1);
+}
+
+TEST_F(ScenePresetScreenTest, RendersLoadingListingAndEditingInBothPalettes)
+{
+    // The loading indicator's logo, as the start-up loads it.
+    MiscellaneousStartup::loadLauncherIcon();
+    // Categories that never load: the list waits for them.
+    auto idle = std::make_unique<CategoryBloc>(*presetBloc,
+        std::make_shared<PresetMetadataRepository>(presetDataProvider,
+            std::make_shared<DocumentPresetDataDataProvider>(
+                std::make_shared<UserPresetFileManager>(presetsPath()))));
+    selectSea(3);
+    // Something behind the dialog, so that its edges and the blur show.
+    QWidget board(&window.host);
+    board.setGeometry(0, 0, 800, 700);
+    board.setStyleSheet(QStringLiteral(
+        "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #3a2a6a, stop:1 #8a3a5a);"));
+    board.show();
+    const auto capture = [this](const QString& name) {
+        drainDialogEvents();
+        tests::saveToGallery(window.host.grab().toImage(), QStringLiteral("preset_screen_") + name);
+    };
+    for (const bool legacy : { false, true }) {
+        MainColors::applyPalette(legacy);
+        const QString palette = legacy ? QStringLiteral("_legacy") : QString();
+
+        std::swap(categoryBloc, idle);
+        ScenePresetScreen* screen = openScreen();
+        std::swap(categoryBloc, idle);
+        EXPECT_EQ(screen->listArea(), screen->loadingIndicator());
+        capture(QStringLiteral("loading") + palette);
+        window.top()->close();
+        drainDialogEvents();
+
+        screen = openScreen();
+        ASSERT_EQ(screen->listArea(), screen->list());
+        capture(QStringLiteral("listing") + palette);
+
+        ExpansionSubtitle* forest = row(*screen, QStringLiteral("Forest"));
+        tap(forest->editButton());
+        forest->nameField()->setText(QStringLiteral("Tavern"));
+        EXPECT_TRUE(forest->errorLabel()->isVisible());
+        capture(QStringLiteral("editing") + palette);
+        forest->nameField()->setText(QStringLiteral("Forest"));
+        tap(forest->editButton());
+        tests::drainEvents();
+
+        tap(forest->deleteButton());
+        capture(QStringLiteral("delete_dialog") + palette);
+        while (window.layer()->routeCount() > 0) {
+            window.top()->close();
+            drainDialogEvents();
+        }
+    }
+    idle->close();
+    tests::resetPalettes();
 }
 
 } // namespace

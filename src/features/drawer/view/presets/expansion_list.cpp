@@ -21,13 +21,13 @@ ExpansionList::ExpansionList(const StateHolder<PresetStates>& presets, QWidget* 
     setStyleSheet(
         QStringLiteral("QScrollArea { background: transparent; }") + AppScrollBehavior::thinScrollBarStyle());
     viewport()->setAutoFillBackground(false);
-    m_column->setAutoFillBackground(false);
-    m_column->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(m_column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addStretch(1);
     setWidget(m_column);
+    // The list stands on the screen's own surface; setWidget turns the filling on.
+    m_column->setAutoFillBackground(false);
     // The rows show nothing while the holder has no loaded list, and check names against it.
     m_subscription = m_presets.listen([this](const PresetStates& /*state*/) {
         for (ExpansionTitle* group : m_groups) {

@@ -33,6 +33,8 @@ public:
         setFixedSize(kArrowIconSize, kArrowIconSize);
     }
 
+    QSize sizeHint() const override { return size(); }
+
 protected:
     void paintEvent(QPaintEvent* /*event*/) override
     {

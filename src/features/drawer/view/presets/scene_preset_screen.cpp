@@ -45,7 +45,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr QSize kScreenSize { 420, 640 };
+constexpr QSize kScreenSize { 480, 640 };
 constexpr int kDiscSize = 32;
 
 QString idOf(const Preset& preset)
@@ -98,6 +98,18 @@ public:
         setFixedSize(edge, edge);
     }
 
+    QSize sizeHint() const override { return size(); }
+
+    void setEdge(int edge)
+    {
+        setFixedSize(edge, edge);
+        updateGeometry();
+        // The button around the icon takes its size from it.
+        if (parentWidget() != nullptr) {
+            parentWidget()->updateGeometry();
+        }
+    }
+
 protected:
     void paintEvent(QPaintEvent* /*event*/) override
     {
@@ -137,8 +149,7 @@ protected:
     void resizeEvent(QResizeEvent* /*event*/) override
     {
         m_title->setGeometry(rect());
-        const int edge = std::clamp(width() / 2 / 5, 24, 32);
-        m_addIcon->setFixedSize(edge, edge);
+        m_addIcon->setEdge(std::clamp(width() / 2 / 5, 24, 32));
     }
 
 private:
