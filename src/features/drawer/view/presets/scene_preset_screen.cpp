@@ -6,7 +6,6 @@
 #include "common/blocs/universe/universe_bloc.h"
 #include "common/constants/main_colors.h"
 #include "common/data_providers/file_manager/i_file_manager.h"
-#include "common/exception_handling/base_exception.h"
 #include "common/extensions/string_extension.h"
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/utils/safe_path.h"
@@ -75,16 +74,6 @@ QString groupOf(const Preset& preset)
 void trace(const QString& text)
 {
     Logger().at(ScenePresetScreen::kTypeName).level(Level::trace).log(text);
-}
-
-template <typename T> std::shared_ptr<T> required(const AppScope& scope, const char* name)
-{
-    std::shared_ptr<T> found = scope.find<T>();
-    if (!found) {
-        throw SRException(
-            QStringLiteral("ScenePresetScreen: no ") + QString::fromUtf8(name) + QStringLiteral(" in scope"));
-    }
-    return found;
 }
 
 // An image icon drawn at the widget's own size, optionally turned.
@@ -190,14 +179,14 @@ ScenePresetScreen::ScenePresetScreen(
     setObjectName(QStringLiteral("scene_preset_screen"));
     trace(QStringLiteral("initState"));
     const AppScope& app = *m_scope;
-    m_presetBloc = required<PresetBloc>(app, PresetBloc::kTypeName);
-    m_universeBloc = required<UniverseBloc>(app, UniverseBloc::kTypeName);
-    m_categoryBloc = required<CategoryBloc>(app, CategoryBloc::kTypeName);
+    m_presetBloc = app.get<PresetBloc>();
+    m_universeBloc = app.get<UniverseBloc>();
+    m_categoryBloc = app.get<CategoryBloc>();
     m_selectionBloc = app.find<SelectionManagerBloc>();
     if (!m_selectionBloc) {
-        m_selectionBloc = required<SelectionHolder>(app, SelectionManagerBloc::kTypeName);
+        m_selectionBloc = app.get<SelectionHolder>();
     }
-    m_presetFiles = required<IUserPresetFileManager>(app, "IUserPresetFileManager");
+    m_presetFiles = app.get<IUserPresetFileManager>();
     m_revealer = app.find<IFileRevealer>();
     if (!m_revealer) {
         m_revealer = std::make_shared<SystemFileRevealer>();

@@ -40,8 +40,8 @@ class UniverseBloc;
 // puts the universe and the highlight back on the loaded preset before the screen goes.
 //
 // The scope provides PresetBloc, UniverseBloc, CategoryBloc, SelectionManagerBloc and
-// IUserPresetFileManager; IFileRevealer and ITimeoutScheduler when a test replaces them, and what
-// the preset import asks for.
+// IUserPresetFileManager (a missing one raises AppScopeException); IFileRevealer and
+// ITimeoutScheduler where they replace the system's, and what the preset import asks for.
 class ScenePresetScreen : public QWidget {
     Q_OBJECT
 
