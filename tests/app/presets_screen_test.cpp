@@ -1,6 +1,7 @@
 #include "support/app_harness.h"
 #include "support/log_capture.h"
 #include "support/offscreen_render.h"
+#include "support/recording_file_picker.h"
 #include "support/palette_reset.h"
 #include "support/usage_recorder.h"
 #include "widgets/dialogs/dialog_test_support.h"
@@ -190,6 +191,7 @@ protected:
     {
         std::shared_ptr<AppScope> scope = harness.childScope();
         scope->provide<IFileRevealer>(revealer);
+        scope->provide<IFilePicker>(picker);
         startDetached(ScenePresetScreen::open(&window.host, scope, [this] { ++loadedCalls; }));
         drainDialogEvents();
         harness.settle();
@@ -263,6 +265,8 @@ protected:
     std::shared_ptr<SelectionManagerBloc> selection;
     std::shared_ptr<PresetMetadataRepository> presetRepository;
     std::shared_ptr<RecordingRevealer> revealer = std::make_shared<RecordingRevealer>();
+    // Every file dialog is cancelled.
+    std::shared_ptr<tests::RecordingFilePicker> picker = std::make_shared<tests::RecordingFilePicker>();
     std::shared_ptr<sonorell::testing::RecordingApplication> usage
         = std::make_shared<sonorell::testing::RecordingApplication>();
     // The names of the presets the selection manager selected since the test's own load.
@@ -526,6 +530,17 @@ TEST_F(ScenePresetScreenTest, RevealsTheUserPresetFileAndRefusesANonId)
             .copyWith({ .id = UuidValue(QStringLiteral("../x")) }));
     EXPECT_THROW(waitForTask(screen->revealPresetInExplorer(hostile)), UnsafePathException);
     EXPECT_EQ(revealer->revealed.size(), 1);
+}
+
+TEST_F(ScenePresetScreenTest, ImportAsksForAPresetFile)
+{
+    selectSea();
+    ScenePresetScreen* screen = openScreen();
+    tap(screen->findChild<ButtonBase*>(QString::fromLatin1(ScenePresetScreen::kImportButtonKey)));
+    harness.settle();
+    ASSERT_EQ(picker->requests.size(), 1);
+    EXPECT_EQ(picker->requests.first().extensions, QStringList { QStringLiteral("srpreset") });
+    EXPECT_TRUE(screenOpen());
 }
 
 TEST_F(ScenePresetScreenTest, RendersLoadingListingAndEditingInBothPalettes)
