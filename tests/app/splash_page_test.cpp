@@ -9,6 +9,8 @@
 #include "common/exception_handling/exceptions/network_exceptions.h"
 #include "common/services/download/asset_sync_plan_result.h"
 #include "common/utils/task_utils.h"
+#include "common/widgets/dialogs/dialog_title.h"
+#include "features/drawer/view/account/account_screen.h"
 #include "routes/splash/secondary_splash_page.h"
 #include "routes/splash/splash_title.h"
 #include "common/constants/app_switches.h"
@@ -279,6 +281,44 @@ INSTANTIATE_TEST_SUITE_P(Errors, SplashInitialErrorTest,
     ::testing::Values(InitialErrorCase { "Unreachable", dropped(), RouteRules::kHome },
         InitialErrorCase { "ServerError", ScriptedResponse::json("{}", 500), RouteRules::kSplash }),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SplashPageTest, RefusedStoredCredentialsOpenTheLoginFormThatCannotBeDismissed)
+{
+    installedAndAccepted();
+    harness.backend().addAccount(
+        { QStringLiteral("gm"), QStringLiteral("gm@example.test"), QStringLiteral("pw-1"),
+            Json { { "id", "c-1" }, { "email", "gm@example.test" }, { "username", "gm" },
+                { "anonymous", false } } });
+    harness.buildRoot();
+    user().add(UserInitiated());
+    ASSERT_TRUE(
+        harness.runUntil([this] { return std::holds_alternative<UserLoggedInState>(user().state()); }));
+    user().add(UserIndividualLoggedIn(QStringLiteral("gm"), QStringLiteral("pw-1")));
+    ASSERT_TRUE(harness.runUntil([this] {
+        const auto* signedIn = std::get_if<UserLoggedInState>(&user().state());
+        return signedIn && !signedIn->user.isAnonymous();
+    }));
+    // The password was changed elsewhere: the stored credentials are refused at the next start.
+    harness.backend().expireAccessTokens();
+    harness.backend().failNextGrant(QStringLiteral("refresh_token"), 400);
+    harness.backend().failNextGrant(QStringLiteral("password"), 401);
+    startRouter();
+
+    ASSERT_TRUE(
+        harness.runUntil([this] { return std::holds_alternative<UserReLoginState>(user().state()); }));
+    AccountScreen* form = nullptr;
+    ASSERT_TRUE(harness.runUntil([&] {
+        form = window.findChild<AccountScreen*>();
+        return form != nullptr;
+    }));
+    EXPECT_FALSE(form->dismissible());
+    EXPECT_EQ(form->dialogTitle()->closeButton(), nullptr);
+    const QList<QLabel*> labels = form->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+        return label->text() == QLatin1String("Login failed. Please log in again.");
+    }));
+    EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kSplash));
+}
 
 TEST_F(SplashPageTest, MigrationsRunOncePerVersionWithTheMarkerWrittenAfterBoth)
 {
