@@ -6,8 +6,10 @@
 // drag on the intensity slider and a tap on a location button. The counter "painted" is how many
 // widgets a step painted.
 #include "control_panel/control_panel_fixture.h"
+#include "paint_counter.h"
 
 #include "common/widgets/decoration/decoration_image_cache.h"
+#include "common/widgets/painting/blur.h"
 #include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/slider/sr_slider.h"
 #include "features/soundboard/view/soundboard_local_button.h"
@@ -52,22 +54,7 @@ public:
 
 Board* board = nullptr;
 
-// Counts the paint events widgets receive.
-class PaintCounter : public QObject {
-public:
-    PaintCounter() { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            ++count;
-        }
-        return false;
-    }
-};
+using bench::PaintCounter;
 
 void firstPaint(benchmark::State& state)
 {
@@ -79,6 +66,7 @@ void firstPaint(benchmark::State& state)
         board->show(size);
         LayerImageCache::shared().clear();
         DecorationImageCache::shared().clear();
+        BlurredShapeCache::shared().clear();
         state.ResumeTiming();
         benchmark::DoNotOptimize(board->paint(size, ratio));
     }

@@ -3,6 +3,7 @@
 // repaints of one, and a press that turns one sector to its pressed look and back. The counter
 // "layers" is how many layer images a step drew rather than took from the cache.
 #include "common/widgets/decoration/decoration_image_cache.h"
+#include "common/widgets/painting/blur.h"
 #include "common/widgets/painting/custom_paint.h"
 #include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/wheel/wheel_boarder_sector_painter.h"
@@ -69,6 +70,7 @@ void clearImageCaches()
 {
     LayerImageCache::shared().clear();
     DecorationImageCache::shared().clear();
+    BlurredShapeCache::shared().clear();
 }
 
 struct Wheel {

@@ -1,6 +1,7 @@
 #include "common/exception_handling/exception_handler.h"
 #include "common/widgets/desktop_window/desktop_window.h"
 #include "common/widgets/guarded_application.h"
+#include "core/app/root_providers.h"
 #include "core/main.h"
 #include "core/platform_registrant.h"
 
@@ -13,14 +14,25 @@ int main(int argc, char** argv)
     using namespace sonorell;
     // The handler exists before anything else so that even start-up failures reach it.
     SRExceptionHandler& handler = SRExceptionHandler::instance();
+    // The banner web view's renderer shares its GL contexts with the window; Qt needs this before
+    // the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SRGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonorell"));
     registerPlatformServices(desktopPlatformServices());
 
-    // Until the application object exists, creating it means showing the start-up's window.
+    // Until the application object exists, creating it means building the root providers and
+    // showing the start-up's window.
     auto window = std::make_shared<DesktopWindow>();
-    Main::Entry entry { window, [window] { window->show(); } };
+    std::unique_ptr<RootProviders> roots;
+    Main::Entry entry { window, [window, &roots] {
+                           roots = std::make_unique<RootProviders>(RootProviders::programScope());
+                           window->show();
+                       } };
     QTimer::singleShot(
         0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // The state holders close while the engine and the database are still there.
+    roots.reset();
+    return code;
 }

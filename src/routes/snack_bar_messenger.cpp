@@ -4,15 +4,16 @@
 
 namespace sonorell {
 
-SnackBarMessenger::SnackBarMessenger(QWidget* window)
+SnackBarMessenger::SnackBarMessenger(QWidget* window, ITimeoutScheduler& scheduler)
     : m_window(window)
+    , m_scheduler(scheduler)
 {
 }
 
-void SnackBarMessenger::showSnackBar(const QString& text)
+void SnackBarMessenger::showSnackBar(const QString& text, std::chrono::milliseconds duration)
 {
     if (m_window) {
-        SnackBar::showMessage(m_window, text);
+        SnackBar::showMessage(m_window, text, m_scheduler, duration);
     }
 }
 

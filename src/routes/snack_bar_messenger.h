@@ -1,8 +1,12 @@
 #pragma once
 
+#include "common/widgets/dialogs/snack_bar.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <chrono>
 
 namespace sonorell {
 
@@ -12,13 +16,14 @@ class SnackBarMessenger {
 public:
     static constexpr const char* kTypeName = "SnackBarMessenger";
 
-    explicit SnackBarMessenger(QWidget* window);
+    explicit SnackBarMessenger(QWidget* window, ITimeoutScheduler& scheduler = defaultTimeoutScheduler());
 
     // Nothing is shown once the window is gone.
-    void showSnackBar(const QString& text);
+    void showSnackBar(const QString& text, std::chrono::milliseconds duration = SnackBar::kDuration);
 
 private:
     QPointer<QWidget> m_window;
+    ITimeoutScheduler& m_scheduler;
 };
 
 } // namespace sonorell

@@ -4,7 +4,10 @@
 #include "common/services/download/asset_sync_plan_result.h"
 #include "core/global_data/intent_data.h"
 #include "routes/content_update/update_orchestrator_page.h"
+#include "routes/demo_mode/demo_mode_page.h"
+#include "routes/shared_preset/shared_preset_page.h"
 #include "routes/snack_bar_messenger.h"
+#include "routes/splash/secondary_splash_page.h"
 #include "routes/sr_navigator.h"
 #include "utils/instance_cache/instance_cache.h"
 #include "utils/logger/logger.h"
@@ -49,7 +52,10 @@ SRRouter::SRRouter(std::shared_ptr<const AppScope> scope, IntentData& intent,
     m_scope->provide<INavigator>(self);
     m_scope->provide<SRNavigator>(m_navigator);
     m_scope->provide<SnackBarMessenger>(m_messenger);
+    registerRoute(QString::fromLatin1(RouteRules::kSplash), &SecondarySplashPage::fromLocation);
     registerRoute(QString::fromLatin1(RouteRules::kContentUpdate), contentUpdatePage);
+    registerRoute(QString::fromLatin1(RouteRules::kSharedPreset), &SharedPresetPage::fromLocation);
+    registerRoute(QString::fromLatin1(RouteRules::kDemoMode), &DemoModePage::fromLocation);
     // Queued: the redirect itself clears the intent in the middle of a navigation.
     connect(&m_intent, &IntentData::changed, this, &SRRouter::refresh, Qt::QueuedConnection);
 }

@@ -44,6 +44,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace sonorell::testing {
 namespace {
@@ -559,6 +561,47 @@ TEST_F(ControlPanelTest, WithoutItsIconFileAGlobalShowsNoButton)
     ASSERT_NE(grid.buttonAt(0), nullptr);
     // No icon file was placed.
     EXPECT_EQ(grid.buttonAt(0)->button(), nullptr);
+}
+
+// The sheet's room is lower than a row the cells' aspect rule asks for in wide windows: one row of
+// globals shows whole there, with nothing to scroll, and grows again with a taller window.
+TEST_F(ControlPanelTest, ASheetShowsItsOneRowWholeWithoutScrolling)
+{
+    placeIcon(0);
+    for (const QSize window :
+        { QSize(1280, 800), QSize(2560, 1440), QSize(1280, 600), QSize(768, 1024), QSize(374, 900) }) {
+        SCOPED_TRACE(window.width());
+        show(window);
+        panel().bottomSheet()->sheet()->showBottomSheet();
+        settle();
+        auto* scroller = m_window->findChild<QScrollArea*>(QStringLiteral("global_ambience_icons_scroller"));
+        ASSERT_NE(scroller, nullptr);
+        auto* grid = m_window->findChild<GlobalAmbienceIconsView*>(QStringLiteral("globalAmbienceIconsView"));
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+        EXPECT_FALSE(scroller->verticalScrollBar()->isVisible());
+        ASSERT_NE(grid->buttonAt(0), nullptr);
+        const QWidget* cell = grid->cells().front();
+        const QRect shown(cell->mapTo(scroller->viewport(), QPoint(0, 0)), cell->size());
+        EXPECT_TRUE(scroller->viewport()->rect().contains(shown)) << shown.height();
+        // The cell is as high as the aspect rule asks, or as the room.
+        const double ruled = (grid->width() / 2.0) / grid->cellAspectRatio(grid->width());
+        EXPECT_NEAR(cell->height(), std::min(ruled, double(scroller->viewport()->height())), 1);
+    }
+    // A taller window gives the open sheet more room, and the row takes it.
+    show({ 1280, 800 });
+    panel().bottomSheet()->sheet()->showBottomSheet();
+    settle();
+    auto* scroller = m_window->findChild<QScrollArea*>(QStringLiteral("global_ambience_icons_scroller"));
+    ASSERT_NE(scroller, nullptr);
+    const int before = scroller->viewport()->height();
+    m_window->resize(1280, 1000);
+    m_board->setGeometry(0, 0, 1280, 1000);
+    settle();
+    EXPECT_GT(scroller->viewport()->height(), before);
+    EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+    auto* grid = m_window->findChild<GlobalAmbienceIconsView*>(QStringLiteral("globalAmbienceIconsView"));
+    EXPECT_NEAR(grid->cells().front()->height(), scroller->viewport()->height(), 1);
 }
 
 TEST_F(ControlPanelTest, IndicatorDotPaintedInTheSkinlessColour)

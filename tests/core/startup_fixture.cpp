@@ -20,9 +20,6 @@ namespace sonorell::tests {
 
 namespace {
 
-// Where the platform's folders come from on Linux.
-const char* const kProfileVariables[] = { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" };
-
 // The secure flags the start-up reads; tests store some of them.
 const char* const kFlagKeys[] = { PersistentStorageKeys::devMenu,
     PersistentStorageKeys::devUseAlternativeFormula8, PersistentStorageKeys::devForceStandardLayout,
@@ -41,17 +38,8 @@ nlohmann::json StartupFixture::protectedSettings()
 
 void StartupFixture::SetUp()
 {
-    m_home = std::make_unique<QTemporaryDir>();
+    m_home = std::make_unique<TempProfile>();
     ASSERT_TRUE(m_home->isValid());
-    const QString home = m_home->path();
-    const QString values[] = { home, home + QStringLiteral("/.local/share"),
-        home + QStringLiteral("/.config"), home + QStringLiteral("/.cache") };
-    for (std::size_t i = 0; i < std::size(kProfileVariables); ++i) {
-        const char* name = kProfileVariables[i];
-        m_savedEnvironment.emplace_back(
-            name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
-        qputenv(name, values[i].toUtf8());
-    }
     resetProcessState();
     m_handler = std::make_unique<TestExceptionHandler>();
     m_log = std::make_unique<LogCapture>();
@@ -74,14 +62,6 @@ void StartupFixture::TearDown()
     Util::setConnectivity(nullptr);
     Util::setCertificateFixHost(std::nullopt);
     KesaNativeAPI::setLibraryDirectory(std::nullopt);
-    for (const auto& [name, value] : m_savedEnvironment) {
-        if (value) {
-            qputenv(name.constData(), *value);
-        } else {
-            qunsetenv(name.constData());
-        }
-    }
-    m_savedEnvironment.clear();
     m_home.reset();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/i_connectivity.h"
 #include "support/log_capture.h"
 #include "support/qt_printers.h"
+#include "support/temp_profile.h"
 #include "support/test_exception_handler.h"
 #include "support/test_protected_settings.h"
 
@@ -53,7 +54,7 @@ protected:
 
     QString homePath() const { return m_home->path(); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TempProfile> m_home;
     std::unique_ptr<TestExceptionHandler> m_handler;
     std::unique_ptr<LogCapture> m_log;
     std::unique_ptr<TestProtectedSettings> m_settings;
@@ -61,8 +62,6 @@ protected:
 
 private:
     void resetProcessState();
-
-    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> m_savedEnvironment;
 };
 
 } // namespace sonorell::tests

@@ -68,6 +68,7 @@ protected:
             {"ShopUri", "https://shop.example.test"},
             {"DemoLinkKey", "0123456789abcdef0123456789abcdef"},
             {"DemoLinkIv", "fedcba9876543210"},
+            {"BannerHost", "https://banners.example.test"},
         };
     }
 };

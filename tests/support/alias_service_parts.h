@@ -3,8 +3,10 @@
 #include "common/data_providers/alias/db_alias_data_provider.h"
 #include "common/data_providers/configuration/db_configuration_data_provider.h"
 #include "common/data_providers/file_manager/asset_file_manager.h"
+#include "common/data_providers/file_manager/i_file_manager.h"
 #include "common/data_providers/global_asset/db_global_asset_data_provider.h"
 #include "common/data_providers/local_asset/db_local_asset_data_provider.h"
+#include "common/data_providers/locsit_music_map/i_locsit_music_map_data_provider.h"
 #include "common/data_providers/locsit_music_map/locsit_music_map_asset_data_provider.h"
 #include "common/data_providers/music_asset/db_music_asset_data_provider.h"
 #include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
@@ -15,6 +17,7 @@
 #include "common/persistence/db.h"
 #include "common/repositories/alias/alias_repository.h"
 #include "common/services/alias/alias_service.h"
+#include "utils/instance_cache/app_scope.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QDir>
@@ -59,6 +62,28 @@ public:
     bool exists(const QString& relativePath) const
     {
         return QFileInfo::exists(contentPath() + QLatin1Char('/') + relativePath);
+    }
+
+    // What the content install service's two configurations take from the application's scope,
+    // over these parts; the folder of local installs and the music-map table come from the caller.
+    void provideInstallCollaborators(AppScope& scope, std::shared_ptr<ILocalInstallFileManager> installFolder,
+        std::shared_ptr<ILocSitMusicMapDataProvider> mapTable) const
+    {
+        scope.provide<IAliasService>(service);
+        scope.provide<IAliasRepository>(repository);
+        scope.provide<IAliasDataProvider>(aliasData);
+        scope.provide<IAssetFileManager>(files);
+        scope.provide<ILocalInstallFileManager>(std::move(installFolder));
+        scope.provide<IGlobalAssetDataProvider>(globals);
+        scope.provide<IMusicAssetDataProvider>(music);
+        scope.provide<ILocalAssetDataProvider>(locals);
+        scope.provide<ISoundAssetDataProvider>(sounds);
+        scope.provide<ISkinAssetDataProvider>(skins);
+        scope.provide<IPresetDataDataProvider>(presets);
+        scope.provide<IConfigurationDataProvider>(configurations);
+        scope.provide<IUniverseDataProvider>(universes);
+        scope.provide<ILocSitMusicMapAssetDataProvider>(maps);
+        scope.provide<ILocSitMusicMapDataProvider>(std::move(mapTable));
     }
 
     std::shared_ptr<Db> db = ServiceLocator::instance().get<Db>();

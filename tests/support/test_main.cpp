@@ -15,6 +15,10 @@ using TestApplication = QGuiApplication;
 
 #include <gtest/gtest.h>
 
+#ifdef SONORELL_TEST_WEBENGINE
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Tests must never touch the real user's folders or session.
@@ -42,11 +46,25 @@ void isolateEnvironment()
     }
 }
 
+#ifdef SONORELL_TEST_WEBENGINE
+// Chromium refuses to start as root with its sandbox on.
+void prepareWebEngine()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox");
+    }
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     isolateEnvironment();
+#ifdef SONORELL_TEST_WEBENGINE
+    prepareWebEngine();
+#endif
     TestApplication app(argc, argv);
     // As in the program, the global data exists from the start; tests that replace its
     // developer-mode source put it back.

@@ -12,7 +12,7 @@ public:
     static constexpr const char* kTypeName = "HoverCubit";
 
     explicit HoverCubit(QObject* parent = nullptr)
-        : Cubit<bool>(kTypeName, false, parent)
+        : Cubit<bool>(kTypeName, false, EqualValues::droppedOncePublished, parent)
     {
     }
 

@@ -12,7 +12,7 @@ public:
     static constexpr const char* kTypeName = "SwitchCubit";
 
     explicit SwitchCubit(int initial, QObject* parent = nullptr)
-        : Cubit<int>(kTypeName, initial, parent)
+        : Cubit<int>(kTypeName, initial, EqualValues::droppedOncePublished, parent)
         , m_initial(initial)
     {
     }

@@ -277,6 +277,18 @@ QCoro::Task<void> Util::delayOneEventLoopIteration()
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 
+QString Util::obfuscatePassword(const QString& text)
+{
+    const QList<uint> characters = text.toUcs4();
+    const qsizetype count = characters.size();
+    if (count < 3) {
+        return QString(count, QLatin1Char('*'));
+    }
+    const char32_t first = characters.first();
+    const char32_t last = characters.last();
+    return QString::fromUcs4(&first, 1) + QString(count - 2, QLatin1Char('*')) + QString::fromUcs4(&last, 1);
+}
+
 QString Util::afterLastPoint(const QString& text) { return text.mid(text.lastIndexOf(QLatin1Char('.')) + 1); }
 
 void Util::setProcessExit(std::shared_ptr<IProcessExit> exit)

@@ -58,6 +58,10 @@ public:
     // Resumes its awaiter after one pass of the event loop.
     static QCoro::Task<void> delayOneEventLoopIteration();
 
+    // A password as it may be shown: first and last character with one "*" for each one between;
+    // shorter than three characters, only "*". Counts code points, so no character is split.
+    static QString obfuscatePassword(const QString& text);
+
     // Three spaces, "* ", key, " : ", value and a line break for each entry.
     static QString formatMapAsText(const OrderedTextMap& map);
 

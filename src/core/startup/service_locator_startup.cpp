@@ -25,14 +25,20 @@ namespace sonorell {
 QCoro::Task<void> ServiceLocatorStartup::start()
 {
     Logger().info(LogModule::startup, QStringLiteral("ServiceLocatorBooster begin"));
-    ServiceLocator& locator = ServiceLocator::instance();
-
     co_await registerSIH();
     co_await setUpOrrinEnvironment();
+    co_await registerUserAndFiles(std::make_shared<KeychainSecureStore>());
 
+    Logger().info(LogModule::startup, QStringLiteral("ServiceLocatorBooster end"));
+}
+
+QCoro::Task<void> ServiceLocatorStartup::registerUserAndFiles(
+    std::shared_ptr<ISecureKeyValueStore> secureStore, std::shared_ptr<const IClock> clock)
+{
+    ServiceLocator& locator = ServiceLocator::instance();
     locator.registerSingleton<UserFactory>(
         std::make_shared<UserFactory>(locator.get<IEnvironmentReadService>(), locator.get<ISRSIH>(),
-            std::make_shared<UserCredentialStore>(std::make_shared<KeychainSecureStore>())));
+            std::make_shared<UserCredentialStore>(std::move(secureStore)), std::move(clock)));
 
     const EnvironmentKey environment
         = locator.get<ISelectedEnvironmentKeyDataProvider>()->getSelectedEnvironmentKey();
@@ -44,8 +50,6 @@ QCoro::Task<void> ServiceLocatorStartup::start()
     locator.registerLazySingleton<SRIContentUpdateInfo>(
         [] { return std::make_shared<DevContentUpdateInfo>(); });
     locator.registerLazySingleton<DeletedAssetsCache>([] { return std::make_shared<DeletedAssetsCache>(); });
-
-    Logger().info(LogModule::startup, QStringLiteral("ServiceLocatorBooster end"));
 }
 
 QCoro::Task<void> ServiceLocatorStartup::registerSIH()
@@ -55,6 +59,21 @@ QCoro::Task<void> ServiceLocatorStartup::registerSIH()
 }
 
 QCoro::Task<void> ServiceLocatorStartup::setUpOrrinEnvironment()
+{
+    co_await registerEnvironments();
+
+    // The key itself is never logged.
+    const QList<int> key = co_await DbKeyProvider::loadDbKey(
+        *ServiceLocator::instance().get<ISRSIH>(), PersistentStorage::instance());
+    QByteArray bytes;
+    bytes.reserve(key.size());
+    for (const int value : key) {
+        bytes.append(static_cast<char>(value));
+    }
+    setDbKey(bytes);
+}
+
+QCoro::Task<void> ServiceLocatorStartup::registerEnvironments()
 {
     ServiceLocator& locator = ServiceLocator::instance();
     locator.registerSingleton<ISelectedEnvironmentKeyDataProvider>(
@@ -66,16 +85,6 @@ QCoro::Task<void> ServiceLocatorStartup::setUpOrrinEnvironment()
         locator.get<ISelectedEnvironmentKeyDataProvider>(), locator.get<IEnvironmentRepository>()));
 
     co_await locator.get<IEnvironmentWriteService>()->loadAllEnvironmentData();
-
-    // The key itself is never logged.
-    const QList<int> key
-        = co_await DbKeyProvider::loadDbKey(*locator.get<ISRSIH>(), PersistentStorage::instance());
-    QByteArray bytes;
-    bytes.reserve(key.size());
-    for (const int value : key) {
-        bytes.append(static_cast<char>(value));
-    }
-    setDbKey(bytes);
 }
 
 } // namespace sonorell

@@ -9,7 +9,7 @@
 
 using namespace sonorell;
 
-TEST(PointerHolders, ButtonAndHoverPublishOnlyChanges)
+TEST(PointerHolders, ButtonAndHoverDropRepeatsOnceTheyPublished)
 {
     ButtonCubit button;
     HoverCubit hover;
@@ -28,7 +28,8 @@ TEST(PointerHolders, ButtonAndHoverPublishOnlyChanges)
     hover.setHovered(false);
     tests::drainEvents();
 
-    EXPECT_EQ(pressed, (std::vector<bool> { true, false }));
+    // The first value is published even when it equals the initial one; repeats after it are not.
+    EXPECT_EQ(pressed, (std::vector<bool> { false, true, false }));
     EXPECT_EQ(hovered, (std::vector<bool> { true, false }));
 }
 
@@ -37,12 +38,14 @@ TEST(PointerHolders, SwitchResetsToItsInitialValue)
     SwitchCubit combat(-1);
     std::vector<int> seen;
     const auto sub = combat.listen([&](int value) { seen.push_back(value); });
+    combat.reset();
+    combat.reset();
     combat.set(1);
     combat.reset();
     combat.set(0);
     combat.set(0);
     tests::drainEvents();
-    EXPECT_EQ(seen, (std::vector<int> { 1, -1, 0 }));
+    EXPECT_EQ(seen, (std::vector<int> { -1, 1, -1, 0 }));
     EXPECT_EQ(combat.initial(), -1);
 }
 

@@ -55,6 +55,34 @@ TEST(NameRulesTest, GenerateNameCountsPresetsStartingWithTheStem)
     }
 }
 
+// The shared preset's proposal: whole stems compared ignoring case, no number without a match.
+TEST(NameRulesTest, GenerateUniqueNameCountsEqualStemsIgnoringCase)
+{
+    struct Case {
+        QStringList names;
+        QString name;
+        QString expected;
+        bool proposalInUse;
+    };
+    const std::vector<Case> cases = {
+        { { "Forest", "Forest #1" }, "Forest", "Forest #2", false },
+        { { "Forest", "Forest #2" }, "Forest", "Forest #2", true },
+        { { "forest" }, "Forest", "Forest #1", false },
+        { { "FOREST #3" }, " Forest # 9", "Forest #1", false },
+        // A longer name with the stem in front is another stem.
+        { { "Forest Edge" }, "Forest", "Forest", false },
+        { {}, "Cove", "Cove", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString proposal = generateUniqueName(c.names, c.name);
+        EXPECT_EQ(proposal, c.expected);
+        EXPECT_EQ(isNameInUse(c.names, proposal), c.proposalInUse);
+    }
+    EXPECT_TRUE(isNameInUse({ QStringLiteral("Forest #2") }, QStringLiteral("  forest #2 ")));
+    EXPECT_FALSE(isNameInUse({ QStringLiteral("Forest #2") }, QStringLiteral("Forest#2")));
+}
+
 TEST(NameRulesTest, PresetNameCheckIsExactAndFindsFactoryNames)
 {
     const std::vector<Preset> list

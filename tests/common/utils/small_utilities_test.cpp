@@ -129,6 +129,26 @@ TEST(Util, ToWindowsEOL)
     }
 }
 
+TEST(Util, ObfuscatePasswordKeepsOnlyTheEndsOfThreeOrMoreCharacters)
+{
+    const struct {
+        QString input;
+        QString output;
+    } cases[] = {
+        {QString(), QString()},
+        {QStringLiteral("a"), QStringLiteral("*")},
+        {QStringLiteral("ab"), QStringLiteral("**")},
+        {QStringLiteral("abc"), QStringLiteral("a*c")},
+        {QStringLiteral("abcd"), QStringLiteral("a**d")},
+        // A character outside the basic plane is one character, never half of one.
+        {QString::fromUtf8("\xF0\x9F\x94\x91xy\xF0\x9F\x8E\xB2"), QString::fromUtf8("\xF0\x9F\x94\x91**\xF0\x9F\x8E\xB2")},
+        {QString::fromUtf8("\xF0\x9F\x94\x91x"), QStringLiteral("**")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Util::obfuscatePassword(c.input), c.output) << c.input.toStdString();
+    }
+}
+
 TEST(Util, FormatMapAsText)
 {
     const OrderedTextMap map = {{QStringLiteral("x"), 1}, {QStringLiteral("y"), QStringLiteral("z")}};

@@ -191,6 +191,24 @@ TEST(UrlUtilTest, RedactsEveryPasswordValueAndSplitsAtTheFirstEquals)
         (std::pair<QString, QString> { QStringLiteral("password"), QStringLiteral("ab+/c==") }));
 }
 
+// Unlike Qt's lenient decoder, a stray "%" or bytes that are not UTF-8 fail instead of turning
+// into other characters.
+TEST(UrlUtilTest, DecodeComponentIsStrict)
+{
+    const std::vector<std::pair<QString, std::optional<QString>>> cases {
+        { QStringLiteral("/home/gm/a%20b%C3%B6.srpreset"), QStringLiteral("/home/gm/a bö.srpreset") },
+        { QStringLiteral("Höhle & Wald+1"), QStringLiteral("Höhle & Wald+1") },
+        { QStringLiteral("%2525"), QStringLiteral("%25") },
+        { QStringLiteral("100%.srpreset"), std::nullopt },
+        { QStringLiteral("end%4"), std::nullopt },
+        { QStringLiteral("%zz"), std::nullopt },
+        { QStringLiteral("bad%FFutf8"), std::nullopt },
+    };
+    for (const auto& [text, decoded] : cases) {
+        EXPECT_EQ(UrlUtil::decodeComponent(text), decoded) << text.toStdString();
+    }
+}
+
 // The password alone, over the tests' key and IV.
 class PasswordTest : public ::testing::Test {
 protected:

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 using namespace sonorell;
@@ -75,20 +76,12 @@ TEST(Blur, FillPathBlurredScalesTheSigmaWithThePixelRatioAndKeepsToTheClip)
     }
 }
 
-TEST(Blur, ThinShapesFarApartBlurAsTheFullGaussian)
+namespace {
+
+// The largest channel difference between blurImage and a plain two-dimensional convolution with
+// the same kernel.
+int largestDifferenceFromConvolution(const QImage& image, double sigma)
 {
-    // Two short strokes and a dot with wide transparent gaps on their rows and columns, against a
-    // plain two-dimensional convolution with the same kernel.
-    QImage image(90, 60, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    for (int x = 5; x < 12; ++x) {
-        image.setPixel(x, 10, qRgba(0, 0, 200, 200));
-    }
-    for (int y = 20; y < 50; ++y) {
-        image.setPixel(70, y, qRgba(90, 0, 0, 255));
-    }
-    image.setPixel(40, 40, qRgba(10, 100, 30, 120));
-    const double sigma = 2.3;
     const int reach = static_cast<int>(std::ceil(3 * sigma));
     std::vector<double> kernel;
     double sum = 0;
@@ -126,7 +119,131 @@ TEST(Blur, ThinShapesFarApartBlurAsTheFullGaussian)
             }
         }
     }
-    EXPECT_LE(largest, 1);
+    return largest;
+}
+
+QImage painted(QSize size, const std::function<void(QPainter&)>& paint)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paint(painter);
+    return image;
+}
+
+} // namespace
+
+// Thin shapes in wide gaps are spread span by span, large filled ones only at their edges: every
+// kind blurs as the full Gaussian.
+TEST(Blur, EveryKindOfShapeBlursAsThePlainConvolution)
+{
+    QImage thin(90, 60, QImage::Format_ARGB32_Premultiplied);
+    thin.fill(Qt::transparent);
+    for (int x = 5; x < 12; ++x) {
+        thin.setPixel(x, 10, qRgba(0, 0, 200, 200));
+    }
+    for (int y = 20; y < 50; ++y) {
+        thin.setPixel(70, y, qRgba(90, 0, 0, 255));
+    }
+    thin.setPixel(40, 40, qRgba(10, 100, 30, 120));
+    struct Case {
+        const char* name;
+        QImage image;
+        double sigma;
+    };
+    const Case cases[] = {
+        { "thin shapes far apart", thin, 2.3 },
+        { "a large disc",
+            painted({ 120, 110 },
+                [](QPainter& p) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(QColor(30, 30, 40, 230));
+                    p.drawEllipse(QRectF(10, 8, 100, 94));
+                }),
+            3.3 },
+        { "a ring over a disc of another colour",
+            painted({ 100, 100 },
+                [](QPainter& p) {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(QColor(200, 60, 60));
+                    p.drawEllipse(QRectF(5, 5, 90, 90));
+                    p.setBrush(QColor(20, 60, 160, 200));
+                    p.setCompositionMode(QPainter::CompositionMode_Source);
+                    p.drawEllipse(QRectF(30, 30, 40, 40));
+                    p.setBrush(Qt::transparent);
+                    p.drawEllipse(QRectF(42, 42, 16, 16));
+                }),
+            2.0 },
+        { "a filled box touching the edges",
+            painted({ 70, 50 }, [](QPainter& p) { p.fillRect(QRect(0, 0, 70, 38), QColor(10, 200, 90)); }),
+            2.6 },
+        { "a gradient, one colour nowhere",
+            painted({ 80, 40 },
+                [](QPainter& p) {
+                    QLinearGradient gradient(0, 0, 80, 0);
+                    gradient.setColorAt(0, QColor(255, 0, 0));
+                    gradient.setColorAt(1, QColor(0, 0, 255, 100));
+                    p.fillRect(QRect(4, 4, 72, 32), gradient);
+                }),
+            1.5 },
+    };
+    for (const Case& c : cases) {
+        EXPECT_LE(largestDifferenceFromConvolution(c.image, c.sigma), 1) << c.name;
+    }
+    QImage blurred = thin;
+    blurImage(blurred, 2.3);
     EXPECT_GT(qAlpha(blurred.pixel(70, 20 - 4)), 0);
-    EXPECT_EQ(qAlpha(blurred.pixel(70, 20 - reach - 1)), 0);
+    EXPECT_EQ(qAlpha(blurred.pixel(70, 20 - 7 - 1)), 0);
+}
+
+// A shadow painted again at the same place within a device pixel is composed from the kept image,
+// exactly as drawn; another colour, pixel ratio, place within a pixel or size blurs anew, and many
+// sizes stay within the bound.
+TEST(BlurredShapes, AShapeIsBlurredOnceAndAnewOnlyWhenItsLookChanges)
+{
+    BlurredShapeCache& cache = BlurredShapeCache::shared();
+    cache.clear();
+    const auto draw = [](QPointF at, qreal ratio, QColor colour, double side) {
+        return renderOffscreen(QSizeF(60, 60), ratio, [&](QPainter& painter) {
+            painter.fillRect(QRectF(0, 0, 60, 60), QColor(40, 40, 50));
+            QPainterPath path;
+            path.addEllipse(at, side, side);
+            fillPathBlurred(painter, path, colour, 2.5);
+        });
+    };
+    const QColor shade(0, 0, 0, 120);
+    qint64 blurred = cache.blurCount();
+    const QImage first = draw({ 30, 30 }, 2, shade, 8);
+    EXPECT_EQ(cache.blurCount(), blurred + 1);
+    // One whole pixel away: the same image, moved.
+    const QImage moved = draw({ 31, 30 }, 2, shade, 8);
+    EXPECT_EQ(cache.blurCount(), blurred + 1);
+    EXPECT_EQ(moved.copy(2, 0, 118, 120), first.copy(0, 0, 118, 120));
+    struct Case {
+        const char* name;
+        QPointF at;
+        qreal ratio;
+        QColor colour;
+        double side;
+    };
+    const Case cases[] = {
+        { "colour", { 30, 30 }, 2, QColor(200, 0, 0, 120), 8 },
+        { "pixel ratio", { 30, 30 }, 1, shade, 8 },
+        { "place within a pixel", { 30.25, 30 }, 2, shade, 8 },
+        { "size", { 30, 30 }, 2, shade, 9 },
+    };
+    for (const Case& c : cases) {
+        blurred = cache.blurCount();
+        EXPECT_NE(draw(c.at, c.ratio, c.colour, c.side), first) << c.name;
+        EXPECT_EQ(cache.blurCount(), blurred + 1) << c.name;
+    }
+
+    cache.setByteLimit(200 * 1024);
+    for (double side = 4; side < 24; side += 0.5) {
+        draw({ 30, 30 }, 2, shade, side);
+        ASSERT_LE(cache.bytes(), cache.byteLimit()) << side;
+    }
+    cache.setByteLimit(BlurredShapeCache::kDefaultByteLimit);
+    cache.clear();
 }

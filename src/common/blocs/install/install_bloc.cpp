@@ -323,8 +323,10 @@ QCoro::Task<void> InstallBloc::onSharedPreset(const SharedPresetInstallationEven
     try {
         auto importing = emit.guard(importSharedPreset(event.presetPath, event.presetName));
         const auto [presetId, universe] = co_await std::move(importing);
-        emit(state().copyWith(std::nullopt, std::nullopt,
-            state().localInstall().copyWith(true, event.presetName, false, universe, presetId)));
+        LocalInstallStatus status
+            = state().localInstall().copyWith(true, event.presetName, false, universe, presetId);
+        ++status.importCount;
+        emit(state().copyWith(std::nullopt, std::nullopt, std::move(status)));
     } catch (const BlocClosedException&) {
         throw;
     } catch (...) {
@@ -335,8 +337,9 @@ QCoro::Task<void> InstallBloc::onSharedPreset(const SharedPresetInstallationEven
             .at(kTypeName)
             .level(Level::error)
             .log(QStringLiteral("Preset-Import failed: ") + errorText(error) + QLatin1Char('\n') + stack);
-        emit(state().copyWith(
-            std::nullopt, std::nullopt, state().localInstall().copyWith(false, event.presetName, true)));
+        LocalInstallStatus status = state().localInstall().copyWith(false, event.presetName, true);
+        ++status.importCount;
+        emit(state().copyWith(std::nullopt, std::nullopt, std::move(status)));
     }
 }
 
@@ -355,7 +358,7 @@ QCoro::Task<std::pair<QString, QString>> InstallBloc::importSharedPreset(
         // A folder, a pipe or a device: nothing to read, and a pipe would block the read.
         throw FileSystemException(QStringLiteral("Not a regular file: ") + source);
     }
-    const QByteArray bytes = CappedFile::read(source);
+    const QByteArray bytes = CappedFile::read(source, kMaxSharedPresetFileSize);
 
     // The working copy lives in the program's own cache folder and goes with this frame.
     const QString cache = co_await getApplicationCacheDirectory();

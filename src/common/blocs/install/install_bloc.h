@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/blocs/install/install_queue.h"
+#include "common/utils/file/capped_file.h"
 
 #include <memory>
 
@@ -22,6 +23,8 @@ class UniverseService;
 class InstallBloc final : public InstallQueue {
 public:
     static constexpr const char* kTypeName = "InstallBloc";
+    // The largest shared preset file an import reads; the shared preset page offers no larger one.
+    static constexpr qint64 kMaxSharedPresetFileSize = CappedFile::kMaxDocumentSize;
 
     InstallBloc(std::shared_ptr<IAliasService> aliasService,
         std::shared_ptr<ContentInstallService> downloadInstallService,
@@ -30,6 +33,9 @@ public:
         std::shared_ptr<IUserPresetFileManager> userPresetFileManager,
         std::shared_ptr<AsyncMutex> installLock, QObject* parent = nullptr);
     ~InstallBloc() override;
+
+    // The service in its import configuration, this holder's own.
+    const std::shared_ptr<ContentInstallService>& importInstallService() const { return m_importInstallService; }
 
 private:
     QCoro::Task<void> onAdd(const AddInstallCandidatesEvent& event, Emit& emit);

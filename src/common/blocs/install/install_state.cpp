@@ -41,7 +41,7 @@ LocalInstallStatus LocalInstallStatus::copyWith(bool newInstalled, std::optional
 {
     return LocalInstallStatus { newInstalled, newFailed.value_or(failed),
         newUniverse ? newUniverse : universe, std::move(newPresetName),
-        newPresetId ? newPresetId : presetId };
+        newPresetId ? newPresetId : presetId, importCount };
 }
 
 InstallState::InstallState(QList<InstallTaskEntry> tasks, bool isConfirmed, LocalInstallStatus localInstall,

@@ -22,6 +22,8 @@ struct LocalInstallStatus {
     std::optional<QString> universe {};
     std::optional<QString> presetName {};
     std::optional<QString> presetId {};
+    // How many shared preset imports have ended: tells a new outcome from an equal earlier one.
+    int importCount = 0;
 
     LocalInstallStatus copyWith(bool newInstalled, std::optional<QString> newPresetName,
         std::optional<bool> newFailed = std::nullopt, std::optional<QString> newUniverse = std::nullopt,

@@ -27,6 +27,9 @@ public:
         QObject* parent = nullptr);
     ~LocalInstallBloc() override;
 
+    // The service in its import configuration, this holder's own.
+    const std::shared_ptr<ContentInstallService>& importInstallService() const { return m_importInstallService; }
+
 private:
     QCoro::Task<void> onStart(const LocalStartInstallationEvent& event, Emit& emit);
     QCoro::Task<void> onSkip(const LocalSkipInstallationsEvent& event, Emit& emit);

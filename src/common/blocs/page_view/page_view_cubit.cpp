@@ -3,7 +3,7 @@
 namespace sonorell {
 
 PageViewCubit::PageViewCubit(AnimationClock frameClock, QObject* parent)
-    : Cubit<int>(kTypeName, 0, parent)
+    : Cubit<int>(kTypeName, 0, EqualValues::droppedOncePublished, parent)
     , m_frameClock(frameClock)
     , m_pageCtrl(std::make_unique<PageController>(0, frameClock))
 {

@@ -21,4 +21,18 @@ SRNetworkException::SRNetworkException(std::exception_ptr error, QString stack)
 {
 }
 
+bool isNetworkException(const std::exception_ptr& error)
+{
+    if (!error) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const SRNetworkException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace sonorell

@@ -20,4 +20,7 @@ private:
     NetworkExceptionType m_type;
 };
 
+// Whether the error is an SRNetworkException; false for none.
+bool isNetworkException(const std::exception_ptr& error);
+
 } // namespace sonorell

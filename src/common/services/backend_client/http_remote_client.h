@@ -35,6 +35,9 @@ public:
     QCoro::Task<HttpResponse> patch(QUrl url, QByteArray body);
     QCoro::Task<HttpResponse> deleteRequest(QUrl url);
 
+    // The renewal of this client's tokens; the user state asks it about refused renewals.
+    const std::shared_ptr<KeycloakAuthenticator>& authenticator() const { return m_authenticator; }
+
 private:
     QCoro::Task<HttpResponse> sendOnce(
         std::unique_ptr<HttpRequest> request, qint64 maxBodyBytes, bool isResend);

@@ -44,6 +44,8 @@ public:
 
     static Connectivity defaultConnectivity();
 
+    const std::shared_ptr<HttpRemoteClient>& client() const { return m_client; }
+
 private:
     template <typename T>
     QCoro::Task<T> handleNetworkCall(QString endpoint, std::function<T(const Json&)> decode);

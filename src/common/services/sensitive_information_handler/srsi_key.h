@@ -26,9 +26,12 @@ enum class SRSIKey {
     // link producers encrypt with the same two texts.
     DemoLinkKey,
     DemoLinkIv,
+    // The base address ("https://host[:port]") of the in-app banner pages; production and
+    // staging pages differ only in their path. Without it no banner is fetched.
+    BannerHost,
 };
 
-inline constexpr std::array<SRSIKey, 13> kAllSRSIKeys = {
+inline constexpr std::array<SRSIKey, 14> kAllSRSIKeys = {
     SRSIKey::OrrinProduction,
     SRSIKey::OrrinStaging,
     SRSIKey::OrrinProductionAssetUri,
@@ -42,6 +45,7 @@ inline constexpr std::array<SRSIKey, 13> kAllSRSIKeys = {
     SRSIKey::ShopUri,
     SRSIKey::DemoLinkKey,
     SRSIKey::DemoLinkIv,
+    SRSIKey::BannerHost,
 };
 
 QString srsiKeyName(SRSIKey key);

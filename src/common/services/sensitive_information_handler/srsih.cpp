@@ -110,6 +110,8 @@ QString srsiKeyName(SRSIKey key)
         return QStringLiteral("DemoLinkKey");
     case SRSIKey::DemoLinkIv:
         return QStringLiteral("DemoLinkIv");
+    case SRSIKey::BannerHost:
+        return QStringLiteral("BannerHost");
     }
     return {};
 }

@@ -39,6 +39,8 @@ QString usageEventName(UsageEvent event)
         return QStringLiteral("ResetDatabase");
     case UsageEvent::SendLog:
         return QStringLiteral("SendLog");
+    case UsageEvent::BannerShown:
+        return QStringLiteral("BannerShown");
     case UsageEvent::ContentUpdate_Later:
         return QStringLiteral("ContentUpdate_Later");
     case UsageEvent::ContentUpdate_Update:

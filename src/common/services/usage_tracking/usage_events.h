@@ -25,6 +25,8 @@ enum class UsageEvent {
     UniverseButton,
     ResetDatabase,
     SendLog,
+    // banners
+    BannerShown,
     // content update
     ContentUpdate_Later,
     ContentUpdate_Update,

@@ -33,4 +33,10 @@ public:
     explicit UsageTrackerDataMoodChanged(int mood);
 };
 
+// The usage id of the banner that was shown ("windows_info").
+class UsageTrackerBanner : public UsageTrackerData {
+public:
+    explicit UsageTrackerBanner(QString id) : UsageTrackerData(std::move(id)) {}
+};
+
 } // namespace sonorell

@@ -4,13 +4,35 @@
 
 namespace sonorell {
 
-QString generateName(const std::vector<Preset>& presets, const QString& name)
+namespace {
+
+QString nameStem(const QString& name)
 {
     const qsizetype hash = name.indexOf(QLatin1Char('#'));
-    const QString stem = (hash < 0 ? name : name.left(hash)).trimmed();
+    return (hash < 0 ? name : name.left(hash)).trimmed();
+}
+
+} // namespace
+
+QString generateName(const std::vector<Preset>& presets, const QString& name)
+{
+    const QString stem = nameStem(name);
     const auto count = std::count_if(presets.begin(), presets.end(),
         [&](const Preset& preset) { return preset.data().defaultDisplayName().startsWith(stem); });
     return stem + QStringLiteral(" #") + QString::number(count);
+}
+
+QString generateUniqueName(const QStringList& existingNames, const QString& name)
+{
+    const QString stem = nameStem(name);
+    const auto count = std::count_if(existingNames.begin(), existingNames.end(),
+        [&](const QString& existing) { return nameStem(existing).compare(stem, Qt::CaseInsensitive) == 0; });
+    return count > 0 ? stem + QStringLiteral(" #") + QString::number(count) : stem;
+}
+
+bool isNameInUse(const QStringList& names, const QString& text)
+{
+    return names.contains(text.trimmed(), Qt::CaseInsensitive);
 }
 
 PresetNameCheck checkPresetName(const std::vector<Preset>& presets, const QString& text)

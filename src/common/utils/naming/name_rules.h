@@ -5,6 +5,7 @@
 #include "common/utils/uuid_value.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -14,6 +15,14 @@ namespace sonorell {
 // The name a new preset starts with: the part of `name` before its first "#", trimmed, then " #"
 // and the number of presets whose display name begins with it (exact case), also when that is 0.
 QString generateName(const std::vector<Preset>& presets, const QString& name);
+
+// A proposal for a name the existing names may already hold: the part of `name` before its first
+// "#", trimmed, then " #" and the number of existing names with that part equal ignoring case,
+// when there are any. The proposal itself may be in use.
+QString generateUniqueName(const QStringList& existingNames, const QString& name);
+
+// Whether the trimmed text equals one of the names, ignoring case.
+bool isNameInUse(const QStringList& names, const QString& text);
 
 // What a preset name typed exactly as `text` (untrimmed, exact case) would meet.
 struct PresetNameCheck {

@@ -5,6 +5,9 @@
 #include "utils/logger/logger.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <cctype>
 
 namespace sonorell {
 
@@ -23,6 +26,23 @@ QByteArray UrlUtil::decodeBase64(const QString& text)
         throw SRException(QStringLiteral("Invalid Base64 text: illegal padding."));
     }
     throw SRException(QStringLiteral("Invalid Base64 text."));
+}
+
+std::optional<QString> UrlUtil::decodeComponent(const QString& text)
+{
+    const QByteArray encoded = text.toUtf8();
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    for (qsizetype i = encoded.indexOf('%'); i >= 0; i = encoded.indexOf('%', i + 1)) {
+        if (i + 2 >= encoded.size() || !isHex(encoded.at(i + 1)) || !isHex(encoded.at(i + 2))) {
+            return std::nullopt;
+        }
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString decoded = utf8.decode(QByteArray::fromPercentEncoding(encoded));
+    if (utf8.hasError()) {
+        return std::nullopt;
+    }
+    return decoded;
 }
 
 std::pair<QString, QString> UrlUtil::splitKeyValue(const QString& pair)

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <utility>
 
 namespace sonorell {
@@ -21,6 +22,9 @@ public:
     static QString redactLink(const QString& link);
     // Strict Base64; fails with the decoder's complaint, never with the text.
     static QByteArray decodeBase64(const QString& text);
+    // The text with every "%xx" escape decoded as UTF-8; none when a "%" is not followed by two hex
+    // digits or the bytes are not UTF-8.
+    static std::optional<QString> decodeComponent(const QString& text);
     // True for parameter text that is read as one Base64 token rather than as pairs.
     static bool isToken(const QString& parameterText);
 };

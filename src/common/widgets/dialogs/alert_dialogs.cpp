@@ -125,6 +125,22 @@ QCoro::Task<void> showInternetErrorDialog(
         std::move(onContinue), std::move(onRetry));
 }
 
+QCoro::Task<bool> showOkAlert(QWidget* context, QString title, QString body)
+{
+    auto handle = std::make_shared<QPointer<AlertDialog>>();
+    auto* button = new GradientElevatedButton({}, QStringLiteral("OK"), [handle] {
+        if (*handle) {
+            if (ModalRoute* route = ModalRoute::of(*handle)) {
+                route->close(QVariant(true));
+            }
+        }
+    });
+    auto* dialog = new AlertDialog(title, body, { button });
+    *handle = dialog;
+    const std::optional<QVariant> result = co_await ModalLayer::of(context)->open(dialog, alertOptions());
+    co_return result.has_value() && result->toBool();
+}
+
 QCoro::Task<void> showInsufficientStorageDialog(QWidget* context, DiskSpaceInfo diskSpaceInfo, bool exitApp)
 {
     auto handle = std::make_shared<QPointer<AlertDialog>>();

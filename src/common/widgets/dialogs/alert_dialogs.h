@@ -45,6 +45,9 @@ QCoro::Task<void> showNetworkErrorDialog(QWidget* context, const SRNetworkExcept
     std::function<void()> onCancel, std::function<void()> onRetry);
 QCoro::Task<void> showInternetErrorDialog(
     QWidget* context, std::function<void()> onContinue, std::function<void()> onRetry);
+// One centred "OK" that closes the alert. True when "OK" closed it, false when it was closed
+// otherwise (the page below it left, say).
+QCoro::Task<bool> showOkAlert(QWidget* context, QString title, QString body);
 // With `exitApp` the button reads "Exit" and the program ends once the dialog has closed.
 QCoro::Task<void> showInsufficientStorageDialog(QWidget* context, DiskSpaceInfo diskSpaceInfo, bool exitApp);
 

@@ -1,6 +1,7 @@
 #include "common/widgets/dialogs/name_field.h"
 
 #include "common/constants/main_colors.h"
+#include "common/widgets/icons/app_icons.h"
 
 #include <QAction>
 #include <QIcon>
@@ -27,6 +28,10 @@ NameField::NameField(const QString& key, Style style, QWidget* parent)
     setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
     if (m_style.editIcon) {
         addAction(QIcon(QStringLiteral(":/assets/images/icon_edit.png")), QLineEdit::LeadingPosition);
+    }
+    if (!m_style.leadingGlyph.isEmpty()) {
+        addAction(
+            AppIcons::glyphIcon(m_style.leadingGlyph, m_style.hintColor, 24), QLineEdit::LeadingPosition);
     }
 }
 

@@ -21,6 +21,8 @@ public:
         enum class Underline { none, whileFocused, always };
         Underline underline = Underline::none;
         int verticalPadding = 8;
+        // A glyph of the icon font before the text, in the hint colour; none when empty.
+        QString leadingGlyph {};
     };
 
     explicit NameField(const QString& key, Style style, QWidget* parent = nullptr);

@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
+#include <QPixmap>
 
 #include <cmath>
 #include <stdexcept>
@@ -31,18 +32,24 @@ const QHash<QString, char16_t>& glyphTable()
         { QStringLiteral("check"), 0xe5ca },
         { QStringLiteral("check_circle"), 0xe86c },
         { QStringLiteral("cloud_download"), 0xe2c0 },
+        { QStringLiteral("content_copy"), 0xe14d },
         { QStringLiteral("dark_mode"), 0xe51c },
         { QStringLiteral("delete"), 0xe872 },
+        { QStringLiteral("delete_sweep"), 0xe16c },
         { QStringLiteral("drag_handle"), 0xe25d },
         { QStringLiteral("edit"), 0xe3c9 },
+        { QStringLiteral("email"), 0xe0be },
         { QStringLiteral("equalizer"), 0xe01d },
         { QStringLiteral("error"), 0xe000 },
         { QStringLiteral("error_outline"), 0xe001 },
         { QStringLiteral("expand_more"), 0xe5cf },
+        { QStringLiteral("file_upload"), 0xe2c6 },
         { QStringLiteral("help_outline"), 0xe8fd },
         { QStringLiteral("highlight_off"), 0xe888 },
+        { QStringLiteral("lock"), 0xe897 },
         { QStringLiteral("menu_book"), 0xea19 },
         { QStringLiteral("music_note"), 0xe405 },
+        { QStringLiteral("north_east"), 0xf1e1 },
         { QStringLiteral("opacity"), 0xe91c },
         { QStringLiteral("pause_circle"), 0xe1a2 },
         { QStringLiteral("pause_circle_filled"), 0xe035 },
@@ -111,6 +118,22 @@ void AppIcons::paintGlyph(QPainter& painter, const QRectF& rect, const QString& 
     painter.setPen(color);
     painter.drawText(square, Qt::AlignCenter, QString(glyph(name)));
     painter.restore();
+}
+
+QIcon AppIcons::glyphIcon(const QString& name, const QColor& color, int size)
+{
+    QIcon icon;
+    for (const int ratio : { 1, 2 }) {
+        QPixmap pixmap(size * ratio, size * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintGlyph(painter, QRectF(0, 0, size, size), name, color);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 QImage AppIcons::tintedImage(const QString& path, const QColor& tint, qreal pixelRatio)

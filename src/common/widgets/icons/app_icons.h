@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QIcon>
 #include <QImage>
 #include <QRectF>
 #include <QString>
@@ -19,6 +20,9 @@ struct AppIcons {
     static QFont materialFont(double pixelSize);
     // The glyph fills the square of the shorter side, centred in rect.
     static void paintGlyph(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);
+
+    // The glyph as an icon for actions and fields, drawn at 1x and 2x.
+    static QIcon glyphIcon(const QString& name, const QColor& color, int size);
 
     // ":/assets/images/..." at the painter's pixel ratio, in the tint; a null image when missing.
     static QImage tintedImage(const QString& path, const QColor& tint, qreal pixelRatio);

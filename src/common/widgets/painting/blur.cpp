@@ -1,5 +1,7 @@
 #include "common/widgets/painting/blur.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -68,122 +70,105 @@ void addGrown(const Spans& spans, int reach, int count, Spans& into)
     }
 }
 
-// A row after the horizontal pass: its segments, each with four channels per pixel, one after
-// another in `channels`.
-struct BlurredRow {
-    Spans segments;
-    std::vector<float> channels;
-    std::vector<size_t> offsets;
+// Pieces [from, to) of a row that the first pass computed, each at its offset in `channels`.
+struct Piece {
+    int from;
+    int to;
+    size_t offset;
 };
 
-// Filled shapes: most pixels lie inside a run of one colour, where the blur changes nothing.
-// Each row keeps its longest such run; pixels whose whole kernel lies inside runs of one colour
-// are copied, the rest is summed.
-void blurDense(QImage& image, const std::vector<float>& kernel)
+// A row after the horizontal pass. Outside its segments it is transparent; inside the constant
+// run, whose whole kernel reach held one colour, it is that colour; elsewhere in the segments it
+// is held in `channels`, four per pixel. Large filled shapes keep only their edges this way, thin
+// shadows in wide boxes only their spans, so neither costs a buffer of the whole image.
+struct BlurredRow {
+    Spans segments;
+    int constantFrom = 0;
+    int constantTo = 0;
+    QRgb constant = 0;
+    std::vector<Piece> pieces;
+    std::vector<float> channels;
+};
+
+// The parts of [from, to) outside [holeFrom, holeTo), passed to the callback.
+template <typename F> void outside(int from, int to, int holeFrom, int holeTo, F&& callback)
 {
-    const int width = image.width();
-    const int height = image.height();
+    if (holeFrom >= holeTo || holeTo <= from || holeFrom >= to) {
+        callback(from, to);
+        return;
+    }
+    if (from < holeFrom) {
+        callback(from, holeFrom);
+    }
+    if (holeTo < to) {
+        callback(holeTo, to);
+    }
+}
+
+void blurRow(const QRgb* line, int width, const std::vector<float>& kernel, BlurredRow& row,
+    std::vector<float>& source)
+{
     const int radius = static_cast<int>(kernel.size() / 2);
-    struct Interior {
-        int from = 0;
-        int to = 0;
-        QRgb colour = 0;
-    };
-    std::vector<Interior> interiors(static_cast<size_t>(height));
-    // Written whole by the first pass before the second reads it: no need to clear it first.
-    const std::unique_ptr<float[]> across(new float[static_cast<size_t>(width) * height * 4]);
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        Interior& interior = interiors[static_cast<size_t>(y)];
-        for (int x = 0; x < width;) {
+    const Spans spans = paintedSpans(line, width);
+    if (spans.empty()) {
+        return;
+    }
+    addGrown(spans, radius, width, row.segments);
+    // The longest run of one colour; the pixels whose kernel stays inside it keep that colour.
+    int runFrom = 0;
+    int runTo = 0;
+    for (const auto& [from, to] : spans) {
+        for (int x = from; x < to;) {
             int end = x + 1;
-            while (end < width && line[end] == line[x]) {
+            while (end < to && line[end] == line[x]) {
                 ++end;
             }
-            if (end - radius - (x + radius) > interior.to - interior.from) {
-                interior = { x + radius, end - radius, line[x] };
+            if (end - x > runTo - runFrom) {
+                runFrom = x;
+                runTo = end;
             }
             x = end;
         }
-        float* out = across.get() + static_cast<size_t>(y) * width * 4;
-        for (int x = 0; x < width; ++x) {
-            float* target = out + x * 4;
-            if (x >= interior.from && x < interior.to) {
-                const QRgb pixel = interior.colour;
-                target[0] = static_cast<float>(qAlpha(pixel));
-                target[1] = static_cast<float>(qRed(pixel));
-                target[2] = static_cast<float>(qGreen(pixel));
-                target[3] = static_cast<float>(qBlue(pixel));
-                continue;
-            }
+    }
+    if (runTo - runFrom > 2 * radius) {
+        row.constantFrom = runFrom + radius;
+        row.constantTo = runTo - radius;
+        row.constant = line[runFrom];
+    }
+    size_t size = 0;
+    for (const auto& [from, to] : row.segments) {
+        outside(from, to, row.constantFrom, row.constantTo, [&](int a, int b) {
+            row.pieces.push_back({ a, b, size });
+            size += static_cast<size_t>(b - a) * 4;
+        });
+    }
+    row.channels.assign(size, 0.0f);
+    for (const Piece& piece : row.pieces) {
+        // The source pixels the piece's kernels reach, as floats.
+        const int first = std::max(0, piece.from - radius);
+        const int last = std::min(width, piece.to + radius);
+        for (int t = first; t < last; ++t) {
+            const QRgb pixel = line[t];
+            float* into = source.data() + static_cast<ptrdiff_t>(t) * 4;
+            into[0] = static_cast<float>(qAlpha(pixel));
+            into[1] = static_cast<float>(qRed(pixel));
+            into[2] = static_cast<float>(qGreen(pixel));
+            into[3] = static_cast<float>(qBlue(pixel));
+        }
+        float* target = row.channels.data() + piece.offset;
+        for (int x = piece.from; x < piece.to; ++x, target += 4) {
+            const int from = std::max(0, x - radius);
+            const int to = std::min(width - 1, x + radius);
+            const float* weight = kernel.data() + (from - x + radius);
+            const float* in = source.data() + static_cast<ptrdiff_t>(from) * 4;
             float sum[4] = { 0, 0, 0, 0 };
-            const int first = std::max(0, x - radius);
-            const int last = std::min(width - 1, x + radius);
-            for (int t = first; t <= last; ++t) {
-                const QRgb pixel = line[t];
-                if (pixel == 0) {
-                    continue;
-                }
-                const float weight = kernel[static_cast<size_t>(t - x + radius)];
-                sum[0] += weight * static_cast<float>(qAlpha(pixel));
-                sum[1] += weight * static_cast<float>(qRed(pixel));
-                sum[2] += weight * static_cast<float>(qGreen(pixel));
-                sum[3] += weight * static_cast<float>(qBlue(pixel));
+            for (int t = from; t <= to; ++t, ++weight, in += 4) {
+                sum[0] += *weight * in[0];
+                sum[1] += *weight * in[1];
+                sum[2] += *weight * in[2];
+                sum[3] += *weight * in[3];
             }
             std::copy(sum, sum + 4, target);
-        }
-    }
-    std::vector<float> sum(static_cast<size_t>(width) * 4);
-    for (int y = 0; y < height; ++y) {
-        const int first = std::max(0, y - radius);
-        const int last = std::min(height - 1, y + radius);
-        // Where every row the kernel reaches holds one colour, the column is that colour.
-        Interior common { 0, width, interiors[static_cast<size_t>(first)].colour };
-        for (int j = first; j <= last; ++j) {
-            const Interior& interior = interiors[static_cast<size_t>(j)];
-            if (interior.from >= interior.to || interior.colour != common.colour) {
-                common.to = common.from;
-                break;
-            }
-            common.from = std::max(common.from, interior.from);
-            common.to = std::min(common.to, interior.to);
-        }
-        if (y - radius < 0 || y + radius >= height) {
-            // Beyond the edges counts as transparent: the column is not constant there.
-            common.to = common.from;
-        }
-        const auto addRange = [&](int from, int to) {
-            if (from >= to) {
-                return;
-            }
-            std::fill(sum.begin() + from * 4, sum.begin() + to * 4, 0.0f);
-            for (int j = first; j <= last; ++j) {
-                const float weight = kernel[static_cast<size_t>(j - y + radius)];
-                const float* in = across.get() + (static_cast<size_t>(j) * width + from) * 4;
-                float* out = sum.data() + static_cast<ptrdiff_t>(from) * 4;
-                const ptrdiff_t count = static_cast<ptrdiff_t>(to - from) * 4;
-                for (ptrdiff_t i = 0; i < count; ++i) {
-                    out[i] += weight * in[i];
-                }
-            }
-        };
-        const bool inside = common.from < common.to;
-        addRange(0, inside ? common.from : width);
-        if (inside) {
-            addRange(common.to, width);
-        }
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            if (inside && x >= common.from && x < common.to) {
-                line[x] = common.colour;
-                continue;
-            }
-            const float* in = sum.data() + static_cast<ptrdiff_t>(x) * 4;
-            const auto channel = [&](int i, int limit) {
-                return std::clamp(static_cast<int>(std::lround(in[i])), 0, limit);
-            };
-            const int alpha = channel(0, 255);
-            line[x] = qRgba(channel(1, alpha), channel(2, alpha), channel(3, alpha), alpha);
         }
     }
 }
@@ -208,58 +193,14 @@ void blurImage(QImage& image, double sigma)
     const std::vector<float> kernel = gaussianKernel(sigma);
     const int radius = static_cast<int>(kernel.size() / 2);
 
-    qsizetype painted = 0;
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        painted += std::count_if(line, line + width, [](QRgb pixel) { return pixel != 0; });
-    }
-    if (painted * 4 > static_cast<qsizetype>(width) * height) {
-        blurDense(image, kernel);
-        return;
-    }
-
-    // Shadows are mostly thin shapes in wide boxes: only the spans that hold colour are spread,
-    // so transparent pixels cost nothing, and no buffer of the whole image is made. Premultiplied
-    // channels blur as plain linear values; floats keep the two passes from rounding twice.
+    // Premultiplied channels blur as plain linear values; floats keep the two passes from
+    // rounding twice.
     std::vector<BlurredRow> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        const Spans spans = paintedSpans(line, width);
-        if (spans.empty()) {
-            continue;
-        }
-        BlurredRow& row = rows[static_cast<size_t>(y)];
-        addGrown(spans, radius, width, row.segments);
-        size_t size = 0;
-        for (const auto& [from, to] : row.segments) {
-            row.offsets.push_back(size);
-            size += static_cast<size_t>(to - from) * 4;
-        }
-        row.channels.assign(size, 0.0f);
-        size_t segment = 0;
-        for (const auto& [from, to] : spans) {
-            while (row.segments[segment].second < to) {
-                ++segment;
-            }
-            const int segmentFrom = row.segments[segment].first;
-            float* base = row.channels.data() + row.offsets[segment];
-            for (int x = from; x < to; ++x) {
-                const QRgb pixel = line[x];
-                const float a = static_cast<float>(qAlpha(pixel));
-                const float r = static_cast<float>(qRed(pixel));
-                const float g = static_cast<float>(qGreen(pixel));
-                const float b = static_cast<float>(qBlue(pixel));
-                const int first = std::max(0, x - radius);
-                const int last = std::min(width - 1, x + radius);
-                const float* weight = kernel.data() + (first - x + radius);
-                float* target = base + static_cast<ptrdiff_t>(first - segmentFrom) * 4;
-                for (int t = first; t <= last; ++t, ++weight, target += 4) {
-                    target[0] += *weight * a;
-                    target[1] += *weight * r;
-                    target[2] += *weight * g;
-                    target[3] += *weight * b;
-                }
-            }
+    {
+        std::vector<float> source(static_cast<size_t>(width) * 4);
+        for (int y = 0; y < height; ++y) {
+            blurRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width, kernel,
+                rows[static_cast<size_t>(y)], source);
         }
     }
 
@@ -281,24 +222,74 @@ void blurImage(QImage& image, double sigma)
         std::sort(reached.begin(), reached.end());
         merged.clear();
         addGrown(reached, 0, width, merged);
-        for (const auto& [from, to] : merged) {
-            std::fill(sum.begin() + from * 4, sum.begin() + to * 4, 0.0f);
-        }
-        for (int j = first; j <= last; ++j) {
-            const BlurredRow& row = rows[static_cast<size_t>(j)];
-            const float weight = kernel[static_cast<size_t>(j - y + radius)];
-            for (size_t k = 0; k < row.segments.size(); ++k) {
-                float* out = sum.data() + static_cast<ptrdiff_t>(row.segments[k].first) * 4;
-                const float* in = row.channels.data() + row.offsets[k];
-                const ptrdiff_t count
-                    = static_cast<ptrdiff_t>(row.segments[k].second - row.segments[k].first) * 4;
-                for (ptrdiff_t i = 0; i < count; ++i) {
-                    out[i] += weight * in[i];
+
+        // Where every row the kernel reaches holds one colour, the column is that colour. Beyond
+        // the edges counts as transparent: no column is constant near them.
+        int commonFrom = 0;
+        int commonTo = 0;
+        const QRgb colour = rows[static_cast<size_t>(first)].constant;
+        if (y - radius >= 0 && y + radius < height) {
+            commonFrom = 0;
+            commonTo = width;
+            for (int j = first; j <= last && commonFrom < commonTo; ++j) {
+                const BlurredRow& row = rows[static_cast<size_t>(j)];
+                if (row.constantFrom >= row.constantTo || row.constant != colour) {
+                    commonTo = commonFrom;
+                    break;
                 }
+                commonFrom = std::max(commonFrom, row.constantFrom);
+                commonTo = std::min(commonTo, row.constantTo);
             }
         }
+        const auto eachNeeded = [&](auto&& callback) {
+            for (const auto& [from, to] : merged) {
+                outside(from, to, commonFrom, commonTo, callback);
+            }
+        };
+        eachNeeded([&](int from, int to) { std::fill(sum.begin() + from * 4, sum.begin() + to * 4, 0.0f); });
+        for (int j = first; j <= last; ++j) {
+            const BlurredRow& row = rows[static_cast<size_t>(j)];
+            if (row.segments.empty()) {
+                continue;
+            }
+            const float weight = kernel[static_cast<size_t>(j - y + radius)];
+            eachNeeded([&](int from, int to) {
+                for (const Piece& piece : row.pieces) {
+                    const int a = std::max(from, piece.from);
+                    const int b = std::min(to, piece.to);
+                    if (a >= b) {
+                        continue;
+                    }
+                    float* out = sum.data() + static_cast<ptrdiff_t>(a) * 4;
+                    const float* in
+                        = row.channels.data() + piece.offset + static_cast<ptrdiff_t>(a - piece.from) * 4;
+                    const ptrdiff_t count = static_cast<ptrdiff_t>(b - a) * 4;
+                    for (ptrdiff_t i = 0; i < count; ++i) {
+                        out[i] += weight * in[i];
+                    }
+                }
+                const int a = std::max(from, row.constantFrom);
+                const int b = std::min(to, row.constantTo);
+                if (a < b) {
+                    const float value[4] = { weight * static_cast<float>(qAlpha(row.constant)),
+                        weight * static_cast<float>(qRed(row.constant)),
+                        weight * static_cast<float>(qGreen(row.constant)),
+                        weight * static_cast<float>(qBlue(row.constant)) };
+                    float* out = sum.data() + static_cast<ptrdiff_t>(a) * 4;
+                    for (int x = a; x < b; ++x, out += 4) {
+                        out[0] += value[0];
+                        out[1] += value[1];
+                        out[2] += value[2];
+                        out[3] += value[3];
+                    }
+                }
+            });
+        }
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (const auto& [from, to] : merged) {
+        if (commonFrom < commonTo) {
+            std::fill(line + commonFrom, line + commonTo, colour);
+        }
+        eachNeeded([&](int from, int to) {
             for (int x = from; x < to; ++x) {
                 const float* in = sum.data() + static_cast<ptrdiff_t>(x) * 4;
                 const auto channel = [&](int i, int limit) {
@@ -307,7 +298,7 @@ void blurImage(QImage& image, double sigma)
                 const int alpha = channel(0, 255);
                 line[x] = qRgba(channel(1, alpha), channel(2, alpha), channel(3, alpha), alpha);
             }
-        }
+        });
     }
 }
 
@@ -336,15 +327,29 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
         return;
     }
 
-    QImage mask(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-    mask.fill(Qt::transparent);
+    const QTransform toMask = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    QByteArray key;
     {
-        QPainter maskPainter(&mask);
-        maskPainter.setRenderHint(QPainter::Antialiasing);
-        maskPainter.setTransform(toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
-        maskPainter.fillPath(path, brush);
+        QDataStream stream(&key, QIODevice::WriteOnly);
+        // As the image holds it: the same shape one whole pixel away is the same image. A
+        // gradient lies in logical coordinates, so with one the transform counts too.
+        stream << toMask.map(path) << brush << deviceSigma << pixels.size();
+        if (brush.style() != Qt::SolidPattern) {
+            stream << toMask;
+        }
     }
-    blurImage(mask, deviceSigma);
+    const QImage mask = BlurredShapeCache::shared().get(key, [&] {
+        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter maskPainter(&image);
+            maskPainter.setRenderHint(QPainter::Antialiasing);
+            maskPainter.setTransform(toMask);
+            maskPainter.fillPath(path, brush);
+        }
+        blurImage(image, deviceSigma);
+        return image;
+    });
 
     painter.save();
     // Draw in device pixels: undo the world transform and the device's own pixel-ratio scale.
@@ -352,6 +357,31 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
     painter.setWorldTransform(deviceScale.inverted());
     painter.drawImage(pixels.topLeft(), mask);
     painter.restore();
+}
+
+BlurredShapeCache::BlurredShapeCache()
+    : m_images(kDefaultByteLimit)
+{
+}
+
+BlurredShapeCache& BlurredShapeCache::shared()
+{
+    static BlurredShapeCache cache;
+    return cache;
+}
+
+QImage BlurredShapeCache::get(const QByteArray& key, const std::function<QImage()>& blur)
+{
+    if (const QImage* found = m_images.object(key)) {
+        return *found;
+    }
+    ++m_blurCount;
+    QImage image = blur();
+    const qsizetype cost = std::max<qsizetype>(image.sizeInBytes(), 1);
+    if (cost <= m_images.maxCost()) {
+        m_images.insert(key, new QImage(image), cost);
+    }
+    return image;
 }
 
 } // namespace sonorell

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QBrush>
+#include <QByteArray>
+#include <QCache>
 #include <QColor>
+#include <QImage>
 
-class QImage;
 class QPainter;
 class QPainterPath;
+
+#include <functional>
 
 namespace sonorell {
 
@@ -20,7 +24,35 @@ void blurImage(QImage& image, double sigma);
 
 // Fills the path with the brush (a gradient in logical coordinates) and blurs the result with
 // the sigma in logical pixels (scaled with the painter's transform, as the device sees it), then
-// draws it through the painter's clip.
+// draws it through the painter's clip. The blurred image comes from BlurredShapeCache when the
+// same shape was blurred before at the same place within a device pixel.
 void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& brush, double sigma);
+
+// The blurred shapes of fillPathBlurred, each keyed by the shape in the pixels of its image, the
+// brush, the sigma and the image's size: a shadow painted again, here or one whole pixel away,
+// is only composed, exactly as it was drawn. Bounded by bytes, least recently used first out; an
+// image larger than the bound is never kept. UI thread only.
+class BlurredShapeCache {
+public:
+    static constexpr qsizetype kDefaultByteLimit = 16 * 1024 * 1024;
+
+    static BlurredShapeCache& shared();
+
+    // The image under the key, made by `blur` and kept when absent.
+    QImage get(const QByteArray& key, const std::function<QImage()>& blur);
+
+    qsizetype bytes() const { return m_images.totalCost(); }
+    qsizetype byteLimit() const { return m_images.maxCost(); }
+    void setByteLimit(qsizetype bytes) { m_images.setMaxCost(bytes); }
+    void clear() { m_images.clear(); }
+    // How many images were blurred since the process started.
+    qint64 blurCount() const { return m_blurCount; }
+
+private:
+    BlurredShapeCache();
+
+    QCache<QByteArray, QImage> m_images;
+    qint64 m_blurCount = 0;
+};
 
 } // namespace sonorell

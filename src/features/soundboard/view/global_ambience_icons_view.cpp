@@ -110,19 +110,40 @@ double GlobalAmbienceIconsView::cellAspectRatio(double availableWidth) const
     return std::max(1.0, availableWidth / screenHeight);
 }
 
-int GlobalAmbienceIconsView::heightForWidth(int width) const
+void GlobalAmbienceIconsView::setRowHeightLimit(int limit)
+{
+    if (limit == m_rowHeightLimit) {
+        return;
+    }
+    m_rowHeightLimit = limit;
+    setMinimumHeight(heightForWidth(width()));
+    updateGeometry();
+    layOutCells();
+}
+
+double GlobalAmbienceIconsView::rowHeight(double width, bool limited) const
+{
+    const double height = (width / kColumns) / cellAspectRatio(width);
+    return limited && m_rowHeightLimit > 0 ? std::min(height, static_cast<double>(m_rowHeightLimit)) : height;
+}
+
+int GlobalAmbienceIconsView::rowsHeight(int width, bool limited) const
 {
     const int rows = static_cast<int>((m_cells.size() + kColumns - 1) / kColumns);
-    const double cellHeight = (width / static_cast<double>(kColumns)) / cellAspectRatio(width);
-    return static_cast<int>(std::ceil(rows * cellHeight));
+    return static_cast<int>(std::ceil(rows * rowHeight(width, limited)));
+}
+
+int GlobalAmbienceIconsView::heightForWidth(int width) const
+{
+    return rowsHeight(width, true);
 }
 
 QSize GlobalAmbienceIconsView::sizeHint() const
 {
-    // As wide as the sheet within its insets, before the sheet has laid it out.
+    // Unlimited, so that a room that grows lets the rows grow with it.
     const QWidget* reference = m_screenReference ? m_screenReference.data() : this;
     const int width = std::max(100, ResponsiveBuilder::windowSize(reference).width() - 50);
-    return { width, heightForWidth(width) };
+    return { width, rowsHeight(width, false) };
 }
 
 void GlobalAmbienceIconsView::resizeEvent(QResizeEvent* event)
@@ -136,7 +157,7 @@ void GlobalAmbienceIconsView::resizeEvent(QResizeEvent* event)
 void GlobalAmbienceIconsView::layOutCells()
 {
     const double cellWidth = width() / static_cast<double>(kColumns);
-    const double cellHeight = cellWidth / cellAspectRatio(width());
+    const double cellHeight = rowHeight(width(), true);
     for (std::size_t i = 0; i < m_cells.size(); ++i) {
         const auto column = static_cast<double>(i % kColumns);
         const auto row = static_cast<double>(i / kColumns);

@@ -37,9 +37,14 @@ public:
     // The widget whose window counts as the screen; the grid itself when none is given. A sheet
     // builds the grid before it shows it in the window.
     void setScreenReference(QWidget* reference) { m_screenReference = reference; }
+    // The height of the room that shows the grid, 0 for none: no row is taller than it, so a row
+    // whose cell is higher than a sheet's room still shows whole without scrolling.
+    void setRowHeightLimit(int limit);
 
     bool hasHeightForWidth() const override { return true; }
+    // The height of all rows, each within the row height limit.
     int heightForWidth(int width) const override;
+    // The grid's own size before any room limits its rows, as wide as the sheet within its insets.
     QSize sizeHint() const override;
 
 protected:
@@ -48,6 +53,8 @@ protected:
 private:
     void rebuild();
     void layOutCells();
+    double rowHeight(double width, bool limited) const;
+    int rowsHeight(int width, bool limited) const;
 
     std::shared_ptr<const AppScope> m_scope;
     std::shared_ptr<GlobalSelectionBloc> m_globals;
@@ -55,6 +62,7 @@ private:
     std::shared_ptr<const StateHolder<UniverseStates>> m_universe;
     std::vector<QWidget*> m_cells;
     QPointer<QWidget> m_screenReference;
+    int m_rowHeightLimit = 0;
 };
 
 } // namespace sonorell

@@ -88,6 +88,15 @@ public:
 
     QSize sizeHint() const override { return m_grid->sizeHint(); }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        // A sheet's room is often lower than a row the cells' aspect rule asks for: the row then
+        // takes the room's height, and only a second row makes the grid scroll.
+        m_grid->setRowHeightLimit(std::max(1, viewport()->height()));
+        QScrollArea::resizeEvent(event);
+    }
+
 private:
     GlobalAmbienceIconsView* m_grid;
 };

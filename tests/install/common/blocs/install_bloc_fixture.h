@@ -125,7 +125,8 @@ public:
         return codes;
     }
     // The phases the published states went through, repeats folded.
-    QStringList phaseNames() const
+    QStringList phaseNames() const { return phaseNamesOf(states); }
+    static QStringList phaseNamesOf(const QList<InstallState>& states)
     {
         QStringList names;
         for (const InstallState& state : states) {

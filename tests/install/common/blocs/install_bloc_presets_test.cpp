@@ -164,14 +164,17 @@ TEST_F(InstallBlocPresetsTest, RefusedFilesFailAndALaterSuccessClearsTheFailure)
     {
         QFile big(oversize);
         ASSERT_TRUE(big.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(big.resize(CappedFile::kMaxDocumentSize + 1));
+        ASSERT_TRUE(big.resize(InstallBloc::kMaxSharedPresetFileSize + 1));
     }
     const QString missing = QFileInfo(oversize).path() + QStringLiteral("/missing.srpreset");
     struct Row {
         QString path;
         QString reported;
     };
-    for (const Row& row : { Row { QFileInfo(folder).path(), QStringLiteral("Not a regular file: ") },
+    int imports = bloc().state().localInstall().importCount;
+    // The same failure again under the same name: only the count tells it from the first.
+    for (const Row& row : { Row { missing, QStringLiteral("Preset file not found: ") + missing },
+             Row { QFileInfo(folder).path(), QStringLiteral("Not a regular file: ") },
              Row { oversize, QStringLiteral("File is larger than 16777216 bytes") },
              Row { missing, QStringLiteral("Preset file not found: ") + missing },
              Row { writeOutside(QStringLiteral("bad.srpreset"), "[1]"),
@@ -181,6 +184,7 @@ TEST_F(InstallBlocPresetsTest, RefusedFilesFailAndALaterSuccessClearsTheFailure)
         EXPECT_FALSE(status.installed);
         EXPECT_TRUE(status.failed);
         EXPECT_EQ(status.presetName, QStringLiteral("Bad"));
+        EXPECT_EQ(status.importCount, ++imports);
         EXPECT_FALSE(log.messagesContaining(row.reported).isEmpty());
         EXPECT_FALSE(log.messagesContaining(QStringLiteral("Preset-Import failed: ")).isEmpty());
         EXPECT_TRUE(cacheFiles().isEmpty());
@@ -194,4 +198,5 @@ TEST_F(InstallBlocPresetsTest, RefusedFilesFailAndALaterSuccessClearsTheFailure)
     EXPECT_TRUE(status.installed);
     EXPECT_FALSE(status.failed);
     EXPECT_EQ(status.presetName, QStringLiteral("Good"));
+    EXPECT_EQ(status.importCount, imports + 1);
 }

@@ -14,24 +14,7 @@ namespace sonorell::tests {
 // two configurations in a scope over the real parts, and a folder for the zip packages.
 class ContentInstallServiceTest : public MapInstallTest {
 public:
-    ContentInstallServiceTest()
-    {
-        scope.provide<IAliasService>(parts.service);
-        scope.provide<IAliasRepository>(parts.repository);
-        scope.provide<IAliasDataProvider>(parts.aliasData);
-        scope.provide<IAssetFileManager>(parts.files);
-        scope.provide<ILocalInstallFileManager>(installFolder);
-        scope.provide<IGlobalAssetDataProvider>(parts.globals);
-        scope.provide<IMusicAssetDataProvider>(parts.music);
-        scope.provide<ILocalAssetDataProvider>(parts.locals);
-        scope.provide<ISoundAssetDataProvider>(parts.sounds);
-        scope.provide<ISkinAssetDataProvider>(parts.skins);
-        scope.provide<IPresetDataDataProvider>(parts.presets);
-        scope.provide<IConfigurationDataProvider>(parts.configurations);
-        scope.provide<IUniverseDataProvider>(parts.universes);
-        scope.provide<ILocSitMusicMapAssetDataProvider>(parts.maps);
-        scope.provide<ILocSitMusicMapDataProvider>(table);
-    }
+    ContentInstallServiceTest() { parts.provideInstallCollaborators(scope, installFolder, table); }
 
     // Writes the package as "<name>.zip" and gives the path.
     QString zip(const FixturePackage& package, const QString& name) const

@@ -1,0 +1,219 @@
+// One install run of a large content update: 200 downloaded packages of 2 to 8 MiB (locations,
+// sounds, music and globals in turn) through the install queue onto an installed library of 2,000
+// aliases, with the back-end catalogue of both on the loopback back end.
+#include "installed_library.h"
+
+#include "common/services/asset_metadata/catalogue_fixture.h"
+
+#include "common/blocs/install/install_bloc.h"
+#include "common/data_providers/file_manager/file_managers.h"
+#include "common/repositories/universe/universe_repository.h"
+#include "common/services/asset_integrity/doctor/sr_doctor_factory.h"
+#include "common/services/asset_integrity/health_check/sr_health_check_data_provider.h"
+#include "common/services/asset_integrity/health_check/sr_health_check_factory.h"
+#include "common/services/asset_integrity/sr_asset_integrity_service.h"
+#include "common/services/content_install_service/content_install_service_factory.h"
+#include "common/services/universe/universe_service.h"
+#include "support/log_capture.h"
+#include "support/ready_package.h"
+#include "support/test_exception_handler.h"
+#include "utils/async_mutex.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+using namespace sonorell;
+using namespace sonorell::tests;
+
+namespace {
+
+constexpr int kPackages = 200;
+constexpr qint64 kMiB = 1024 * 1024;
+// Far from the library's ids (its variants are 50000 and up).
+constexpr qint64 kFirstPackageAlias = 10000;
+
+using Kind = ReadyPackage::Kind;
+
+// The catalogue kind of the library's alias i (the library turns through these kinds in order).
+const char* libraryKind(int i)
+{
+    static const char* kinds[] = { "Location", "Sound", "Music", "Global" };
+    return kinds[i % 4];
+}
+
+struct PackageKind {
+    Kind kind;
+    const char* catalogueKind;
+    const char* bodyKey;
+};
+
+PackageKind packageKind(int i)
+{
+    static const PackageKind kinds[]
+        = { { Kind::location, "Location", "local" }, { Kind::sound, "Sound", "sound" },
+              { Kind::music, "Music", "music" }, { Kind::global, "Global", "global" } };
+    return kinds[i % 4];
+}
+
+// Spread evenly from 2 to 8 MiB.
+qint64 packageSize(int i)
+{
+    return 2 * kMiB + 6 * kMiB * i / (kPackages - 1);
+}
+
+QString packageCode(int i)
+{
+    return QStringLiteral("PK%1-A1").arg(20000 + i);
+}
+
+// The test's back end and client assembly, used outside a test.
+class LoopbackRun : public CatalogueTest {
+public:
+    void TestBody() override { }
+};
+
+// One downloaded package: its alias in the catalogue and its zip, named by its hash.
+struct Download {
+    CatalogueAlias alias;
+    QString zipPath;
+};
+
+Download writePackage(int i, const QTemporaryDir& folder)
+{
+    const PackageKind kind = packageKind(i);
+    ReadyPackage ready = ReadyPackage::of(kind.kind);
+    // An asset of its own: its own folder, record and production code.
+    const QString assetId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    ready.srasset[kind.bodyKey]["id"] = assetId.toStdString();
+    ready.srasset["meta"]["productionCode"]
+        = QStringLiteral("AV%1").arg(kFirstPackageAlias + i + 100).toStdString();
+    FixturePackage package = ready.build();
+    package.incompressible(ready.assetName + QStringLiteral(".kesabank"), packageSize(i));
+    const CatalogueAlias alias { kFirstPackageAlias + i,
+        { QStringLiteral("aliasProductionCode=") + packageCode(i), QStringLiteral("universe=Sea") },
+        kind.catalogueKind };
+    return { alias, package.writeZip(folder.filePath(alias.variantHash() + QStringLiteral(".zip"))) };
+}
+
+DownloadedInstallCandidates candidatesOf(const QList<Download>& downloads)
+{
+    DownloadedInstallCandidates candidates;
+    for (const Download& download : downloads) {
+        const CatalogueAlias& alias = download.alias;
+        candidates << std::make_shared<DownloadedInstallCandidate>(AliasModel::fromJson(alias.json()),
+            AssetVariantDownloadLink(alias.variant(), QStringLiteral("AV%1").arg(alias.variant()),
+                QStringLiteral("https://content.production.test/") + alias.variantHash(),
+                alias.variantHash()),
+            download.zipPath);
+    }
+    return candidates;
+}
+
+void runUntil(const std::function<bool()>& done)
+{
+    while (!done()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+}
+
+void BM_InstallRun200PackagesOnto2000Aliases(benchmark::State& state)
+{
+    InitialisedLogCapture log;
+    TestExceptionHandler handler;
+    LoopbackRun run;
+    bench::InstalledLibrary library;
+    AliasServiceParts& parts = library.parts;
+
+    // The catalogue knows the library and the update.
+    Catalogue catalogue;
+    for (int i = 0; i < bench::kLibraryAliases; ++i) {
+        CatalogueAlias alias { 1 + i,
+            { QStringLiteral("aliasProductionCode=") + bench::InstalledLibrary::code(i),
+                QStringLiteral("universe=Orrin") },
+            libraryKind(i) };
+        alias.variantId = 50000 + i;
+        catalogue.add(alias);
+    }
+    QTemporaryDir zips;
+    QList<Download> downloads;
+    qint64 bytes = 0;
+    for (int i = 0; i < kPackages; ++i) {
+        downloads << writePackage(i, zips);
+        catalogue.add(downloads.last().alias);
+        bytes += QFileInfo(downloads.last().zipPath).size();
+    }
+    run.serve(catalogue);
+    waitForTask(run.metadata->updateData());
+    ServiceLocator::instance().registerSingleton<IOrrinAssetMetadataService>(run.metadata);
+
+    const auto checkData = std::make_shared<SRHealthCheckDataProvider>(
+        parts.repository, parts.service, parts.factory, library.musicMaps);
+    const SRHealthCheckFactory checks(checkData);
+    const SRDoctorFactory doctor(checkData);
+    SRAssetIntegrityService::create();
+
+    AppScope scope;
+    parts.provideInstallCollaborators(scope,
+        std::make_shared<LocalInstallFileManager>(parts.outsidePath() + QStringLiteral("/install")),
+        library.mapRows);
+    const ContentInstallServiceFactory factory;
+    InstallBloc queue(parts.service, factory.createDownloadContentInstallService(scope),
+        factory.createImportContentInstallService(scope),
+        std::make_shared<UniverseService>(
+            parts.presets, parts.universes, std::make_shared<UniverseRepository>(parts.universes)),
+        std::make_shared<UserPresetFileManager>(parts.outsidePath() + QStringLiteral("/presets")),
+        std::make_shared<AsyncMutex>());
+
+    QStringList codes;
+    for (int i = 0; i < kPackages; ++i) {
+        codes << packageCode(i);
+    }
+    QElapsedTimer finishing;
+    qint64 finishMs = 0;
+    for (auto _ : state) {
+        queue.add(AddInstallCandidatesEvent(candidatesOf(downloads), true));
+        runUntil([&queue] {
+            const InstallPhase phase = queue.state().phase();
+            return phase == InstallPhase::completed || phase == InstallPhase::failed;
+        });
+        state.PauseTiming();
+        if (queue.state().phase() != InstallPhase::completed) {
+            state.SkipWithError(
+                ("not every package installed: " + queue.state().toString()).toStdString().c_str());
+            break;
+        }
+        // The orchestration's finish, then the update taken away again for the next run.
+        finishing.start();
+        queue.add(FinishInstallationEvent());
+        runUntil([&queue] { return queue.state().phase() == InstallPhase::idle; });
+        finishMs += finishing.elapsed();
+        waitForTask(parts.service->bulkDeleteAliases(codes));
+        state.ResumeTiming();
+    }
+    state.counters["packages/s"]
+        = benchmark::Counter(kPackages, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["MB/s"]
+        = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["finish_ms"]
+        = benchmark::Counter(static_cast<double>(finishMs), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_InstallRun200PackagesOnto2000Aliases)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,809 @@
+#include "features/drawer/view/presets/scene_preset_screen.h"
+
+#include "common/blocs/category/category_bloc.h"
+#include "common/blocs/preset/preset_bloc.h"
+#include "common/blocs/selection_manager/selection_manager_bloc.h"
+#include "common/blocs/universe/universe_bloc.h"
+#include "common/constants/main_colors.h"
+#include "common/data_providers/file_manager/i_file_manager.h"
+#include "common/extensions/string_extension.h"
+#include "common/services/usage_tracking/usage_tracker.h"
+#include "common/utils/safe_path.h"
+#include "common/utils/task_utils.h"
+#include "common/utils/util.h"
+#include "common/widgets/buttons/circle_button.h"
+#include "common/widgets/buttons/gradient_elevated_button.h"
+#include "common/widgets/buttons/my_icon_button.h"
+#include "common/widgets/buttons/round_text_button.h"
+#include "common/widgets/dialogs/attention_dialog.h"
+#include "common/widgets/dialogs/dialog_title.h"
+#include "common/widgets/dialogs/popup_dialog_layout.h"
+#include "common/widgets/dialogs/snack_bar.h"
+#include "common/widgets/icons/app_icons.h"
+#include "common/widgets/indicators/loading_indicator.h"
+#include "common/widgets/theme/app_theme.h"
+#include "features/drawer/view/create_preset/create_preset_screen.h"
+#include "features/drawer/view/presets/expansion_list.h"
+#include "platform/system_file_revealer.h"
+#include "routes/shared_preset/pick_and_install_preset.h"
+#include "utils/bloc/state_wait.h"
+#include "utils/logger/logger.h"
+#include "utils/time/timeout_scheduler.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <type_traits>
+
+namespace sonorell {
+
+namespace {
+
+constexpr QSize kScreenSize { 480, 640 };
+constexpr int kDiscSize = 32;
+
+QString idOf(const Preset& preset)
+{
+    return preset.data().uuid().uuid();
+}
+
+QString nameOf(const Preset& preset)
+{
+    return preset.data().defaultDisplayName();
+}
+
+QString idOf(const Universe& universe)
+{
+    const std::optional<UuidValue> id = universe.id();
+    return id ? id->uuid() : QString();
+}
+
+// The capitalised category value names the group, so a preset whose value is written otherwise
+// ("user") belongs to the group of its capitalised form.
+QString groupOf(const Preset& preset)
+{
+    return StringExtension::capitalize(
+        preset.data().tags().getTagValue(SRAliasTag::category).value_or(QString()));
+}
+
+void trace(const QString& text)
+{
+    Logger().at(ScenePresetScreen::kTypeName).level(Level::trace).log(text);
+}
+
+// An image icon drawn at the widget's own size, optionally turned.
+class ScaledIcon : public QWidget {
+public:
+    ScaledIcon(QString path, int edge, double degrees = 0, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , m_path(std::move(path))
+        , m_degrees(degrees)
+    {
+        setFixedSize(edge, edge);
+    }
+
+    QSize sizeHint() const override { return size(); }
+
+    void setEdge(int edge)
+    {
+        setFixedSize(edge, edge);
+        updateGeometry();
+        // The button around the icon takes its size from it.
+        if (parentWidget() != nullptr) {
+            parentWidget()->updateGeometry();
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.rotate(m_degrees);
+        const QImage image = AppIcons::tintedImage(m_path, MainColors::ultraLight, devicePixelRatioF());
+        painter.drawImage(QRectF(-width() / 2.0, -height() / 2.0, width(), height()), image);
+    }
+
+private:
+    QString m_path;
+    double m_degrees;
+};
+
+// The header: the title centred over the whole row, the buttons on either side above it. The add
+// icon's edge follows the width the right-hand group may take.
+class HeaderRow : public QWidget {
+public:
+    HeaderRow(QLabel* title, QWidget* left, QWidget* right, ScaledIcon* addIcon, QWidget* parent)
+        : QWidget(parent)
+        , m_title(title)
+        , m_addIcon(addIcon)
+    {
+        m_title->setParent(this);
+        m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(8, 8, 8, 8);
+        row->addWidget(left);
+        row->addStretch(1);
+        row->addWidget(right);
+        m_title->lower();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* /*event*/) override
+    {
+        m_title->setGeometry(rect());
+        m_addIcon->setEdge(std::clamp(width() / 2 / 5, 24, 32));
+    }
+
+private:
+    QLabel* m_title;
+    ScaledIcon* m_addIcon;
+};
+
+// The confirmation of the delete actions: a title with a close button, the question, the primary
+// action and "Cancel".
+PopupDialogLayout* confirmDialog(
+    const QString& question, const QString& action, std::function<void()> onConfirm)
+{
+    auto dialog = std::make_shared<QPointer<QWidget>>();
+    auto* confirm = new GradientElevatedButton({}, action, [dialog, onConfirm = std::move(onConfirm)] {
+        if (onConfirm) {
+            onConfirm();
+        }
+        PopupDialogLayout::closeRouteOf(*dialog);
+    });
+    auto* cancel = new RoundTextButton(
+        {}, QStringLiteral("Cancel"), [dialog] { PopupDialogLayout::closeRouteOf(*dialog); });
+    auto* layout = new PopupDialogLayout(
+        new DialogTitle(QStringLiteral("Are you sure?"), QStringLiteral("menu_close_button_key"), true),
+        { dialogGap(0, 18), dialogText(question, 14, QFont::Medium), dialogGap(0, 25),
+            centredRow({ confirm, cancel }), dialogGap(0, 12) });
+    *dialog = layout;
+    return layout;
+}
+
+} // namespace
+
+ScenePresetScreen::ScenePresetScreen(
+    std::shared_ptr<const AppScope> scope, std::function<void()> onLoaded, QWidget* parent)
+    : QWidget(parent)
+    , m_scope(std::move(scope))
+    , m_onLoaded(std::move(onLoaded))
+{
+    setObjectName(QStringLiteral("scene_preset_screen"));
+    trace(QStringLiteral("initState"));
+    const AppScope& app = *m_scope;
+    m_presetBloc = app.get<PresetBloc>();
+    m_universeBloc = app.get<UniverseBloc>();
+    m_categoryBloc = app.get<CategoryBloc>();
+    m_selectionBloc = app.find<SelectionManagerBloc>();
+    if (!m_selectionBloc) {
+        m_selectionBloc = app.get<SelectionHolder>();
+    }
+    m_presetFiles = app.get<IUserPresetFileManager>();
+    m_revealer = app.find<IFileRevealer>();
+    if (!m_revealer) {
+        m_revealer = std::make_shared<SystemFileRevealer>();
+    }
+    m_timeouts = app.find<ITimeoutScheduler>();
+
+    if (std::holds_alternative<UniverseSelectedState>(m_universeBloc->state())) {
+        if (const auto* selected = std::get_if<PresetSelectedState>(&m_presetBloc->state())) {
+            m_selected = selected->preset;
+        }
+    }
+    if (const auto* loaded = std::get_if<SelectionManagerSelectedState>(&m_selectionBloc->state())) {
+        m_loaded = loaded->preset;
+    }
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 12);
+    column->setSpacing(0);
+
+    QPointer<ScenePresetScreen> self(this);
+    const auto later = [self](QCoro::Task<void> (ScenePresetScreen::*flow)()) {
+        return [self, flow] {
+            if (self) {
+                startDetached((self.data()->*flow)());
+            }
+        };
+    };
+    auto* title = new QLabel(QString::fromLatin1(kTitle));
+    QFont titleFont(QString::fromLatin1(AppTheme::kFontFamily));
+    titleFont.setPixelSize(18);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(MainColors::ultraLight.name()));
+
+    auto* left = new QWidget();
+    auto* leftRow = new QHBoxLayout(left);
+    leftRow->setContentsMargins(0, 0, 0, 0);
+    leftRow->setSpacing(4);
+    leftRow->addWidget(new CircleButton(QString::fromLatin1(kCloseButtonKey),
+        new ScaledIcon(QStringLiteral(":/assets/images/icon_add_32.png"), 24, 45),
+        later(&ScenePresetScreen::onExit), kDiscSize));
+    if (Util::isDeveloper()) {
+        leftRow->addWidget(new MyIconButton(QString::fromLatin1(kDeleteAllButtonKey),
+            IconView::glyph(QStringLiteral("delete_sweep"), MainColors::ultraLight, 24),
+            later(&ScenePresetScreen::deleteAllWithDialog)));
+    }
+    auto* right = new QWidget();
+    auto* rightRow = new QHBoxLayout(right);
+    rightRow->setContentsMargins(0, 0, 0, 0);
+    rightRow->setSpacing(4);
+    rightRow->addWidget(new MyIconButton(QString::fromLatin1(kImportButtonKey),
+        IconView::glyph(QStringLiteral("file_upload"), MainColors::ultraLight, 24), [self] {
+            if (self) {
+                startDetached(pickAndInstallPreset(self, self->m_scope));
+            }
+        }));
+    rightRow->addWidget(new MyIconButton(QString::fromLatin1(kCopyButtonKey),
+        IconView::glyph(QStringLiteral("content_copy"), MainColors::ultraLight, 24),
+        later(&ScenePresetScreen::createCopy)));
+    auto* addIcon = new ScaledIcon(QStringLiteral(":/assets/images/icon_add_32.png"), 32);
+    rightRow->addWidget(new MyIconButton(
+        QString::fromLatin1(kAddButtonKey), addIcon, later(&ScenePresetScreen::createEmpty)));
+    column->addWidget(new HeaderRow(title, left, right, addIcon, this));
+
+    m_area = new QStackedWidget(this);
+    m_noUniverse = new QLabel(QString::fromLatin1(kNoUniverse));
+    m_noUniverse->setObjectName(QStringLiteral("menu_presets_no_universe"));
+    m_noUniverse->setAlignment(Qt::AlignCenter);
+    m_noUniverse->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent;").arg(MainColors::light1.name()));
+    m_loading = new LoadingIndicator(nullptr, Qt::transparent);
+    m_loading->setObjectName(QStringLiteral("menu_presets_loading"));
+    m_list = new ExpansionList(*m_presetBloc);
+    m_area->addWidget(m_noUniverse);
+    m_area->addWidget(m_loading);
+    m_area->addWidget(m_list);
+    column->addWidget(m_area, 1);
+
+    m_load = new GradientElevatedButton(QString::fromLatin1(kLoadButtonKey), QStringLiteral("Load"), [self] {
+        if (!self) {
+            return;
+        }
+        self->onLoadSelected();
+        const std::function<void()> onLoaded = self->m_onLoaded;
+        self->closeScreen();
+        if (onLoaded) {
+            onLoaded();
+        }
+    });
+    auto* loadRow = new QHBoxLayout();
+    loadRow->setContentsMargins(16, 8, 16, 0);
+    loadRow->addStretch(1);
+    loadRow->addWidget(m_load);
+    loadRow->addStretch(1);
+    column->addLayout(loadRow);
+
+    m_subscriptions.push_back(m_presetBloc->listen([this](const PresetStates& state) {
+        if (const auto* selected = std::get_if<PresetSelectedState>(&state)) {
+            trace(QStringLiteral("PresetSelectedState received"));
+            m_selected = selected->preset;
+        }
+        rebuild();
+    }));
+    m_subscriptions.push_back(m_universeBloc->listen([this](const UniverseStates& /*state*/) { rebuild(); }));
+    m_subscriptions.push_back(m_categoryBloc->listen([this](const CategoryStates& /*state*/) { rebuild(); }));
+    rebuild();
+    trace(QStringLiteral("initState end"));
+}
+
+ScenePresetScreen::~ScenePresetScreen()
+{
+    m_subscriptions.clear();
+}
+
+QCoro::Task<void> ScenePresetScreen::open(
+    QWidget* context, std::shared_ptr<const AppScope> scope, std::function<void()> onLoaded)
+{
+    auto* screen = new ScenePresetScreen(scope, std::move(onLoaded));
+    auto closed = PopupDialogLayout::open(context, screen, true, scope);
+    co_await std::move(closed);
+}
+
+QSize ScenePresetScreen::sizeHint() const
+{
+    return kScreenSize;
+}
+
+QWidget* ScenePresetScreen::listArea() const
+{
+    return m_area->currentWidget();
+}
+
+void ScenePresetScreen::paintEvent(QPaintEvent* /*event*/)
+{
+    paintDialogSurface(*this);
+}
+
+void ScenePresetScreen::closeScreen()
+{
+    PopupDialogLayout::closeRouteOf(this);
+}
+
+bool ScenePresetScreen::selectionChanged() const
+{
+    return !m_loaded || !m_selected || idOf(*m_loaded) != idOf(*m_selected);
+}
+
+std::optional<Universe> ScenePresetScreen::selectedUniverse() const
+{
+    if (const auto* selected = std::get_if<UniverseSelectedState>(&m_universeBloc->state())) {
+        return selected->universe;
+    }
+    return std::nullopt;
+}
+
+std::optional<Universe> ScenePresetScreen::universeForCreate() const
+{
+    if (!std::holds_alternative<PresetSelectedState>(m_presetBloc->state())) {
+        return std::nullopt;
+    }
+    return selectedUniverse();
+}
+
+PresetList ScenePresetScreen::universePresets(const Universe& universe) const
+{
+    PresetList kept;
+    const PresetLoadedState* loaded = loadedStateOf(m_presetBloc->state());
+    if (loaded == nullptr || !loaded->presets) {
+        return kept;
+    }
+    const QString tag = universe.tag().value_or(QString());
+    std::copy_if(loaded->presets->begin(), loaded->presets->end(), std::back_inserter(kept),
+        [&](const Preset& preset) { return preset.data().tags().containsValue(SRAliasTag::universe, tag); });
+    return kept;
+}
+
+void ScenePresetScreen::rebuild()
+{
+    m_load->setLabel(selectionChanged() ? QStringLiteral("Load") : QStringLiteral("Reload"));
+    const std::optional<Universe> universe = selectedUniverse();
+    if (!universe) {
+        m_area->setCurrentWidget(m_noUniverse);
+        Q_EMIT rebuilt();
+        return;
+    }
+    if (!std::holds_alternative<PresetSelectedState>(m_presetBloc->state())
+        || !std::holds_alternative<CategoryLoadedState>(m_categoryBloc->state())) {
+        m_area->setCurrentWidget(m_loading);
+        Q_EMIT rebuilt();
+        return;
+    }
+    const PresetList presets = universePresets(*universe);
+    const bool highlighted = m_selected
+        && std::any_of(presets.begin(), presets.end(),
+            [this](const Preset& preset) { return idOf(preset) == idOf(*m_selected); });
+    if (!presets.empty() && !highlighted) {
+        // After a universe switch the highlight moves into the new universe.
+        m_presetBloc->add(PresetSelectEvent(presets.front()));
+    }
+    m_list->setGroups(getPresetsAsList());
+    m_area->setCurrentWidget(m_list);
+    Q_EMIT rebuilt();
+}
+
+std::vector<ExpansionListItemViewModel> ScenePresetScreen::getPresetsAsList() const
+{
+    std::vector<ExpansionListItemViewModel> groups;
+    const auto* categories = std::get_if<CategoryLoadedState>(&m_categoryBloc->state());
+    const PresetLoadedState* loaded = loadedStateOf(m_presetBloc->state());
+    const std::optional<Universe> universe = selectedUniverse();
+    if (categories == nullptr || loaded == nullptr || !universe) {
+        return groups;
+    }
+    const PresetList presets = universePresets(*universe);
+    QPointer<ScenePresetScreen> self(const_cast<ScenePresetScreen*>(this));
+    for (std::size_t i = 0; i < categories->categories.size(); ++i) {
+        const QString name = categories->categories.at(i).name();
+        ExpansionListItemViewModel group { .title = name,
+            .key = QStringLiteral("menu_presets_category_button_%1_key").arg(i),
+            .isExpanded = loaded->presets && !loaded->presets->empty(),
+            .items = {} };
+        int j = 0;
+        for (const Preset& preset : presets) {
+            if (groupOf(preset) != name) {
+                continue;
+            }
+            const Universe listUniverse = *universe;
+            group.items.push_back({ .title = nameOf(preset),
+                .key = QStringLiteral("menu_presets_category_preset_button_%1_key").arg(j++),
+                .isFactory = preset.isFactory(),
+                .isSelected = m_selected && idOf(*m_selected) == idOf(preset),
+                .onRename =
+                    [self, listUniverse, preset](const QString& newName) {
+                        if (self) {
+                            self->onRename(listUniverse, preset, newName);
+                        }
+                    },
+                .onDelete =
+                    [self, preset] {
+                        if (self) {
+                            startDetached(self->deleteWithDialog(preset));
+                        }
+                    },
+                .onSelect =
+                    [self, preset] {
+                        if (self) {
+                            self->onSelect(preset);
+                        }
+                    },
+                .onReveal =
+                    [self, preset] {
+                        if (self) {
+                            startDetached(self->revealPresetInExplorer(preset));
+                        }
+                    } });
+        }
+        std::stable_sort(group.items.begin(), group.items.end(),
+            [](const SubExpansionListItemViewModel& a, const SubExpansionListItemViewModel& b) {
+                return a.title.toLower() < b.title.toLower();
+            });
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+void ScenePresetScreen::onSelect(const Preset& preset)
+{
+    trace(QStringLiteral("onSelect displayName:") + nameOf(preset) + QStringLiteral(" presetId:")
+        + idOf(preset));
+    m_presetBloc->add(PresetSelectEvent(preset));
+}
+
+void ScenePresetScreen::onLoadSelected()
+{
+    trace(QStringLiteral("onLoadSelected"));
+    const auto* selected = std::get_if<PresetSelectedState>(&m_presetBloc->state());
+    if (selected == nullptr) {
+        return;
+    }
+    trace(QStringLiteral("onLoadSelected displayName:") + nameOf(selected->preset));
+    UsageTracker::instance().report(UsageEvent::PresetLoad, UsageTrackerData(nameOf(selected->preset)));
+    m_selectionBloc->add(SelectionManagerSelectEvent(selected->universe, selected->preset, false));
+}
+
+QCoro::Task<void> ScenePresetScreen::onExit()
+{
+    QPointer<ScenePresetScreen> self(this);
+    if (!m_loaded) {
+        closeScreen();
+        co_return;
+    }
+    const Preset loaded = *m_loaded;
+    const Universe universe = loaded.universe();
+    const QString universeId = idOf(universe);
+    // The universe holder selects stored universes only; for any other the wait could not end.
+    const UniverseLoadedState* universes = nullptr;
+    std::visit(
+        [&](const auto& state) {
+            if constexpr (std::is_base_of_v<UniverseLoadedState, std::decay_t<decltype(state)>>) {
+                universes = &state;
+            }
+        },
+        m_universeBloc->state());
+    const bool stored = universes != nullptr && universes->universes && !universeId.isEmpty()
+        && std::any_of(universes->universes->begin(), universes->universes->end(),
+            [&](const Universe& kept) { return idOf(kept) == universeId; });
+    if (!stored) {
+        closeScreen();
+        co_return;
+    }
+    const std::shared_ptr<UniverseBloc> universeBloc = m_universeBloc;
+    const std::shared_ptr<PresetBloc> presetBloc = m_presetBloc;
+    ITimeoutScheduler* scheduler = m_timeouts.get();
+
+    universeBloc->add(UniverseSelectEvent(universe));
+    auto universeWait = waitForState(
+        *universeBloc,
+        [universeId](const UniverseStates& state) {
+            const auto* selected = std::get_if<UniverseSelectedState>(&state);
+            return selected != nullptr && idOf(selected->universe) == universeId;
+        },
+        std::chrono::milliseconds(kCloseWaitTimeout), scheduler);
+    // Every universe selection makes the preset holder load the universe's presets again and
+    // highlight the first; the loaded preset is asked back only once that is done, or the reload
+    // would take the highlight away from it again.
+    auto presetsWait = waitForState(
+        *presetBloc,
+        [universeId](const PresetStates& state) {
+            const auto* reloaded = std::get_if<PresetLoadedState>(&state);
+            return reloaded != nullptr && idOf(reloaded->universe) == universeId;
+        },
+        std::chrono::milliseconds(kCloseWaitTimeout), scheduler);
+    const std::optional<UniverseStates> universeState = co_await std::move(universeWait);
+    if (!self) {
+        co_return;
+    }
+    if (!universeState && !universeBloc->isClosed()) {
+        Logger()
+            .at(kTypeName)
+            .level(Level::warning)
+            .log(QStringLiteral("_onExit: the loaded preset's universe was not selected in time"));
+        closeScreen();
+        co_return;
+    }
+    if (universeState) {
+        const std::optional<PresetStates> reloaded = co_await std::move(presetsWait);
+        if (!self) {
+            co_return;
+        }
+        if (!reloaded && !presetBloc->isClosed()) {
+            Logger()
+                .at(kTypeName)
+                .level(Level::warning)
+                .log(QStringLiteral("_onExit: the loaded preset's universe was not loaded in time"));
+            closeScreen();
+            co_return;
+        }
+    }
+    const QString presetId = idOf(loaded);
+    presetBloc->add(PresetSelectEvent(loaded));
+    auto presetWait = waitForState(
+        *presetBloc,
+        [presetId](const PresetStates& state) {
+            const auto* selected = std::get_if<PresetSelectedState>(&state);
+            return selected != nullptr && idOf(selected->preset) == presetId;
+        },
+        std::chrono::milliseconds(kCloseWaitTimeout), scheduler);
+    const std::optional<PresetStates> presetState = co_await std::move(presetWait);
+    if (!self) {
+        co_return;
+    }
+    if (!presetState && !presetBloc->isClosed()) {
+        Logger()
+            .at(kTypeName)
+            .level(Level::warning)
+            .log(QStringLiteral("_onExit: the loaded preset was not highlighted in time"));
+    }
+    closeScreen();
+}
+
+QCoro::Task<void> ScenePresetScreen::deleteWithDialog(Preset preset)
+{
+    const PresetLoadedState* loaded = loadedStateOf(m_presetBloc->state());
+    // The list as the dialog was built.
+    const std::size_t count = loaded != nullptr && loaded->presets ? loaded->presets->size() : 0;
+    QPointer<ScenePresetScreen> self(this);
+    auto* dialog = confirmDialog(QStringLiteral("Do you want to delete this preset?"),
+        QStringLiteral("Delete"), [self, count, preset] {
+            if (!self) {
+                return;
+            }
+            if (count == 1) {
+                SnackBar::showMessage(self, QString::fromLatin1(kLastPreset),
+                    self->m_timeouts ? *self->m_timeouts : defaultTimeoutScheduler());
+                return;
+            }
+            self->onDelete(preset);
+        });
+    auto closed = PopupDialogLayout::open(this, dialog);
+    co_await std::move(closed);
+}
+
+void ScenePresetScreen::onDelete(const Preset& preset)
+{
+    trace(QStringLiteral("onDelete displayName:") + nameOf(preset) + QStringLiteral(" presetId:")
+        + idOf(preset));
+    UsageTracker::instance().report(UsageEvent::PresetDeleted);
+    const bool wasLoaded = m_loaded && idOf(*m_loaded) == idOf(preset);
+    m_presetBloc->add(PresetDeletedEvent(idOf(preset)));
+    if (wasLoaded) {
+        startDetached(waitForOtherPresetSelected({ idOf(preset) }));
+    }
+}
+
+QCoro::Task<void> ScenePresetScreen::waitForOtherPresetSelected(QSet<QString> excluded)
+{
+    QPointer<ScenePresetScreen> self(this);
+    const std::shared_ptr<PresetBloc> presetBloc = m_presetBloc;
+    const std::shared_ptr<SelectionHolder> selectionBloc = m_selectionBloc;
+    const auto other = [excluded](const PresetStates& state) -> const Preset* {
+        const auto* selected = std::get_if<PresetSelectedState>(&state);
+        return selected != nullptr && !excluded.contains(idOf(selected->preset)) ? &selected->preset
+                                                                                 : nullptr;
+    };
+    std::optional<Preset> next;
+    if (const Preset* current = other(presetBloc->state())) {
+        next = *current;
+    } else {
+        auto waiting = waitForState(
+            *presetBloc, [other](const PresetStates& state) { return other(state) != nullptr; });
+        const std::optional<PresetStates> state = co_await std::move(waiting);
+        if (!state) {
+            co_return;
+        }
+        next = *other(*state);
+    }
+    selectionBloc->add(SelectionManagerSelectEvent(next->universe(), *next, false));
+    if (self) {
+        self->m_loaded = next;
+        self->rebuild();
+    }
+}
+
+void ScenePresetScreen::onRename(const Universe& universe, const Preset& preset, const QString& newName)
+{
+    trace(QStringLiteral("onRename displayName:") + nameOf(preset) + QStringLiteral(" presetId:")
+        + idOf(preset));
+    UsageTracker::instance().report(UsageEvent::PresetRenamed,
+        UsageTrackerData(
+            QStringLiteral("Old name: ") + nameOf(preset) + QStringLiteral(", New name: ") + newName));
+    m_presetBloc->add(PresetRenamedEvent(universe, idOf(preset), newName));
+    if (m_loaded && idOf(*m_loaded) == idOf(preset)) {
+        startDetached(waitForRenamed(idOf(preset), newName));
+    }
+}
+
+QCoro::Task<void> ScenePresetScreen::waitForRenamed(QString presetId, QString newName)
+{
+    QPointer<ScenePresetScreen> self(this);
+    const std::shared_ptr<PresetBloc> presetBloc = m_presetBloc;
+    const std::shared_ptr<SelectionHolder> selectionBloc = m_selectionBloc;
+    const auto renamed = [presetId, newName](const PresetStates& state) -> const Preset* {
+        const auto* selected = std::get_if<PresetSelectedState>(&state);
+        return selected != nullptr && idOf(selected->preset) == presetId
+                && nameOf(selected->preset) == newName
+            ? &selected->preset
+            : nullptr;
+    };
+    std::optional<Preset> preset;
+    if (const Preset* current = renamed(presetBloc->state())) {
+        preset = *current;
+    } else {
+        auto waiting = waitForState(
+            *presetBloc, [renamed](const PresetStates& state) { return renamed(state) != nullptr; });
+        const std::optional<PresetStates> state = co_await std::move(waiting);
+        if (!state) {
+            co_return;
+        }
+        preset = *renamed(*state);
+    }
+    // The soundboard keeps its play state under the new name.
+    selectionBloc->add(SelectionManagerSelectEvent(preset->universe(), *preset, true));
+    if (self) {
+        self->m_loaded = preset;
+        self->rebuild();
+    }
+}
+
+QCoro::Task<void> ScenePresetScreen::createCopy()
+{
+    QPointer<ScenePresetScreen> self(this);
+    auto* dialog = new CreatePresetScreenV2(
+        QString::fromLatin1(kCopyTitle), m_selected ? nameOf(*m_selected) : QString(), *m_presetBloc,
+        *m_universeBloc,
+        [self](const Universe& universe, const QString& name) {
+            if (self) {
+                self->onCreateCopy(universe, name);
+            }
+        },
+        [self](const Universe& universe, const QString& name, const Preset& presetToOverwrite) {
+            if (self) {
+                self->onOverwriteCopy(universe, name, presetToOverwrite);
+            }
+        });
+    auto closed = CreatePresetScreenV2::open(this, dialog);
+    co_await std::move(closed);
+}
+
+QCoro::Task<void> ScenePresetScreen::createEmpty()
+{
+    QPointer<ScenePresetScreen> self(this);
+    auto* dialog = new CreatePresetScreenV2(
+        QString::fromLatin1(kEmptyTitle), QString(), *m_presetBloc, *m_universeBloc,
+        [self](const Universe& universe, const QString& name) {
+            if (self) {
+                self->onCreateEmpty(universe, name);
+            }
+        },
+        [self](const Universe& universe, const QString& name, const Preset& presetToOverwrite) {
+            if (self) {
+                self->onOverwriteEmpty(universe, name, presetToOverwrite);
+            }
+        });
+    auto closed = CreatePresetScreenV2::open(this, dialog);
+    co_await std::move(closed);
+}
+
+void ScenePresetScreen::onCreateCopy(const Universe& /*universe*/, const QString& newPresetName)
+{
+    if (const std::optional<Universe> universe = universeForCreate()) {
+        m_presetBloc->add(PresetCreatedEvent(*universe, newPresetName));
+    }
+}
+
+void ScenePresetScreen::onOverwriteCopy(
+    const Universe& /*universe*/, const QString& newPresetName, const Preset& presetToOverwrite)
+{
+    if (const std::optional<Universe> universe = universeForCreate()) {
+        m_presetBloc->add(PresetOverwriteEvent(*universe, newPresetName, presetToOverwrite));
+    }
+}
+
+void ScenePresetScreen::onCreateEmpty(const Universe& /*universe*/, const QString& newPresetName)
+{
+    if (const std::optional<Universe> universe = universeForCreate()) {
+        m_presetBloc->add(PresetCreatedEmptyEvent(*universe, newPresetName));
+    }
+}
+
+void ScenePresetScreen::onOverwriteEmpty(
+    const Universe& /*universe*/, const QString& newPresetName, const Preset& presetToOverwrite)
+{
+    if (const std::optional<Universe> universe = universeForCreate()) {
+        m_presetBloc->add(PresetOverwriteWithEmptyEvent(*universe, newPresetName, presetToOverwrite));
+    }
+}
+
+QCoro::Task<void> ScenePresetScreen::deleteAllWithDialog()
+{
+    QPointer<ScenePresetScreen> self(this);
+    auto* dialog = confirmDialog(
+        QStringLiteral("Do you want to delete all user presets?"), QStringLiteral("Delete All"), [self] {
+            if (self) {
+                self->deleteAllUserPresetsDialog();
+            }
+        });
+    auto closed = PopupDialogLayout::open(this, dialog);
+    co_await std::move(closed);
+}
+
+void ScenePresetScreen::deleteAllUserPresetsDialog()
+{
+    const std::optional<Universe> universe = selectedUniverse();
+    if (loadedStateOf(m_presetBloc->state()) == nullptr || !universe) {
+        return;
+    }
+    const PresetList presets = universePresets(*universe);
+    PresetList users;
+    std::copy_if(presets.begin(), presets.end(), std::back_inserter(users),
+        [](const Preset& preset) { return !preset.isFactory(); });
+    if (users.size() == presets.size() && !users.empty()) {
+        // Without factory presets the universe keeps one, the loaded one where it can: the preset
+        // holder has nothing to select in an empty universe.
+        const auto loaded = std::find_if(users.begin(), users.end(),
+            [this](const Preset& preset) { return m_loaded && idOf(preset) == idOf(*m_loaded); });
+        users.erase(loaded != users.end() ? loaded : users.begin());
+    }
+    QSet<QString> deleted;
+    for (const Preset& preset : users) {
+        deleted.insert(idOf(preset));
+        m_presetBloc->add(PresetDeletedEvent(idOf(preset)));
+    }
+    // The soundboard never goes on with a deleted preset: it takes the one highlighted next.
+    if (m_loaded && deleted.contains(idOf(*m_loaded))) {
+        startDetached(waitForOtherPresetSelected(deleted));
+    }
+}
+
+QCoro::Task<void> ScenePresetScreen::revealPresetInExplorer(Preset preset)
+{
+    const QString id = idOf(preset);
+    // The id becomes a file name.
+    SafePath::requireAssetId(id);
+    const QString fileName = id + QStringLiteral(".srpreset");
+    const std::shared_ptr<IUserPresetFileManager> files = m_presetFiles;
+    const std::shared_ptr<IFileRevealer> revealer = m_revealer;
+    auto checking = files->existsFile(fileName);
+    const bool exists = co_await std::move(checking);
+    if (!exists) {
+        co_return;
+    }
+    auto resolving = files->getFile(fileName);
+    const QString path = co_await std::move(resolving);
+    auto revealing = revealer->reveal(path);
+    co_await std::move(revealing);
+}
+
+} // namespace sonorell

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/i_shared_data_channel.h"
+
+#include <QString>
+#include <QTemporaryFile>
+
+#include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+namespace sonorell {
+
+// The file steps of the shared preset page: the name of a handed-in location, the check that it
+// is a preset, its copy in the program's cache folder and the name inside it. Locations are file
+// paths, "file://" or "content://" locations (the latter through the shared-data channel).
+class PresetFileHelper {
+public:
+    static constexpr const char* kUnknownName = "Unknown";
+
+    explicit PresetFileHelper(std::shared_ptr<ISharedDataChannel> channel);
+
+    // The last non-empty piece of the location's path, percent-decoded when it decodes.
+    QCoro::Task<std::optional<QString>> resolveFileName(QString location);
+    // Whether the name ends with ".srpreset", in any case.
+    static bool isValidPresetFile(const std::optional<QString>& name);
+    // A fresh copy, removed with the returned file. Only a regular file (or shared bytes) no
+    // larger than the install queue reads is copied; anything else raises.
+    QCoro::Task<std::unique_ptr<QTemporaryFile>> copyToTemp(QString location);
+    // Whether the file holds a JSON object whose "preset" is an object.
+    static bool isValidPresetContent(const QString& file);
+    // The preset's "defaultDisplayName"; "Unknown" when it has none or the file cannot be read.
+    static QString loadName(const QString& file);
+
+private:
+    QCoro::Task<QByteArray> readContentUriBytes(QString location);
+
+    std::shared_ptr<ISharedDataChannel> m_channel;
+};
+
+} // namespace sonorell

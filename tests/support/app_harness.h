@@ -1,0 +1,163 @@
+#pragma once
+
+// The program as it stands after its start-up, for tests that drive screens and state holders
+// over the real wiring. An AppHarness holds:
+//   - a temp profile: home, data and cache folders, preferences, the protected settings naming
+//     the loopback back end (`backend()`) and its identity server for both environments, the
+//     content host (`contentHost()`), the secure store in memory (`secureStore()`, behind
+//     `storage()`), and the network reported as up;
+//   - the start-up components that apply, as the program runs them: the data folders and file
+//     managers, the device facts, the service locator's singletons (environments, user factory,
+//     database key), the engine stand-in through the real binding, the database start-up on an
+//     encrypted file;
+//   - the root scope (`scope()`) on virtual time (`timers()`, `advance`), built by the root
+//     providers, with its eager objects made; `created()` lists every object the scope made, in
+//     order;
+//   - `childScope()` for a test's UI objects, and `stop()` for a clean stop.
+//
+// `start()` does all of it; `startUp()` and `buildRoot()` split it for tests that change the
+// profile before the root scope is built.
+
+#include "common/models/environment/environment_key.h"
+#include "core/app/root_providers.h"
+#include "support/loopback_backend.h"
+#include "support/loopback_server.h"
+#include "support/memory_secure_store.h"
+#include "support/ready_package.h"
+#include "support/temp_db.h"
+#include "support/temp_profile.h"
+#include "support/test_protected_settings.h"
+#include "support/virtual_timers.h"
+#include "utils/instance_cache/app_scope.h"
+#include "utils/persistent_storage/persistent_storage.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace sonorell {
+class Preferences;
+}
+
+namespace sonorell::tests {
+
+class AppHarness {
+public:
+    struct Options {
+        // The back end chosen in the preferences before the start.
+        EnvironmentKey environment = EnvironmentKey::production;
+        // Whether the start-up brings the engine up; without, the integration service is
+        // registered but never loaded, so no engine exists.
+        bool withEngine = true;
+    };
+
+    AppHarness();
+    explicit AppHarness(Options options);
+    ~AppHarness();
+    AppHarness(const AppHarness&) = delete;
+    AppHarness& operator=(const AppHarness&) = delete;
+
+    // startUp() then buildRoot().
+    void start();
+    // The start-up components, up to the open database.
+    void startUp();
+    // The root scope over what the start-up left.
+    void buildRoot();
+    // Disposes the root scope, unloads the engine and puts back everything process-wide.
+    void stop();
+
+    bool isStarted() const { return m_startedUp; }
+
+    // Null before buildRoot() and after stop().
+    std::shared_ptr<const AppScope> scope() const;
+    RootProviders& root() { return *m_root; }
+    // A scope below the root scope for a test's own objects (navigator, prompts, pages).
+    std::shared_ptr<AppScope> childScope() const;
+    // Looks up from the root scope; raises naming the type when nothing offers it.
+    template <typename T> std::shared_ptr<T> get() const { return scope()->get<T>(); }
+    template <typename T> bool isMade() const { return scope()->isMade<T>(); }
+    // The type names of the objects the root scope made, in the order they were made.
+    const QStringList& created() const { return m_created; }
+
+    // Moves virtual time and the engine's clock on together, delivering what falls due.
+    void advance(std::chrono::milliseconds elapsed);
+    // Lets pending events, engine reports and holder publications run, without moving time.
+    void settle();
+    // Runs the event loop (with the engine's reports) until `done` or about `timeout` real time.
+    bool runUntil(
+        const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
+    LoopbackBackend& backend() { return m_backend; }
+    LoopbackServer& contentHost() { return m_contentHost; }
+    // The banner pages' host, which the settings name as "BannerHost".
+    LoopbackServer& bannerHost() { return m_bannerHost; }
+    const std::shared_ptr<VirtualTimers>& timers() const { return m_timers; }
+    MemorySecureStore& secureStore() { return *m_secureStore; }
+    PersistentStorage& storage() { return m_storage; }
+    Preferences& preferences();
+    QString profilePath() const { return m_home.path(); }
+    const Options& options() const { return m_options; }
+
+    // Content put in as the back end delivers it: each package is listed in the catalogue and in
+    // the user's owned aliases with its hash and size, with a download link to the content host,
+    // which serves its bytes. `runContentUpdate` then installs it through the real queue.
+    struct HostedPackage {
+        ReadyPackage package;
+        // The catalogue's asset type ("Location", "Music", "Global", "Sound", "Skin", "Preset",
+        // "SRConfig", "Universe").
+        QString assetType;
+        // The back-end alias id; its variant is id + 100, its asset id + 1100.
+        qint64 id = 1;
+        QString universe = QStringLiteral("Sea");
+    };
+    void hostPackages(const QList<HostedPackage>& packages);
+    // The user state's start on a fresh profile: the anonymous user, signed in. True once it is.
+    bool signInAnonymously();
+    // One content update as the update pages drive it: the orchestration plans against the back
+    // end, the download is confirmed with every queued candidate, the packages are installed and
+    // the summary is finished. True once the run completed.
+    bool runContentUpdate();
+
+    // The stand-in's report records not yet released, now and as the last stop() left them after
+    // unloading the engine.
+    int unreleasedEngineRecords() const;
+    std::optional<int> unreleasedAtStop() const { return m_unreleasedAtStop; }
+
+private:
+    void resetProcessState();
+    void registerServices();
+
+    Options m_options;
+    TempProfile m_home;
+    LoopbackBackend m_backend;
+    LoopbackServer m_contentHost;
+    LoopbackServer m_bannerHost;
+    std::unique_ptr<TestProtectedSettings> m_settings;
+    std::shared_ptr<VirtualTimers> m_timers
+        = std::make_shared<VirtualTimers>(std::chrono::milliseconds(1'714'557'600'000));
+    std::shared_ptr<MemorySecureStore> m_secureStore = std::make_shared<MemorySecureStore>();
+    PersistentStorage m_storage { m_secureStore };
+    std::shared_ptr<AppScope> m_outer;
+    std::unique_ptr<RootProviders> m_root;
+    QStringList m_created;
+    std::optional<int> m_unreleasedAtStop;
+    // The catalogue and the owned aliases the back end lists, the download links it hands out.
+    nlohmann::json m_aliases = nlohmann::json::array();
+    nlohmann::json m_variants = nlohmann::json::array();
+    nlohmann::json m_assets = nlohmann::json::array();
+    nlohmann::json m_links = nlohmann::json::array();
+    QTemporaryDir m_packages;
+    bool m_startedUp = false;
+    bool m_stopped = false;
+};
+
+} // namespace sonorell::tests
