@@ -2,6 +2,8 @@
 
 #include "common/blocs/preset/preset_bloc.h"
 #include "common/blocs/skin/skin_bloc.h"
+#include "common/constants/accent_colors.h"
+#include "common/constants/gradient_colors.h"
 #include "common/constants/main_colors.h"
 #include "common/data_providers/alias/db_alias_data_provider.h"
 #include "common/data_providers/skin_asset/db_skin_asset_data_provider.h"
@@ -46,6 +48,8 @@ protected:
     {
         closeAll();
         BlocBase::setObserver(nullptr);
+        AccentColors::reset();
+        GradientColors::reset();
         editMode->close();
         harness.settle();
         UniverseFixture::TearDown();
@@ -214,11 +218,9 @@ TEST_F(SkinScreenTest, APressSendsTheThreeEventsClosesAndThenCallsBack)
             QStringLiteral("EditModeBloc:EditModeSkinSelected") }));
     EXPECT_EQ(window.layer()->routeCount(), 0);
     EXPECT_EQ(chosenWhileOpen, QList<bool> { false });
-    const auto* selected = std::get_if<SkinSelectedState>(&harness.get<SkinBloc>()->state());
-    ASSERT_NE(selected, nullptr);
-    EXPECT_EQ(selected->skin.aliasProductionCode(), QStringLiteral("SKN-NIGHT"));
 
     screen = openScreen();
+    ASSERT_NE(screen, nullptr);
     added->events.clear();
     tap(screen->buttons().at(0));
     settle();

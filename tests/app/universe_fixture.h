@@ -95,7 +95,10 @@ protected:
         harness.buildRoot();
         scope = harness.childScope();
         scope->provide<INavigator>(navigator);
-        harness.settle();
+        // The universe holder is made on first use and loads from the database.
+        ASSERT_TRUE(harness.runUntil(
+            [this] { return loadedUniverses(harness.get<UniverseBloc>()->state()) != nullptr; },
+            std::chrono::seconds(5)));
     }
 
     QString contentRoot() const
@@ -131,7 +134,9 @@ protected:
     {
         startDetached(UniverseScreen::open(&window.host, scope));
         settle();
-        return top<UniverseScreen>();
+        // A dialog the screen opened may stand above it.
+        const QList<UniverseScreen*> screens = window.layer()->findChildren<UniverseScreen*>();
+        return screens.isEmpty() ? nullptr : screens.last();
     }
 
     QStringList tileNames(const UniverseScreen& screen) const

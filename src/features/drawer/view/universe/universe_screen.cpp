@@ -21,6 +21,7 @@
 #include "common/widgets/dialogs/snack_bar.h"
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/modal/modal_layer.h"
+#include "common/widgets/modal/modal_route.h"
 #include "common/widgets/theme/app_theme.h"
 #include "core/navigation/i_navigator.h"
 #include "features/drawer/utils/universe_tiles.h"
@@ -80,6 +81,16 @@ QString stateTypeName(const UniverseStates& state)
     return std::visit(
         [](const auto& value) { return QString::fromLatin1(std::decay_t<decltype(value)>::kTypeName); },
         state);
+}
+
+// Still shown: not destroyed and not in a route that has closed.
+bool isMounted(const QPointer<UniverseScreen>& screen)
+{
+    if (!screen) {
+        return false;
+    }
+    const ModalRoute* route = ModalRoute::of(screen);
+    return route == nullptr || !route->isClosed();
 }
 
 // Runs `call` from the event loop once the current frame is done.
@@ -373,7 +384,7 @@ QCoro::Task<void> UniverseScreen::recover(QPointer<UniverseScreen> self,
     std::shared_ptr<UniverseBloc> universeBloc)
 {
     RunFlags& flags = runFlags();
-    if (!self) {
+    if (!isMounted(self)) {
         flags.recoveryRunning = false;
         warning(QStringLiteral(
             "[NoUniverseDbg] recovery callback: context not mounted — aborting, recovery stays available"));
@@ -397,7 +408,7 @@ QCoro::Task<void> UniverseScreen::recover(QPointer<UniverseScreen> self,
     }
     flags.recoveryAttempted = true;
     flags.recoveryRunning = false;
-    if (self) {
+    if (isMounted(self)) {
         info(QStringLiteral("[NoUniverseDbg] recovery: createAllUniverses done → dispatching "
                             "UniverseLoadEvent to force a rebuild"));
         universeBloc->add(UniverseLoadEvent());
@@ -410,7 +421,7 @@ QCoro::Task<void> UniverseScreen::recover(QPointer<UniverseScreen> self,
 void UniverseScreen::decide(QPointer<UniverseScreen> self, std::shared_ptr<UpdateOrchestrationBloc> updates,
     std::shared_ptr<INavigator> navigator, QPointer<QWidget> window)
 {
-    if (!self) {
+    if (!isMounted(self)) {
         warning(QStringLiteral("[NoUniverseDbg] decision callback: context not mounted — no dialog shown"));
         return;
     }
