@@ -54,7 +54,6 @@ QWidget* divider()
 {
     auto* line = new QWidget();
     line->setFixedHeight(8);
-    line->setAttribute(Qt::WA_TranslucentBackground);
     auto* inner = new QFrame(line);
     inner->setGeometry(0, 4, 10000, 1);
     inner->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 61);"));
@@ -64,7 +63,6 @@ QWidget* divider()
 QWidget* paddedRow(QWidget* row)
 {
     auto* holder = new QWidget();
-    holder->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, kRowPadding, 0, kRowPadding);
     layout->addWidget(row);
@@ -82,7 +80,6 @@ ContentLibraryAssetListScreen::ContentLibraryAssetListScreen(
     , m_universeBloc(m_scope->get<UniverseBloc>())
 {
     setObjectName(QStringLiteral("content_library_asset_list_screen"));
-    setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 8, 16, 0);
     column->setSpacing(0);
@@ -156,7 +153,7 @@ QCoro::Task<void> ContentLibraryAssetListScreen::loadAliases()
     self->m_search->addAction(AppIcons::glyphIcon(QStringLiteral("search"), MainColors::ultraLight, 20),
         QLineEdit::LeadingPosition);
     self->m_search->setStyleSheet(QStringLiteral(
-        "QLineEdit { background: %1; color: white; border: none; border-radius: 12px; padding: 8px; }")
+        "QLineEdit { background: %1; color: white; border: none; border-radius: 12px; padding: 10px; }")
                                       .arg(MainColors::middle1.name()));
     connect(self->m_search, &QLineEdit::textChanged, self, [raw = self.data()](const QString& text) {
         raw->m_searchText = text;
@@ -170,11 +167,12 @@ QCoro::Task<void> ContentLibraryAssetListScreen::loadAliases()
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
     auto* list = new QWidget();
-    list->setAttribute(Qt::WA_TranslucentBackground);
     self->m_rows = new QVBoxLayout(list);
     self->m_rows->setContentsMargins(0, 0, 0, 0);
     self->m_rows->setSpacing(0);
     scroll->setWidget(list);
+    // The scroll area fills what it holds; the screen's own background shows through instead.
+    list->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
     self->m_list = scroll;
     self->m_content = content;
