@@ -8,6 +8,7 @@
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/theme/app_theme.h"
+#include "routes/content_update/alias_item_text_list_builder.h"
 #include "routes/content_update/alias_model_widget.h"
 
 #include <QAction>
@@ -18,14 +19,23 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
+#include <map>
 
 namespace sonorell {
 
 namespace {
 
 constexpr int kGroupGap = 20;
+constexpr int kMusicGap = 12;
+constexpr int kEndGap = 24;
 constexpr int kRowPadding = 4;
+constexpr int kDividerHeight = 8;
 
 QLabel* centredText(const QString& text)
 {
@@ -39,25 +49,32 @@ QLabel* centredText(const QString& text)
     return label;
 }
 
-QLabel* groupHeader(const QString& text)
+QFont groupHeaderFont()
 {
-    auto* label = new QLabel(text);
     QFont font(QString::fromLatin1(AppTheme::kFontFamily));
     font.setPixelSize(18);
     font.setBold(true);
-    label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    return label;
+    return font;
 }
 
-QWidget* divider()
+// A group's name and count over its divider.
+QWidget* groupHeader(const QString& text)
 {
+    auto* header = new QWidget();
+    auto* column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* label = new QLabel(text);
+    label->setFont(groupHeaderFont());
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    column->addWidget(label);
     auto* line = new QWidget();
-    line->setFixedHeight(8);
+    line->setFixedHeight(kDividerHeight);
     auto* inner = new QFrame(line);
-    inner->setGeometry(0, 4, 10000, 1);
+    inner->setGeometry(0, kDividerHeight / 2, 10000, 1);
     inner->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 61);"));
-    return line;
+    column->addWidget(line);
+    return header;
 }
 
 QWidget* paddedRow(QWidget* row)
@@ -68,6 +85,109 @@ QWidget* paddedRow(QWidget* row)
     layout->addWidget(row);
     return holder;
 }
+
+// The list's rows, made only while they are in view or near it: a library of thousands of items
+// would otherwise build thousands of widgets on every keystroke in the search field.
+class LazyRows final : public QWidget {
+public:
+    struct Entry {
+        int top = 0;
+        int height = 0;
+        std::function<QWidget*()> make;
+    };
+
+    explicit LazyRows(QScrollArea* area)
+        : m_area(area)
+    {
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+        area->viewport()->installEventFilter(this);
+    }
+
+    void setEntries(std::vector<Entry> entries, int totalHeight)
+    {
+        for (const auto& [index, widget] : m_made) {
+            delete widget;
+        }
+        m_made.clear();
+        m_entries = std::move(entries);
+        setMinimumHeight(totalHeight);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            QTimer::singleShot(0, this, [this] { place(); });
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    // Makes the rows within a screen's height of the view and drops the others.
+    void place()
+    {
+        const int viewHeight = std::max(m_area->viewport()->height(), 1);
+        const int from = m_area->verticalScrollBar()->value() - viewHeight;
+        const int to = m_area->verticalScrollBar()->value() + 2 * viewHeight;
+        const auto first = std::lower_bound(m_entries.begin(), m_entries.end(), from,
+            [](const Entry& entry, int y) { return entry.top + entry.height < y; });
+        std::map<std::size_t, QWidget*> kept;
+        for (auto it = first; it != m_entries.end() && it->top <= to; ++it) {
+            const auto index = static_cast<std::size_t>(it - m_entries.begin());
+            QWidget* widget = nullptr;
+            if (const auto made = m_made.find(index); made != m_made.end()) {
+                widget = made->second;
+                m_made.erase(made);
+            } else {
+                widget = it->make();
+                widget->setParent(this);
+            }
+            widget->setGeometry(0, it->top, width(), it->height);
+            widget->show();
+            kept.emplace(index, widget);
+        }
+        for (const auto& [index, widget] : m_made) {
+            delete widget;
+        }
+        m_made = std::move(kept);
+    }
+
+    QScrollArea* m_area;
+    std::vector<Entry> m_entries;
+    std::map<std::size_t, QWidget*> m_made;
+};
+
+// The height of an alias's row: the text lines it shows decide it, so one sample row per set of
+// line sizes is measured.
+class RowHeights {
+public:
+    int of(const Alias& alias)
+    {
+        QString key;
+        for (const AliasTextLine& line : m_texts.getTextList(alias.aliasModel())) {
+            key += QString::number(line.pixelSize) + QLatin1Char(',');
+        }
+        const auto found = m_heights.constFind(key);
+        if (found != m_heights.constEnd()) {
+            return *found;
+        }
+        AliasWidget sample(alias);
+        const int height = sample.sizeHint().height() + 2 * kRowPadding;
+        m_heights.insert(key, height);
+        return height;
+    }
+
+private:
+    AliasItemTextListBuilder m_texts;
+    QHash<QString, int> m_heights;
+};
 
 } // namespace
 
@@ -166,14 +286,15 @@ QCoro::Task<void> ContentLibraryAssetListScreen::loadAliases()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     scroll->viewport()->setAutoFillBackground(false);
-    auto* list = new QWidget();
-    self->m_rows = new QVBoxLayout(list);
-    self->m_rows->setContentsMargins(0, 0, 0, 0);
-    self->m_rows->setSpacing(0);
-    scroll->setWidget(list);
+    auto* rows = new LazyRows(scroll);
+    self->m_rows = rows;
+    scroll->setWidget(rows);
     // The scroll area fills what it holds; the screen's own background shows through instead.
-    list->setAutoFillBackground(false);
+    rows->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
+    self->m_noMatch = centredText(QString::fromLatin1(kNoMatch));
+    self->m_noMatch->hide();
+    column->addWidget(self->m_noMatch, 1);
     self->m_list = scroll;
     self->m_content = content;
     self->m_stack->addWidget(content);
@@ -183,43 +304,48 @@ QCoro::Task<void> ContentLibraryAssetListScreen::loadAliases()
 
 void ContentLibraryAssetListScreen::rebuildList()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    auto* rows = static_cast<LazyRows*>(m_rows);
     m_lines.clear();
     const std::vector<Alias> filtered = ContentLibraryCategories::filterAndSort(*m_matching, m_searchText);
+    m_list->setVisible(!filtered.empty());
+    m_noMatch->setVisible(filtered.empty());
     if (filtered.empty()) {
-        m_rows->addWidget(centredText(QString::fromLatin1(kNoMatch)));
+        rows->setEntries({}, 0);
         m_lines << QString::fromLatin1(kNoMatch);
         Q_EMIT rebuilt();
         return;
     }
-    const auto addRow = [this](const Alias& alias) {
-        m_rows->addWidget(paddedRow(new AliasWidget(alias)));
+    std::vector<LazyRows::Entry> entries;
+    int top = 0;
+    RowHeights heights;
+    const auto addRow = [&](const Alias& alias) {
+        const int height = heights.of(alias);
+        entries.push_back({ top, height, [alias] { return paddedRow(new AliasWidget(alias)); } });
+        top += height;
         m_lines << alias.aliasModel().name();
     };
     if (ContentLibraryCategories::groupsByUniverse(m_category)) {
+        const int headerHeight = QFontMetrics(groupHeaderFont()).height() + kDividerHeight;
         for (const ContentLibraryCategories::UniverseGroup& group :
             ContentLibraryCategories::buildGroups(filtered, universeList())) {
             const QString header = group.name + QStringLiteral(" (") + QString::number(group.aliases.size())
                 + QStringLiteral(")");
-            m_rows->addSpacing(kGroupGap);
-            m_rows->addWidget(groupHeader(header));
-            m_rows->addWidget(divider());
+            top += kGroupGap;
+            entries.push_back({ top, headerHeight, [header] { return groupHeader(header); } });
+            top += headerHeight;
             m_lines << QStringLiteral("# ") + header;
             for (const Alias& alias : group.aliases) {
                 addRow(alias);
             }
         }
     } else {
-        m_rows->addSpacing(12);
+        top += kMusicGap;
         for (const Alias& alias : filtered) {
             addRow(alias);
         }
     }
-    m_rows->addSpacing(24);
-    m_rows->addStretch(1);
+    top += kEndGap;
+    rows->setEntries(std::move(entries), top);
     Q_EMIT rebuilt();
 }
 

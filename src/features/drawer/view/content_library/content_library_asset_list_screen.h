@@ -15,7 +15,6 @@
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
-class QVBoxLayout;
 
 namespace sonorell {
 
@@ -74,7 +73,8 @@ private:
     QWidget* m_content = nullptr;
     QLineEdit* m_search = nullptr;
     QWidget* m_list = nullptr;
-    QVBoxLayout* m_rows = nullptr;
+    QWidget* m_rows = nullptr;
+    QLabel* m_noMatch = nullptr;
     QStringList m_lines;
 };
 
