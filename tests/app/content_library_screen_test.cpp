@@ -7,11 +7,14 @@
 #include "features/drawer/view/content_library/content_library_asset_list_screen.h"
 #include "features/drawer/view/content_library/content_library_category_tile.h"
 #include "features/drawer/view/content_library/content_library_screen.h"
+#include "routes/content_update/alias_model_widget.h"
 #include "support/gui/widget_render.h"
 #include "support/qt_printers.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace sonorell;
 using namespace sonorell::tests;
@@ -136,6 +139,37 @@ TEST_F(ContentLibraryScreenTest, ListGroupsByUniverseAndSearchesTrimmedIgnoringC
     // Its close button leaves the library below.
     tap(list->findChild<ButtonBase*>(QStringLiteral("content_library_asset_list_close_button_key")));
     EXPECT_NE(top<ContentLibraryScreen>(), nullptr);
+}
+
+TEST_F(ContentLibraryScreenTest, ALongListMakesOnlyTheRowsInView)
+{
+    for (int n = 0; n < 300; ++n) {
+        link(QStringLiteral("Wave %1").arg(n, 3, 10, QLatin1Char('0')), QStringLiteral("Sea"));
+    }
+    ContentLibraryScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    ContentLibraryAssetListScreen* list = openList(*screen, ContentLibraryCategory::skins);
+    ASSERT_NE(list, nullptr);
+    drainDialogEvents();
+    EXPECT_EQ(list->listedLines().size(), 306); // 303 rows under 3 headers
+    const auto shownNames = [list] {
+        QStringList names;
+        for (const AliasModelWidget* row : list->findChildren<AliasModelWidget*>()) {
+            names << row->lineTexts().value(0);
+        }
+        return names;
+    };
+    const QStringList first = shownNames();
+    EXPECT_TRUE(first.contains(QStringLiteral("Night")));
+    EXPECT_LT(first.size(), 60);
+    auto* area = list->findChild<QScrollArea*>(QStringLiteral("content_library_list_key"));
+    ASSERT_NE(area, nullptr);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    drainDialogEvents();
+    const QStringList last = shownNames();
+    EXPECT_TRUE(last.contains(QStringLiteral("Plain")));
+    EXPECT_FALSE(last.contains(QStringLiteral("Night")));
+    EXPECT_LT(last.size(), 60);
 }
 
 TEST_F(ContentLibraryScreenTest, AnEmptyCategorySaysNothingIsInstalled)
