@@ -4,10 +4,12 @@
 #include "common/constants/main_colors.h"
 #include "common/repositories/alias/i_alias_repository.h"
 #include "common/utils/task_utils.h"
+#include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_title.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/theme/app_theme.h"
+#include "features/drawer/view/clear_scroll_area.h"
 #include "routes/content_update/alias_item_text_list_builder.h"
 #include "routes/content_update/alias_model_widget.h"
 
@@ -39,14 +41,7 @@ constexpr int kDividerHeight = 8;
 
 QLabel* centredText(const QString& text)
 {
-    auto* label = new QLabel(text);
-    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
-    font.setPixelSize(16);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    return label;
+    return dialogText(text, 16, QFont::Normal);
 }
 
 QFont groupHeaderFont()
@@ -280,12 +275,7 @@ QCoro::Task<void> ContentLibraryAssetListScreen::loadAliases()
         raw->rebuildList();
     });
     column->addWidget(self->m_search);
-    auto* scroll = new QScrollArea();
-    scroll->setObjectName(QString::fromLatin1(kListKey));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea* scroll = clearScrollArea(nullptr, QString::fromLatin1(kListKey));
     auto* rows = new LazyRows(scroll);
     self->m_rows = rows;
     scroll->setWidget(rows);

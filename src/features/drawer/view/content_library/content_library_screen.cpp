@@ -4,6 +4,7 @@
 #include "common/utils/task_utils.h"
 #include "common/utils/util.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
+#include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_title.h"
 #include "common/widgets/dialogs/popup_dialog_layout.h"
 #include "common/widgets/indicators/loading_indicator.h"
@@ -83,17 +84,6 @@ private:
     QList<ContentLibraryCategoryTile*> m_tiles;
 };
 
-QLabel* whiteText(const QString& text, int pixelSize)
-{
-    auto* label = new QLabel(text);
-    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
-    font.setPixelSize(pixelSize);
-    label->setFont(font);
-    label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    return label;
-}
-
 } // namespace
 
 ContentLibraryScreen::ContentLibraryScreen(std::shared_ptr<const AppScope> scope, QWidget* parent)
@@ -110,7 +100,7 @@ ContentLibraryScreen::ContentLibraryScreen(std::shared_ptr<const AppScope> scope
     m_area->addWidget(new LoadingIndicator());
     column->addWidget(m_area, 1);
     if (Util::isDeveloper()) {
-        m_size = whiteText(QString::fromLatin1(kCalculating), 14);
+        m_size = dialogText(QString::fromLatin1(kCalculating), 14, QFont::Normal);
         m_size->setObjectName(QStringLiteral("content_library_size_text"));
         column->addSpacing(12);
         column->addWidget(m_size);

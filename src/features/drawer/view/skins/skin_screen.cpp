@@ -8,6 +8,7 @@
 #include "common/widgets/dialogs/dialog_title.h"
 #include "common/widgets/dialogs/popup_dialog_layout.h"
 #include "common/widgets/painting/hex_color.h"
+#include "features/drawer/view/clear_scroll_area.h"
 #include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
 
 #include <QPointer>
@@ -51,19 +52,11 @@ SkinScreen::SkinScreen(
     outer->setSpacing(12);
     outer->addWidget(
         new DialogTitle(QString::fromLatin1(kTitle), QString::fromLatin1(kCloseButtonKey), true));
-    auto* scroll = new QScrollArea();
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget();
-    body->setAttribute(Qt::WA_TranslucentBackground);
     m_column = new QVBoxLayout(body);
     m_column->setContentsMargins(24, 0, 24, 0);
     m_column->setSpacing(kButtonSpacing);
-    scroll->setWidget(body);
-    outer->addWidget(scroll, 1);
+    outer->addWidget(clearScrollArea(body), 1);
 
     // The installed skins may have changed since the last visit.
     m_skinBloc->add(SkinLoad());

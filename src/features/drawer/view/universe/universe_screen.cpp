@@ -25,6 +25,7 @@
 #include "common/widgets/theme/app_theme.h"
 #include "core/navigation/i_navigator.h"
 #include "features/drawer/utils/universe_tiles.h"
+#include "features/drawer/view/clear_scroll_area.h"
 #include "features/drawer/view/presets/scene_preset_screen.h"
 #include "features/drawer/view/universe/universe_tile.h"
 #include "routes/sr_navigator.h"
@@ -136,18 +137,9 @@ UniverseScreen::UniverseScreen(
 
     m_area = new QStackedWidget();
     m_loading = new LoadingIndicator();
-    m_error = new QLabel();
+    m_error = dialogText(QString(), 16, QFont::Normal);
     m_error->setObjectName(QStringLiteral("universe_screen_error"));
-    m_error->setAlignment(Qt::AlignCenter);
-    m_error->setWordWrap(true);
-    m_error->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    m_grid = new QScrollArea();
-    m_grid->setObjectName(QStringLiteral("universe_screen_grid"));
-    m_grid->setWidgetResizable(true);
-    m_grid->setFrameShape(QFrame::NoFrame);
-    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_grid->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    m_grid->viewport()->setAutoFillBackground(false);
+    m_grid = clearScrollArea(nullptr, QStringLiteral("universe_screen_grid"));
     for (QWidget* page : { m_loading, static_cast<QWidget*>(m_error), static_cast<QWidget*>(m_grid) }) {
         m_area->addWidget(page);
     }
@@ -282,7 +274,6 @@ void UniverseScreen::showError(const QString& text)
 void UniverseScreen::showTiles(const UniverseList& universes, const std::vector<bool>& hasPresets)
 {
     auto* column = new QWidget();
-    column->setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kTileSpacing);
@@ -296,6 +287,7 @@ void UniverseScreen::showTiles(const UniverseList& universes, const std::vector<
     layout->addStretch(1);
     delete m_grid->takeWidget();
     m_grid->setWidget(column);
+    column->setAutoFillBackground(false);
     m_area->setCurrentWidget(m_grid);
     Q_EMIT rebuilt();
 }
