@@ -1,5 +1,8 @@
 #include "common/widgets/painting/blur.h"
 
+#include "common/widgets/painting/layer_image_cache.h"
+#include "common/widgets/painting/scratch_image.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QImage>
@@ -290,13 +293,13 @@ void blurImage(QImage& image, double sigma)
             std::fill(line + commonFrom, line + commonTo, colour);
         }
         eachNeeded([&](int from, int to) {
-            for (int x = from; x < to; ++x) {
-                const float* in = sum.data() + static_cast<ptrdiff_t>(x) * 4;
-                const auto channel = [&](int i, int limit) {
-                    return std::clamp(static_cast<int>(std::lround(in[i])), 0, limit);
-                };
-                const int alpha = channel(0, 255);
-                line[x] = qRgba(channel(1, alpha), channel(2, alpha), channel(3, alpha), alpha);
+            // Every weight and value is positive, so adding a half and truncating rounds as
+            // lround does, without its call per channel.
+            const float* in = sum.data() + static_cast<ptrdiff_t>(from) * 4;
+            for (int x = from; x < to; ++x, in += 4) {
+                const int alpha = std::min(static_cast<int>(in[0] + 0.5f), 255);
+                const auto channel = [&](int i) { return std::min(static_cast<int>(in[i] + 0.5f), alpha); };
+                line[x] = qRgba(channel(1), channel(2), channel(3), alpha);
             }
         });
     }
@@ -328,6 +331,30 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
     }
 
     const QTransform toMask = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
+    const auto drawMask = [&](QImage& image) {
+        {
+            QPainter maskPainter(&image);
+            maskPainter.setRenderHint(QPainter::Antialiasing);
+            maskPainter.setTransform(toMask);
+            maskPainter.fillPath(path, brush);
+        }
+        blurImage(image, deviceSigma);
+    };
+    const auto compose = [&](const QImage& mask) {
+        painter.save();
+        // Draw in device pixels: undo the world transform and the device's own pixel-ratio scale.
+        const QTransform deviceScale = painter.worldTransform().inverted() * toDevice;
+        painter.setWorldTransform(deviceScale.inverted());
+        painter.drawImage(pixels.topLeft(), mask);
+        painter.restore();
+    };
+    if (LayerImageCache::isRendering()) {
+        // The layer keeps the result, so the blurred shape is not kept apart from it.
+        ScratchImage scratch(pixels.size());
+        drawMask(scratch.image());
+        compose(scratch.image());
+        return;
+    }
     QByteArray key;
     {
         QDataStream stream(&key, QIODevice::WriteOnly);
@@ -338,25 +365,12 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
             stream << toMask;
         }
     }
-    const QImage mask = BlurredShapeCache::shared().get(key, [&] {
+    compose(BlurredShapeCache::shared().get(key, [&] {
         QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        {
-            QPainter maskPainter(&image);
-            maskPainter.setRenderHint(QPainter::Antialiasing);
-            maskPainter.setTransform(toMask);
-            maskPainter.fillPath(path, brush);
-        }
-        blurImage(image, deviceSigma);
+        drawMask(image);
         return image;
-    });
-
-    painter.save();
-    // Draw in device pixels: undo the world transform and the device's own pixel-ratio scale.
-    const QTransform deviceScale = painter.worldTransform().inverted() * toDevice;
-    painter.setWorldTransform(deviceScale.inverted());
-    painter.drawImage(pixels.topLeft(), mask);
-    painter.restore();
+    }));
 }
 
 BlurredShapeCache::BlurredShapeCache()
