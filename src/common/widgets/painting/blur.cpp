@@ -1,8 +1,5 @@
 #include "common/widgets/painting/blur.h"
 
-#include "common/widgets/painting/layer_image_cache.h"
-#include "common/widgets/painting/scratch_image.h"
-
 #include <QDataStream>
 #include <QIODevice>
 #include <QImage>
@@ -331,30 +328,6 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
     }
 
     const QTransform toMask = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
-    const auto drawMask = [&](QImage& image) {
-        {
-            QPainter maskPainter(&image);
-            maskPainter.setRenderHint(QPainter::Antialiasing);
-            maskPainter.setTransform(toMask);
-            maskPainter.fillPath(path, brush);
-        }
-        blurImage(image, deviceSigma);
-    };
-    const auto compose = [&](const QImage& mask) {
-        painter.save();
-        // Draw in device pixels: undo the world transform and the device's own pixel-ratio scale.
-        const QTransform deviceScale = painter.worldTransform().inverted() * toDevice;
-        painter.setWorldTransform(deviceScale.inverted());
-        painter.drawImage(pixels.topLeft(), mask);
-        painter.restore();
-    };
-    if (LayerImageCache::isRendering()) {
-        // The layer keeps the result, so the blurred shape is not kept apart from it.
-        ScratchImage scratch(pixels.size());
-        drawMask(scratch.image());
-        compose(scratch.image());
-        return;
-    }
     QByteArray key;
     {
         QDataStream stream(&key, QIODevice::WriteOnly);
@@ -365,12 +338,25 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
             stream << toMask;
         }
     }
-    compose(BlurredShapeCache::shared().get(key, [&] {
+    const QImage mask = BlurredShapeCache::shared().get(key, [&] {
         QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        drawMask(image);
+        {
+            QPainter maskPainter(&image);
+            maskPainter.setRenderHint(QPainter::Antialiasing);
+            maskPainter.setTransform(toMask);
+            maskPainter.fillPath(path, brush);
+        }
+        blurImage(image, deviceSigma);
         return image;
-    }));
+    });
+
+    painter.save();
+    // Draw in device pixels: undo the world transform and the device's own pixel-ratio scale.
+    const QTransform deviceScale = painter.worldTransform().inverted() * toDevice;
+    painter.setWorldTransform(deviceScale.inverted());
+    painter.drawImage(pixels.topLeft(), mask);
+    painter.restore();
 }
 
 BlurredShapeCache::BlurredShapeCache()

@@ -1,7 +1,5 @@
 #include "common/widgets/painting/layer_image_cache.h"
 
-#include "common/widgets/painting/scratch_image.h"
-
 #include <QDataStream>
 #include <QIODevice>
 #include <QPainter>
@@ -52,51 +50,23 @@ std::pair<qint64, int> splitPixel(double value)
 
 } // namespace
 
-void clipToOutline(QImage& image, const QPainterPath& outline, qreal pixelRatio)
-{
-    // The raster engine clips without anti-aliasing: only what a smooth fill of the outline covers
-    // passes, in its measure. The coverage is drawn on scratch memory and the image scaled by it in
-    // place: no second image of the layer's size is made and composed.
-    ScratchImage scratch(image.size());
-    QImage& coverage = scratch.image();
-    coverage.setDevicePixelRatio(image.devicePixelRatio());
-    {
-        QPainter composer(&coverage);
-        composer.setRenderHint(QPainter::Antialiasing);
-        composer.scale(pixelRatio / image.devicePixelRatio(), pixelRatio / image.devicePixelRatio());
-        composer.fillPath(outline, Qt::black);
-    }
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* cover = reinterpret_cast<const QRgb*>(coverage.constScanLine(y));
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const uint c = qAlpha(cover[x]);
-            if (c == 255) {
-                continue;
-            }
-            // As the composition "source in" rounds a premultiplied pixel times a coverage.
-            const auto scaled = [c](uint channel) {
-                const uint t = channel * c;
-                return (t + (t >> 8) + 0x80) >> 8;
-            };
-            const QRgb pixel = line[x];
-            line[x] = c == 0 || pixel == 0
-                ? 0
-                : qRgba(static_cast<int>(scaled(qRed(pixel))), static_cast<int>(scaled(qGreen(pixel))),
-                    static_cast<int>(scaled(qBlue(pixel))), static_cast<int>(scaled(qAlpha(pixel))));
-        }
-    }
-}
-
 QImage clippedToOutline(const QImage& image, const QPainterPath& outline, qreal pixelRatio)
 {
-    QImage clipped = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    clipToOutline(clipped, outline, pixelRatio);
+    // The raster engine clips without anti-aliasing: only what a smooth fill of the outline covers
+    // passes, in its measure.
+    QImage clipped(image.size(), QImage::Format_ARGB32_Premultiplied);
+    clipped.setDevicePixelRatio(image.devicePixelRatio());
+    clipped.fill(Qt::transparent);
+    QPainter composer(&clipped);
+    composer.setRenderHint(QPainter::Antialiasing);
+    composer.scale(pixelRatio / image.devicePixelRatio(), pixelRatio / image.devicePixelRatio());
+    composer.fillPath(outline, Qt::black);
+    composer.resetTransform();
+    composer.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    composer.drawImage(QPointF(0, 0), image);
+    composer.end();
     return clipped;
 }
-
-int LayerImageCache::s_rendering = 0;
 
 LayerImageCache::LayerImageCache()
     : m_layers(kDefaultByteLimit)
@@ -133,9 +103,7 @@ LayerImageCache::Layer LayerImageCache::get(const QByteArray& key, QSizeF size, 
         return *found;
     }
     ++m_drawCount;
-    ++s_rendering;
     Layer layer = render(size, pixelRatio, outline, draw);
-    --s_rendering;
     // An empty layer still costs its entry.
     m_layers.insert(full, new Layer(layer), std::max<qsizetype>(layer.image.sizeInBytes(), 1));
     return layer;
@@ -151,9 +119,8 @@ LayerImageCache::Layer LayerImageCache::render(
         const QRectF bounds = outline.boundingRect();
         area &= QRectF(bounds.topLeft() * pixelRatio, bounds.size() * pixelRatio).toAlignedRect();
     }
-    // Drawn on scratch memory; only the painted pixels are copied out to be kept.
-    ScratchImage scratch(area.size());
-    QImage& canvas = scratch.image();
+    QImage canvas(area.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
     if (!area.isEmpty()) {
         QPainter painter(&canvas);
         painter.translate(-area.topLeft());
@@ -166,7 +133,8 @@ LayerImageCache::Layer LayerImageCache::render(
         draw(painter);
     }
     if (!outline.isEmpty() && !area.isEmpty()) {
-        clipToOutline(canvas, outline.translated(-QPointF(area.topLeft()) / pixelRatio), pixelRatio);
+        canvas
+            = clippedToOutline(canvas, outline.translated(-QPointF(area.topLeft()) / pixelRatio), pixelRatio);
     }
     const QRect bounds = paintedBounds(canvas);
     return { bounds.isEmpty() ? QImage() : canvas.copy(bounds), bounds.topLeft() + area.topLeft() };

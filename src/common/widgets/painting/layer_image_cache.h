@@ -53,9 +53,6 @@ public:
     // only cached images.
     qint64 drawCount() const { return m_drawCount; }
 
-    // Whether a layer to be kept is being drawn now: what it draws is kept with it.
-    static bool isRendering() { return s_rendering > 0; }
-
 private:
     LayerImageCache();
 
@@ -64,14 +61,11 @@ private:
 
     QCache<QByteArray, Layer> m_layers;
     qint64 m_drawCount = 0;
-    static int s_rendering;
 };
 
 // The image (pixels at the ratio) with only what lies inside the outline (logical coordinates)
 // left, with smooth edges.
 QImage clippedToOutline(const QImage& image, const QPainterPath& outline, qreal pixelRatio);
-// The same in place, for a premultiplied image.
-void clipToOutline(QImage& image, const QPainterPath& outline, qreal pixelRatio);
 
 // Whether the transform to the device only scales, equally in x and y, and keeps the drawing upright:
 // then its scale is the ratio of logical to device pixels.
