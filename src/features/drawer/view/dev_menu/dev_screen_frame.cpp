@@ -94,6 +94,11 @@ QWidget* devButtonColumn(const QList<QWidget*>& buttons)
         column->addWidget(button, 0, Qt::AlignHCenter);
     }
     column->addStretch(1);
+    return devScrollArea(content);
+}
+
+QScrollArea* devScrollArea(QWidget* content)
+{
     auto* area = new QScrollArea();
     area->setWidget(content);
     area->setWidgetResizable(true);

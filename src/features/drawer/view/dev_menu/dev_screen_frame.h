@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 class QHBoxLayout;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace sonorell {
@@ -58,5 +59,8 @@ private:
 // A vertically scrolling column of buttons, each centred in its row, as the developer menu lays
 // its rows out.
 QWidget* devButtonColumn(const QList<QWidget*>& buttons);
+
+// A vertical scroll area on the dialog surface, without frame or background of its own.
+QScrollArea* devScrollArea(QWidget* content);
 
 } // namespace sonorell
