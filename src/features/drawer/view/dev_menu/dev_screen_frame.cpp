@@ -97,7 +97,7 @@ QWidget* devButtonColumn(const QList<QWidget*>& buttons)
     return devScrollArea(content);
 }
 
-QScrollArea* devScrollArea(QWidget* content)
+QWidget* devScrollArea(QWidget* content)
 {
     auto* area = new QScrollArea();
     area->setWidget(content);

@@ -13,7 +13,6 @@
 #include <qcoro/qcorotask.h>
 
 class QHBoxLayout;
-class QScrollArea;
 class QVBoxLayout;
 
 namespace sonorell {
@@ -61,6 +60,6 @@ private:
 QWidget* devButtonColumn(const QList<QWidget*>& buttons);
 
 // A vertical scroll area on the dialog surface, without frame or background of its own.
-QScrollArea* devScrollArea(QWidget* content);
+QWidget* devScrollArea(QWidget* content);
 
 } // namespace sonorell
