@@ -77,15 +77,14 @@ public:
     }
     ~HomeFixture() override
     {
-        if (router) {
-            ModalLayer* layer = ModalLayer::of(&window);
-            while (layer->routeCount() > 0) {
-                layer->topRoute()->close();
-                drainDialogEvents();
-            }
-        }
+        // The page goes first: a banner dialog closed under it would open again.
         delete router;
         drainDialogEvents();
+        ModalLayer* layer = ModalLayer::of(&window);
+        while (layer->routeCount() > 0) {
+            layer->topRoute()->close();
+            drainDialogEvents();
+        }
         GlobalData::instance().general.relocationSourceNotDeleted = false;
         harness.stop();
     }

@@ -19,7 +19,9 @@ PreloadHiddenBanner::PreloadHiddenBanner(
 {
     setObjectName(QString::fromLatin1(kTypeName));
     m_content->setParent(this);
-    m_hidden->setOpacity(0);
+    // Qt paints nothing below a fully transparent effect, which would keep the web page from
+    // loading; this opacity shows as transparent on every 8-bit channel.
+    m_hidden->setOpacity(kHiddenOpacity);
     m_content->setGraphicsEffect(m_hidden);
     // Inert: presses go past the hidden content as if it were not there.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -51,7 +53,7 @@ void PreloadHiddenBanner::inserted()
             self->reveal();
         }
     });
-    // A route pushed above this one is a child added to the layer after it.
+    // A route pushed above this one is a child the layer shows on top of it.
     if (ModalRoute* route = ModalRoute::of(this)) {
         m_layer = qobject_cast<ModalLayer*>(route->parentWidget());
         if (m_layer) {
@@ -62,9 +64,10 @@ void PreloadHiddenBanner::inserted()
 
 bool PreloadHiddenBanner::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_layer && event->type() == QEvent::ChildAdded) {
-        auto* added = static_cast<QChildEvent*>(event)->child();
-        if (added != ModalRoute::of(this) && qobject_cast<ModalRoute*>(added) != nullptr) {
+    // Polished when shown, once the route is complete and on top of the layer.
+    if (watched == m_layer && event->type() == QEvent::ChildPolished) {
+        QObject* shown = static_cast<QChildEvent*>(event)->child();
+        if (shown != ModalRoute::of(this) && shown == m_layer->topRoute()) {
             reveal();
         }
     }

@@ -22,6 +22,7 @@ class PreloadHiddenBanner : public QWidget {
 public:
     static constexpr const char* kTypeName = "PreloadHiddenBanner";
     static constexpr std::chrono::seconds kRevealDelay { 2 };
+    static constexpr double kHiddenOpacity = 0.001;
 
     // Takes the content.
     PreloadHiddenBanner(
