@@ -17,12 +17,6 @@
 namespace sonorell::tests {
 namespace {
 
-class RecordingNavigator final : public INavigator {
-public:
-    void go(const QString& route) override { routes << route; }
-    QStringList routes;
-};
-
 class HomeDialogsTest : public HomeFixture {
 protected:
     ~HomeDialogsTest() override

@@ -27,6 +27,7 @@
 #include "common/widgets/modal/modal_layer.h"
 #include "core/global_data/global_data.h"
 #include "core/global_data/intent_data.h"
+#include "core/navigation/i_navigator.h"
 #include "core/navigation/route_rules.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "features/soundboard/view/soundboard_screen.h"
@@ -66,6 +67,14 @@ public:
         co_return DevChoice::ok;
     }
     QStringList shown;
+};
+
+// A navigator that only records where it was sent: a home screen over it stays while an update
+// runs.
+class RecordingNavigator final : public INavigator {
+public:
+    void go(const QString& route) override { routes << route; }
+    QStringList routes;
 };
 
 class HomeFixture : public ::testing::Test {

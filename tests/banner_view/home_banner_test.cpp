@@ -12,20 +12,12 @@
 #include "routes/home/banner_dialog_content.h"
 #include "routes/home/preload_hidden_banner.h"
 #include "support/gui/widget_render.h"
-#include "support/test_certificates.h"
 
-#include <QWebEngineCertificateError>
 
 namespace sonorell::tests {
 namespace {
 
 constexpr int kTimeoutMs = 30000;
-
-class RecordingNavigator final : public INavigator {
-public:
-    void go(const QString& route) override { routes << route; }
-    QStringList routes;
-};
 
 class HomeBannerTest : public HomeFixture {
 protected:
@@ -75,14 +67,7 @@ protected:
     {
         auto* screen = shown->findChild<SRWebViewScreen*>();
         EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->page() != nullptr; }, kTimeoutMs));
-        QObject::connect(
-            screen->page(), &QWebEnginePage::certificateError, [](QWebEngineCertificateError error) {
-                if (error.certificateChain().contains(TestCertificates::instance().serverCertificate)) {
-                    error.acceptCertificate();
-                } else {
-                    error.rejectCertificate();
-                }
-            });
+        acceptTestServerCertificate(screen->page());
         return screen;
     }
 
