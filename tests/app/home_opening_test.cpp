@@ -53,9 +53,8 @@ TEST_P(HomeOpeningTableTest, TheUpdateCheckFollowsTheSwitchAndThePhase)
     EXPECT_EQ(added("ResetOrchestrationPhaseEvent"), given.resets);
     EXPECT_EQ(visits, given.leavesForUpdate ? QStringList { "/content_update_new" } : QStringList());
     EXPECT_EQ(page.isNull(), given.leavesForUpdate);
-    if (!given.leavesForUpdate) {
-        EXPECT_EQ(phase(), UpdateOrchestrationPhase::completed);
-    }
+    // The run ends by itself on the empty catalogue, before the harness stops.
+    EXPECT_TRUE(harness.runUntil([this] { return phase() == UpdateOrchestrationPhase::completed; }));
     EXPECT_EQ(logged(QStringLiteral("[NoUniverseDbg] triggerCheckForUpdates: autoContentUpdateCheckEnabled=")
                   + (given.autoCheck ? QStringLiteral("true") : QStringLiteral("false"))),
         1);

@@ -329,6 +329,8 @@ QWidget* MainMenuScreen::makeRow(const MainMenuRow& row, const MainMenuRowView& 
         break;
     }
     auto* holder = new QWidget();
+    // Rows keep their height; the space below the last one stays empty.
+    holder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* line = new QHBoxLayout(holder);
     line->setContentsMargins(0, kRowMargin, 0, kRowMargin);
     line->addStretch(1);
