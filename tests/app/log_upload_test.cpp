@@ -1,4 +1,5 @@
 #include "support/app_harness.h"
+#include "support/gui/widget_render.h"
 #include "support/log_capture.h"
 #include "support/qt_printers.h"
 #include "support/loopback_server.h"
@@ -312,6 +313,9 @@ TEST_F(LogUploadTest, EachAttemptShowsItsOutcome)
         }
         EXPECT_EQ(QFile::exists(QFileInfo(logs).dir().filePath(package)), c.packageLeft);
         EXPECT_EQ(log.messagesContaining(statusLine).size(), statusLines + 1);
+        if (QString::fromLatin1(c.name) == QStringLiteral("success")) {
+            saveToGalleryInBothPalettes(window.host, QStringLiteral("log_upload_sent"));
+        }
 
         window.top()->close();
         drainDialogEvents();

@@ -14,7 +14,7 @@ CloseAppBar::CloseAppBar(
     : QWidget(parent)
     , m_close(new CircleButton(closeKey,
           IconView::image(QStringLiteral(":/assets/images/icon_close_24.png"), Qt::white, QSize(24, 24)),
-          std::move(onClose), 40))
+          std::move(onClose), kCloseSize))
 {
     setObjectName(QStringLiteral("close_app_bar"));
     setFixedHeight(kHeight);

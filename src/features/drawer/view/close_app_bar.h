@@ -18,6 +18,8 @@ class CloseAppBar : public QWidget {
 
 public:
     static constexpr int kHeight = 56;
+    // As the pop-up dialogs' close button.
+    static constexpr double kCloseSize = 32;
 
     CloseAppBar(const QString& closeKey, const QString& title, std::function<void()> onClose,
         QWidget* parent = nullptr);
