@@ -1,8 +1,8 @@
 #include "common/widgets/switches/gradient_switch_tile.h"
 
 #include "common/constants/main_colors.h"
+#include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/switches/gradient_switch.h"
-#include "common/widgets/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,24 +13,9 @@ namespace sonorell {
 
 namespace {
 
-void setTextColor(QLabel* label, const QColor& color)
-{
-    if (label->palette().color(QPalette::WindowText) == color) {
-        return;
-    }
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-}
-
 QLabel* tileText(const QString& text, int pixelSize, QFont::Weight weight)
 {
-    auto* label = new QLabel(text);
-    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
-    font.setPixelSize(pixelSize);
-    font.setWeight(weight);
-    label->setFont(font);
-    label->setWordWrap(true);
+    QLabel* label = dialogText(text, pixelSize, weight, Qt::AlignLeft | Qt::AlignVCenter);
     // The row takes the taps, wherever on it they land.
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;

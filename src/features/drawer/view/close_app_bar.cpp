@@ -1,8 +1,8 @@
 #include "features/drawer/view/close_app_bar.h"
 
 #include "common/widgets/buttons/circle_button.h"
+#include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/icons/app_icons.h"
-#include "common/widgets/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,15 +23,8 @@ CloseAppBar::CloseAppBar(
     row->setSpacing(16);
     row->addWidget(m_close, 0, Qt::AlignVCenter);
     if (!title.isEmpty()) {
-        m_title = new QLabel(title);
+        m_title = dialogText(title, 20, QFont::Medium, Qt::AlignLeft | Qt::AlignVCenter);
         m_title->setObjectName(QStringLiteral("close_app_bar_title"));
-        QFont font(QString::fromLatin1(AppTheme::kFontFamily));
-        font.setPixelSize(20);
-        font.setWeight(QFont::Medium);
-        m_title->setFont(font);
-        QPalette palette = m_title->palette();
-        palette.setColor(QPalette::WindowText, Qt::white);
-        m_title->setPalette(palette);
         row->addWidget(m_title, 0, Qt::AlignVCenter);
     }
     row->addStretch(1);

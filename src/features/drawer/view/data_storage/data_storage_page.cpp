@@ -30,14 +30,9 @@ constexpr int kActionGap = 20;
 
 QLabel* pathLabel()
 {
-    auto* label = new QLabel(QStringLiteral("Data storage path"));
-    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
-    font.setPixelSize(16);
-    font.setWeight(QFont::Medium);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, MainColors::ultraLight);
-    label->setPalette(palette);
+    QLabel* label = dialogText(
+        QStringLiteral("Data storage path"), 16, QFont::Medium, Qt::AlignLeft | Qt::AlignVCenter);
+    setTextColor(label, MainColors::ultraLight);
     return label;
 }
 

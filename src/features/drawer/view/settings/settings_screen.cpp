@@ -8,7 +8,6 @@
 #include "common/widgets/indicators/circular_progress_indicator.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "common/widgets/switches/gradient_switch_tile.h"
-#include "common/widgets/theme/app_theme.h"
 #include "features/drawer/view/close_app_bar.h"
 #include "features/soundboard/services/scene_details_config.h"
 #include "utils/persistent_storage/persistent_storage.h"
@@ -42,14 +41,9 @@ constexpr std::array<Section, 4> kSections { {
 
 QLabel* heading(const QString& text)
 {
-    auto* label = new QLabel(text);
+    QLabel* label = dialogText(text, 16, QFont::Normal, Qt::AlignLeft | Qt::AlignVCenter);
     label->setObjectName(QStringLiteral("settings_section_heading"));
-    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
-    font.setPixelSize(16);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, MainColors::light3);
-    label->setPalette(palette);
+    setTextColor(label, MainColors::light3);
     return label;
 }
 
