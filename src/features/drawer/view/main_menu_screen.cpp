@@ -16,8 +16,10 @@
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/theme/app_theme.h"
 #include "features/drawer/view/account/account_screen.h"
+#include "features/drawer/view/advanced/advanced_screen.h"
 #include "features/drawer/view/content_library/content_library_screen.h"
 #include "features/drawer/view/presets/scene_preset_screen.h"
+#include "features/drawer/view/settings/settings_screen.h"
 #include "features/drawer/view/skins/skin_screen.h"
 #include "features/drawer/view/universe/universe_screen.h"
 #include "routes/sr_navigator.h"
@@ -183,6 +185,20 @@ const std::vector<MainMenuRow>& MainMenuScreen::rowTable()
             },
             nullptr, nullptr, [](MainMenuScreen& menu) { menu.pressContentUpdate(); } },
         // Rows 9 to 12 (About, Settings, Advanced, Developer Menu) follow here, in this order.
+        { QStringLiteral("menu_main_settings_button_key"), MainMenuRowKind::button,
+            [](const MainMenuFacts&) { return QStringLiteral("Settings"); }, nullptr, nullptr,
+            [](MainMenuScreen& menu) { startDetached(SettingsScreen::open(&menu, menu.scope())); } },
+        { QStringLiteral("menu_main_advanced_button_key"), MainMenuRowKind::button,
+            [](const MainMenuFacts&) { return QStringLiteral("Advanced"); }, nullptr, nullptr,
+            [](MainMenuScreen& menu) {
+                report(UsageEvent::AdvancedMenu);
+                QPointer<MainMenuScreen> self(&menu);
+                startDetached(AdvancedScreen::open(&menu, menu.scope(), [self] {
+                    if (self) {
+                        self->goToPreviousScreen();
+                    }
+                }));
+            } },
     };
     return rows;
 }
