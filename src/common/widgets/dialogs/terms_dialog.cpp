@@ -93,18 +93,21 @@ QCoro::Task<QString> TermsText::policy()
     return read(Document::policy);
 }
 
-PopupDialogLayout* TermsText::documentDialog(Document document, int windowHeight)
+PopupDialogLayout* TermsText::documentDialog(
+    Document document, int windowHeight, std::optional<QString> title)
 {
     auto* box = new DocumentBox(document, windowHeight);
-    auto* dialog = new PopupDialogLayout(new DialogTitle(documentTitle(document), {}, true), { box });
+    auto* dialog
+        = new PopupDialogLayout(new DialogTitle(title.value_or(documentTitle(document)), {}, true), { box });
     dialog->setObjectName(
         document == Document::terms ? QStringLiteral("terms_dialog") : QStringLiteral("policy_dialog"));
     return dialog;
 }
 
-QCoro::Task<void> TermsText::showDocumentDialog(QWidget* context, Document document)
+QCoro::Task<void> TermsText::showDocumentDialog(
+    QWidget* context, Document document, std::optional<QString> title)
 {
-    PopupDialogLayout* dialog = documentDialog(document, context->window()->height());
+    PopupDialogLayout* dialog = documentDialog(document, context->window()->height(), std::move(title));
     auto closed = PopupDialogLayout::open(context, dialog);
     startDetached(dialog->findChild<DocumentBox*>()->load());
     co_await std::move(closed);
