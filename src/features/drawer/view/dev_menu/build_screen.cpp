@@ -49,8 +49,10 @@ BuildScreen::BuildScreen(QWidget* parent)
     m_table->setWordWrap(true);
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setStyleSheet(AppScrollBehavior::thinScrollBarStyle()
-        + QStringLiteral(" QTableWidget { background: transparent; color: white; }"
-                         " QHeaderView::section { background: transparent; border: none; }"));
+        + QStringLiteral(" QTableWidget { background: transparent; color: white; }"));
+    m_table->horizontalHeader()->setStyleSheet(QStringLiteral(
+        "QHeaderView { background: transparent; } QHeaderView::section { background: transparent; border: none; }"));
+    m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setMinimumHeight(360);
     m_stack->addWidget(m_loading);
     m_stack->addWidget(m_empty);
@@ -69,11 +71,11 @@ QCoro::Task<void> BuildScreen::load()
     auto asking = BuildInfoProvider::instance().getBuildInfo();
     OrderedTextMap facts = co_await std::move(asking);
     if (self) {
-        show(facts);
+        showFacts(facts);
     }
 }
 
-void BuildScreen::show(const std::optional<OrderedTextMap>& facts)
+void BuildScreen::showFacts(const std::optional<OrderedTextMap>& facts)
 {
     if (!facts || facts->isEmpty()) {
         m_stack->setCurrentWidget(m_empty);

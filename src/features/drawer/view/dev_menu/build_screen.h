@@ -30,7 +30,7 @@ public:
     // Asks the build facts and shows them.
     QCoro::Task<void> load();
     // Shows the facts, or the empty text without any.
-    void show(const std::optional<OrderedTextMap>& facts);
+    void showFacts(const std::optional<OrderedTextMap>& facts);
 
     static QCoro::Task<void> open(QWidget* context);
 
