@@ -50,8 +50,9 @@ BuildScreen::BuildScreen(QWidget* parent)
     m_table->setFrameShape(QFrame::NoFrame);
     m_table->setStyleSheet(AppScrollBehavior::thinScrollBarStyle()
         + QStringLiteral(" QTableWidget { background: transparent; color: white; }"));
-    m_table->horizontalHeader()->setStyleSheet(QStringLiteral(
-        "QHeaderView { background: transparent; } QHeaderView::section { background: transparent; border: none; }"));
+    m_table->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView { background: transparent; } QHeaderView::section { background: "
+                       "transparent; border: none; }"));
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setMinimumHeight(360);
     m_stack->addWidget(m_loading);
