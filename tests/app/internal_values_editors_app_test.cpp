@@ -1,6 +1,7 @@
 // The key-value editors over a real preferences file in a temp folder and the harness's secure
 // store behind the real PersistentStorage.
 #include "support/app_harness.h"
+#include "support/gui/widget_render.h"
 #include "support/reported_errors.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
@@ -119,6 +120,7 @@ TEST_F(InternalValuesPreferencesTest, EntriesAreSortedByCodeUnitAndShownByType)
             QStringLiteral("zeta") }));
     EXPECT_EQ(value(QStringLiteral("ratio")), QStringLiteral("0.5"));
     EXPECT_EQ(value(QStringLiteral("tags")), QStringLiteral("[a, b]"));
+    saveToGalleryInBothPalettes(window.host, QStringLiteral("internal_values_preferences"));
 
     QTest::mouseClick(screen->row(QStringLiteral("zeta"))->subtitleLabel(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("last"));
@@ -230,6 +232,7 @@ TEST_F(InternalValuesSecureStoreTest, OnlyOurKeysAreListedAndSecretsAreMaskedAnd
 {
     open(std::make_shared<SRProviderPersistentData>(harness.storage()));
     EXPECT_FALSE(keys().contains(QStringLiteral("perUserToken")));
+    saveToGalleryInBothPalettes(window.host, QStringLiteral("internal_values_secure_store"));
     for (const char* secret : { "databaseKey", "preDemoUserCubitUserPassword" }) {
         DevListTile* row = screen->row(QString::fromLatin1(secret));
         ASSERT_NE(row, nullptr) << secret;
