@@ -3,12 +3,14 @@
 #include "common/widgets/buttons/circle_button.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/icons/app_icons.h"
+#include "common/widgets/indicators/app_scroll_behavior.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "common/widgets/theme/app_theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace sonorell {
@@ -49,6 +51,20 @@ void PageScaffold::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), AppTheme::instance().palette.color(QPalette::Window));
+}
+
+QScrollArea* PageScaffold::scrollArea(QWidget* content)
+{
+    auto* scroll = new QScrollArea();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
+    scroll->viewport()->setAutoFillBackground(false);
+    if (content) {
+        scroll->setWidget(content);
+    }
+    return scroll;
 }
 
 QCoro::Task<void> PageScaffold::push(

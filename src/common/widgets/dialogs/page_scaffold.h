@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace sonorell {
@@ -28,6 +29,10 @@ public:
 
     QLabel* titleLabel() const { return m_title; }
     CircleButton* closeButton() const { return m_close; }
+
+    // A frameless vertical scroll area over the background, with the thin scroll bar; null
+    // content leaves it empty.
+    static QScrollArea* scrollArea(QWidget* content = nullptr);
 
     // Opens the page over the whole window of `context` and returns once it is closed.
     static QCoro::Task<void> push(

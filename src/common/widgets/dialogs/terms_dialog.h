@@ -49,6 +49,8 @@ class DocumentBox : public QWidget {
 public:
     DocumentBox(TermsText::Document document, int windowHeight, QWidget* parent = nullptr);
 
+    // A document's text view: transparent, ultra-light text in the program's font, thin scroll bar.
+    static void styleTextView(QTextBrowser* view);
     // Half the window's height, at least 500.
     static int boxHeight(int windowHeight);
 

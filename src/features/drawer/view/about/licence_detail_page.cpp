@@ -1,6 +1,6 @@
 #include "features/drawer/view/about/licence_detail_page.h"
 
-#include "common/constants/main_colors.h"
+#include "common/widgets/dialogs/terms_dialog.h"
 #include "common/widgets/indicators/app_scroll_behavior.h"
 #include "common/widgets/theme/app_theme.h"
 
@@ -42,17 +42,7 @@ LicenceDetailPage::LicenceDetailPage(
 {
     setObjectName(QStringLiteral("licence_detail_page"));
     m_text->setObjectName(QStringLiteral("licence_text"));
-    m_text->setFrameShape(QFrame::NoFrame);
-    m_text->setOpenLinks(false);
-    m_text->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, MainColors::ultraLight);
-    m_text->setPalette(palette);
-    m_text->viewport()->setAutoFillBackground(false);
-    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
-    font.setPixelSize(14);
-    m_text->document()->setDefaultFont(font);
+    DocumentBox::styleTextView(m_text);
     if (isMarkdown) {
         m_text->document()->setDocumentMargin(kMarkdownInset);
         m_text->setMarkdown(text);
@@ -70,11 +60,7 @@ LicenceDetailPage::LicenceDetailPage(
     column->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);
     if (isMarkdown) {
         // The box is taller than the window: the page scrolls around it.
-        auto* scroll = new QScrollArea();
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
-        scroll->viewport()->setAutoFillBackground(false);
+        QScrollArea* scroll = scrollArea();
         auto* content = new QWidget();
         auto* contentColumn = new QVBoxLayout(content);
         contentColumn->setContentsMargins(kCardMargin, kCardMargin, kCardMargin, kCardMargin);

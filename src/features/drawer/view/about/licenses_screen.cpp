@@ -85,17 +85,12 @@ LicensesScreen::LicensesScreen(std::shared_ptr<const AppScope> scope, std::vecto
     , m_getEngineLibs(std::move(getEngineLibs))
     , m_loading(new LoadingIndicator())
     , m_error(dialogText({}, 16, QFont::Normal))
-    , m_list(new QScrollArea())
+    , m_list(scrollArea())
 {
     setObjectName(QStringLiteral("licenses_screen"));
     m_error->setObjectName(QStringLiteral("licenses_error"));
     m_error->setWordWrap(true);
     m_list->setObjectName(QStringLiteral("licenses_list"));
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setWidgetResizable(true);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
-    m_list->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget();
     m_stack = new QStackedLayout(body);
     m_stack->addWidget(m_loading);

@@ -95,13 +95,7 @@ DevSettingsScreen::DevSettingsScreen(std::shared_ptr<const AppScope> scope, QWid
         }
     }
     column->addStretch(1);
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(rows);
+    QScrollArea* scroll = scrollArea(rows);
 
     auto* body = new QWidget();
     m_stack = new QStackedLayout(body);

@@ -20,6 +20,7 @@
 #include "common/widgets/dev_content_text_area.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_title.h"
+#include "common/widgets/dialogs/page_scaffold.h"
 #include "common/widgets/dialogs/popup_dialog_layout.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/indicators/app_scroll_behavior.h"
@@ -276,14 +277,8 @@ void InternalValuesScreen::showList()
         ServiceLocator::instance().isRegistered<Db>() ? ServiceLocator::instance().get<Db>() : nullptr));
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea();
+    QScrollArea* scroll = PageScaffold::scrollArea(content);
     scroll->setObjectName(QStringLiteral("internal_values_list"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(content);
     m_stack->addWidget(scroll);
     m_stack->setCurrentWidget(scroll);
     m_listShown = true;

@@ -10,6 +10,7 @@
 #include "common/widgets/dialogs/alert_dialogs.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_title.h"
+#include "common/widgets/dialogs/page_scaffold.h"
 #include "common/widgets/dialogs/snack_bar.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/indicators/app_scroll_behavior.h"
@@ -215,13 +216,7 @@ SRSimpleMapDevScreen::SRSimpleMapDevScreen(std::shared_ptr<SRSimpleMapDevDataPro
     m_listColumn->setContentsMargins(0, 0, 0, 0);
     m_listColumn->setSpacing(0);
     m_listColumn->addStretch(1);
-    auto* scroll = new QScrollArea();
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(m_list);
+    QScrollArea* scroll = PageScaffold::scrollArea(m_list);
     m_stack->addWidget(m_loading);
     m_stack->addWidget(m_message);
     m_stack->addWidget(scroll);
