@@ -19,6 +19,7 @@
 #include "features/drawer/view/about/licenses_screen.h"
 #include "features/drawer/view/about/versions_screen.h"
 #include "features/drawer/view/account/account_screen.h"
+#include "features/drawer/view/main_menu_screen.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -203,6 +204,47 @@ TEST_F(AboutScreenAppTest, VersionLinesFollowTheConfigurationAndShowEngineBuildA
         legal[0]->mapTo(versions, QPoint(0, legal[0]->height())).y());
     EXPECT_LT(legal[0]->font().pixelSize(), facts[0]->font().pixelSize());
     saveToGalleryInBothPalettes(window.host, QStringLiteral("about_versions"));
+}
+
+TEST(AboutMenuRowTest, AboutFollowsTheContentUpdateRowOpensTheAboutScreenAndReports)
+{
+    MainMenuFacts facts;
+    facts.phase = UpdateOrchestrationPhase::completed;
+    const QList<MainMenuRowView> rows = MainMenuScreen::describeRows(facts);
+    qsizetype about = -1;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (rows[i].key == QLatin1String("menu_main_about_button_key")) {
+            about = i;
+        }
+    }
+    ASSERT_GT(about, 0);
+    EXPECT_EQ(rows[about - 1].key, QStringLiteral("menu_main_content_update_button_key"));
+    EXPECT_EQ(rows[about].label, QStringLiteral("About"));
+    EXPECT_TRUE(rows[about].shown && rows[about].enabled);
+    facts.phase = UpdateOrchestrationPhase::download;
+    EXPECT_TRUE(MainMenuScreen::describeRows(facts)[about].enabled);
+
+    AppHarness harness;
+    harness.start();
+    auto usage = std::make_shared<sonorell::testing::RecordingApplication>();
+    UsageTracker::instance().registerApplication(usage);
+    {
+        DialogWindow window { { 400, 800 } };
+        auto* menu = new MainMenuScreen(harness.childScope(), &window.host);
+        menu->resize(window.host.size());
+        menu->show();
+        drainDialogEvents();
+        auto* button = qobject_cast<ButtonBase*>(menu->row(QStringLiteral("menu_main_about_button_key")));
+        ASSERT_NE(button, nullptr);
+        tap(button);
+        EXPECT_EQ(usage->record, QStringList { QStringLiteral("AboutMenu") });
+        ASSERT_NE(window.top(), nullptr);
+        EXPECT_NE(qobject_cast<AboutScreen*>(window.top()->content()), nullptr);
+        window.top()->close();
+        drainDialogEvents();
+        harness.settle();
+    }
+    harness.stop();
 }
 
 TEST(AboutBuildNumberTest, IsTheFourthPartOfTheVersion)
