@@ -1,5 +1,6 @@
 #include "features/drawer/view/main_menu_screen.h"
 
+#include "common/blocs/configuration/configuration_bloc.h"
 #include "common/blocs/demo_mode/demo_mode_bloc.h"
 #include "common/blocs/orrin_environment/orrin_environment_cubit.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
@@ -15,6 +16,7 @@
 #include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/theme/app_theme.h"
+#include "features/drawer/view/about/about_screen.h"
 #include "features/drawer/view/account/account_screen.h"
 #include "features/drawer/view/advanced/advanced_screen.h"
 #include "features/drawer/view/content_library/content_library_screen.h"
@@ -129,6 +131,17 @@ void report(UsageEvent event)
     UsageTracker::instance().report(event);
 }
 
+// The About dialog over the menu; the menu's fading bands are read again once it closes.
+QCoro::Task<void> openAbout(MainMenuScreen& menu)
+{
+    QPointer<MainMenuScreen> self(&menu);
+    auto closed = AboutScreen::open(&menu, menu.scope(), menu.scope()->find<ConfigurationBloc>());
+    co_await std::move(closed);
+    if (self) {
+        self->handleScrollStatus();
+    }
+}
+
 } // namespace
 
 bool MainMenuFacts::updateRunning() const
@@ -184,6 +197,12 @@ const std::vector<MainMenuRow>& MainMenuScreen::rowTable()
                     : QStringLiteral("Content Update");
             },
             nullptr, nullptr, [](MainMenuScreen& menu) { menu.pressContentUpdate(); } },
+        { QStringLiteral("menu_main_about_button_key"), MainMenuRowKind::button,
+            [](const MainMenuFacts&) { return QStringLiteral("About"); }, nullptr, nullptr,
+            [](MainMenuScreen& menu) {
+                report(UsageEvent::AboutMenu);
+                startDetached(openAbout(menu));
+            } },
         // Rows 9 to 12 (About, Settings, Advanced, Developer Menu) follow here, in this order.
         { QStringLiteral("menu_main_settings_button_key"), MainMenuRowKind::button,
             [](const MainMenuFacts&) { return QStringLiteral("Settings"); }, nullptr, nullptr,
