@@ -221,6 +221,11 @@ QCoro::Task<void> Util::shutDown()
     co_return;
 }
 
+void Util::exitProcess(int exitCode)
+{
+    processExit()->exit(exitCode);
+}
+
 QCoro::Task<void> Util::deleteDatabase()
 {
     DatabaseAccess access;
