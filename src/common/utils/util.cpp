@@ -214,16 +214,16 @@ QCoro::Task<void> Util::killApp()
     co_return;
 }
 
+void Util::exitProcess(int exitCode)
+{
+    processExit()->exit(exitCode);
+}
+
 QCoro::Task<void> Util::shutDown()
 {
     Logger().level(Level::info).log(QStringLiteral("User forced shut down app"));
     exitFromQueuedTask(0);
     co_return;
-}
-
-void Util::exitProcess(int exitCode)
-{
-    processExit()->exit(exitCode);
 }
 
 QCoro::Task<void> Util::deleteDatabase()

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -381,6 +383,14 @@ QImage BlurredShapeCache::get(const QByteArray& key, const std::function<QImage(
     if (cost <= m_images.maxCost()) {
         m_images.insert(key, new QImage(image), cost);
     }
+    return image;
+}
+
+QImage blurredGrab(QWidget* widget, double sigma)
+{
+    const QPixmap grabbed = widget->grab();
+    QImage image = grabbed.toImage();
+    blurImage(image, sigma * grabbed.devicePixelRatio());
     return image;
 }
 
