@@ -11,6 +11,8 @@
 #include "support/app_harness.h"
 #include "support/recording_exit.h"
 #include "support/reported_errors.h"
+#include "utils/persistent_storage/persistent_storage.h"
+#include "utils/persistent_storage/persistent_storage_keys.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -66,6 +68,9 @@ public:
     {
         if (!harness().isStarted()) {
             harness().startUp();
+            // No automatic update run from the home page: the tests that want one start it.
+            waitForTask(
+                harness().storage().writeBool(PersistentStorageKeys::autoContentUpdateCheckEnabled, false));
         }
         app = new SonorellApp(harness().programScope(), startLink, &window);
         harness().attachRoot(app->rootScope());
@@ -104,7 +109,9 @@ public:
 
     ReportedErrors errors { true };
     InstalledRecordingExit exit;
-    std::unique_ptr<AppHarness> m_harness = std::make_unique<AppHarness>();
+    // No banner host: the program's tests start no web view.
+    std::unique_ptr<AppHarness> m_harness
+        = std::make_unique<AppHarness>(AppHarness::Options { .withBannerHost = false });
     std::shared_ptr<GivenStartLink> startLink = std::make_shared<GivenStartLink>();
     QWidget window;
     QPointer<SonorellApp> app;

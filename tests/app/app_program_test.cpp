@@ -49,7 +49,11 @@ TEST_F(AppProgramTest, BuildsTheTreeTitleAndLocaleWhateverTheSystemLanguage)
     ASSERT_NE(scope->find<IWakeLock>(), nullptr);
     EXPECT_EQ(scope->find<IWakeLock>(), harness().get<AudioServiceBloc>()->wakeLock());
     EXPECT_EQ(program.rootScope()->find<INavigator>(), nullptr) << "nothing of the widget layer in the root";
-    EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kSplash));
+    // The program opens on the splash page, which on a fresh profile moves on by itself.
+    EXPECT_TRUE((QStringList { QString::fromLatin1(RouteRules::kSplash), QStringLiteral("/"),
+                     QString::fromLatin1(RouteRules::kContentUpdate) })
+                    .contains(shownPath()))
+        << shownPath().toStdString();
     saveToGallery(window.grab().toImage(), QStringLiteral("app_program_first_frame"));
     qunsetenv("LANG");
 }

@@ -111,7 +111,7 @@ public:
             beforeRoot();
         }
         harness.buildRoot();
-        serveEmptyCatalogue();
+        harness.serveEmptyCatalogue();
         makeRouter();
     }
 
@@ -123,16 +123,6 @@ public:
     void startQuiet()
     {
         start([this] { autoCheckOff(harness); });
-    }
-
-    void serveEmptyCatalogue()
-    {
-        LoopbackBackend& backend = harness.backend();
-        backend.setRouteJson(QStringLiteral("/api/v1/customer/ownedAliases"), R"({"aliases":[]})");
-        backend.setRouteJson(QStringLiteral("/api/v1/avdl"), "[]");
-        backend.setRouteJson(QStringLiteral("/api/v1/aliases"), R"({"data":[]})");
-        backend.setRouteJson(QStringLiteral("/api/v1/assetVariants"), "[]");
-        backend.setRouteJson(QStringLiteral("/api/v1/assets"), R"({"data":[]})");
     }
 
     void makeRouter()

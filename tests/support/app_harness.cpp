@@ -78,11 +78,13 @@ AppHarness::AppHarness(Options options)
     const std::string record = m_backend.environmentRecord().toStdString();
     // The content host as the settings name it: its authority, without scheme.
     const std::string contentBase = m_contentHost.url().authority().toStdString();
-    m_settings = std::make_unique<TestProtectedSettings>(
-        nlohmann::json { { "OrrinProduction", record }, { "OrrinStaging", record },
-            { "SavetyCheck", SRSIH::kSafetyCheckText }, { "AnonymousUserEmail", "anonymous@example.test" },
-            { "OrrinProductionAssetUri", contentBase }, { "OrrinStagingAssetUri", contentBase },
-            { "BannerHost", "https://" + m_bannerHost.url().authority().toStdString() } });
+    nlohmann::json settings { { "OrrinProduction", record }, { "OrrinStaging", record },
+        { "SavetyCheck", SRSIH::kSafetyCheckText }, { "AnonymousUserEmail", "anonymous@example.test" },
+        { "OrrinProductionAssetUri", contentBase }, { "OrrinStagingAssetUri", contentBase } };
+    if (options.withBannerHost) {
+        settings["BannerHost"] = "https://" + m_bannerHost.url().authority().toStdString();
+    }
+    m_settings = std::make_unique<TestProtectedSettings>(std::move(settings));
     Util::setConnectivity(std::make_shared<ConnectedNetwork>());
     Util::setCertificateFixHost(QString());
 }
@@ -236,6 +238,15 @@ Preferences& AppHarness::preferences()
     return *ServiceLocator::instance().get<Preferences>();
 }
 
+void AppHarness::serveEmptyCatalogue()
+{
+    m_backend.setRouteJson(QStringLiteral("/api/v1/customer/ownedAliases"), R"({"aliases":[]})");
+    m_backend.setRouteJson(QStringLiteral("/api/v1/avdl"), "[]");
+    m_backend.setRouteJson(QStringLiteral("/api/v1/aliases"), R"({"data":[]})");
+    m_backend.setRouteJson(QStringLiteral("/api/v1/assetVariants"), "[]");
+    m_backend.setRouteJson(QStringLiteral("/api/v1/assets"), R"({"data":[]})");
+}
+
 void AppHarness::hostPackages(const QList<HostedPackage>& packages)
 {
     for (const HostedPackage& hosted : packages) {
@@ -248,16 +259,15 @@ void AppHarness::hostPackages(const QList<HostedPackage>& packages)
         const qint64 asset = variant + 1000;
         const std::string variantCode = QStringLiteral("AV%1").arg(variant).toStdString();
         const QString path = QStringLiteral("/p%1").arg(hosted.id);
-        nlohmann::json tags = { (QStringLiteral("aliasProductionCode=") + hosted.package.productionCode).toStdString(),
-            (QStringLiteral("universe=") + hosted.universe).toStdString() };
+        nlohmann::json tags
+            = { (QStringLiteral("aliasProductionCode=") + hosted.package.productionCode).toStdString(),
+                  (QStringLiteral("universe=") + hosted.universe).toStdString() };
         for (const QString& tag : hosted.tags) {
             tags.push_back(tag.toStdString());
         }
-        m_aliases.push_back(
-            { { "id", hosted.id }, { "name", hosted.package.assetName.toStdString() }, { "comment", nullptr },
-                { "tags", tags },
-                { "assetVariantId", variant }, { "assetVariantProductionCode", variantCode },
-                { "packageIds", nullptr } });
+        m_aliases.push_back({ { "id", hosted.id }, { "name", hosted.package.assetName.toStdString() },
+            { "comment", nullptr }, { "tags", tags }, { "assetVariantId", variant },
+            { "assetVariantProductionCode", variantCode }, { "packageIds", nullptr } });
         m_variants.push_back({ { "id", variant }, { "assetId", asset },
             { "name", QStringLiteral("Variant %1").arg(variant).toStdString() },
             { "productionCode", variantCode }, { "fileHash", hash },

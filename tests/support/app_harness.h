@@ -63,6 +63,9 @@ public:
         std::optional<QString> profileFolder {};
         // The database key the start-up hands the database; the test key when unset.
         std::optional<QByteArray> dbKey {};
+        // Whether the settings name the banner host; without, no banner page is fetched and no
+        // web view starts.
+        bool withBannerHost = true;
     };
 
     AppHarness();
@@ -132,6 +135,8 @@ public:
         QStringList tags {};
     };
     void hostPackages(const QList<HostedPackage>& packages);
+    // A back end whose catalogue is empty: an update run finds nothing and ends without errors.
+    void serveEmptyCatalogue();
     // The user state's start on a fresh profile: the anonymous user, signed in. True once it is.
     bool signInAnonymously();
     // One content update as the update pages drive it: the orchestration plans against the back
