@@ -253,6 +253,10 @@ TEST_F(MainMenuTest, FadingBandsShowOnlyWhereTheListScrollsOn)
     auto* topBand = shown->findChild<QWidget*>(QStringLiteral("menu_main_top_fade"));
     auto* bottomBand = shown->findChild<QWidget*>(QStringLiteral("menu_main_bottom_fade"));
     ASSERT_NE(topBand, nullptr);
+    // A drawer tall enough for every row.
+    QWidget* drawer = shown->parentWidget();
+    drawer->resize(drawer->width(), 1400);
+    drainDialogEvents();
     EXPECT_EQ(scroll->maximum(), 0);
     EXPECT_TRUE(shown->atTop());
     EXPECT_TRUE(shown->atBottom());
@@ -260,7 +264,6 @@ TEST_F(MainMenuTest, FadingBandsShowOnlyWhereTheListScrollsOn)
     EXPECT_FALSE(bottomBand->isVisible());
 
     // A drawer too low for the rows.
-    QWidget* drawer = shown->parentWidget();
     drawer->resize(drawer->width(), 180);
     drainDialogEvents();
     ASSERT_GT(scroll->maximum(), 0);
