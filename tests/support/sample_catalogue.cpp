@@ -85,6 +85,19 @@ ReadyPackage musicMap()
     return map;
 }
 
+// What the installed-content check asks of an engine asset beside its model: a sound bank, and for a
+// location its audio file. The stand-in plays from the model alone, so their bytes do not matter.
+ReadyPackage withEngineFiles(ReadyPackage ready, bool withAudio)
+{
+    ready.files << FixturePackage::Entry { ready.assetName + QStringLiteral(".kesabank"),
+        QByteArray("bank") };
+    if (withAudio) {
+        ready.files << FixturePackage::Entry { ready.assetName + QStringLiteral(".mp3"),
+            QByteArray("audio") };
+    }
+    return ready;
+}
+
 } // namespace
 
 QList<AppHarness::HostedPackage> SampleCatalogue::packages()
@@ -93,9 +106,9 @@ QList<AppHarness::HostedPackage> SampleCatalogue::packages()
         { ReadyPackage::of(Kind::universe), QStringLiteral("Universe"), 1 },
         { musicMap(), QStringLiteral("SRMap"), 2, QLatin1String(kUniverse),
             { QStringLiteral("metaType=srmap"), QStringLiteral("srmapPriority=1") } },
-        { ReadyPackage::of(Kind::music), QStringLiteral("Music"), 3 },
-        { ReadyPackage::of(Kind::location), QStringLiteral("Location"), 4 },
-        { cave(), QStringLiteral("Location"), 5 },
+        { withEngineFiles(ReadyPackage::of(Kind::music), false), QStringLiteral("Music"), 3 },
+        { withEngineFiles(ReadyPackage::of(Kind::location), true), QStringLiteral("Location"), 4 },
+        { withEngineFiles(cave(), true), QStringLiteral("Location"), 5 },
         { preset("7e000000-0000-4000-8000-000000000016", kHarbour, kHarbourCode,
               { QStringLiteral("LOC-FOREST"), QStringLiteral("LOC-CAVE") }),
             QStringLiteral("Preset"), 6 },
