@@ -197,13 +197,13 @@ const std::vector<MainMenuRow>& MainMenuScreen::rowTable()
                     : QStringLiteral("Content Update");
             },
             nullptr, nullptr, [](MainMenuScreen& menu) { menu.pressContentUpdate(); } },
+        // Rows 9 to 12 (About, Settings, Advanced, Developer Menu) follow here, in this order.
         { QStringLiteral("menu_main_about_button_key"), MainMenuRowKind::button,
             [](const MainMenuFacts&) { return QStringLiteral("About"); }, nullptr, nullptr,
             [](MainMenuScreen& menu) {
                 report(UsageEvent::AboutMenu);
                 startDetached(openAbout(menu));
             } },
-        // Rows 9 to 12 (About, Settings, Advanced, Developer Menu) follow here, in this order.
         { QStringLiteral("menu_main_settings_button_key"), MainMenuRowKind::button,
             [](const MainMenuFacts&) { return QStringLiteral("Settings"); }, nullptr, nullptr,
             [](MainMenuScreen& menu) { startDetached(SettingsScreen::open(&menu, menu.scope())); } },
