@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include "widget_bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -141,18 +143,5 @@ BENCHMARK(buildRows)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 int main(int argc, char** argv)
 {
-    // Never the user's folders or session.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    GlobalData::instance();
-    AppTheme::instance().applyTo(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sonorell::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include "widget_bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace sonorell;
@@ -86,20 +88,6 @@ BENCHMARK(firstPaint)->Name("aliasTreeFirstPaint")->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv)
 {
-    // Never the user's folders or session.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    GlobalData::instance();
-    AppTheme::instance().applyTo(app);
     // Filled before any measurement.
-    filledDb();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sonorell::bench::runWidgetBenchmarks(argc, argv, [] { filledDb(); });
 }
