@@ -22,6 +22,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "widget_bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -161,23 +163,16 @@ BENCHMARK(locationTap)->Args({ 1280, 800 })->Args({ 2560, 1440 })->Unit(benchmar
 
 int main(int argc, char** argv)
 {
-    // Never the user's folders or session.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    GlobalData::instance();
-    AppTheme::instance().applyTo(app);
-    benchmark::Initialize(&argc, argv);
-    Board fixture;
-    fixture.SetUp();
-    board = &fixture;
-    benchmark::RunSpecifiedBenchmarks();
-    fixture.TearDown();
-    benchmark::Shutdown();
-    return 0;
+    std::unique_ptr<Board> fixture;
+    return sonorell::bench::runWidgetBenchmarks(
+        argc, argv,
+        [&fixture] {
+            fixture = std::make_unique<Board>();
+            fixture->SetUp();
+            board = fixture.get();
+        },
+        [&fixture] {
+            fixture->TearDown();
+            fixture.reset();
+        });
 }

@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include "widget_bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -190,19 +192,5 @@ BENCHMARK(scrollStep<Scenes>)->Name("sceneListScrollStep")->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    // Never the user's folders or session.
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    GlobalData::instance();
-    AppTheme::instance().applyTo(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sonorell::bench::runWidgetBenchmarks(argc, argv);
 }

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "widget_bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -125,17 +127,5 @@ BENCHMARK(pageMoveFrame)
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    GlobalData::instance();
-    AppTheme::instance().applyTo(app);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return sonorell::bench::runWidgetBenchmarks(argc, argv);
 }

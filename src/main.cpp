@@ -4,8 +4,12 @@
 #include "core/app/root_providers.h"
 #include "core/main.h"
 #include "core/platform_registrant.h"
+#include "platform/command_line_start_link_source.h"
+#include "routes/sonorell_app.h"
 
+#include <QPointer>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -21,18 +25,25 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Sonorell"));
     registerPlatformServices(desktopPlatformServices());
 
-    // Until the application object exists, creating it means building the root providers and
-    // showing the start-up's window.
+    // The application object fills the start-up's window; the window shows once the object, with
+    // its root providers, is built, so the first frame already has them.
     auto window = std::make_shared<DesktopWindow>();
-    std::unique_ptr<RootProviders> roots;
-    Main::Entry entry { window, [window, &roots] {
-                           roots = std::make_unique<RootProviders>(RootProviders::programScope());
+    QPointer<SonorellApp> application;
+    Main::Entry entry { window, [window, &application] {
+                           QWidget* host = window->widget();
+                           auto* column = new QVBoxLayout(host);
+                           column->setContentsMargins(0, 0, 0, 0);
+                           application
+                               = new SonorellApp(RootProviders::programScope(), startLinkSource(), host);
+                           column->addWidget(application);
                            window->show();
                        } };
     QTimer::singleShot(
         0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
     const int code = QApplication::exec();
-    // The state holders close while the engine and the database are still there.
-    roots.reset();
+    // The soundboard shut its audio down when the application quit; the pages and the state
+    // holders now close while the engine and the database are still there, and the engine goes
+    // last.
+    delete application;
     return code;
 }

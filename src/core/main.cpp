@@ -1,6 +1,9 @@
 #include "core/main.h"
 
+#include "common/exception_handling/base_exception.h"
+#include "common/exception_handling/exception_handler.h"
 #include "common/services/usage_tracking/usage_tracker.h"
+#include "common/utils/util.h"
 #include "core/back_action.h"
 #include "core/component_startup.h"
 #include "core/startup/bloc_observer_startup.h"
@@ -18,15 +21,41 @@
 #include "core/startup/service_locator_startup.h"
 #include "core/startup/system_orientation_startup.h"
 #include "core/startup/ui_binding_startup.h"
+#include "utils/logger/logger.h"
+
+#include <cstdio>
 
 namespace sonorell {
 
 QCoro::Task<void> Main::run(Entry entry)
 {
-    co_await startUpComponents(entry);
-    co_await handOverBackAction();
-    UsageTracker::instance().report(UsageEvent::AppStart);
-    entry.createApplication();
+    std::exception_ptr failure;
+    try {
+        co_await startUpComponents(entry);
+        co_await handOverBackAction();
+        UsageTracker::instance().report(UsageEvent::AppStart);
+        entry.createApplication();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        SRExceptionHandler::instance().handleTopLevelError(failure);
+        endFailedStart(failure);
+    }
+}
+
+void Main::endFailedStart(const std::exception_ptr& failure)
+{
+    // Without this the process would run on with no window and nothing to close.
+    const QString line = QStringLiteral("Start-up failed: ") + errorText(failure);
+    std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    // Before the logger's component a log line would only be held for an initialisation that
+    // never comes.
+    if (Logger::isInitialised()) {
+        Logger().error(LogModule::startup, line);
+    }
+    Util::exitProcess(1);
 }
 
 QCoro::Task<void> Main::startUpComponents(const Entry& entry)

@@ -3,6 +3,7 @@
 #include "core/i_desktop_window.h"
 #include "core/i_startup.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,11 +24,17 @@ public:
 
     Main() = delete;
 
+    // A component or application object that fails is handled as a top-level error; then the
+    // failure is written to standard error (and the log, once it runs) and the process ends with
+    // exit code 1.
     static QCoro::Task<void> run(Entry entry);
     static QCoro::Task<void> startUpComponents(const Entry& entry);
     // The start-up components in the order in which they must run: each relies on what the
     // earlier ones prepared.
     static std::vector<std::unique_ptr<IStartup>> createComponents(const Entry& entry);
+
+private:
+    static void endFailedStart(const std::exception_ptr& failure);
 };
 
 } // namespace sonorell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/navigation/i_back_navigator.h"
 #include "utils/instance_cache/app_scope.h"
 
 #include <QObject>
@@ -17,7 +18,7 @@ class ModalRoute;
 // The stack of pages and dialogs over a window's current route: full-window pages go onto the
 // window's modal layer, where dialogs already live, so both close in the order they opened. The
 // soundboard's drawer lies below them all and closes last.
-class SRNavigator : public QObject {
+class SRNavigator : public QObject, public IBackNavigator {
     Q_OBJECT
 
 public:
@@ -36,6 +37,9 @@ public:
     void popUntilRoot();
     // Closes every page and dialog, leaving the drawer to the page below.
     void closeRoutes();
+
+    bool canGoBack() const override { return canPop(); }
+    void goBack() override { pop(); }
 
 private:
     ModalRoute* topRoute() const;

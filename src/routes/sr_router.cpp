@@ -5,6 +5,7 @@
 #include "core/global_data/intent_data.h"
 #include "routes/content_update/update_orchestrator_page.h"
 #include "routes/demo_mode/demo_mode_page.h"
+#include "routes/home/home_page.h"
 #include "routes/shared_preset/shared_preset_page.h"
 #include "routes/snack_bar_messenger.h"
 #include "routes/splash/secondary_splash_page.h"
@@ -51,7 +52,9 @@ SRRouter::SRRouter(std::shared_ptr<const AppScope> scope, IntentData& intent,
     m_scope->provide<SRRouter>(self);
     m_scope->provide<INavigator>(self);
     m_scope->provide<SRNavigator>(m_navigator);
+    m_scope->provide<IBackNavigator>(m_navigator);
     m_scope->provide<SnackBarMessenger>(m_messenger);
+    registerRoute(QString::fromLatin1(RouteRules::kHome), &HomePage::fromLocation);
     registerRoute(QString::fromLatin1(RouteRules::kSplash), &SecondarySplashPage::fromLocation);
     registerRoute(QString::fromLatin1(RouteRules::kContentUpdate), contentUpdatePage);
     registerRoute(QString::fromLatin1(RouteRules::kSharedPreset), &SharedPresetPage::fromLocation);

@@ -8,13 +8,30 @@
 #include "common/utils/http/i_http_client.h"
 #include "support/app_harness.h"
 #include "support/reported_errors.h"
+#include "support/test_certificates.h"
 #include "utils/persistent_storage/persistent_storage.h"
+
+#include <QWebEngineCertificateError>
+#include <QWebEnginePage>
 
 #include <gtest/gtest.h>
 
 namespace sonorell::tests {
 
 inline const QString kBannerPath = QStringLiteral("/in-app-windows-production");
+
+// Chromium keeps its own trust store: the test server's certificate, and nothing else, is
+// accepted in the page.
+inline void acceptTestServerCertificate(QWebEnginePage* page)
+{
+    QObject::connect(page, &QWebEnginePage::certificateError, [](QWebEngineCertificateError error) {
+        if (error.certificateChain().contains(TestCertificates::instance().serverCertificate)) {
+            error.acceptCertificate();
+        } else {
+            error.rejectCertificate();
+        }
+    });
+}
 
 // A banner page that publishes the version, on a background colour of its own.
 inline QByteArray bannerPage(const QString& version)

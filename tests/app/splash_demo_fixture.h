@@ -79,8 +79,9 @@ private:
 class GivenStartLink final : public IStartLinkSource {
 public:
     std::optional<QString> startLink() const override { return link; }
-    std::optional<QString> initialRoute() const override { return std::nullopt; }
+    std::optional<QString> initialRoute() const override { return route; }
     std::optional<QString> link;
+    std::optional<QString> route;
 };
 
 // Stands in for the page of a route the pages leave for; keeps its location.

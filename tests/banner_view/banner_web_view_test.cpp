@@ -44,16 +44,7 @@ public:
         auto* screen = new SRWebViewScreen(run.cubit, timers(), opener);
         window.layer()->push(screen);
         EXPECT_TRUE(QTest::qWaitFor([screen] { return screen->page() != nullptr; }, kTimeoutMs));
-        // Chromium keeps its own trust store: the test server's certificate, and nothing else, is
-        // accepted here.
-        QObject::connect(
-            screen->page(), &QWebEnginePage::certificateError, [](QWebEngineCertificateError error) {
-                if (error.certificateChain().contains(TestCertificates::instance().serverCertificate)) {
-                    error.acceptCertificate();
-                } else {
-                    error.rejectCertificate();
-                }
-            });
+        acceptTestServerCertificate(screen->page());
         loaded = false;
         QObject::connect(screen->page(), &QWebEnginePage::loadFinished, [this](bool ok) { loaded = ok; });
         EXPECT_TRUE(QTest::qWaitFor([this] { return loaded; }, kTimeoutMs));

@@ -1,5 +1,6 @@
 // The volume mixer button's dot and colour, and how a global ambience's name is laid out.
 #include "common/blocs/skin/skin_state.h"
+#include "common/widgets/painting/hex_color.h"
 #include "features/soundboard/view/global_ambience_icon_button.h"
 #include "features/soundboard/view/volume_indicator_overlay.h"
 
@@ -49,7 +50,7 @@ TEST(VolumeIndicatorTest, HexColorWithAndWithoutHashAndTheBuiltInColourOtherwise
              Case { "#123456789", fallback.rgba() },
              Case { "-12", fallback.rgba() },
          }) {
-        EXPECT_EQ(hexColor(QString::fromLatin1(c.text)).rgba(), c.argb) << c.text;
+        EXPECT_EQ(hexColor(QString::fromLatin1(c.text), fallback).rgba(), c.argb) << c.text;
     }
 
     // The skin's first colour pair gives the dot its colour; no skin or no colours, the built-in.

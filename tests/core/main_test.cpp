@@ -21,6 +21,8 @@
 #include "engine_binding/kesa_engine.h"
 #include "engine_binding/kesa_playback_stack_factory.h"
 #include "support/engine_sim.h"
+#include "support/recording_exit.h"
+#include "support/stderr_capture.h"
 #include "utils/logger/logger.h"
 #include "utils/service_locator/service_locator.h"
 
@@ -70,7 +72,12 @@ class MainRun : public StartupFixture {
 protected:
     void runMain()
     {
-        Main::Entry entry { m_window, [this] { ++m_applicationsCreated; } };
+        Main::Entry entry { m_window, [this] {
+                               if (m_applicationFails) {
+                                   throw PlainException(QStringLiteral("no application object"));
+                               }
+                               ++m_applicationsCreated;
+                           } };
         runGuarded([entry] { return Main::run(entry); });
     }
 
@@ -83,6 +90,7 @@ protected:
 
     std::shared_ptr<RecordingWindow> m_window = std::make_shared<RecordingWindow>();
     int m_applicationsCreated = 0;
+    bool m_applicationFails = false;
 };
 
 TEST_F(MainRun, AFreshProfileStartsEveryComponentInOrderAndThenTheApplication)
@@ -202,7 +210,9 @@ TEST_F(MainRun, AFreshProfileStartsEveryComponentInOrderAndThenTheApplication)
 }
 
 // A component that fails ends the sequence there: nothing after it starts, the error is
-// handled once at the top, and neither AppStart nor the application follows.
+// handled once at the top, and neither AppStart nor the application follows. The process then
+// says why on standard error (and in the log once it runs) and ends with exit code 1; an
+// application object that cannot be built ends it the same way.
 TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
 {
     struct Case {
@@ -211,19 +221,24 @@ TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
         // The last component line written, and the first that must not be.
         QString lastLine;
         QString firstMissing;
+        QString error;
+        bool appStarted = false;
     };
     const std::vector<Case> cases = {
         { "window (2)", [this] { m_window->fails = true; }, QString(),
-            QStringLiteral("PreferencesBooster begin") },
+            QStringLiteral("PreferencesBooster begin"), QStringLiteral("no window system") },
         { "service locator (6)",
             [] { qputenv(SRSIH::kPathVariable, QByteArrayLiteral("/nonexistent/protected_settings.json")); },
-            QStringLiteral("ServiceLocatorBooster begin"), QStringLiteral("SystemOrientationBooster begin") },
+            QStringLiteral("ServiceLocatorBooster begin"), QStringLiteral("SystemOrientationBooster begin"),
+            QStringLiteral("ORRIN_CLIENT_ID") },
         { "engine (8)",
             [] {
                 KESASIM(kesasim_force_result)
                 ("KesaEngine_Startup", 2);
             },
-            QStringLiteral("EngineBooster begin"), QStringLiteral("FiresbaseBooster begin") },
+            QStringLiteral("EngineBooster begin"), QStringLiteral("FiresbaseBooster begin"), QString() },
+        { "application object", [this] { m_applicationFails = true; }, QStringLiteral("Misc startup end"),
+            QString(), QStringLiteral("no application object"), true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,8 +246,15 @@ TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
         SetUp();
         m_window = std::make_shared<RecordingWindow>();
         m_applicationsCreated = 0;
+        m_applicationFails = false;
+        InstalledRecordingExit exit;
         c.breakIt();
-        runMain();
+        QByteArray printed;
+        {
+            StderrCapture stderrCapture;
+            runMain();
+            printed = stderrCapture.text();
+        }
         // Before the logger's component the handler's own lines are written nowhere, not even
         // held for later.
         const bool logged = Logger::isInitialised();
@@ -248,15 +270,35 @@ TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
             ASSERT_FALSE(written.isEmpty());
             EXPECT_TRUE(written.last().endsWith(c.lastLine)) << written.last().toStdString();
         }
-        EXPECT_TRUE(lines().filter(c.firstMissing).isEmpty());
+        if (!c.firstMissing.isEmpty()) {
+            EXPECT_TRUE(lines().filter(c.firstMissing).isEmpty());
+        }
         if (logged) {
             EXPECT_EQ(count(kTopLevelError), 1);
         } else {
             EXPECT_EQ(count(kTopLevelError), 0);
             EXPECT_EQ(m_handler->handler().presentation().queuedCount(), 1) << "handled once all the same";
         }
-        EXPECT_EQ(count(kAppStart), 0);
+        EXPECT_EQ(count(kAppStart), c.appStarted ? 1 : 0);
         EXPECT_EQ(m_applicationsCreated, 0);
+
+        // The failure's line: on standard error always, in the log only once the logger ran, and
+        // after the top-level handling.
+        const QString printedText = QString::fromUtf8(printed);
+        const qsizetype at = printedText.indexOf(QStringLiteral("Start-up failed: "));
+        ASSERT_GE(at, 0) << printed.toStdString();
+        const QString reason = printedText.mid(at);
+        EXPECT_TRUE(reason.contains(c.error)) << reason.toStdString();
+        const QStringList failedLines = lines().filter(QStringLiteral(" E: [Startup] Start-up failed: "));
+        if (logged) {
+            ASSERT_EQ(failedLines.size(), 1);
+            EXPECT_TRUE(failedLines.first().startsWith(QStringLiteral("A E: [Startup] Start-up failed: ")));
+            EXPECT_TRUE(reason.startsWith(failedLines.first().mid(15))) << "the same text in both";
+            EXPECT_GT(lines().indexOf(failedLines.first()), lines().indexOf(kTopLevelError));
+        } else {
+            EXPECT_TRUE(failedLines.isEmpty());
+        }
+        EXPECT_EQ(exit.codes(), QList<int> { 1 });
     }
 }
 

@@ -195,10 +195,11 @@ TEST_F(SectorButtonsTest, ASkinAccentOrPaletteChangeRedrawsOnlyTheButtonsThatSho
     EXPECT_EQ(render(), before);
     EXPECT_EQ(cache.drawCount(), drawn);
 
-    // The indecisive pair rings in the accent; every other button keeps its cached drawing.
+    // The indecisive pair rings in the accent, and the wheel's accent disc shows it; every other
+    // button keeps its cached drawing.
     AccentColors::color1 = QColor(0x20, 0xc0, 0x60);
     const QImage accent = render();
-    EXPECT_EQ(cache.drawCount(), drawn + 2);
+    EXPECT_EQ(cache.drawCount(), drawn + 3);
     EXPECT_NE(accent, before);
 
     drawn = cache.drawCount();

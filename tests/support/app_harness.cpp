@@ -78,11 +78,13 @@ AppHarness::AppHarness(Options options)
     const std::string record = m_backend.environmentRecord().toStdString();
     // The content host as the settings name it: its authority, without scheme.
     const std::string contentBase = m_contentHost.url().authority().toStdString();
-    m_settings = std::make_unique<TestProtectedSettings>(
-        nlohmann::json { { "OrrinProduction", record }, { "OrrinStaging", record },
-            { "SavetyCheck", SRSIH::kSafetyCheckText }, { "AnonymousUserEmail", "anonymous@example.test" },
-            { "OrrinProductionAssetUri", contentBase }, { "OrrinStagingAssetUri", contentBase },
-            { "BannerHost", "https://" + m_bannerHost.url().authority().toStdString() } });
+    nlohmann::json settings { { "OrrinProduction", record }, { "OrrinStaging", record },
+        { "SavetyCheck", SRSIH::kSafetyCheckText }, { "AnonymousUserEmail", "anonymous@example.test" },
+        { "OrrinProductionAssetUri", contentBase }, { "OrrinStagingAssetUri", contentBase } };
+    if (options.withBannerHost) {
+        settings["BannerHost"] = "https://" + m_bannerHost.url().authority().toStdString();
+    }
+    m_settings = std::make_unique<TestProtectedSettings>(std::move(settings));
     Util::setConnectivity(std::make_shared<ConnectedNetwork>());
     Util::setCertificateFixHost(QString());
 }
@@ -134,11 +136,20 @@ void AppHarness::registerServices()
 {
     ServiceLocator::instance().registerSingleton<ISRSIH>(m_settings->handler);
     waitForTask(ServiceLocatorStartup::registerEnvironments());
-    setDbKey(TempDb::key());
+    setDbKey(m_options.dbKey.value_or(TempDb::key()));
     waitForTask(ServiceLocatorStartup::registerUserAndFiles(m_secureStore, m_timers));
 }
 
 void AppHarness::buildRoot()
+{
+    if (!m_startedUp) {
+        startUp();
+    }
+    m_root = std::make_unique<RootProviders>(programScope());
+    settle();
+}
+
+std::shared_ptr<const AppScope> AppHarness::programScope()
 {
     if (!m_startedUp) {
         startUp();
@@ -150,8 +161,7 @@ void AppHarness::buildRoot()
     m_outer->provide<PersistentStorage>(borrowed(m_storage));
     m_outer->setCreationListener(
         [this](const char* typeName) { m_created << QString::fromLatin1(typeName); });
-    m_root = std::make_unique<RootProviders>(m_outer);
-    settle();
+    return m_outer;
 }
 
 void AppHarness::stop()
@@ -166,9 +176,14 @@ void AppHarness::stop()
         m_root.reset();
     }
     m_outer.reset();
+    m_attached.reset();
     if (m_startedUp && m_options.withEngine
         && ServiceLocator::instance().isRegistered<IKesaIntegrationService>()) {
-        ServiceLocator::instance().get<IKesaIntegrationService>()->unload();
+        // An application object may have let the engine go already.
+        const auto engine = ServiceLocator::instance().get<IKesaIntegrationService>();
+        if (engine->loaded()) {
+            engine->unload();
+        }
         settle();
         m_unreleasedAtStop = unreleasedEngineRecords();
     }
@@ -178,7 +193,7 @@ void AppHarness::stop()
 
 std::shared_ptr<const AppScope> AppHarness::scope() const
 {
-    return m_root ? m_root->scope() : nullptr;
+    return m_root ? m_root->scope() : m_attached.lock();
 }
 
 std::shared_ptr<AppScope> AppHarness::childScope() const
@@ -223,6 +238,15 @@ Preferences& AppHarness::preferences()
     return *ServiceLocator::instance().get<Preferences>();
 }
 
+void AppHarness::serveEmptyCatalogue()
+{
+    m_backend.setRouteJson(QStringLiteral("/api/v1/customer/ownedAliases"), R"({"aliases":[]})");
+    m_backend.setRouteJson(QStringLiteral("/api/v1/avdl"), "[]");
+    m_backend.setRouteJson(QStringLiteral("/api/v1/aliases"), R"({"data":[]})");
+    m_backend.setRouteJson(QStringLiteral("/api/v1/assetVariants"), "[]");
+    m_backend.setRouteJson(QStringLiteral("/api/v1/assets"), R"({"data":[]})");
+}
+
 void AppHarness::hostPackages(const QList<HostedPackage>& packages)
 {
     for (const HostedPackage& hosted : packages) {
@@ -235,13 +259,15 @@ void AppHarness::hostPackages(const QList<HostedPackage>& packages)
         const qint64 asset = variant + 1000;
         const std::string variantCode = QStringLiteral("AV%1").arg(variant).toStdString();
         const QString path = QStringLiteral("/p%1").arg(hosted.id);
-        m_aliases.push_back(
-            { { "id", hosted.id }, { "name", hosted.package.assetName.toStdString() }, { "comment", nullptr },
-                { "tags",
-                    { (QStringLiteral("aliasProductionCode=") + hosted.package.productionCode).toStdString(),
-                        (QStringLiteral("universe=") + hosted.universe).toStdString() } },
-                { "assetVariantId", variant }, { "assetVariantProductionCode", variantCode },
-                { "packageIds", nullptr } });
+        nlohmann::json tags
+            = { (QStringLiteral("aliasProductionCode=") + hosted.package.productionCode).toStdString(),
+                  (QStringLiteral("universe=") + hosted.universe).toStdString() };
+        for (const QString& tag : hosted.tags) {
+            tags.push_back(tag.toStdString());
+        }
+        m_aliases.push_back({ { "id", hosted.id }, { "name", hosted.package.assetName.toStdString() },
+            { "comment", nullptr }, { "tags", tags }, { "assetVariantId", variant },
+            { "assetVariantProductionCode", variantCode }, { "packageIds", nullptr } });
         m_variants.push_back({ { "id", variant }, { "assetId", asset },
             { "name", QStringLiteral("Variant %1").arg(variant).toStdString() },
             { "productionCode", variantCode }, { "fileHash", hash },

@@ -58,6 +58,14 @@ public:
         // Whether the start-up brings the engine up; without, the integration service is
         // registered but never loaded, so no engine exists.
         bool withEngine = true;
+        // A folder that holds the profile and keeps it after the harness; a temporary one when
+        // unset.
+        std::optional<QString> profileFolder {};
+        // The database key the start-up hands the database; the test key when unset.
+        std::optional<QByteArray> dbKey {};
+        // Whether the settings name the banner host; without, no banner page is fetched and no
+        // web view starts.
+        bool withBannerHost = true;
     };
 
     AppHarness();
@@ -72,6 +80,11 @@ public:
     void startUp();
     // The root scope over what the start-up left.
     void buildRoot();
+    // The scope the program puts above its root scope: the harness's virtual time and flag store,
+    // recording what the root scope makes. For an application object that builds its own root
+    // scope; `attachRoot` then lets the harness's lookups and helpers use that root.
+    std::shared_ptr<const AppScope> programScope();
+    void attachRoot(std::weak_ptr<const AppScope> root) { m_attached = std::move(root); }
     // Disposes the root scope, unloads the engine and puts back everything process-wide.
     void stop();
 
@@ -118,8 +131,12 @@ public:
         // The back-end alias id; its variant is id + 100, its asset id + 1100.
         qint64 id = 1;
         QString universe = QStringLiteral("Sea");
+        // Further alias tags ("metaType=srmap", "srmapPriority=1" ...).
+        QStringList tags {};
     };
     void hostPackages(const QList<HostedPackage>& packages);
+    // A back end whose catalogue is empty: an update run finds nothing and ends without errors.
+    void serveEmptyCatalogue();
     // The user state's start on a fresh profile: the anonymous user, signed in. True once it is.
     bool signInAnonymously();
     // One content update as the update pages drive it: the orchestration plans against the back
@@ -137,7 +154,7 @@ private:
     void registerServices();
 
     Options m_options;
-    TempProfile m_home;
+    TempProfile m_home { m_options.profileFolder };
     LoopbackBackend m_backend;
     LoopbackServer m_contentHost;
     LoopbackServer m_bannerHost;
@@ -148,6 +165,7 @@ private:
     PersistentStorage m_storage { m_secureStore };
     std::shared_ptr<AppScope> m_outer;
     std::unique_ptr<RootProviders> m_root;
+    std::weak_ptr<const AppScope> m_attached;
     QStringList m_created;
     std::optional<int> m_unreleasedAtStop;
     // The catalogue and the owned aliases the back end lists, the download links it hands out.

@@ -7,7 +7,13 @@
 #include "common/widgets/theme/app_theme.h"
 
 #include <QApplication>
+#ifdef SONORELL_TEST_GUARDED
+// As in the program: an exception escaping an event handler reaches the central handler.
+#include "common/widgets/guarded_application.h"
+using TestApplication = sonorell::SRGuardedApplication;
+#else
 using TestApplication = QApplication;
+#endif
 #else
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;

@@ -140,12 +140,16 @@ void SRExceptionHandler::runGuarded(std::function<QCoro::Task<void>()> mainRun)
         try {
             co_await run();
         } catch (...) {
-            const std::exception_ptr error = std::current_exception();
-            instance().log(Level::error, QStringLiteral("--- Error caught on top level: main function ---"));
-            instance().handleError(error, Util::currentStackText());
+            instance().handleTopLevelError(std::current_exception());
         }
     };
     startDetached(guarded(std::move(mainRun)));
+}
+
+void SRExceptionHandler::handleTopLevelError(std::exception_ptr error)
+{
+    log(Level::error, QStringLiteral("--- Error caught on top level: main function ---"));
+    handleError(std::move(error), Util::currentStackText(1));
 }
 
 void SRExceptionHandler::reportError(std::exception_ptr error, const QString& message, std::optional<QString> stack)

@@ -46,6 +46,9 @@ public:
     // and starts `mainRun` without waiting for it.
     void runGuarded(std::function<QCoro::Task<void>()> mainRun);
     void registerCallbacks();
+    // What the guarded run does with an error that left it: the top-level line, then the central
+    // path.
+    void handleTopLevelError(std::exception_ptr error);
 
     void reportError(std::exception_ptr error, const QString& message = {},
                      std::optional<QString> stack = std::nullopt);

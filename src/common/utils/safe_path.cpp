@@ -141,4 +141,13 @@ bool isStrictlyInside(const QString& root, const QString& path)
     return resolvedPath.size() > prefix.size() && resolvedPath.startsWith(prefix, kPathCase);
 }
 
+QString resolved(const QString& path) { return resolvedForm(path); }
+
+bool isSamePath(const QString& a, const QString& b)
+{
+    const QString left = resolvedForm(a);
+    const QString right = resolvedForm(b);
+    return !left.isEmpty() && !right.isEmpty() && left.compare(right, kPathCase) == 0;
+}
+
 } // namespace sonorell::SafePath

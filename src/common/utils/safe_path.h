@@ -23,4 +23,10 @@ QString resolveInside(const QString& root, const QString& relativePath);
 // True when `path`, resolved the same way, lies strictly inside `root`.
 bool isStrictlyInside(const QString& root, const QString& path);
 
+// The absolute, clean form of `path` with symbolic links resolved as far as the path exists;
+// empty when a link cannot be resolved.
+QString resolved(const QString& path);
+// True when both resolve to the same path (letter case ignored where the file system ignores it).
+bool isSamePath(const QString& a, const QString& b);
+
 } // namespace sonorell::SafePath

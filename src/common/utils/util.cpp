@@ -214,6 +214,11 @@ QCoro::Task<void> Util::killApp()
     co_return;
 }
 
+void Util::exitProcess(int exitCode)
+{
+    processExit()->exit(exitCode);
+}
+
 QCoro::Task<void> Util::shutDown()
 {
     Logger().level(Level::info).log(QStringLiteral("User forced shut down app"));

@@ -45,6 +45,8 @@ public:
     static QCoro::Task<void> killApp();
     // As killApp, without the usage event.
     static QCoro::Task<void> shutDown();
+    // Ends the process at once with the code, without a usage event or a log line.
+    static void exitProcess(int exitCode);
     // Closes the database, deletes its file with the WAL and shared-memory companions, then starts
     // shutDown. A file that exists but cannot be deleted raises, and nothing is shut down.
     static QCoro::Task<void> deleteDatabase();

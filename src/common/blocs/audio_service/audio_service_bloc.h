@@ -26,6 +26,8 @@ public:
 
     explicit AudioServiceBloc(std::shared_ptr<IWakeLock> wakeLock, QObject* parent = nullptr);
 
+    // The display wake lock it was given, which the soundboard asks at each state change.
+    const std::shared_ptr<IWakeLock>& wakeLock() const { return m_wakeLock; }
     // The handler that init stored, or none before it.
     const std::shared_ptr<DefaultAudioHandler>& handler() const { return m_handler; }
 

@@ -309,6 +309,12 @@ std::optional<qint64> Preferences::getInt(const QString& key) const
 QCoro::Task<void> Preferences::setValue(QString key, QString value) { return store(key, utf8(value)); }
 QCoro::Task<void> Preferences::setBool(QString key, bool value) { return store(key, value); }
 QCoro::Task<void> Preferences::setInt(QString key, qint64 value) { return store(key, value); }
+QCoro::Task<void> Preferences::setReal(QString key, double value) { return store(key, value); }
+
+Json Preferences::entries() const
+{
+    return m_preferences.is_object() ? m_preferences : Json::object();
+}
 
 QCoro::Task<void> Preferences::remove(QString key)
 {

@@ -46,6 +46,9 @@ public:
     QCoro::Task<void> setValue(QString key, QString value);
     QCoro::Task<void> setBool(QString key, bool value);
     QCoro::Task<void> setInt(QString key, qint64 value);
+    QCoro::Task<void> setReal(QString key, double value);
+    // Every entry of the cached view with its JSON value, in the stored order.
+    nlohmann::ordered_json entries() const;
     QCoro::Task<void> remove(QString key);
 
     std::optional<QString> selectedOrrinEnvironment() const;

@@ -65,11 +65,8 @@ JsonList wrappedList(const Json& json, std::string_view key, std::string_view bl
 OrrinApi::OrrinApi(std::shared_ptr<HttpRemoteClient> client,
     std::shared_ptr<IEnvironmentReadService> environments, QString logPrefix, Connectivity online,
     RetryDelay retryDelay)
-    : m_client(std::move(client))
-    , m_environments(std::move(environments))
-    , m_logPrefix(std::move(logPrefix))
-    , m_online(std::move(online))
-    , m_retryDelay(std::move(retryDelay))
+    : m_parts(std::make_shared<const Parts>(Parts { std::move(client), std::move(environments),
+        std::move(logPrefix), std::move(online), std::move(retryDelay) }))
 {
 }
 
@@ -80,14 +77,14 @@ OrrinApi::Connectivity OrrinApi::defaultConnectivity()
 
 QCoro::Task<QList<AliasModel>> OrrinApi::getOrrinAliases()
 {
-    return handleNetworkCall<QList<AliasModel>>(QStringLiteral("api/v1/aliases"),
+    return handleNetworkCall<QList<AliasModel>>(m_parts, QStringLiteral("api/v1/aliases"),
         [](const Json& json) { return readEach<AliasModel>(wrappedList(json, "data", "OrrinAliases")); });
 }
 
 QCoro::Task<QList<OrrinAssetReceived>> OrrinApi::getOrrinAssets()
 {
     return handleNetworkCall<QList<OrrinAssetReceived>>(
-        QStringLiteral("api/v1/assets"), [](const Json& json) {
+        m_parts, QStringLiteral("api/v1/assets"), [](const Json& json) {
             return readEach<OrrinAssetReceived>(wrappedList(json, "data", "OrrinAssets"));
         });
 }
@@ -95,7 +92,7 @@ QCoro::Task<QList<OrrinAssetReceived>> OrrinApi::getOrrinAssets()
 QCoro::Task<QList<OrrinAssetVariantReceived>> OrrinApi::getOrrinAssetVariants()
 {
     return handleNetworkCall<QList<OrrinAssetVariantReceived>>(
-        QStringLiteral("api/v1/assetVariants"), [](const Json& json) {
+        m_parts, QStringLiteral("api/v1/assetVariants"), [](const Json& json) {
             return readEach<OrrinAssetVariantReceived>(bareList(json, "OrrinAssetVariants"));
         });
 }
@@ -103,23 +100,24 @@ QCoro::Task<QList<OrrinAssetVariantReceived>> OrrinApi::getOrrinAssetVariants()
 QCoro::Task<QList<AssetVariantDownloadLink>> OrrinApi::getAvailableAssetVariantDownloadLinks()
 {
     return handleNetworkCall<QList<AssetVariantDownloadLink>>(
-        QStringLiteral("api/v1/avdl"), [](const Json& json) {
+        m_parts, QStringLiteral("api/v1/avdl"), [](const Json& json) {
             return readEach<AssetVariantDownloadLink>(bareList(json, "AssetVariantDownloadLinks"));
         });
 }
 
 QCoro::Task<QList<AliasModel>> OrrinApi::getOwnedAliases()
 {
-    return handleNetworkCall<QList<AliasModel>>(QStringLiteral("api/v1/customer/ownedAliases"),
+    return handleNetworkCall<QList<AliasModel>>(m_parts, QStringLiteral("api/v1/customer/ownedAliases"),
         [](const Json& json) { return readEach<AliasModel>(wrappedList(json, "aliases", "OwnedAliases")); });
 }
 
 QCoro::Task<CustomerDetailDto> OrrinApi::getCustomerDetail()
 {
+    const std::shared_ptr<const Parts> parts = m_parts;
     std::exception_ptr failure;
     try {
-        co_await requireConnection();
-        const Json json = co_await fetch(QStringLiteral("api/v1/customer"));
+        co_await requireConnection(parts);
+        const Json json = co_await fetch(parts, QStringLiteral("api/v1/customer"));
         co_return CustomerDetailDto::fromJson(json);
     } catch (...) {
         failure = std::current_exception();
@@ -128,15 +126,16 @@ QCoro::Task<CustomerDetailDto> OrrinApi::getCustomerDetail()
 }
 
 template <typename T>
-QCoro::Task<T> OrrinApi::handleNetworkCall(QString endpoint, std::function<T(const Json&)> decode)
+QCoro::Task<T> OrrinApi::handleNetworkCall(
+    std::shared_ptr<const Parts> parts, QString endpoint, std::function<T(const Json&)> decode)
 {
     std::exception_ptr failure;
     try {
-        co_await requireConnection();
-        SRRetryHandler retry(m_retryDelay);
-        const std::function<QCoro::Task<T>()> attempt = [this, endpoint, decode]() -> QCoro::Task<T> {
-            Logger().info(LogModule::orrinApi, endpoint, m_logPrefix);
-            const Json json = co_await fetch(endpoint);
+        co_await requireConnection(parts);
+        SRRetryHandler retry(parts->retryDelay);
+        const std::function<QCoro::Task<T>()> attempt = [parts, endpoint, decode]() -> QCoro::Task<T> {
+            Logger().info(LogModule::orrinApi, endpoint, parts->logPrefix);
+            const Json json = co_await fetch(parts, endpoint);
             co_return decode(json);
         };
         co_return co_await retry.tryAction(attempt, kRetryDelay);
@@ -146,19 +145,19 @@ QCoro::Task<T> OrrinApi::handleNetworkCall(QString endpoint, std::function<T(con
     throwMapped(failure);
 }
 
-QCoro::Task<void> OrrinApi::requireConnection()
+QCoro::Task<void> OrrinApi::requireConnection(std::shared_ptr<const Parts> parts)
 {
-    const bool online = co_await m_online();
+    const bool online = co_await parts->online();
     if (!online) {
         throw SRNoInternetException();
     }
 }
 
-QCoro::Task<Json> OrrinApi::fetch(QString endpoint)
+QCoro::Task<Json> OrrinApi::fetch(std::shared_ptr<const Parts> parts, QString endpoint)
 {
     const QUrl url(
-        m_environments->getSelectedEnvironment().model().orrinTacUrl() + QLatin1Char('/') + endpoint);
-    const HttpResponse response = co_await m_client->get(url);
+        parts->environments->getSelectedEnvironment().model().orrinTacUrl() + QLatin1Char('/') + endpoint);
+    const HttpResponse response = co_await parts->client->get(url);
     co_return parseJson(response.body);
 }
 

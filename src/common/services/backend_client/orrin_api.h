@@ -44,19 +44,26 @@ public:
 
     static Connectivity defaultConnectivity();
 
-    const std::shared_ptr<HttpRemoteClient>& client() const { return m_client; }
+    const std::shared_ptr<HttpRemoteClient>& client() const { return m_parts->client; }
 
 private:
-    template <typename T>
-    QCoro::Task<T> handleNetworkCall(QString endpoint, std::function<T(const Json&)> decode);
-    QCoro::Task<Json> fetch(QString endpoint);
-    QCoro::Task<void> requireConnection();
+    // What a call works with. Each call holds it for itself, so that a call still waiting for a
+    // retry when the application ends (and this object goes) finishes on its own parts.
+    struct Parts {
+        std::shared_ptr<HttpRemoteClient> client;
+        std::shared_ptr<IEnvironmentReadService> environments;
+        QString logPrefix;
+        Connectivity online;
+        RetryDelay retryDelay;
+    };
 
-    std::shared_ptr<HttpRemoteClient> m_client;
-    std::shared_ptr<IEnvironmentReadService> m_environments;
-    QString m_logPrefix;
-    Connectivity m_online;
-    RetryDelay m_retryDelay;
+    template <typename T>
+    static QCoro::Task<T> handleNetworkCall(
+        std::shared_ptr<const Parts> parts, QString endpoint, std::function<T(const Json&)> decode);
+    static QCoro::Task<Json> fetch(std::shared_ptr<const Parts> parts, QString endpoint);
+    static QCoro::Task<void> requireConnection(std::shared_ptr<const Parts> parts);
+
+    std::shared_ptr<const Parts> m_parts;
 };
 
 } // namespace sonorell

@@ -21,8 +21,8 @@ void warnNoPlayback(const Music& music)
         LogModule::musicSelection, QStringLiteral("existingPlayback==null, ") + music.alias().toString());
 }
 
-// Not awaited by the selection: the entry's playback goes once the engine reported it stopped,
-// however long the transition to the next music takes.
+} // namespace
+
 QCoro::Task<void> destroyWhenStopped(std::shared_ptr<Music> music)
 {
     const std::shared_ptr<KesaPagePlayback> playback = music->playback();
@@ -41,8 +41,6 @@ QCoro::Task<void> destroyWhenStopped(std::shared_ptr<Music> music)
         music->destroyPlayback();
     }
 }
-
-} // namespace
 
 MusicSelection::MusicSelection(QString musicAliasProductionCode, int mood, double intensity,
     Formula targetFormula, std::shared_ptr<Local> location, Situation situation,

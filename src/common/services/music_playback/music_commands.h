@@ -25,6 +25,10 @@ class MusicSelectionCubit;
 // music chosen per situation; hence the namespace.)
 namespace music_commands {
 
+// Destroys the music entry's current playback once the engine reports it stopped; not awaited by
+// whoever selected it, however long the transition to the next music takes.
+QCoro::Task<void> destroyWhenStopped(std::shared_ptr<Music> music);
+
 // Plays a music for a location and situation on a fresh music entry: loads the entry and its page
 // on demand, makes a playback and selects it adaptively, so that the engine moves over from the
 // music that played before. Mood and intensity are those of the moment the command was made.

@@ -2,7 +2,6 @@
 
 #include "common/constants/main_colors.h"
 #include "common/exception_handling/base_exception.h"
-#include "common/widgets/theme/app_theme.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -44,10 +43,6 @@ QCoro::Task<void> DesktopWindow::setAllowMaximize(bool allow)
 void DesktopWindow::show()
 {
     QWidget& target = window();
-    // Built here, after the start-up assigned the palettes, and before anything is drawn.
-    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        AppTheme::instance().applyTo(*application);
-    }
     QPalette palette = target.palette();
     palette.setColor(QPalette::Window, MainColors::dark);
     target.setPalette(palette);

@@ -30,10 +30,18 @@ QLabel* dialogText(const QString& text, int pixelSize, QFont::Weight weight, Qt:
     label->setTextFormat(format);
     label->setAlignment(alignment);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
+    setTextColor(label, Qt::white);
     return label;
+}
+
+void setTextColor(QLabel* label, const QColor& color)
+{
+    if (label->palette().color(QPalette::WindowText) == color) {
+        return;
+    }
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
 }
 
 QWidget* centredRow(const QList<QWidget*>& controls, QWidget* parent)

@@ -18,6 +18,8 @@ QWidget* dialogGap(int width, int height, QWidget* parent = nullptr);
 QLabel* dialogText(const QString& text, int pixelSize, QFont::Weight weight,
     Qt::Alignment alignment = Qt::AlignCenter, Qt::TextFormat format = Qt::PlainText,
     QWidget* parent = nullptr);
+// Sets the label's text colour.
+void setTextColor(QLabel* label, const QColor& color);
 // The controls side by side, centred horizontally.
 QWidget* centredRow(const QList<QWidget*>& controls, QWidget* parent = nullptr);
 

@@ -93,18 +93,21 @@ QCoro::Task<QString> TermsText::policy()
     return read(Document::policy);
 }
 
-PopupDialogLayout* TermsText::documentDialog(Document document, int windowHeight)
+PopupDialogLayout* TermsText::documentDialog(
+    Document document, int windowHeight, std::optional<QString> title)
 {
     auto* box = new DocumentBox(document, windowHeight);
-    auto* dialog = new PopupDialogLayout(new DialogTitle(documentTitle(document), {}, true), { box });
+    auto* dialog
+        = new PopupDialogLayout(new DialogTitle(title.value_or(documentTitle(document)), {}, true), { box });
     dialog->setObjectName(
         document == Document::terms ? QStringLiteral("terms_dialog") : QStringLiteral("policy_dialog"));
     return dialog;
 }
 
-QCoro::Task<void> TermsText::showDocumentDialog(QWidget* context, Document document)
+QCoro::Task<void> TermsText::showDocumentDialog(
+    QWidget* context, Document document, std::optional<QString> title)
 {
-    PopupDialogLayout* dialog = documentDialog(document, context->window()->height());
+    PopupDialogLayout* dialog = documentDialog(document, context->window()->height(), std::move(title));
     auto closed = PopupDialogLayout::open(context, dialog);
     startDetached(dialog->findChild<DocumentBox*>()->load());
     co_await std::move(closed);
@@ -121,18 +124,8 @@ DocumentBox::DocumentBox(TermsText::Document document, int windowHeight, QWidget
     setFixedHeight(boxHeight(windowHeight));
     m_text->setObjectName(
         document == TermsText::Document::terms ? QStringLiteral("terms") : QStringLiteral("policy"));
-    m_text->setFrameShape(QFrame::NoFrame);
-    m_text->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
-    m_text->setOpenLinks(false);
+    styleTextView(m_text);
     m_text->document()->setDocumentMargin(16);
-    QPalette palette = m_text->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, MainColors::ultraLight);
-    m_text->setPalette(palette);
-    m_text->viewport()->setAutoFillBackground(false);
-    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
-    font.setPixelSize(14);
-    m_text->document()->setDefaultFont(font);
     connect(m_text, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
         // A link without an address does nothing.
         if (!url.isEmpty()) {
@@ -142,6 +135,21 @@ DocumentBox::DocumentBox(TermsText::Document document, int windowHeight, QWidget
     m_stack->addWidget(m_loading);
     m_stack->addWidget(m_text);
     m_stack->setCurrentWidget(m_loading);
+}
+
+void DocumentBox::styleTextView(QTextBrowser* view)
+{
+    view->setFrameShape(QFrame::NoFrame);
+    view->setStyleSheet(AppScrollBehavior::thinScrollBarStyle());
+    view->setOpenLinks(false);
+    QPalette palette = view->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, MainColors::ultraLight);
+    view->setPalette(palette);
+    view->viewport()->setAutoFillBackground(false);
+    QFont font(QString::fromLatin1(AppTheme::kFontFamily));
+    font.setPixelSize(14);
+    view->document()->setDefaultFont(font);
 }
 
 int DocumentBox::boxHeight(int windowHeight)

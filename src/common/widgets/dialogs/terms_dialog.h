@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 #include <qcoro/qcorotask.h>
 
 class QStackedLayout;
@@ -31,10 +33,13 @@ public:
     static QCoro::Task<QString> policy();
     static QCoro::Task<QString> read(Document document);
 
-    // The document's pop-up dialog over the window of `context`, dismissible from outside.
-    static QCoro::Task<void> showDocumentDialog(QWidget* context, Document document);
+    // The document's pop-up dialog over the window of `context`, dismissible from outside; the
+    // title is the document's own unless one is given.
+    static QCoro::Task<void> showDocumentDialog(
+        QWidget* context, Document document, std::optional<QString> title = std::nullopt);
     // That dialog with its box still loading: the box's load() shows the text.
-    static PopupDialogLayout* documentDialog(Document document, int windowHeight);
+    static PopupDialogLayout* documentDialog(
+        Document document, int windowHeight, std::optional<QString> title = std::nullopt);
 };
 
 // The box of a document dialog: the loading indicator until the text is read, then the text.
@@ -44,6 +49,8 @@ class DocumentBox : public QWidget {
 public:
     DocumentBox(TermsText::Document document, int windowHeight, QWidget* parent = nullptr);
 
+    // A document's text view: transparent, ultra-light text in the program's font, thin scroll bar.
+    static void styleTextView(QTextBrowser* view);
     // Half the window's height, at least 500.
     static int boxHeight(int windowHeight);
 

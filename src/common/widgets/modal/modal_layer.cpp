@@ -48,9 +48,7 @@ ModalRoute* ModalLayer::push(
     QImage backdrop;
     if (options.backdropBlurRadius > 0 && m_host) {
         // What lies below now, the lower routes included, blurred once.
-        const QPixmap grabbed = m_host->grab();
-        backdrop = grabbed.toImage();
-        blurImage(backdrop, blurSigma(options.backdropBlurRadius) * grabbed.devicePixelRatio());
+        backdrop = blurredGrab(m_host, blurSigma(options.backdropBlurRadius));
     }
     auto* route = new ModalRoute(content, options, std::move(openerScope), this);
     route->setBackdrop(std::move(backdrop));

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
+#include <QWidget>
 
 #include <algorithm>
 #include <utility>
@@ -290,13 +292,13 @@ void blurImage(QImage& image, double sigma)
             std::fill(line + commonFrom, line + commonTo, colour);
         }
         eachNeeded([&](int from, int to) {
-            for (int x = from; x < to; ++x) {
-                const float* in = sum.data() + static_cast<ptrdiff_t>(x) * 4;
-                const auto channel = [&](int i, int limit) {
-                    return std::clamp(static_cast<int>(std::lround(in[i])), 0, limit);
-                };
-                const int alpha = channel(0, 255);
-                line[x] = qRgba(channel(1, alpha), channel(2, alpha), channel(3, alpha), alpha);
+            // Every weight and value is positive, so adding a half and truncating rounds as
+            // lround does, without its call per channel.
+            const float* in = sum.data() + static_cast<ptrdiff_t>(from) * 4;
+            for (int x = from; x < to; ++x, in += 4) {
+                const int alpha = std::min(static_cast<int>(in[0] + 0.5f), 255);
+                const auto channel = [&](int i) { return std::min(static_cast<int>(in[i] + 0.5f), alpha); };
+                line[x] = qRgba(channel(1), channel(2), channel(3), alpha);
             }
         });
     }
@@ -381,6 +383,14 @@ QImage BlurredShapeCache::get(const QByteArray& key, const std::function<QImage(
     if (cost <= m_images.maxCost()) {
         m_images.insert(key, new QImage(image), cost);
     }
+    return image;
+}
+
+QImage blurredGrab(QWidget* widget, double sigma)
+{
+    const QPixmap grabbed = widget->grab();
+    QImage image = grabbed.toImage();
+    blurImage(image, sigma * grabbed.devicePixelRatio());
     return image;
 }
 

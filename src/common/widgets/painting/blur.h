@@ -8,6 +8,7 @@
 
 class QPainter;
 class QPainterPath;
+class QWidget;
 
 #include <functional>
 
@@ -21,6 +22,9 @@ double blurSigma(double blurRadius);
 // reaching to 3 sigma; pixels beyond the edges count as transparent. The image is converted to
 // premultiplied ARGB first, so colours do not bleed from transparent pixels.
 void blurImage(QImage& image, double sigma);
+
+// What the widget shows now, children included, blurred with the sigma in logical pixels.
+QImage blurredGrab(QWidget* widget, double sigma);
 
 // Fills the path with the brush (a gradient in logical coordinates) and blurs the result with
 // the sigma in logical pixels (scaled with the painter's transform, as the device sees it), then

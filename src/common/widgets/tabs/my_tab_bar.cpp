@@ -1,6 +1,7 @@
 #include "common/widgets/tabs/my_tab_bar.h"
 
 #include "common/constants/main_colors.h"
+#include "common/widgets/icons/app_icons.h"
 #include "common/widgets/ornaments/groove_dot.h"
 #include "common/widgets/responsive_builder.h"
 #include "utils/responsive/responsive.h"
@@ -130,6 +131,12 @@ QColor MyTabBar::labelColor(int index) const
     return index == m_currentIndex ? MainColors::ultraLight : MainColors::light1;
 }
 
+void MyTabBar::setGlyphTabs(bool glyphs)
+{
+    m_glyphTabs = glyphs;
+    update();
+}
+
 void MyTabBar::paintEvent(QPaintEvent*)
 {
     const TabBarSizes s = sizes();
@@ -151,6 +158,13 @@ void MyTabBar::paintEvent(QPaintEvent*)
         }
         painter.setPen(labelColor(i));
         const QRectF textRect = rect.adjusted(0, 0, 0, -s.lineThickness);
+        if (m_glyphTabs) {
+            const double side = std::min(textRect.height(), metrics.height()) * 1.2;
+            AppIcons::paintGlyph(painter,
+                QRectF(textRect.center() - QPointF(side / 2, side / 2), QSizeF(side, side)), m_tabs[i],
+                labelColor(i));
+            continue;
+        }
         const QString label = elideWithDots(metrics, m_tabs[i], textRect.width());
         painter.drawText(
             textRect, static_cast<int>(labelAlignment(i) | Qt::AlignVCenter | Qt::TextSingleLine), label);

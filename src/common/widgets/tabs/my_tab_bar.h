@@ -51,6 +51,9 @@ public:
     // Animates the strip from where it is to the new tab.
     void setCurrentIndex(int index);
     void setPageController(PageController* pageController) { m_pageController = pageController; }
+    // Tabs named by icon glyphs (AppIcons names) draw the glyph instead of a label.
+    void setGlyphTabs(bool glyphs);
+    bool glyphTabs() const { return m_glyphTabs; }
 
     TabBarSizes sizes() const;
     // How far the strip is shifted to the left now.
@@ -92,6 +95,7 @@ private:
     std::vector<GrooveDot*> m_dots;
     bool m_pressed = false;
     bool m_dragged = false;
+    bool m_glyphTabs = false;
     QPointF m_pressPos;
     QPointF m_lastPos;
 };

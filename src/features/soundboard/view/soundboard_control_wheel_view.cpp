@@ -5,11 +5,13 @@
 #include "common/extensions/color_extension.h"
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/painting/i_outline_clipped.h"
+#include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/wheel/wheel_center.h"
 #include "common/widgets/wheel/wheel_shadow.h"
 #include "features/soundboard/view/wheel_sector_clipper.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QGraphicsEffect>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -40,15 +42,25 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor from = withOpacity(AccentColors::color1, 0.5);
+        const QColor to = withOpacity(AccentColors::color2, 0.5);
+        QByteArray key;
+        {
+            QDataStream stream(&key, QIODevice::WriteOnly);
+            stream << QByteArrayLiteral("WheelAccentDisc") << from << to;
+        }
+        // A large gradient disc: drawn once per size, ratio and skin, then only composed.
         const QRectF box = rect();
-        QLinearGradient gradient(
-            QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
-        gradient.setColorAt(0, withOpacity(AccentColors::color1, 0.5));
-        gradient.setColorAt(1, withOpacity(AccentColors::color2, 0.5));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(gradient);
-        painter.drawEllipse(box);
+        paintCachedLayer(painter, key, box.size(), QPainterPath(), [&](QPainter& layer) {
+            layer.setRenderHint(QPainter::Antialiasing);
+            QLinearGradient gradient(
+                QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+            gradient.setColorAt(0, from);
+            gradient.setColorAt(1, to);
+            layer.setPen(Qt::NoPen);
+            layer.setBrush(gradient);
+            layer.drawEllipse(box);
+        });
     }
 };
 

@@ -248,8 +248,11 @@ void SoundboardScaffold::setDrawerContent(QWidget* content)
     m_drawerContent = content;
     if (content) {
         content->setParent(m_drawer);
-        content->setGeometry(m_drawer->rect());
         content->show();
+    }
+    placeDrawer();
+    if (content) {
+        content->setGeometry(m_drawer->rect());
     }
 }
 
@@ -275,7 +278,9 @@ void SoundboardScaffold::closeDrawer()
 
 void SoundboardScaffold::placeDrawer()
 {
-    const int drawerWidth = std::min(width(), 360);
+    // Empty it keeps a side panel's width; a content may take up to its maximum width (the main
+    // menu takes the whole window).
+    const int drawerWidth = std::min(width(), m_drawerContent ? m_drawerContent->maximumWidth() : 360);
     const int hidden = qRound((1 - m_drawerSlide->value()) * drawerWidth);
     m_drawer->setGeometry(-hidden, 0, drawerWidth, height());
 }

@@ -3,15 +3,13 @@
 #include "common/blocs/skin/skin_bloc.h"
 #include "common/constants/main_colors.h"
 #include "common/widgets/binding/state_binding.h"
+#include "common/widgets/painting/hex_color.h"
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
 #include "features/soundboard/view/control_panel_scope.h"
 #include "features/soundboard/view/slider_style.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QRegularExpression>
-
-#include <cstdint>
 
 namespace sonorell {
 
@@ -20,22 +18,6 @@ namespace {
 constexpr double kSquare = 32;
 
 } // namespace
-
-QColor hexColor(const QString& text)
-{
-    QString digits = text;
-    const qsizetype hash = digits.indexOf(QLatin1Char('#'));
-    if (hash >= 0) {
-        digits.remove(hash, 1);
-    }
-    static const QRegularExpression hex(QStringLiteral("^[0-9a-fA-F]{1,8}$"));
-    if (!hex.match(digits).hasMatch()) {
-        return QColor::fromRgba(VolumeIndicatorOverlay::kDefaultDotColor);
-    }
-    // An eight-digit text carries its own alpha, which the added opaque alpha carries over.
-    const std::uint64_t value = digits.toULongLong(nullptr, 16) + 0xFF000000ULL;
-    return QColor::fromRgba(static_cast<QRgb>(value & 0xFFFFFFFFULL));
-}
 
 VolumeIndicatorOverlay::VolumeIndicatorOverlay(const AppScope& scope, double size, QWidget* parent)
     : QWidget(parent)
@@ -64,7 +46,7 @@ QColor VolumeIndicatorOverlay::dotColor(const SkinStates* skin)
         if (const auto* selected = std::get_if<SkinSelectedState>(skin)) {
             const auto& colors = selected->skin.colors();
             if (!colors.empty()) {
-                return hexColor(colors.front().color2());
+                return hexColor(colors.front().color2(), QColor::fromRgba(kDefaultDotColor));
             }
         }
     }

@@ -14,11 +14,6 @@ namespace sonorell {
 
 class VolumeControlsBloc;
 
-// The colour of a skin's colour text: the first "#" dropped, the rest read as a hexadecimal
-// ARGB number over an opaque alpha. A text that is no hexadecimal number of at most eight digits
-// gives the built-in dot colour rather than failing the paint.
-QColor hexColor(const QString& text);
-
 // The volume mixer button's picture: a triangle outline with a dot standing where the music,
 // location and global volumes balance.
 class VolumeIndicatorOverlay : public QWidget {

@@ -6,6 +6,10 @@
 #include "support/raised.h"
 #include "support/test_certificates.h"
 
+#include <QTest>
+
+#include <qcoro/qcorotimer.h>
+
 using namespace sonorell;
 using namespace sonorell::tests;
 
@@ -178,6 +182,30 @@ TEST_F(OrrinApiTest, ALastingServerErrorIsTriedThreeTimesAndRefusedCredentialsOn
     }).has_value());
     EXPECT_EQ(backend.count(QStringLiteral("/api/v1/avdl")), 1);
     EXPECT_TRUE(delays.isEmpty());
+}
+
+// A call still waiting for its retry when the api object goes (the application's end) goes on
+// with its own parts: its next attempt is sent and answered.
+TEST_F(OrrinApiTest, ACallWaitingForItsRetryOutlivesTheApiObject)
+{
+    backend.setRouteJson(
+        QStringLiteral("/api/v1/aliases"), R"({"status":"INTERNAL_SERVER_ERROR","message":"x"})", 500);
+    bool released = false;
+    api = std::make_shared<OrrinApi>(
+        remote, environments, QStringLiteral("ORRIN call"), []() -> QCoro::Task<bool> { co_return true; },
+        [&released](std::chrono::milliseconds) -> QCoro::Task<void> {
+            while (!released) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            }
+        });
+    QCoro::Task<QList<AliasModel>> call = api->getOrrinAliases();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return backend.count(QStringLiteral("/api/v1/aliases")) == 1; }));
+    api.reset();
+    backend.setRouteJson(QStringLiteral("/api/v1/aliases"), wrapped("data", kAlias));
+    released = true;
+    const QList<AliasModel> aliases = waitForTask(std::move(call));
+    EXPECT_EQ(aliases.size(), 1);
+    EXPECT_EQ(backend.count(QStringLiteral("/api/v1/aliases")), 2);
 }
 
 TEST_F(OrrinApiTest, WithoutConnectionNothingIsSent)

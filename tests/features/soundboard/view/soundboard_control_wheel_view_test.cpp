@@ -213,6 +213,13 @@ TEST_F(ControlWheelTest, AccentDiscOnlyWithACentreSlotAndTheStandardPalette)
     const auto [blueLeft, redRight] = sample(QColor(0, 0, 255), QColor(255, 0, 0));
     EXPECT_GT(redLeft.red(), blueLeft.red() + 20);
     EXPECT_GT(blueRight.blue(), redRight.blue() + 20);
+
+    // A new skin on the same wheel shows at its next paint, though the disc is drawn once and kept.
+    AccentColors::color1 = QColor(255, 0, 0);
+    AccentColors::color2 = QColor(0, 0, 255);
+    const QImage again = renderWidget(*wheel, QSize(kSide, kSide));
+    EXPECT_EQ(pixelAt(again, QPointF(kSide / 2 - 100, kSide / 2)), redLeft);
+    EXPECT_EQ(pixelAt(again, QPointF(kSide / 2 + 100, kSide / 2)), blueRight);
 }
 
 TEST_F(ControlWheelTest, EditModeReplacesTheCentreButtonAndLeavingBringsItBack)

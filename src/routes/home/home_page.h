@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+#include <qcoro/qcorotask.h>
+
+namespace sonorell {
+
+class AppScope;
+class HomeScreen;
+class RouteLocation;
+
+// The page of "/": the home screen, guarded against leaving it with the back action. On a
+// desktop the back action is Escape or the mouse's back button while nothing lies over the page
+// (the modal layer keeps both for its routes): it goes back a step when the navigator can, else
+// closes the open drawer, else asks whether to close the program.
+class HomePage : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kTypeName = "HomePage";
+    static constexpr const char* kCloseQuestion = "Do you really want to close SR?";
+
+    explicit HomePage(std::shared_ptr<const AppScope> scope, QWidget* parent = nullptr);
+
+    // The router's factory.
+    static QWidget* fromLocation(const RouteLocation& location, std::shared_ptr<const AppScope> scope);
+
+    HomeScreen* screen() const { return m_screen; }
+
+    // The back action; ends once it is handled (after the question's answer when it asks).
+    QCoro::Task<void> handleBack();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::shared_ptr<const AppScope> m_scope;
+    HomeScreen* m_screen;
+    bool m_asking = false;
+};
+
+} // namespace sonorell

@@ -1,0 +1,116 @@
+#include "routes/sonorell_app.h"
+
+#include "common/blocs/audio_service/audio_service_bloc.h"
+#include "common/services/kesa_integration/i_kesa_integration_service.h"
+#include "common/widgets/dialogs/terms_prompt.h"
+#include "common/widgets/theme/app_theme.h"
+#include "common/widgets/version_check/version_check_prompt.h"
+#include "core/app/root_providers.h"
+#include "core/global_data/global_data.h"
+#include "features/drawer/view/feedback/feedback_overlay.h"
+#include "features/drawer/view/tutorial/tutorial_viewer_factory.h"
+#include "platform/i_start_link_source.h"
+#include "routes/ios_file_intent_listener.h"
+#include "routes/sr_router.h"
+#include "utils/service_locator/service_locator.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QVBoxLayout>
+
+namespace sonorell {
+
+namespace {
+
+// The theme is built once and handed to the application once; a later application object (a
+// test's next start) finds it there. Qt Widgets has no animated theme change, so the theme's
+// 200 ms change animation has nothing to run on.
+void applyThemeOnce()
+{
+    static bool applied = false;
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (applied || application == nullptr) {
+        return;
+    }
+    AppTheme::instance().applyTo(*application);
+    applied = true;
+}
+
+} // namespace
+
+SonorellApp::SonorellApp(
+    std::shared_ptr<const AppScope> above, std::shared_ptr<IStartLinkSource> startLink, QWidget* parent)
+    : QWidget(parent)
+    , m_roots(std::make_unique<RootProviders>(std::move(above)))
+    , m_scope(std::make_shared<AppScope>(m_roots->scope()))
+    , m_overlay(new FeedbackOverlay())
+{
+    setObjectName(QStringLiteral("sonorellApp"));
+    applyThemeOnce();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    m_scope->provide<IVersionCheckPrompt>(std::make_shared<VersionCheckPrompt>());
+    m_scope->provide<ITermsPrompt>(std::make_shared<TermsPrompt>());
+    m_scope->provide<ITutorialViewerFactory>(std::make_shared<TutorialViewerFactory>());
+    m_scope->provide<IStartLinkSource>(startLink);
+    // The same lock the media holder switches, so the soundboard and the media session agree.
+    m_scope->provide<IWakeLock>(m_scope->get<AudioServiceBloc>()->wakeLock());
+    SRRouter::registerBuiltIns();
+
+    const std::optional<QString> firstRoute = startLink ? startLink->initialRoute() : std::nullopt;
+    m_router = new SRRouter(m_scope, GlobalData::instance().intent, firstRoute);
+    auto* listener = new IOSFileIntentListener(m_router);
+    m_overlay->setChild(listener);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_overlay);
+    if (parent != nullptr) {
+        parent->window()->setWindowTitle(QString::fromLatin1(kTitle));
+    }
+    m_router->start();
+}
+
+SonorellApp::~SonorellApp()
+{
+    dispose();
+}
+
+std::shared_ptr<const AppScope> SonorellApp::rootScope() const
+{
+    return m_roots ? m_roots->scope() : nullptr;
+}
+
+SRRouter* SonorellApp::router() const
+{
+    return m_router;
+}
+
+void SonorellApp::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    window()->setWindowTitle(QString::fromLatin1(kTitle));
+}
+
+void SonorellApp::dispose()
+{
+    if (!m_roots) {
+        return;
+    }
+    // The pages and their own holders first: they look up the application's objects.
+    if (m_router) {
+        delete m_router;
+    }
+    m_scope.reset();
+    m_roots->dispose();
+    m_roots.reset();
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<IKesaIntegrationService>()) {
+        const auto engine = locator.get<IKesaIntegrationService>();
+        if (engine->loaded()) {
+            engine->unload();
+        }
+    }
+}
+
+} // namespace sonorell

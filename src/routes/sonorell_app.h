@@ -1,0 +1,58 @@
+#pragma once
+
+#include "utils/instance_cache/app_scope.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+namespace sonorell {
+
+class FeedbackOverlay;
+class IStartLinkSource;
+class RootProviders;
+class SRRouter;
+
+// The application object: from the outside in, the feedback overlay, the root providers (built
+// here, before the first frame), a scope with what the widget layer adds (the router as
+// navigator, the prompts, the tutorial viewer factory and the wake lock of the media holder), the
+// file-intent listener and the router, which starts on the start link's first location. It
+// titles its window "Sonorell", gives the application the dark theme once and makes English
+// (United States) the one locale, whatever the system's language.
+//
+// It ends when it is destroyed or disposed: the pages go first, then the state holders close
+// (innermost first) with the scene list's settings, and then the engine is let go. The
+// soundboard's own shutdown has run by then, when the application quit.
+class SonorellApp : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kTitle = "Sonorell";
+
+    // `above` offers the clock, the timer scheduler and the flag store (RootProviders).
+    SonorellApp(std::shared_ptr<const AppScope> above, std::shared_ptr<IStartLinkSource> startLink,
+        QWidget* parent = nullptr);
+    ~SonorellApp() override;
+
+    // The root scope; null once disposed.
+    std::shared_ptr<const AppScope> rootScope() const;
+    // The widget layer's scope below it, which the pages see.
+    const std::shared_ptr<AppScope>& scope() const { return m_scope; }
+    FeedbackOverlay& feedbackOverlay() const { return *m_overlay; }
+    // Null once disposed.
+    SRRouter* router() const;
+
+    void dispose();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<RootProviders> m_roots;
+    std::shared_ptr<AppScope> m_scope;
+    FeedbackOverlay* m_overlay;
+    QPointer<SRRouter> m_router;
+};
+
+} // namespace sonorell

@@ -1,0 +1,94 @@
+// Prepares the sample profile a developer run starts on: a home folder holding the sample
+// catalogue installed as the program's first start installs it (against the loopback back end,
+// through the real queue), left without a signed-in user, and the protected settings the program
+// then runs with: the given placeholders plus a database key of the profile's own.
+//
+//   prepare_sample_profile <profile folder> <placeholder protected settings>
+#include "common/data_providers/preferences/preferences.h"
+#include "common/repositories/user/i_user_repository.h"
+#include "common/utils/task_utils.h"
+#include "support/app_harness.h"
+#include "support/sample_catalogue.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStringList>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+
+namespace {
+
+using namespace sonorell;
+using namespace sonorell::tests;
+
+int fail(const QString& text)
+{
+    std::fprintf(stderr, "prepare_sample_profile: %s\n", text.toUtf8().constData());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 3) {
+        return fail(QStringLiteral("usage: prepare_sample_profile <profile folder> <placeholder settings>"));
+    }
+    const QString folder = arguments.at(1);
+    QFile placeholders(arguments.at(2));
+    if (!placeholders.open(QIODevice::ReadOnly)) {
+        return fail(QStringLiteral("cannot read ") + placeholders.fileName());
+    }
+    nlohmann::ordered_json settings
+        = nlohmann::ordered_json::parse(placeholders.readAll().toStdString(), nullptr, false);
+    if (!settings.is_object()) {
+        return fail(placeholders.fileName() + QStringLiteral(" is no JSON object"));
+    }
+
+    // The profile's own key, never printed.
+    QByteArray key(32, '\0');
+    QStringList keyText;
+    for (char& byte : key) {
+        byte = static_cast<char>(QRandomGenerator::system()->bounded(256));
+        keyText << QString::number(static_cast<unsigned char>(byte));
+    }
+
+    bool installed = false;
+    {
+        AppHarness::Options options;
+        options.profileFolder = folder;
+        options.dbKey = key;
+        AppHarness harness(options);
+        harness.start();
+        harness.hostPackages(SampleCatalogue::packages());
+        installed = harness.signInAnonymously() && harness.runContentUpdate();
+        if (installed) {
+            // The terms were accepted by whoever installed; the sign-in was the loopback's only.
+            waitForTask(harness.preferences().setTosVersion());
+            waitForTask(harness.get<IUserRepository>()->deleteAllUsers());
+        }
+        harness.stop();
+    }
+    if (!installed) {
+        return fail(QStringLiteral("the sample content did not install"));
+    }
+
+    settings.erase("_comment");
+    settings["DbKey"] = keyText.join(QLatin1Char(',')).toStdString();
+    QSaveFile out(folder + QStringLiteral("/protected_settings.json"));
+    if (!out.open(QIODevice::WriteOnly)) {
+        return fail(QStringLiteral("cannot write ") + out.fileName());
+    }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(QByteArray::fromStdString(settings.dump(2)));
+    if (!out.commit()) {
+        return fail(QStringLiteral("cannot write ") + out.fileName());
+    }
+    return 0;
+}
