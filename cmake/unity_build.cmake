@@ -1,12 +1,14 @@
 # Grouped compilation (CMake's unity build): the files of a target compile eight to a translation
 # unit, which parses and instantiates what they share once. Grouping must not change what a file
-# means, so a file is listed with sonorell_unity_skip() and compiled on its own when one of its
-# file-local helpers (anonymous namespace or static) has the name of a helper in another file of
-# the same target or of a free function a header declares: in one translation unit the overloads
-# would meet, and a call could silently pick the other file's. Same-named types and constants
-# fail to compile instead and are listed the same way. Configure with -DSONORELL_UNITY_BUILD=OFF
-# to compile file by file (for example to check that every file includes what it uses).
+# means: a file-local helper (anonymous namespace or static) is visible to the files after it in
+# its group, so a call elsewhere of a function with its name could silently pick it. Before a
+# target compiles, cmake/unity_clash_check.awk looks for such calls among its grouped files and
+# fails the build naming both files; list one of them with sonorell_unity_skip() to compile it on
+# its own (or give the helper a name of its own). Same-named types and constants fail to compile
+# and are fixed the same way. Configure with -DSONORELL_UNITY_BUILD=OFF to compile file by file
+# (for example to check that every file includes what it uses).
 option(SONORELL_UNITY_BUILD "Compile the source files of a target in groups" ON)
+find_program(SONORELL_AWK NAMES awk mawk gawk REQUIRED)
 
 # Compiles the listed files (relative to the calling folder) on their own.
 function(sonorell_unity_skip)
@@ -14,7 +16,8 @@ function(sonorell_unity_skip)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
-# Groups the files of `target` that are not skipped.
+# Groups the files of `target` that are not skipped, and checks before compiling them that no
+# call among them could reach another file's file-local helper (cmake/unity_clash_check.awk).
 function(sonorell_unity target)
   if(NOT SONORELL_UNITY_BUILD)
     return()
@@ -25,4 +28,30 @@ function(sonorell_unity target)
     # no other translation unit includes that file.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
+
+  get_target_property(sources ${target} SOURCES)
+  set(grouped)
+  foreach(source ${sources})
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    get_source_file_property(skipped ${path} SKIP_UNITY_BUILD_INCLUSION)
+    if(NOT skipped AND path MATCHES "^${CMAKE_SOURCE_DIR}/")
+      list(APPEND grouped ${path})
+    endif()
+  endforeach()
+  set(list ${CMAKE_CURRENT_BINARY_DIR}/${target}_grouped_files.txt)
+  list(JOIN grouped "\n" text)
+  file(CONFIGURE OUTPUT ${list} CONTENT "${text}\n" @ONLY)
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}_grouped_files.checked)
+  set(script ${CMAKE_SOURCE_DIR}/cmake/unity_clash_check.awk)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${SONORELL_AWK} -f ${script} ${list}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${script} ${list} ${grouped}
+    COMMENT "Checking that grouping keeps the calls of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_grouping_check DEPENDS ${stamp})
+  add_dependencies(${target} ${target}_grouping_check)
 endfunction()
