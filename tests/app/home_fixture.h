@@ -36,6 +36,7 @@
 #include "routes/sr_router.h"
 #include "support/app_harness.h"
 #include "support/recording_exit.h"
+#include "support/recording_navigator.h"
 #include "support/reported_errors.h"
 #include "support/usage_recorder.h"
 #include "utils/persistent_storage/persistent_storage_keys.h"
@@ -67,14 +68,6 @@ public:
         co_return DevChoice::ok;
     }
     QStringList shown;
-};
-
-// A navigator that only records where it was sent: a home screen over it stays while an update
-// runs.
-class RecordingNavigator final : public INavigator {
-public:
-    void go(const QString& route) override { routes << route; }
-    QStringList routes;
 };
 
 class HomeFixture : public ::testing::Test {

@@ -6,6 +6,7 @@
 
 #include "support/app_harness.h"
 #include "support/recording_exit.h"
+#include "support/recording_navigator.h"
 #include "support/reported_errors.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
@@ -31,12 +32,6 @@
 #include <memory>
 
 namespace sonorell::tests {
-
-class RecordingNavigator final : public INavigator {
-public:
-    void go(const QString& route) override { routes << route; }
-    QStringList routes;
-};
 
 struct FixtureUniverse {
     QString tag;

@@ -19,6 +19,7 @@
 #include "support/memory_secure_store.h"
 #include "support/offscreen_render.h"
 #include "support/recording_exit.h"
+#include "support/recording_navigator.h"
 #include "support/usage_recorder.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/persistent_storage/persistent_storage.h"
@@ -39,13 +40,6 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
 }
 
 namespace sonorell::tests {
-
-// Records the routes asked for, in order.
-class RecordingNavigator final : public INavigator {
-public:
-    void go(const QString& route) override { routes << route; }
-    QStringList routes;
-};
 
 // Demo links carry no choices here.
 class NoDemoChoices final : public IDemoLinkParser {
