@@ -46,14 +46,14 @@ protected:
 
 TEST_F(SoundboardScreenTest, OwnHoldersAndAnErrorRefreshWhenMadeAndEachTimeShown)
 {
-    const int before = m_exceptionOccurred.state();
+    const int before = m_exceptionOccurred->state();
     SoundboardScreen& screen = show();
     // Once when made, once when first shown.
-    EXPECT_EQ(m_exceptionOccurred.state(), before + 2);
+    EXPECT_EQ(m_exceptionOccurred->state(), before + 2);
     m_screen->hide();
     m_screen->show();
     settle();
-    EXPECT_EQ(m_exceptionOccurred.state(), before + 3);
+    EXPECT_EQ(m_exceptionOccurred->state(), before + 3);
 
     const AppScope& scope = *screen.scope();
     ASSERT_NE(scope.find<EditModeBloc>(), nullptr);

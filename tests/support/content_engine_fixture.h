@@ -28,7 +28,13 @@ protected:
     // Copies a model file of the test content to `relativePath` below the content folder.
     void place(const QString& relativePath, const QString& testFile)
     {
-        const QString target = m_content.filePath(relativePath);
+        placeModel(m_content.path(), relativePath, testFile);
+    }
+
+    // The same below any content folder.
+    static void placeModel(const QString& contentFolder, const QString& relativePath, const QString& testFile)
+    {
+        const QString target = QDir(contentFolder).filePath(relativePath);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
         ASSERT_TRUE(QFile::copy(engineContentDirectory() + QLatin1Char('/') + testFile, target))
             << target.toStdString();

@@ -43,6 +43,11 @@ inline const QString kUniverse = QStringLiteral("Sea");
 } // namespace installed
 
 class InstalledContentFixture : public ContentEngineFixture {
+public:
+    // The content below, laid out in `contentFolder` and stored through `aliases` into the
+    // registered database, for a start-up that brings its own database and content folder.
+    static void installContent(const QString& contentFolder, DbAliasDataProvider& aliases);
+
 protected:
     void SetUp() override
     {
@@ -96,7 +101,13 @@ protected:
     void addAlias(const QString& code, std::shared_ptr<const AssetVariant> variant,
         const QString& universe = installed::kUniverse)
     {
-        waitForTask(m_aliases->create(Alias(aliasModel(code, universe), std::move(variant))));
+        storeAlias(*m_aliases, code, std::move(variant), universe);
+    }
+
+    static void storeAlias(DbAliasDataProvider& aliases, const QString& code,
+        std::shared_ptr<const AssetVariant> variant, const QString& universe = installed::kUniverse)
+    {
+        waitForTask(aliases.create(Alias(aliasModel(code, universe), std::move(variant))));
     }
 
     static std::shared_ptr<const LocalAsset> location(
@@ -129,44 +140,54 @@ protected:
             UuidValue(installed::kRain.toString(QUuid::WithoutBraces)), QStringLiteral("Rain"), layers(8));
     }
 
-    // Every alias of the installed content, plus "LOC-NOVARIANT" (no variant) and "LOC-BROKEN",
-    // a stored record that cannot be read back.
-    void install()
-    {
-        using namespace installed;
-        place(kForestId + QStringLiteral("/forest.kesamodel"), QStringLiteral("forest.kesamodel"));
-        place(QStringLiteral("private/") + kBattleId + QStringLiteral("/music.kesamodel"),
-            QStringLiteral("music.kesamodel"));
-        place(kSwordId + QStringLiteral("/sword.kesamodel"), QStringLiteral("sword.kesamodel"));
-        place(kRainSoundId + QStringLiteral("/ambience.kesamodel"), QStringLiteral("ambience.kesamodel"));
-        place(kRainId + QStringLiteral("/ambience.kesamodel"), QStringLiteral("ambience.kesamodel"));
-        place(kMusicId + QStringLiteral("/music.kesamodel"), QStringLiteral("music.kesamodel"));
-
-        addAlias(QStringLiteral("LOC-FOREST"),
-            location(kForestId, QStringLiteral("forest"), { kRelaxed, kAction }));
-        addAlias(QStringLiteral("LOC-BATTLE"),
-            location(kBattleId, QStringLiteral("music"), { kCombat, kCalm }, /*isPrivate=*/true));
-        addAlias(QStringLiteral("SND-SWORD"), sound(kSwordId, QStringLiteral("sword"), kSwordHit));
-        addAlias(QStringLiteral("SND-RAIN"), sound(kRainSoundId, QStringLiteral("ambience"), kRain));
-        addAlias(QStringLiteral("GLB-RAIN"), global(kRainId));
-        addAlias(QStringLiteral("GLB-LAND"), global(kOtherRainId), QStringLiteral("Land"));
-        addAlias(QStringLiteral("MUS-VICTORY"),
-            std::make_shared<const MusicAsset>(fields(kMusicId, QStringLiteral("music")),
-                UuidValue(kVictory.toString(QUuid::WithoutBraces)), std::nullopt, layers(1)));
-        addAlias(QStringLiteral("LOC-NOVARIANT"), nullptr);
-
-        // A sound whose density names none cannot be mapped: reading the alias throws.
-        AliasSchema broken({ .aliasProductionCode = QStringLiteral("LOC-BROKEN"),
-            .tags = { QStringLiteral("aliasProductionCode=LOC-BROKEN") } });
-        broken.setSoundAssetVariant(SoundAssetSchema(QStringLiteral("s"), 1, std::nullopt, std::nullopt,
-            QStringLiteral("Asset"), QStringLiteral("Rain"), std::nullopt,
-            { SoundDensityLevelSchema(QStringLiteral("loud"), QStringLiteral("p")) }));
-        const auto database = db();
-        database->write([&] { database->addOrReplace(broken); });
-    }
+    void install() { installContent(m_content.path(), *m_aliases); }
 
     tests::TempDb m_db;
     std::shared_ptr<DbAliasDataProvider> m_aliases;
 };
+
+// Every alias of the installed content, plus "LOC-NOVARIANT" (no variant) and "LOC-BROKEN", a
+// stored record that cannot be read back.
+inline void InstalledContentFixture::installContent(
+    const QString& contentFolder, DbAliasDataProvider& aliases)
+{
+    using namespace installed;
+    const auto place = [&contentFolder](const QString& relativePath, const QString& testFile) {
+        placeModel(contentFolder, relativePath, testFile);
+    };
+    const auto addAlias = [&aliases](const QString& code, std::shared_ptr<const AssetVariant> variant,
+                              const QString& universe = installed::kUniverse) {
+        storeAlias(aliases, code, std::move(variant), universe);
+    };
+    place(kForestId + QStringLiteral("/forest.kesamodel"), QStringLiteral("forest.kesamodel"));
+    place(QStringLiteral("private/") + kBattleId + QStringLiteral("/music.kesamodel"),
+        QStringLiteral("music.kesamodel"));
+    place(kSwordId + QStringLiteral("/sword.kesamodel"), QStringLiteral("sword.kesamodel"));
+    place(kRainSoundId + QStringLiteral("/ambience.kesamodel"), QStringLiteral("ambience.kesamodel"));
+    place(kRainId + QStringLiteral("/ambience.kesamodel"), QStringLiteral("ambience.kesamodel"));
+    place(kMusicId + QStringLiteral("/music.kesamodel"), QStringLiteral("music.kesamodel"));
+
+    addAlias(
+        QStringLiteral("LOC-FOREST"), location(kForestId, QStringLiteral("forest"), { kRelaxed, kAction }));
+    addAlias(QStringLiteral("LOC-BATTLE"),
+        location(kBattleId, QStringLiteral("music"), { kCombat, kCalm }, /*isPrivate=*/true));
+    addAlias(QStringLiteral("SND-SWORD"), sound(kSwordId, QStringLiteral("sword"), kSwordHit));
+    addAlias(QStringLiteral("SND-RAIN"), sound(kRainSoundId, QStringLiteral("ambience"), kRain));
+    addAlias(QStringLiteral("GLB-RAIN"), global(kRainId));
+    addAlias(QStringLiteral("GLB-LAND"), global(kOtherRainId), QStringLiteral("Land"));
+    addAlias(QStringLiteral("MUS-VICTORY"),
+        std::make_shared<const MusicAsset>(fields(kMusicId, QStringLiteral("music")),
+            UuidValue(kVictory.toString(QUuid::WithoutBraces)), std::nullopt, layers(1)));
+    addAlias(QStringLiteral("LOC-NOVARIANT"), nullptr);
+
+    // A sound whose density names none cannot be mapped: reading the alias throws.
+    AliasSchema broken({ .aliasProductionCode = QStringLiteral("LOC-BROKEN"),
+        .tags = { QStringLiteral("aliasProductionCode=LOC-BROKEN") } });
+    broken.setSoundAssetVariant(SoundAssetSchema(QStringLiteral("s"), 1, std::nullopt, std::nullopt,
+        QStringLiteral("Asset"), QStringLiteral("Rain"), std::nullopt,
+        { SoundDensityLevelSchema(QStringLiteral("loud"), QStringLiteral("p")) }));
+    const auto database = db();
+    database->write([&] { database->addOrReplace(broken); });
+}
 
 } // namespace sonorell::testing

@@ -63,6 +63,17 @@ inline const QString kHills = QStringLiteral("Hills");
 // A universe without presets.
 inline const QString kVoid = QStringLiteral("Void");
 
+// The universes "Sea", "Hills" and "Void", as content installs them.
+inline void storeUniverses(DbUniverseDataProvider& provider)
+{
+    for (const QString& tag : { kSea, kHills, kVoid }) {
+        waitForTask(provider.create(universeId(tag),
+            Universe({ .id = UuidValue(universeId(tag)),
+                .tagsAsStrings = QStringList { QStringLiteral("universe=") + tag },
+                .defaultDisplayName = tag })));
+    }
+}
+
 } // namespace library
 
 // The content holders do not download or follow demo links here: both only answer emptily.
@@ -107,12 +118,7 @@ protected:
         load();
         waitForTask(m_preferences.load());
         makeRepositories();
-        for (const QString& tag : { library::kSea, library::kHills, library::kVoid }) {
-            waitForTask(m_universeProvider->create(library::universeId(tag),
-                Universe({ .id = UuidValue(library::universeId(tag)),
-                    .tagsAsStrings = QStringList { QStringLiteral("universe=") + tag },
-                    .defaultDisplayName = tag })));
-        }
+        library::storeUniverses(*m_universeProvider);
     }
 
     // The providers and repositories over the registered database, as the root provider makes

@@ -1,40 +1,48 @@
 #pragma once
 
-// The soundboard over the program's real holder chain. Derive a test fixture from
-// SoundboardAppFixture; its SetUp leaves:
-//   - the encrypted database opened by the database start-up (`DbStartup`) with the installed
-//     content, the board preset `soundboard::preset()` stored in the universe "Sea", a music map for
-//     every location and situation and the shipped configuration;
-//   - the engine stand-in started by the integration service, preferences in a temp folder, the
-//     media holder on the test's session bus, virtual time (`advance` moves it with the stand-in);
-//   - the application-wide holders the soundboard and its panels use, built in the root
-//     provider's order (`makeAppHolders`; the account, download, install and update holders over
-//     the back end are not made), and the screen's holders with a real `EditModeBloc`.
+// The soundboard over the program's real wiring. Derive a test fixture from SoundboardAppFixture;
+// its SetUp leaves:
+//   - the application harness started (`m_harness`: a temp profile, the engine stand-in brought
+//     up by the engine start-up over the profile's content folder, the encrypted database opened
+//     by the database start-up, preferences, the media holder on the test's session bus, virtual
+//     time that `advance` moves with the stand-in), with the installed content in that folder and
+//     database, the universes "Sea", "Hills" and "Void", the board preset `soundboard::preset()`
+//     in "Sea", a music map for every location and situation and the shipped configuration;
+//   - the root scope built by the root providers, from which the fixture's pointers to the
+//     application-wide objects the tests read come (`m_audioService`, `m_selectionManager` ...);
+//     the configuration is loaded as the home page loads it;
+//   - the screen's holders with a real `EditModeBloc`.
 // Then:
-//   - `appScope()`: a scope with those holders, the repositories and services, and the screen's
-//     inputs, as the soundboard screen and its children look them up. A `SoundboardScreen` built
-//     on it makes its own screen holders, which hide the fixture's; the view layer's own objects
-//     (`ISoundboardMessages`, `PageViewCubit`) are the test's to add to the returned scope;
+//   - `appScope()`: below the root scope, what the application object and the home page add for
+//     the soundboard (the wake lock, the edit mode's dialogs, the soundboard's inputs) and the
+//     screen's holders. A `SoundboardScreen` built on it makes its own screen holders, which hide
+//     the fixture's; the view layer's own objects (`ISoundboardMessages`, `PageViewCubit`) are the
+//     test's to add to the returned scope;
 //   - `selectBoard()`: selects the universe and the board preset and waits for the selected state;
 //   - `mountBody()`: the body's holders for the selected state; `bodyScope()` offers them below
 //     `appScope()`, for views that sit inside the body;
-//   - `nextStart()`: closes everything, unloads the engine and builds it all again over the same
-//     files, as the next start of the program does (the test then adds the recover event).
+//   - `nextStart()`: closes everything, stops the harness (the root scope disposed, the engine
+//     unloaded) and starts it again over the same profile, as the next start of the program does
+//     (the test then adds the recover event).
 
+#include "support/app_harness.h"
+#include "support/engine_time.h"
+#include "support/installed_content_fixture.h"
+#include "support/log_capture.h"
 #include "support/selection_stack_fixture.h"
 #include "support/soundboard_fixture.h"
+#include "support/test_exception_handler.h"
 
-#include "common/blocs/category/category_bloc.h"
 #include "common/blocs/configuration/configuration_bloc.h"
 #include "common/blocs/kesa_integration/kesa_integration_bloc.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/blocs/selection_manager/suspend_service.h"
-#include "common/blocs/sys_gesture_exclusion/sys_gesture_exclusion_bloc.h"
-#include "common/constants/environment_constants.h"
+#include "common/data_providers/alias/db_alias_data_provider.h"
 #include "common/data_providers/configuration/db_configuration_data_provider.h"
+#include "common/data_providers/file_manager/i_file_manager.h"
+#include "common/data_providers/universe/db_universe_data_provider.h"
 #include "common/repositories/configuration/configuration_repository.h"
-#include "common/services/environment/selected_environment_key_data_provider.h"
-#include "core/global_data/global_data.h"
+#include "common/repositories/universe/i_universe_repository.h"
 #include "features/soundboard/blocs/combat/combat_bloc.h"
 #include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
 #include "features/soundboard/blocs/edit_mode/i_edit_mode_dialogs.h"
@@ -46,10 +54,14 @@
 #include "features/soundboard/blocs/sound_selection/sound_selection_bloc.h"
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
 #include "utils/instance_cache/app_scope.h"
+#include "utils/service_locator/service_locator.h"
+#include "utils/time/clock.h"
+#include "utils/time/timeout_scheduler.h"
 
 #include <QTest>
 
 #include <memory>
+#include <stdexcept>
 
 namespace sonorell::testing {
 
@@ -72,94 +84,67 @@ public:
 
 } // namespace soundboard
 
-class SoundboardAppFixture : public SelectionStackFixture {
+class SoundboardAppFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AudioService::resetForTesting();
-        DefaultAudioHandler::resetForTesting();
-        SelectionStackFixture::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
+        m_harness.startUp();
         installBoard();
-        makeAppHolders();
-        makeScreenHolders();
+        start();
     }
 
     void TearDown() override
     {
-        closeAll();
-        AudioService::resetForTesting();
-        DefaultAudioHandler::resetForTesting();
-        setDbKey({});
-        GlobalData::instance().filePaths.databasePath.clear();
-        SelectionStackFixture::TearDown();
+        closeScreen();
+        m_harness.stop();
     }
 
-    // The database start-up over the profile's support folder, as every start runs it.
-    void openDatabase() override
-    {
-        setDbKey(tests::TempDb::key());
-        waitForTask(m_preferences.load());
-        ServiceLocator::instance().registerSingleton<ISelectedEnvironmentKeyDataProvider>(
-            std::make_shared<SelectedEnvironmentKeyDataProvider>(soundboard::borrow(m_preferences)));
-        waitForTask(DbStartup().start());
-    }
-
-    // What the content installation leaves beyond the aliases: the board preset, its music map and
-    // the configuration.
+    // What the content installation leaves: the model files in the content folder, the aliases,
+    // the universes, the board preset, its music map and the configuration.
     void installBoard()
     {
-        waitForTask(m_presetDataProvider->create(m_boardPreset.data().uuid().uuid(), m_boardPreset.data()));
-        auto rows = std::make_shared<DbLocSitMusicDataProvider>(db());
-        soundboard::storeMusicMap(*rows);
+        ServiceLocator& locator = ServiceLocator::instance();
+        InstalledContentFixture::installContent(
+            locator.get<IAssetFileManager>()->resourcesDirectoryPath(), *DbAliasDataProvider::instance());
+        DbUniverseDataProvider universes;
+        library::storeUniverses(universes);
+        waitForTask(
+            DbPresetDataDataprovider().create(m_boardPreset.data().uuid().uuid(), m_boardPreset.data()));
+        soundboard::storeMusicMap(*DbLocSitMusicDataProvider::instance());
         waitForTask(ConfigurationRepository(std::make_shared<DbConfigurationDataProvider>()).load());
     }
 
-    // The application-wide holders in the root provider's order, with the repositories and
-    // services they and the soundboard take.
-    void makeAppHolders()
+    // The root scope over what the start-up left, the objects the tests read taken from it, and
+    // the screen's holders.
+    void start()
     {
-        m_aliasRepository = std::make_shared<AliasRepository>(m_aliases);
-        m_locSitMusic
-            = std::make_shared<LocSitMusicRepository>(std::make_shared<DbLocSitMusicDataProvider>(db()));
-        m_configurationRepository
-            = std::make_shared<ConfigurationRepository>(std::make_shared<DbConfigurationDataProvider>());
-        m_localsFactory = std::make_shared<LocalsPlaybackFactory>(stack(QStringLiteral("locals")));
-
-        m_kesaIntegration = std::make_unique<KesaIntegrationBloc>(m_service);
-        m_audioService = std::make_unique<AudioServiceBloc>(m_wakeLock);
-        m_audioService->add(AudioServiceInit());
-        makeDemoMode();
-        m_sysGestureExclusion = std::make_unique<SysGestureExclusionBloc>();
-        m_configurationBloc = std::make_unique<ConfigurationBloc>(m_configurationRepository);
-        m_configurationBloc->add(ConfigurationLoadEvent());
-        m_universeBloc = std::make_unique<UniverseBloc>(m_universeRepository);
-        m_presetBloc = std::make_unique<PresetBloc>(
-            m_presetRepository, m_presetService, m_sceneRepository, *m_universeBloc);
-        m_categoryBloc = std::make_unique<CategoryBloc>(*m_presetBloc, m_presetRepository);
-        m_skinBloc = std::make_unique<SkinBloc>(m_skinRepository);
-        // No minimum load time: the holders' waits, not the loading screen, are what runs here.
-        m_assetMetadataBloc = std::make_unique<AssetMetadataBloc>(
-            m_facade, m_timers, *m_timers, m_storage, std::chrono::milliseconds(0));
-        m_musicStyle = std::make_unique<MusicStyleCubit>();
-        m_sceneBloc = std::make_unique<SceneBloc>(*m_presetBloc, m_sceneRepository);
-        m_selectionManager
-            = std::make_unique<SelectionManagerBloc>(*m_assetMetadataBloc, *m_demoModeBloc, *m_presetBloc,
-                m_recoverService, *m_sceneBloc, m_situations, *m_skinBloc, *m_universeBloc, *m_timers);
-        m_suspendService = std::make_unique<SuspendService>(*m_selectionManager, *m_presetService, *m_timers);
+        m_harness.buildRoot();
+        const AppScope& app = *m_harness.scope();
+        m_audioService = app.get<AudioServiceBloc>();
+        m_exceptionOccurred = app.get<SRExceptionOccurredCubit>();
+        m_selectionManager = app.get<SelectionManagerBloc>();
+        app.get<SuspendService>();
+        m_presetBloc = app.get<PresetBloc>();
+        m_sceneBloc = app.get<SceneBloc>();
+        m_assetMetadataBloc = app.get<AssetMetadataBloc>();
+        m_recoverService = app.get<RecoverService>();
+        m_situations = app.get<SituationRepository>();
+        m_facade = app.get<AssetMetadataRepositoriesFacade>();
+        // The home page loads the configuration each time it is built.
+        app.get<ConfigurationBloc>()->add(ConfigurationLoadEvent());
         // The media session registers on the bus, which answers from outside the event loop's turn.
         ASSERT_TRUE(QTest::qWaitFor(
             [this] { return std::holds_alternative<AudioServicePausedState>(m_audioService->state()); },
             5000));
         settle();
+        makeScreenHolders();
     }
 
     void makeScreenHolders()
     {
-        m_editMode = std::make_unique<EditModeBloc>(
-            m_aliasRepository, *m_selectionManager, *m_presetBloc, m_dialogs, m_sceneRepository, *m_timers);
+        const AppScope& app = *m_harness.scope();
+        m_editMode = std::make_unique<EditModeBloc>(app.get<IAliasRepository>(), *m_selectionManager,
+            *m_presetBloc, m_dialogs, app.get<ISceneRepository>(), *app.get<ITimeoutScheduler>());
         m_soundPlaybackSelection = std::make_unique<SoundPlaybackSelectionCubit>();
         m_currentPlayingSoundList = std::make_unique<CurrentPlayingSoundListCubit>();
         m_musicInfoDisplay = std::make_unique<MusicInfoDisplayBloc>();
@@ -168,20 +153,21 @@ protected:
 
     SoundboardAppInputs appInputs()
     {
+        const AppScope& app = *m_harness.scope();
         return { .audioService = *m_audioService,
             .presetBloc = *m_presetBloc,
             .sceneBloc = *m_sceneBloc,
             .selectionManager = *m_selectionManager,
-            .exceptionOccurred = m_exceptionOccurred,
-            .recoverService = m_recoverService,
-            .situations = soundboard::borrow(m_situations),
-            .aliasRepository = m_aliasRepository,
-            .locSitMusicRepository = m_locSitMusic,
+            .exceptionOccurred = *m_exceptionOccurred,
+            .recoverService = *m_recoverService,
+            .situations = m_situations,
+            .aliasRepository = app.get<IAliasRepository>(),
+            .locSitMusicRepository = app.get<ILocSitMusicRepository>(),
             .assets = m_facade,
-            .localsPlaybackFactory = m_localsFactory,
-            .configuration = m_configurationRepository->configuration(),
-            .clock = m_timers,
-            .scheduler = *m_timers };
+            .localsPlaybackFactory = app.get<LocalsPlaybackFactory>(),
+            .configuration = app.get<ConfigurationRepository>()->configuration(),
+            .clock = app.get<IClock>(),
+            .scheduler = *app.get<ITimeoutScheduler>() };
     }
 
     SoundboardScreenInputs screenInputs()
@@ -192,36 +178,15 @@ protected:
             .musicInfoDisplay = *m_musicInfoDisplay };
     }
 
-    // Everything the application offers down the UI tree, and the screen's inputs.
+    // The root scope with what the application object and the home page add for the soundboard,
+    // and the screen's inputs.
     std::shared_ptr<AppScope> appScope()
     {
         using soundboard::borrow;
-        auto scope = std::make_shared<AppScope>();
-        scope->provide(borrow(*m_kesaIntegration));
-        scope->provide(borrow(*m_audioService));
-        scope->provide(borrow(*m_demoModeBloc));
-        scope->provide(borrow(*m_sysGestureExclusion));
-        scope->provide(borrow(*m_configurationBloc));
-        scope->provide(borrow(*m_universeBloc));
-        scope->provide(borrow(*m_presetBloc));
-        scope->provide(borrow(*m_categoryBloc));
-        scope->provide(borrow(*m_skinBloc));
-        scope->provide(borrow(*m_assetMetadataBloc));
-        scope->provide(borrow(*m_musicStyle));
-        scope->provide(borrow(*m_sceneBloc));
-        scope->provide(borrow(*m_selectionManager));
-        scope->provide(borrow(*m_suspendService));
-        scope->provide(borrow(m_exceptionOccurred));
-        scope->provide(borrow(m_recoverService));
-        scope->provide<ISituationRepository>(borrow(m_situations));
-        scope->provide<IAliasRepository>(m_aliasRepository);
-        scope->provide<ISceneRepository>(m_sceneRepository);
-        scope->provide<ILocSitMusicRepository>(m_locSitMusic);
-        scope->provide<IConfigurationRepository>(m_configurationRepository);
-        scope->provide(m_facade);
-        scope->provide(m_localsFactory);
+        auto scope = m_harness.childScope();
+        // The lock the media holder switches, as the application object offers it.
+        scope->provide<IWakeLock>(m_audioService->wakeLock());
         scope->provide<IEditModeDialogs>(borrow(m_dialogs));
-        scope->provide<IWakeLock>(m_wakeLock);
         scope->provide(std::make_shared<SoundboardAppInputs>(appInputs()));
         scope->provide(borrow(*m_editMode));
         scope->provide(borrow(*m_soundPlaybackSelection));
@@ -241,15 +206,19 @@ protected:
         return std::get<SelectionManagerSelectedState>(m_selectionManager->state());
     }
 
-    // Lets the selection manager reach its selected state.
+    // Lets the selection manager reach its selected state and the content finish loading, which
+    // takes the loading screen's minimum time.
     void waitForSelection()
     {
-        for (int i = 0;
-             i < 50 && !std::holds_alternative<SelectionManagerSelectedState>(m_selectionManager->state());
-             ++i) {
+        const auto ready = [this] {
+            return std::holds_alternative<SelectionManagerSelectedState>(m_selectionManager->state())
+                && std::holds_alternative<AssetMetadataLoadedState>(m_assetMetadataBloc->state());
+        };
+        settle();
+        for (int i = 0; i < 50 && !ready(); ++i) {
             advance(std::chrono::milliseconds(100));
         }
-        ASSERT_TRUE(std::holds_alternative<SelectionManagerSelectedState>(m_selectionManager->state()));
+        ASSERT_TRUE(ready());
     }
 
     // The body for the selection manager's selected state, as the screen mounts it.
@@ -284,44 +253,24 @@ protected:
         return scope;
     }
 
-    // The program's next start over the same files: the body, the screen's and the application's
-    // holders close, the engine is unloaded, then the database start-up, the engine start-up and
-    // the holders run again.
+    // The program's next start over the same files: the engine is unloaded, the body and the
+    // screen's holders close, the harness stops (the application's holders close) and starts
+    // again: the start-up components, then the root scope.
     void nextStart()
     {
-        m_kesaIntegration->add(KesaIntegrationUnload());
+        m_harness.get<KesaIntegrationBloc>()->add(KesaIntegrationUnload());
         settle();
-        closeAll();
-        m_service.reset();
-        m_localsFactory.reset();
-        m_aliasRepository.reset();
-        m_locSitMusic.reset();
-        m_configurationRepository.reset();
-        m_facade.reset();
-        m_skinRepository.reset();
-        m_sceneRepository.reset();
-        m_presetService.reset();
-        m_presetRepository.reset();
-        m_presetDataProvider.reset();
-        m_universeRepository.reset();
-        m_universeProvider.reset();
-        m_aliases.reset();
-        ServiceLocator::resetForTesting();
-        SRTestManager::resetForTesting();
-        AudioService::resetForTesting();
-        DefaultAudioHandler::resetForTesting();
-
-        openDatabase();
-        m_aliases = std::make_shared<DbAliasDataProvider>();
-        makeRepositories();
-        m_service = std::make_shared<KesaIntegrationService>(m_assets);
-        load();
-        makeAppHolders();
-        makeScreenHolders();
+        closeScreen();
+        m_harness.stop();
+        // The next start's stand-in begins afresh: nothing may be left of this one.
+        EXPECT_EQ(m_harness.unreleasedAtStop(), std::optional<int>(0));
+        m_harness.startUp();
+        start();
     }
 
-    // Closes the body, the screen's holders and the application's, each group in reverse order.
-    void closeAll()
+    // Closes the body and the screen's holders in reverse order, and lets go of the application's
+    // objects, which the root scope closes when the harness stops.
+    void closeScreen()
     {
         if (m_body) {
             m_body->close();
@@ -331,26 +280,42 @@ protected:
         closeAndReset(m_currentPlayingSoundList);
         closeAndReset(m_soundPlaybackSelection);
         closeAndReset(m_editMode);
-        m_suspendService.reset();
-        closeAndReset(m_selectionManager);
-        closeAndReset(m_sceneBloc);
-        closeAndReset(m_musicStyle);
-        closeAndReset(m_assetMetadataBloc);
-        closeAndReset(m_skinBloc);
-        closeAndReset(m_categoryBloc);
-        closeAndReset(m_presetBloc);
-        closeAndReset(m_universeBloc);
-        closeAndReset(m_configurationBloc);
-        closeAndReset(m_sysGestureExclusion);
-        closeAndReset(m_demoModeBloc);
-        closeAndReset(m_audioService);
-        closeAndReset(m_kesaIntegration);
+        m_facade.reset();
+        m_situations.reset();
+        m_recoverService.reset();
+        m_assetMetadataBloc.reset();
+        m_sceneBloc.reset();
+        m_presetBloc.reset();
+        m_selectionManager.reset();
+        m_exceptionOccurred.reset();
+        m_audioService.reset();
         settle();
     }
 
-    void advance(std::chrono::milliseconds elapsed) { advanceEngineAndTimers(*m_timers, elapsed); }
+    void advance(std::chrono::milliseconds elapsed) { m_harness.advance(elapsed); }
+    void settle() { m_harness.settle(); }
 
-    RecoverSnapshot storedSnapshot() { return waitForTask(m_recoverService.snapshot()); }
+    RecoverSnapshot storedSnapshot() { return waitForTask(m_recoverService->snapshot()); }
+
+    Universe universe(const QString& tag) const
+    {
+        for (const Universe& stored : *m_harness.get<IUniverseRepository>()->universes()) {
+            if (stored.tag() == tag) {
+                return stored;
+            }
+        }
+        throw std::logic_error("no such universe");
+    }
+
+    static std::shared_ptr<KesaPlaybackStack> stack(const QString& symbol)
+    {
+        return KesaEngine::instance()->playbackStackFactory().get(symbol);
+    }
+
+    static KesaHandle stackHandle(const KesaPlaybackStack& stack)
+    {
+        return static_cast<KesaHandle>(stack.nativeStack().handle()->handle());
+    }
 
     template <typename Holder> static void closeAndReset(std::unique_ptr<Holder>& holder)
     {
@@ -360,29 +325,24 @@ protected:
         }
     }
 
-    void makeDemoMode()
-    {
-        m_demoModeBloc = std::make_unique<DemoModeBloc>(std::make_shared<UnusedDownloadService>(),
-            m_presetDataProvider, m_storage, std::make_shared<InvalidLinkParser>());
-    }
-
+    // Developer mode, so that debug and trace lines are written too.
+    tests::InitialisedLogCapture m_log { true };
+    tests::TestExceptionHandler m_handler;
+    // No banner host: nothing here starts a web view.
+    tests::AppHarness m_harness { tests::AppHarness::Options { .withBannerHost = false } };
     Preset m_boardPreset = soundboard::preset();
-    std::shared_ptr<IWakeLock> m_wakeLock = std::make_shared<soundboard::NoWakeLock>();
     soundboard::ClosedDialogs m_dialogs;
-    SRExceptionOccurredCubit m_exceptionOccurred;
-    std::shared_ptr<AliasRepository> m_aliasRepository;
-    std::shared_ptr<LocSitMusicRepository> m_locSitMusic;
-    std::shared_ptr<ConfigurationRepository> m_configurationRepository;
-    std::shared_ptr<LocalsPlaybackFactory> m_localsFactory;
 
-    std::unique_ptr<KesaIntegrationBloc> m_kesaIntegration;
-    std::unique_ptr<AudioServiceBloc> m_audioService;
-    std::unique_ptr<SysGestureExclusionBloc> m_sysGestureExclusion;
-    std::unique_ptr<ConfigurationBloc> m_configurationBloc;
-    std::unique_ptr<CategoryBloc> m_categoryBloc;
-    std::unique_ptr<MusicStyleCubit> m_musicStyle;
-    std::unique_ptr<SelectionManagerBloc> m_selectionManager;
-    std::unique_ptr<SuspendService> m_suspendService;
+    // The application's objects, as the root scope made them.
+    std::shared_ptr<AudioServiceBloc> m_audioService;
+    std::shared_ptr<SRExceptionOccurredCubit> m_exceptionOccurred;
+    std::shared_ptr<SelectionManagerBloc> m_selectionManager;
+    std::shared_ptr<PresetBloc> m_presetBloc;
+    std::shared_ptr<SceneBloc> m_sceneBloc;
+    std::shared_ptr<AssetMetadataBloc> m_assetMetadataBloc;
+    std::shared_ptr<RecoverService> m_recoverService;
+    std::shared_ptr<SituationRepository> m_situations;
+    std::shared_ptr<AssetMetadataRepositoriesFacade> m_facade;
 
     std::unique_ptr<EditModeBloc> m_editMode;
     std::unique_ptr<SoundPlaybackSelectionCubit> m_soundPlaybackSelection;

@@ -21,6 +21,7 @@ TEST(PointerHolders, ButtonAndHoverDropRepeatsOnceTheyPublished)
     EXPECT_FALSE(hover.state());
 
     button.tapCancel();
+    button.tapCancel();
     button.tapDown();
     button.tapDown();
     button.tapCancel();

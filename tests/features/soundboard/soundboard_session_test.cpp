@@ -38,7 +38,7 @@ protected:
         return m_facade->locationRepository()->localAtButtonLocation(buttonIndex);
     }
 
-    SituationRef situation(const QString& id) const { return m_situations.situationWithId(id); }
+    SituationRef situation(const QString& id) const { return m_situations->situationWithId(id); }
 
     std::shared_ptr<KesaPagePlayback> musicPlayback(const QString& situationId) const
     {
@@ -93,7 +93,7 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
     resumed.intensity = 0.6;
     resumed.mood = 2;
     resumed.globals = { QStringLiteral("GLB-RAIN") };
-    waitForTask(m_recoverService.store(resumed));
+    waitForTask(m_recoverService->store(resumed));
     const SelectionManagerSelectedState& selected = selectBoard(true);
     EXPECT_EQ(selected.preset.data().uuid().uuid(), soundboard::kPresetId);
     ASSERT_TRUE(std::holds_alternative<AssetMetadataLoadedState>(m_assetMetadataBloc->state()));
@@ -188,9 +188,9 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
     m_intensity->setIntensity(0.2);
     // The mixer as its triangle sends and records a drag.
     body->volumeControls().add(VolumeControlsMusicLocalGlobalVolumeChanged(0.1, 0.8, 0.1));
-    waitForTask(m_recoverService.recordSlider(QStringLiteral("musicVolume"), 0.1));
-    waitForTask(m_recoverService.recordSlider(QStringLiteral("localVolume"), 0.8));
-    waitForTask(m_recoverService.recordSlider(QStringLiteral("globalVolume"), 0.1));
+    waitForTask(m_recoverService->recordSlider(QStringLiteral("musicVolume"), 0.1));
+    waitForTask(m_recoverService->recordSlider(QStringLiteral("localVolume"), 0.8));
+    waitForTask(m_recoverService->recordSlider(QStringLiteral("globalVolume"), 0.1));
     advance(std::chrono::milliseconds(decisiveFade) + 2000ms);
     EXPECT_TRUE(selectedOnEngine(local(0)->playback(QStringLiteral("relaxed"))));
     const float mixedLocals = stackVolume(QStringLiteral("locals"));
