@@ -289,6 +289,19 @@ TEST(BlurredShapes, LargeOneColourShadowsKeepOnlyTheirOpacityAndLookTheSame)
             }
         }
     }
+    // Drawn in another composition, the transparent parts of the kept image count too: here they
+    // clear what lies within the shadow's box but beyond its reach.
+    cache.clear();
+    QPainterPath disc;
+    disc.addEllipse(QPointF(300, 300), 240, 240);
+    const QImage kept = renderOffscreen(QSizeF(600, 600), 1, [&](QPainter& painter) {
+        painter.fillRect(QRectF(0, 0, 600, 600), QColor(40, 40, 50));
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        fillPathBlurred(painter, disc, QColor(0, 0, 0, 200), 2.2);
+    });
+    EXPECT_EQ(qAlpha(kept.pixel(300, 300)), 200);
+    EXPECT_EQ(qAlpha(kept.pixel(70, 70)), 0);
+    EXPECT_EQ(qAlpha(kept.pixel(5, 5)), 255);
     cache.clear();
 }
 

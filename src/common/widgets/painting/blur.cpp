@@ -374,11 +374,13 @@ QBrush opacityBrush(const QBrush& brush)
 }
 
 // Draws the opacity image in the colour at the point (the painter's coordinates), a band of rows
-// at a time through one kept buffer and only over the columns that show: a large shadow then
-// costs no second image of its whole size.
+// at a time through one kept buffer: a large shadow then costs no second image of its whole size.
+// Drawn over what is there, the bands leave out the columns that show nothing; another
+// composition may change pixels where the source is transparent, so it gets them all.
 void drawTinted(QPainter& painter, QPoint at, const QImage& opacity, const QColor& colour)
 {
     constexpr int kBandRows = 64;
+    const bool skipsClear = painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     std::array<QRgb, 256> shades {};
     for (int alpha = 0; alpha < 256; ++alpha) {
         shades[static_cast<size_t>(alpha)]
@@ -388,9 +390,9 @@ void drawTinted(QPainter& painter, QPoint at, const QImage& opacity, const QColo
     band.resize(std::max(band.size(), static_cast<size_t>(kBandRows) * static_cast<size_t>(opacity.width())));
     for (int top = 0; top < opacity.height(); top += kBandRows) {
         const int rows = std::min(kBandRows, opacity.height() - top);
-        int left = opacity.width();
-        int right = -1;
-        for (int y = top; y < top + rows; ++y) {
+        int left = skipsClear ? opacity.width() : 0;
+        int right = skipsClear ? -1 : opacity.width() - 1;
+        for (int y = top; skipsClear && y < top + rows; ++y) {
             const uchar* line = opacity.constScanLine(y);
             int first = 0;
             while (first < left && line[first] == 0) {
