@@ -20,7 +20,6 @@
 #include "common/widgets/dialogs/snack_bar.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/modal/modal_layer.h"
-#include "common/widgets/theme/app_theme.h"
 #include "core/global_data/global_data.h"
 #include "features/drawer/view/dev_menu/alias_production_code_audit_screen.h"
 #include "features/drawer/view/dev_menu/build_screen.h"
@@ -52,19 +51,6 @@ namespace {
 constexpr int kBarHeight = 56;
 constexpr double kCloseDiscSize = 34;
 
-// The menu's header: the dark main colour, no title, no shadow.
-class DevMenuBar : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), MainColors::dark);
-    }
-};
-
 QString switchLabel(EnvironmentKey current)
 {
     return QString::fromLatin1(DevMenu::kSwitchPrefix)
@@ -83,7 +69,8 @@ DevMenu::DevMenu(std::shared_ptr<const AppScope> scope, std::function<void()> cl
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    auto* bar = new DevMenuBar(this);
+    // No title and no shadow; the page's dark colour is the bar's.
+    auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("dev_menu_app_bar"));
     bar->setFixedHeight(kBarHeight);
     auto* barRow = new QHBoxLayout(bar);
@@ -169,7 +156,6 @@ QCoro::Task<void> DevMenu::open(
 {
     ModalRouteOptions options;
     options.placement = ModalPlacement::fullWindow;
-    options.barrierColor = Qt::transparent;
     auto* menu = new DevMenu(scope, std::move(closeBelow));
     auto closed = ModalLayer::of(context)->open(menu, options, std::move(scope));
     co_await std::move(closed);
@@ -211,8 +197,8 @@ void DevMenu::closeMenu()
 
 void DevMenu::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), AppTheme::instance().palette.color(QPalette::Window));
+    // The page and its header bar in the dark main colour.
+    QPainter(this).fillRect(rect(), MainColors::dark);
 }
 
 void DevMenu::showLog()
