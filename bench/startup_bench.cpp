@@ -10,13 +10,11 @@
 #include "common/utils/util.h"
 #include "common/widgets/desktop_window/desktop_window.h"
 #include "common/widgets/guarded_application.h"
-#include "core/app/root_providers.h"
 #include "core/main.h"
 #include "core/platform_registrant.h"
 #include "core/startup/db_startup.h"
 #include "engine_binding/native/kesa_native_api.h"
 #include "filled_database.h"
-#include "platform/command_line_start_link_source.h"
 #include "platform/i_connectivity.h"
 #include "routes/sonorell_app.h"
 
@@ -28,7 +26,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
 
@@ -99,15 +96,8 @@ int runSonorell(int argc, char** argv)
     // The application object in the start-up's window, as the program's entry makes it.
     auto window = std::make_shared<DesktopWindow>();
     QPointer<SonorellApp> application;
-    Main::Entry entry { window, [window, &application] {
-                           QWidget* host = window->widget();
-                           auto* column = new QVBoxLayout(host);
-                           column->setContentsMargins(0, 0, 0, 0);
-                           application
-                               = new SonorellApp(RootProviders::programScope(), startLinkSource(), host);
-                           column->addWidget(application);
-                           window->show();
-                       } };
+    Main::Entry entry { window,
+        [window, &application] { application = SonorellApp::showInWindow(*window); } };
     QTimer::singleShot(
         0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
     const int code = QApplication::exec();
