@@ -1,7 +1,8 @@
 // Painting the soundboard's control wheel with all fifteen sectors filled, at 600 and 1200 px and
 // pixel ratios 1 and 2: a wheel painted for the first time (new widgets, empty image caches),
 // repaints of one, and a press that turns one sector to its pressed look and back. The counter
-// "layers" is how many layer images a step drew rather than took from the cache.
+// "layers" is how many layer images a step drew rather than took from the cache; "keptMiB" what
+// the image caches hold after a first paint.
 #include "common/widgets/decoration/decoration_image_cache.h"
 #include "common/widgets/painting/blur.h"
 #include "common/widgets/painting/custom_paint.h"
@@ -124,16 +125,27 @@ void firstPaint(benchmark::State& state)
 {
     const int side = static_cast<int>(state.range(0));
     const qreal ratio = static_cast<qreal>(state.range(1));
+    // The window's backing store outlives the wheel: only the wheel's own drawing is new.
+    QImage backing(QSize(side, side) * ratio, QImage::Format_ARGB32_Premultiplied);
+    backing.setDevicePixelRatio(ratio);
+    backing.fill(Qt::transparent);
+    qsizetype kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
         clearImageCaches();
         auto wheel = std::make_unique<Wheel>(side);
+        wheel->image = std::move(backing);
         state.ResumeTiming();
         wheel->paint(ratio);
         state.PauseTiming();
+        kept = LayerImageCache::shared().bytes() + BlurredShapeCache::shared().bytes()
+            + DecorationImageCache::shared().bytes();
+        backing = std::move(wheel->image);
         wheel.reset();
         state.ResumeTiming();
     }
+    // What the caches hold after a first paint, in MiB.
+    state.counters["keptMiB"] = static_cast<double>(kept) / (1024.0 * 1024.0);
 }
 
 void repaint(benchmark::State& state)

@@ -1,8 +1,12 @@
-// Process start to the window shown: the program on an empty profile and on a filled database,
-// beside a bare Qt window started the same way. Each iteration starts a new process (this program in a child
-// mode) and stops the clock when the child reports the window's first paint. Run it inside a session with a
-// Secret Service: tests/support/with_secret_service.sh build/bench/bench_startup_bench
+// Process start to the home page shown: the program cold (a fresh profile) and warm (the same profile
+// again, its database filled), beside a bare Qt window started the same way. Each iteration starts a new
+// process (this program in a child mode) and stops the clock when the child reports the first paint of the
+// home page (of the window, for the bare one). The child reports the network as down, so no start waits for
+// the back end. Run it inside a session with a Secret Service:
+// tests/support/with_secret_service.sh build/bench/bench_startup_bench
+#include "common/data_providers/preferences/preferences.h"
 #include "common/exception_handling/exception_handler.h"
+#include "common/utils/task_utils.h"
 #include "common/utils/util.h"
 #include "common/widgets/desktop_window/desktop_window.h"
 #include "common/widgets/guarded_application.h"
@@ -11,10 +15,14 @@
 #include "core/startup/db_startup.h"
 #include "engine_binding/native/kesa_native_api.h"
 #include "filled_database.h"
+#include "platform/i_connectivity.h"
+#include "routes/sonorell_app.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -35,12 +43,19 @@ constexpr const char* kSonorellMode = "--child-sonorell";
 constexpr const char* kBareMode = "--child-bare";
 constexpr int kChildTimeoutMs = 60000;
 
-// Reports the first paint of the window it watches and ends the child.
+// Reports the first paint of the widgets it watches (or, with an object name, of the widget of that
+// name anywhere in the program) and ends the child.
 class FirstPaint : public QObject {
 public:
+    explicit FirstPaint(QString objectName = {})
+        : m_objectName(std::move(objectName))
+    {
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_reported) {
+        if (event->type() == QEvent::Paint && !m_reported
+            && (m_objectName.isEmpty() || watched->objectName() == m_objectName)) {
             m_reported = true;
             std::fputs("shown\n", stdout);
             std::fflush(stdout);
@@ -50,7 +65,17 @@ public:
     }
 
 private:
+    QString m_objectName;
     bool m_reported = false;
+};
+
+// No connection: the user's sign-in fails at once instead of waiting for the back end.
+class Offline final : public IConnectivity {
+public:
+    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override
+    {
+        co_return QList<ConnectivityResult> { ConnectivityResult::none };
+    }
 };
 
 // The program as its entry starts it, with the engine stand-in from the build and without the
@@ -58,21 +83,26 @@ private:
 int runSonorell(int argc, char** argv)
 {
     SRExceptionHandler& handler = SRExceptionHandler::instance();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SRGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonorell"));
     registerPlatformServices(desktopPlatformServices());
     KesaNativeAPI::setLibraryDirectory(QStringLiteral(SONORELL_ENGINE_LIBRARY_DIR));
     Util::setCertificateFixHost(QString());
+    Util::setConnectivity(std::make_shared<Offline>());
 
-    FirstPaint firstPaint;
+    FirstPaint firstPaint(QStringLiteral("home_page"));
+    app.installEventFilter(&firstPaint);
+    // The application object in the start-up's window, as the program's entry makes it.
     auto window = std::make_shared<DesktopWindow>();
-    Main::Entry entry { window, [window, &firstPaint] {
-                           window->widget()->installEventFilter(&firstPaint);
-                           window->show();
-                       } };
+    QPointer<SonorellApp> application;
+    Main::Entry entry { window,
+        [window, &application] { application = SonorellApp::showInWindow(*window); } };
     QTimer::singleShot(
         0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    delete application;
+    return code;
 }
 
 int runBare(int argc, char** argv)
@@ -105,9 +135,9 @@ const QString& protectedSettings()
     return path;
 }
 
-// Starts this program in `mode` with `home` as the user's profile; the time from the start to
-// the window's first paint, or none when the window was not shown.
-std::optional<double> startToWindow(const char* mode, const QString& home)
+// Starts this program in `mode` with `home` as the user's profile; the time from the start to the
+// first paint the child reports, or none when nothing was shown.
+std::optional<double> startToShown(const char* mode, const QString& home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -139,7 +169,7 @@ const QString& filledProfile()
 {
     static QTemporaryDir dir;
     static const QString path = [] {
-        startToWindow(kSonorellMode, dir.path());
+        startToShown(kSonorellMode, dir.path());
         DbConfiguration configuration;
         configuration.schemas = DbStartup::latestSchemaList();
         configuration.path = dir.filePath(QStringLiteral(".local/share/Sonorell/sonorell.db"));
@@ -151,12 +181,22 @@ const QString& filledProfile()
         configuration.key = key;
         const std::shared_ptr<Db> db = Db::open(configuration);
         bench::fillDatabase(*db);
+        // Installed once and the terms accepted: no dialog holds the splash page.
+        QDirIterator found(dir.path(), { QStringLiteral("preferences.json") }, QDir::Files | QDir::Hidden,
+            QDirIterator::Subdirectories);
+        if (found.hasNext()) {
+            Preferences preferences(found.next());
+            waitForTask(preferences.load());
+            waitForTask(preferences.setHasInstalledOnce(true));
+            waitForTask(preferences.setTosAccepted());
+            waitForTask(preferences.setTosVersion());
+        }
         return dir.path();
     }();
     return path;
 }
 
-void StartToWindow(benchmark::State& state, const char* mode, bool filled)
+void StartToShown(benchmark::State& state, const char* mode, bool filled)
 {
     if (filled) {
         filledProfile();
@@ -165,9 +205,9 @@ void StartToWindow(benchmark::State& state, const char* mode, bool filled)
         // The filled profile again (its preferences name its folders), or an empty one: a first
         // start.
         QTemporaryDir empty;
-        const std::optional<double> seconds = startToWindow(mode, filled ? filledProfile() : empty.path());
+        const std::optional<double> seconds = startToShown(mode, filled ? filledProfile() : empty.path());
         if (!seconds) {
-            state.SkipWithError("the window was not shown (is a Secret Service running?)");
+            state.SkipWithError("nothing was shown (is a Secret Service running?)");
             break;
         }
         state.SetIterationTime(*seconds);
@@ -176,15 +216,15 @@ void StartToWindow(benchmark::State& state, const char* mode, bool filled)
 
 } // namespace
 
-BENCHMARK_CAPTURE(StartToWindow, bare_qt_window, kBareMode, false)
+BENCHMARK_CAPTURE(StartToShown, bare_qt_window, kBareMode, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(StartToWindow, sonorell_empty_profile, kSonorellMode, false)
+BENCHMARK_CAPTURE(StartToShown, home_page_cold, kSonorellMode, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
-BENCHMARK_CAPTURE(StartToWindow, sonorell_filled_database, kSonorellMode, true)
+BENCHMARK_CAPTURE(StartToShown, home_page_warm, kSonorellMode, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

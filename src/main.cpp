@@ -1,15 +1,12 @@
 #include "common/exception_handling/exception_handler.h"
 #include "common/widgets/desktop_window/desktop_window.h"
 #include "common/widgets/guarded_application.h"
-#include "core/app/root_providers.h"
 #include "core/main.h"
 #include "core/platform_registrant.h"
-#include "platform/command_line_start_link_source.h"
 #include "routes/sonorell_app.h"
 
 #include <QPointer>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -29,15 +26,8 @@ int main(int argc, char** argv)
     // its root providers, is built, so the first frame already has them.
     auto window = std::make_shared<DesktopWindow>();
     QPointer<SonorellApp> application;
-    Main::Entry entry { window, [window, &application] {
-                           QWidget* host = window->widget();
-                           auto* column = new QVBoxLayout(host);
-                           column->setContentsMargins(0, 0, 0, 0);
-                           application
-                               = new SonorellApp(RootProviders::programScope(), startLinkSource(), host);
-                           column->addWidget(application);
-                           window->show();
-                       } };
+    Main::Entry entry { window,
+        [window, &application] { application = SonorellApp::showInWindow(*window); } };
     QTimer::singleShot(
         0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
     const int code = QApplication::exec();

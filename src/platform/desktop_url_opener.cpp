@@ -1,5 +1,7 @@
 #include "platform/desktop_url_opener.h"
 
+#include "utils/logger/logger.h"
+
 #include <QDesktopServices>
 
 #include <mutex>
@@ -56,6 +58,15 @@ bool DesktopUrlOpener::open(const QUrl& url)
         return false;
     }
     return QDesktopServices::openUrl(url);
+}
+
+bool DesktopUrlOpener::openCurrentLog()
+{
+    const QString path = Logger::logPath();
+    if (path.isEmpty()) {
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace sonorell

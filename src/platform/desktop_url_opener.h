@@ -6,11 +6,12 @@
 
 namespace sonorell {
 
-// Opens web and mail links through the desktop's default handlers.
+// Opens web and mail links through the desktop's default handlers, and the program's own log.
 class DesktopUrlOpener : public IUrlOpener {
 public:
     bool canOpen(const QUrl& url) const override;
     bool open(const QUrl& url) override;
+    bool openCurrentLog() override;
 };
 
 // The opener the program uses, the desktop's unless one was set; tests set a recorder and give

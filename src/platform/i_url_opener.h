@@ -14,6 +14,9 @@ public:
     virtual bool canOpen(const QUrl& url) const = 0;
     // False when the platform could not hand the address on.
     virtual bool open(const QUrl& url) = 0;
+    // Opens the log file this run writes, with the application registered for it. No address
+    // comes from outside: file links stay refused by `open`.
+    virtual bool openCurrentLog() = 0;
 };
 
 } // namespace sonorell

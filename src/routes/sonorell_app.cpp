@@ -3,12 +3,14 @@
 #include "common/blocs/audio_service/audio_service_bloc.h"
 #include "common/services/kesa_integration/i_kesa_integration_service.h"
 #include "common/widgets/dialogs/terms_prompt.h"
+#include "common/widgets/desktop_window/desktop_window.h"
 #include "common/widgets/theme/app_theme.h"
 #include "common/widgets/version_check/version_check_prompt.h"
 #include "core/app/root_providers.h"
 #include "core/global_data/global_data.h"
 #include "features/drawer/view/feedback/feedback_overlay.h"
 #include "features/drawer/view/tutorial/tutorial_viewer_factory.h"
+#include "platform/command_line_start_link_source.h"
 #include "platform/i_start_link_source.h"
 #include "routes/ios_file_intent_listener.h"
 #include "routes/sr_router.h"
@@ -74,6 +76,17 @@ SonorellApp::SonorellApp(
 SonorellApp::~SonorellApp()
 {
     dispose();
+}
+
+SonorellApp* SonorellApp::showInWindow(DesktopWindow& window)
+{
+    QWidget* host = window.widget();
+    auto* column = new QVBoxLayout(host);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* application = new SonorellApp(RootProviders::programScope(), startLinkSource(), host);
+    column->addWidget(application);
+    window.show();
+    return application;
 }
 
 std::shared_ptr<const AppScope> SonorellApp::rootScope() const

@@ -24,6 +24,8 @@ class SRRouter;
 // It ends when it is destroyed or disposed: the pages go first, then the state holders close
 // (innermost first) with the scene list's settings, and then the engine is let go. The
 // soundboard's own shutdown has run by then, when the application quit.
+class DesktopWindow;
+
 class SonorellApp : public QWidget {
     Q_OBJECT
 
@@ -34,6 +36,10 @@ public:
     SonorellApp(std::shared_ptr<const AppScope> above, std::shared_ptr<IStartLinkSource> startLink,
         QWidget* parent = nullptr);
     ~SonorellApp() override;
+
+    // The program's application object filling the start-up's window, which then shows: the
+    // first frame already has the root providers.
+    static SonorellApp* showInWindow(DesktopWindow& window);
 
     // The root scope; null once disposed.
     std::shared_ptr<const AppScope> rootScope() const;

@@ -20,10 +20,16 @@ public:
         }
         return openable;
     }
+    bool openCurrentLog() override
+    {
+        ++logOpenings;
+        return openable;
+    }
 
     bool openable = true;
     bool raises = false;
     QStringList opened;
+    int logOpenings = 0;
 };
 
 } // namespace sonorell::tests

@@ -233,6 +233,7 @@ public:
         opened << url.toString();
         return true;
     }
+    bool openCurrentLog() override { return false; }
     bool openable = true;
     QStringList opened;
 };

@@ -2,6 +2,8 @@
 #include "support/offscreen_render.h"
 
 #include <QImage>
+#include <QLinearGradient>
+#include <QRadialGradient>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -195,6 +197,112 @@ TEST(Blur, EveryKindOfShapeBlursAsThePlainConvolution)
     blurImage(blurred, 2.3);
     EXPECT_GT(qAlpha(blurred.pixel(70, 20 - 4)), 0);
     EXPECT_EQ(qAlpha(blurred.pixel(70, 20 - 7 - 1)), 0);
+
+    // An opacity image blurs as the opacity of the same image in colour.
+    for (const Case& c : cases) {
+        QImage opacity = c.image.convertToFormat(QImage::Format_Alpha8);
+        blurImage(opacity, c.sigma);
+        QImage coloured = c.image;
+        blurImage(coloured, c.sigma);
+        int largest = 0;
+        for (int y = 0; y < opacity.height(); ++y) {
+            for (int x = 0; x < opacity.width(); ++x) {
+                largest
+                    = std::max(largest, std::abs(opacity.constScanLine(y)[x] - qAlpha(coloured.pixel(x, y))));
+            }
+        }
+        EXPECT_EQ(largest, 0) << c.name;
+    }
+}
+
+// A large shadow whose brush varies only in opacity (a plain colour, a gradient between one
+// colour and transparent) is kept as one byte a pixel and coloured when drawn; small ones and
+// brushes of two colours are kept in colour. Either way it looks as the shape filled in colour
+// and blurred.
+TEST(BlurredShapes, LargeOneColourShadowsKeepOnlyTheirOpacityAndLookTheSame)
+{
+    BlurredShapeCache& cache = BlurredShapeCache::shared();
+    for (const double scale : { 1.0, 8.0 }) {
+        const QPointF centre = QPointF(40, 30) * scale;
+        QRadialGradient glow(centre, 30 * scale);
+        glow.setColorAt(0.5, Qt::transparent);
+        glow.setColorAt(0.8, QColor(230, 120, 40, 200));
+        glow.setColorAt(1, QColor(230, 120, 40, 0));
+        QLinearGradient twoColours(0, 0, 80 * scale, 0);
+        twoColours.setColorAt(0, QColor(255, 0, 0));
+        twoColours.setColorAt(1, QColor(0, 0, 255, 100));
+        const bool large = scale > 1;
+        struct Case {
+            const char* name;
+            QBrush brush;
+            qsizetype bytesPerPixel;
+        };
+        const Case cases[] = {
+            { "a plain colour", QColor(20, 30, 200, 180), large ? 1 : 4 },
+            { "one colour fading out", glow, large ? 1 : 4 },
+            { "two colours", twoColours, 4 },
+        };
+        QPainterPath ring;
+        ring.addEllipse(centre, 26 * scale, 22 * scale);
+        ring.addEllipse(centre, 12 * scale, 10 * scale);
+        const QSizeF size = QSizeF(80, 60) * scale;
+        const double sigma = 2.2;
+        for (const Case& c : cases) {
+            for (const qreal ratio : { 1.0, 2.0 }) {
+                cache.clear();
+                const QColor ground(40, 40, 50);
+                const QImage drawn = renderOffscreen(size, ratio, [&](QPainter& painter) {
+                    painter.fillRect(QRectF(QPointF(0, 0), size), ground);
+                    fillPathBlurred(painter, ring, c.brush, sigma);
+                });
+                // The plain way: the shape in colour over the whole image, blurred, then composed.
+                QImage shape(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+                shape.fill(Qt::transparent);
+                {
+                    QPainter painter(&shape);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.scale(ratio, ratio);
+                    painter.fillPath(ring, c.brush);
+                }
+                blurImage(shape, sigma * ratio);
+                QImage expected(shape.size(), QImage::Format_ARGB32_Premultiplied);
+                expected.fill(ground);
+                QPainter(&expected).drawImage(0, 0, shape);
+                int largest = 0;
+                for (int y = 0; y < expected.height(); ++y) {
+                    for (int x = 0; x < expected.width(); ++x) {
+                        const QRgb p = drawn.pixel(x, y);
+                        const QRgb q = expected.pixel(x, y);
+                        largest = std::max({ largest, std::abs(qRed(p) - qRed(q)),
+                            std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
+                    }
+                }
+                EXPECT_LE(largest, 1) << c.name << " " << scale << " " << ratio;
+                // One image kept, the shape grown by the kernel's reach: its bytes tell how many
+                // channels it holds.
+                const double reach = std::ceil(3 * sigma * ratio);
+                const double pixels
+                    = (52 * scale * ratio + 2 * reach + 1) * (44 * scale * ratio + 2 * reach + 1);
+                EXPECT_NEAR(static_cast<double>(cache.bytes()) / pixels, static_cast<double>(c.bytesPerPixel),
+                    0.15 * static_cast<double>(c.bytesPerPixel))
+                    << c.name << " " << scale << " " << ratio;
+            }
+        }
+    }
+    // Drawn in another composition, the transparent parts of the kept image count too: here they
+    // clear what lies within the shadow's box but beyond its reach.
+    cache.clear();
+    QPainterPath disc;
+    disc.addEllipse(QPointF(300, 300), 240, 240);
+    const QImage kept = renderOffscreen(QSizeF(600, 600), 1, [&](QPainter& painter) {
+        painter.fillRect(QRectF(0, 0, 600, 600), QColor(40, 40, 50));
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        fillPathBlurred(painter, disc, QColor(0, 0, 0, 200), 2.2);
+    });
+    EXPECT_EQ(qAlpha(kept.pixel(300, 300)), 200);
+    EXPECT_EQ(qAlpha(kept.pixel(70, 70)), 0);
+    EXPECT_EQ(qAlpha(kept.pixel(5, 5)), 255);
+    cache.clear();
 }
 
 // A shadow painted again at the same place within a device pixel is composed from the kept image,

@@ -204,10 +204,53 @@ TEST_F(LayerImageCacheTest, LayersAreCroppedToWhatIsPainted)
     EXPECT_EQ(layer.origin, QPoint(100, 120));
     EXPECT_EQ(layer.image.size(), QSize(20, 40));
 
+    // A layer that fills most of its image keeps that image's pixels without a copy.
+    const LayerImageCache::Layer most = cache().get(QByteArrayLiteral("most"), QSizeF(100, 100), 1,
+        QPainterPath(), [](QPainter& canvas) { canvas.fillRect(QRectF(2, 3, 95, 90), Qt::red); });
+    EXPECT_EQ(most.origin, QPoint(2, 3));
+    ASSERT_EQ(most.image.size(), QSize(95, 90));
+    for (const QPoint corner : { QPoint(0, 0), QPoint(94, 0), QPoint(0, 89), QPoint(94, 89) }) {
+        EXPECT_EQ(most.image.pixel(corner), qRgb(255, 0, 0)) << corner.x() << "," << corner.y();
+    }
+
     const LayerImageCache::Layer empty = cache().get(QByteArrayLiteral("outside"), QSizeF(200, 200), 1,
         outline, [](QPainter& canvas) { canvas.fillRect(QRectF(0, 0, 40, 40), Qt::red); });
     EXPECT_TRUE(empty.image.isNull());
     EXPECT_TRUE(cache().contains(QByteArrayLiteral("outside"), QSizeF(200, 200), 1, outline));
+}
+
+// Clipping keeps what a smooth fill of the outline covers, whichever rule the outline fills by.
+TEST_F(LayerImageCacheTest, ClippingKeepsWhatTheOutlineFillsUnderEitherRule)
+{
+    QPainterPath overlapping;
+    overlapping.addRect(10, 10, 40, 40);
+    overlapping.addEllipse(QPointF(50, 50), 25.3, 25.3);
+    for (const Qt::FillRule rule : { Qt::OddEvenFill, Qt::WindingFill }) {
+        SCOPED_TRACE(rule);
+        overlapping.setFillRule(rule);
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            SCOPED_TRACE(ratio);
+            QImage image(QSize(100, 100) * ratio, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(200, 100, 50));
+            const QImage clipped = clippedToOutline(image, overlapping, ratio);
+            const QImage covered = renderOffscreen(QSizeF(100, 100), ratio, [&](QPainter& canvas) {
+                canvas.setRenderHint(QPainter::Antialiasing);
+                canvas.fillPath(overlapping, Qt::black);
+            });
+            int largest = 0;
+            for (int y = 0; y < clipped.height(); ++y) {
+                for (int x = 0; x < clipped.width(); ++x) {
+                    largest = std::max(
+                        largest, std::abs(qAlpha(clipped.pixel(x, y)) - qAlpha(covered.pixel(x, y))));
+                }
+            }
+            EXPECT_LE(largest, 1);
+            // The overlap is kept by the winding rule only.
+            EXPECT_EQ(qAlpha(clipped.pixel(QPoint(40, 40) * ratio)), rule == Qt::WindingFill ? 255 : 0);
+            EXPECT_EQ(qAlpha(clipped.pixel(QPoint(90, 5) * ratio)), 0);
+            EXPECT_EQ(clipped.pixel(QPoint(15, 15) * ratio), qRgb(200, 100, 50));
+        }
+    }
 }
 
 } // namespace

@@ -114,7 +114,13 @@ AttentionDialog* AttentionDialog::saveOptions(const QString& message, bool isFac
 AttentionDialog* AttentionDialog::shop(
     const QString& message, std::function<void()> onLater, std::function<void()> onOk)
 {
-    return new AttentionDialog(messageText(message),
+    return shop(messageText(message), std::move(onLater), std::move(onOk));
+}
+
+AttentionDialog* AttentionDialog::shop(
+    QWidget* message, std::function<void()> onLater, std::function<void()> onOk)
+{
+    return new AttentionDialog(message,
         { new GradientElevatedButton({}, QStringLiteral("OK"), std::move(onOk)), dialogGap(kActionGap, 0),
             new RoundTextButton({}, QStringLiteral("LATER"), std::move(onLater)) },
         std::nullopt, true);

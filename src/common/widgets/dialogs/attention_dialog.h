@@ -44,6 +44,8 @@ public:
     // "OK" (gradient) and "LATER".
     static AttentionDialog* shop(
         const QString& message, std::function<void()> onLater, std::function<void()> onOk);
+    // The same over a message the caller made (styled spans, for example).
+    static AttentionDialog* shop(QWidget* message, std::function<void()> onLater, std::function<void()> onOk);
 
     QWidget* message() const { return m_message; }
     QWidget* actions() const { return m_actions; }

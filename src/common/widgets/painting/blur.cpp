@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 #include <cmath>
 #include <memory>
@@ -34,11 +36,45 @@ std::vector<float> gaussianKernel(double sigma)
     return kernel;
 }
 
+// The pixels a blur works on: premultiplied ARGB, four channels, or opacity alone, one channel.
+struct ArgbPixels {
+    using Pixel = QRgb;
+    static constexpr int kChannels = 4;
+
+    static void load(Pixel pixel, float* into)
+    {
+        into[0] = static_cast<float>(qAlpha(pixel));
+        into[1] = static_cast<float>(qRed(pixel));
+        into[2] = static_cast<float>(qGreen(pixel));
+        into[3] = static_cast<float>(qBlue(pixel));
+    }
+
+    // Every weight and value is positive, so adding a half and truncating rounds as lround does,
+    // without its call per channel.
+    static Pixel store(const float* in)
+    {
+        const int alpha = std::min(static_cast<int>(in[0] + 0.5f), 255);
+        const auto channel = [&](int i) { return std::min(static_cast<int>(in[i] + 0.5f), alpha); };
+        return qRgba(channel(1), channel(2), channel(3), alpha);
+    }
+};
+
+struct AlphaPixels {
+    using Pixel = uchar;
+    static constexpr int kChannels = 1;
+
+    static void load(Pixel pixel, float* into) { into[0] = static_cast<float>(pixel); }
+    static Pixel store(const float* in)
+    {
+        return static_cast<uchar>(std::min(static_cast<int>(in[0] + 0.5f), 255));
+    }
+};
+
 // Spans [from, to) of a row that may hold colour; everything else is fully transparent.
 using Spans = std::vector<std::pair<int, int>>;
 
-// The runs of pixels of a premultiplied row that are not fully transparent.
-Spans paintedSpans(const QRgb* row, int width)
+// The runs of pixels of a row that are not fully transparent.
+template <typename Pixel> Spans paintedSpans(const Pixel* row, int width)
 {
     Spans spans;
     int x = 0;
@@ -81,13 +117,14 @@ struct Piece {
 
 // A row after the horizontal pass. Outside its segments it is transparent; inside the constant
 // run, whose whole kernel reach held one colour, it is that colour; elsewhere in the segments it
-// is held in `channels`, four per pixel. Large filled shapes keep only their edges this way, thin
-// shadows in wide boxes only their spans, so neither costs a buffer of the whole image.
-struct BlurredRow {
+// is held in `channels`, one value per channel and pixel. Large filled shapes keep only their
+// edges this way, thin shadows in wide boxes only their spans, so neither costs a buffer of the
+// whole image.
+template <typename Pixel> struct BlurredRow {
     Spans segments;
     int constantFrom = 0;
     int constantTo = 0;
-    QRgb constant = 0;
+    Pixel constant = 0;
     std::vector<Piece> pieces;
     std::vector<float> channels;
 };
@@ -107,9 +144,11 @@ template <typename F> void outside(int from, int to, int holeFrom, int holeTo, F
     }
 }
 
-void blurRow(const QRgb* line, int width, const std::vector<float>& kernel, BlurredRow& row,
-    std::vector<float>& source)
+template <typename Pixels>
+void blurRow(const typename Pixels::Pixel* line, int width, const std::vector<float>& kernel,
+    BlurredRow<typename Pixels::Pixel>& row, std::vector<float>& source)
 {
+    constexpr int C = Pixels::kChannels;
     const int radius = static_cast<int>(kernel.size() / 2);
     const Spans spans = paintedSpans(line, width);
     if (spans.empty()) {
@@ -141,7 +180,7 @@ void blurRow(const QRgb* line, int width, const std::vector<float>& kernel, Blur
     for (const auto& [from, to] : row.segments) {
         outside(from, to, row.constantFrom, row.constantTo, [&](int a, int b) {
             row.pieces.push_back({ a, b, size });
-            size += static_cast<size_t>(b - a) * 4;
+            size += static_cast<size_t>(b - a) * C;
         });
     }
     row.channels.assign(size, 0.0f);
@@ -150,63 +189,45 @@ void blurRow(const QRgb* line, int width, const std::vector<float>& kernel, Blur
         const int first = std::max(0, piece.from - radius);
         const int last = std::min(width, piece.to + radius);
         for (int t = first; t < last; ++t) {
-            const QRgb pixel = line[t];
-            float* into = source.data() + static_cast<ptrdiff_t>(t) * 4;
-            into[0] = static_cast<float>(qAlpha(pixel));
-            into[1] = static_cast<float>(qRed(pixel));
-            into[2] = static_cast<float>(qGreen(pixel));
-            into[3] = static_cast<float>(qBlue(pixel));
+            Pixels::load(line[t], source.data() + static_cast<ptrdiff_t>(t) * C);
         }
         float* target = row.channels.data() + piece.offset;
-        for (int x = piece.from; x < piece.to; ++x, target += 4) {
+        for (int x = piece.from; x < piece.to; ++x, target += C) {
             const int from = std::max(0, x - radius);
             const int to = std::min(width - 1, x + radius);
             const float* weight = kernel.data() + (from - x + radius);
-            const float* in = source.data() + static_cast<ptrdiff_t>(from) * 4;
-            float sum[4] = { 0, 0, 0, 0 };
-            for (int t = from; t <= to; ++t, ++weight, in += 4) {
-                sum[0] += *weight * in[0];
-                sum[1] += *weight * in[1];
-                sum[2] += *weight * in[2];
-                sum[3] += *weight * in[3];
+            const float* in = source.data() + static_cast<ptrdiff_t>(from) * C;
+            float sum[C] = {};
+            for (int t = from; t <= to; ++t, ++weight, in += C) {
+                for (int i = 0; i < C; ++i) {
+                    sum[i] += *weight * in[i];
+                }
             }
-            std::copy(sum, sum + 4, target);
+            std::copy(sum, sum + C, target);
         }
     }
 }
 
-} // namespace
-
-double blurSigma(double blurRadius)
+template <typename Pixels> void blurPixels(QImage& image, const std::vector<float>& kernel)
 {
-    return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0.0;
-}
-
-void blurImage(QImage& image, double sigma)
-{
-    if (sigma <= 0 || image.isNull()) {
-        return;
-    }
-    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
-        image.convertTo(QImage::Format_ARGB32_Premultiplied);
-    }
+    using Pixel = typename Pixels::Pixel;
+    constexpr int C = Pixels::kChannels;
     const int width = image.width();
     const int height = image.height();
-    const std::vector<float> kernel = gaussianKernel(sigma);
     const int radius = static_cast<int>(kernel.size() / 2);
 
     // Premultiplied channels blur as plain linear values; floats keep the two passes from
     // rounding twice.
-    std::vector<BlurredRow> rows(static_cast<size_t>(height));
+    std::vector<BlurredRow<Pixel>> rows(static_cast<size_t>(height));
     {
-        std::vector<float> source(static_cast<size_t>(width) * 4);
+        std::vector<float> source(static_cast<size_t>(width) * C);
         for (int y = 0; y < height; ++y) {
-            blurRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width, kernel,
+            blurRow<Pixels>(reinterpret_cast<const Pixel*>(image.constScanLine(y)), width, kernel,
                 rows[static_cast<size_t>(y)], source);
         }
     }
 
-    std::vector<float> sum(static_cast<size_t>(width) * 4);
+    std::vector<float> sum(static_cast<size_t>(width) * C);
     Spans reached;
     Spans merged;
     for (int y = 0; y < height; ++y) {
@@ -229,12 +250,12 @@ void blurImage(QImage& image, double sigma)
         // the edges counts as transparent: no column is constant near them.
         int commonFrom = 0;
         int commonTo = 0;
-        const QRgb colour = rows[static_cast<size_t>(first)].constant;
+        const Pixel colour = rows[static_cast<size_t>(first)].constant;
         if (y - radius >= 0 && y + radius < height) {
             commonFrom = 0;
             commonTo = width;
             for (int j = first; j <= last && commonFrom < commonTo; ++j) {
-                const BlurredRow& row = rows[static_cast<size_t>(j)];
+                const BlurredRow<Pixel>& row = rows[static_cast<size_t>(j)];
                 if (row.constantFrom >= row.constantTo || row.constant != colour) {
                     commonTo = commonFrom;
                     break;
@@ -248,13 +269,18 @@ void blurImage(QImage& image, double sigma)
                 outside(from, to, commonFrom, commonTo, callback);
             }
         };
-        eachNeeded([&](int from, int to) { std::fill(sum.begin() + from * 4, sum.begin() + to * 4, 0.0f); });
+        eachNeeded([&](int from, int to) { std::fill(sum.begin() + from * C, sum.begin() + to * C, 0.0f); });
         for (int j = first; j <= last; ++j) {
-            const BlurredRow& row = rows[static_cast<size_t>(j)];
+            const BlurredRow<Pixel>& row = rows[static_cast<size_t>(j)];
             if (row.segments.empty()) {
                 continue;
             }
             const float weight = kernel[static_cast<size_t>(j - y + radius)];
+            float constant[C];
+            Pixels::load(row.constant, constant);
+            for (float& value : constant) {
+                value *= weight;
+            }
             eachNeeded([&](int from, int to) {
                 for (const Piece& piece : row.pieces) {
                     const int a = std::max(from, piece.from);
@@ -262,10 +288,10 @@ void blurImage(QImage& image, double sigma)
                     if (a >= b) {
                         continue;
                     }
-                    float* out = sum.data() + static_cast<ptrdiff_t>(a) * 4;
+                    float* out = sum.data() + static_cast<ptrdiff_t>(a) * C;
                     const float* in
-                        = row.channels.data() + piece.offset + static_cast<ptrdiff_t>(a - piece.from) * 4;
-                    const ptrdiff_t count = static_cast<ptrdiff_t>(b - a) * 4;
+                        = row.channels.data() + piece.offset + static_cast<ptrdiff_t>(a - piece.from) * C;
+                    const ptrdiff_t count = static_cast<ptrdiff_t>(b - a) * C;
                     for (ptrdiff_t i = 0; i < count; ++i) {
                         out[i] += weight * in[i];
                     }
@@ -273,35 +299,150 @@ void blurImage(QImage& image, double sigma)
                 const int a = std::max(from, row.constantFrom);
                 const int b = std::min(to, row.constantTo);
                 if (a < b) {
-                    const float value[4] = { weight * static_cast<float>(qAlpha(row.constant)),
-                        weight * static_cast<float>(qRed(row.constant)),
-                        weight * static_cast<float>(qGreen(row.constant)),
-                        weight * static_cast<float>(qBlue(row.constant)) };
-                    float* out = sum.data() + static_cast<ptrdiff_t>(a) * 4;
-                    for (int x = a; x < b; ++x, out += 4) {
-                        out[0] += value[0];
-                        out[1] += value[1];
-                        out[2] += value[2];
-                        out[3] += value[3];
+                    float* out = sum.data() + static_cast<ptrdiff_t>(a) * C;
+                    for (int x = a; x < b; ++x, out += C) {
+                        for (int i = 0; i < C; ++i) {
+                            out[i] += constant[i];
+                        }
                     }
                 }
             });
         }
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        auto* line = reinterpret_cast<Pixel*>(image.scanLine(y));
         if (commonFrom < commonTo) {
             std::fill(line + commonFrom, line + commonTo, colour);
         }
         eachNeeded([&](int from, int to) {
-            // Every weight and value is positive, so adding a half and truncating rounds as
-            // lround does, without its call per channel.
-            const float* in = sum.data() + static_cast<ptrdiff_t>(from) * 4;
-            for (int x = from; x < to; ++x, in += 4) {
-                const int alpha = std::min(static_cast<int>(in[0] + 0.5f), 255);
-                const auto channel = [&](int i) { return std::min(static_cast<int>(in[i] + 0.5f), alpha); };
-                line[x] = qRgba(channel(1), channel(2), channel(3), alpha);
+            const float* in = sum.data() + static_cast<ptrdiff_t>(from) * C;
+            for (int x = from; x < to; ++x, in += C) {
+                line[x] = Pixels::store(in);
             }
         });
     }
+}
+
+// From this many pixels on, a shadow of one colour is kept as its opacity alone.
+constexpr qint64 kLargeShadowPixels = 1 << 17;
+
+// The one colour a brush paints in when all it varies is the opacity: a plain colour, or a
+// gradient whose stops are that colour or transparent (stops mix premultiplied, so a transparent
+// stop adds no colour of its own).
+std::optional<QColor> singleColour(const QBrush& brush)
+{
+    if (brush.style() == Qt::SolidPattern) {
+        return QColor(brush.color().rgb());
+    }
+    const QGradient* gradient = brush.gradient();
+    if (gradient == nullptr || gradient->interpolationMode() != QGradient::ColorInterpolation) {
+        return std::nullopt;
+    }
+    std::optional<QRgb> rgb;
+    for (const QGradientStop& stop : gradient->stops()) {
+        if (stop.second.alpha() == 0) {
+            continue;
+        }
+        if (rgb.has_value() && *rgb != stop.second.rgb()) {
+            return std::nullopt;
+        }
+        rgb = stop.second.rgb();
+    }
+    return QColor(rgb.value_or(qRgb(0, 0, 0)));
+}
+
+// Black at the opacity of the colour, in its full precision.
+QColor opacityOf(const QColor& colour)
+{
+    return QColor::fromRgba64(0, 0, 0, colour.rgba64().alpha());
+}
+
+// The brush with every colour turned black at its own opacity: drawn into an opacity image it
+// gives the opacity the brush gives.
+QBrush opacityBrush(const QBrush& brush)
+{
+    if (brush.style() == Qt::SolidPattern) {
+        return QBrush(opacityOf(brush.color()));
+    }
+    QGradient gradient = *brush.gradient();
+    QGradientStops stops = gradient.stops();
+    for (QGradientStop& stop : stops) {
+        stop.second = opacityOf(stop.second);
+    }
+    gradient.setStops(stops);
+    QBrush opacity(gradient);
+    opacity.setTransform(brush.transform());
+    return opacity;
+}
+
+// Draws the opacity image in the colour at the point (the painter's coordinates), a band of rows
+// at a time through one kept buffer: a large shadow then costs no second image of its whole size.
+// Drawn over what is there, the bands leave out the columns that show nothing; another
+// composition may change pixels where the source is transparent, so it gets them all.
+void drawTinted(QPainter& painter, QPoint at, const QImage& opacity, const QColor& colour)
+{
+    constexpr int kBandRows = 64;
+    const bool skipsClear = painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    std::array<QRgb, 256> shades {};
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        shades[static_cast<size_t>(alpha)]
+            = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
+    }
+    thread_local std::vector<QRgb> band;
+    band.resize(std::max(band.size(), static_cast<size_t>(kBandRows) * static_cast<size_t>(opacity.width())));
+    for (int top = 0; top < opacity.height(); top += kBandRows) {
+        const int rows = std::min(kBandRows, opacity.height() - top);
+        int left = skipsClear ? opacity.width() : 0;
+        int right = skipsClear ? -1 : opacity.width() - 1;
+        for (int y = top; skipsClear && y < top + rows; ++y) {
+            const uchar* line = opacity.constScanLine(y);
+            int first = 0;
+            while (first < left && line[first] == 0) {
+                ++first;
+            }
+            left = first;
+            int last = opacity.width() - 1;
+            while (last > right && line[last] == 0) {
+                --last;
+            }
+            right = last;
+        }
+        if (right < left) {
+            continue;
+        }
+        const int width = right - left + 1;
+        for (int y = 0; y < rows; ++y) {
+            const uchar* in = opacity.constScanLine(top + y) + left;
+            QRgb* out = band.data() + static_cast<ptrdiff_t>(y) * width;
+            for (int x = 0; x < width; ++x) {
+                out[x] = shades[in[x]];
+            }
+        }
+        const QImage part(reinterpret_cast<const uchar*>(band.data()), width, rows,
+            static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied);
+        painter.drawImage(QPoint(at.x() + left, at.y() + top), part);
+    }
+}
+
+} // namespace
+
+double blurSigma(double blurRadius)
+{
+    return blurRadius > 0 ? blurRadius * 0.57735 + 0.5 : 0.0;
+}
+
+void blurImage(QImage& image, double sigma)
+{
+    if (sigma <= 0 || image.isNull()) {
+        return;
+    }
+    const std::vector<float> kernel = gaussianKernel(sigma);
+    if (image.format() == QImage::Format_Alpha8) {
+        blurPixels<AlphaPixels>(image, kernel);
+        return;
+    }
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    }
+    blurPixels<ArgbPixels>(image, kernel);
 }
 
 void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& brush, double sigma)
@@ -340,14 +481,19 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
             stream << toMask;
         }
     }
+    // A large shadow of one colour varies only in opacity: one channel is drawn, blurred and kept,
+    // and the colour is put in as it is drawn. That rounds the colour once more, up to a level
+    // where shadows stack, so small ones, which cost little either way, keep all four channels.
+    const std::optional<QColor> colour
+        = qint64(pixels.width()) * pixels.height() >= kLargeShadowPixels ? singleColour(brush) : std::nullopt;
     const QImage mask = BlurredShapeCache::shared().get(key, [&] {
-        QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
+        QImage image(pixels.size(), colour ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied);
+        image.fill(0);
         {
             QPainter maskPainter(&image);
             maskPainter.setRenderHint(QPainter::Antialiasing);
             maskPainter.setTransform(toMask);
-            maskPainter.fillPath(path, brush);
+            maskPainter.fillPath(path, colour ? opacityBrush(brush) : brush);
         }
         blurImage(image, deviceSigma);
         return image;
@@ -357,7 +503,11 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
     // Draw in device pixels: undo the world transform and the device's own pixel-ratio scale.
     const QTransform deviceScale = painter.worldTransform().inverted() * toDevice;
     painter.setWorldTransform(deviceScale.inverted());
-    painter.drawImage(pixels.topLeft(), mask);
+    if (colour) {
+        drawTinted(painter, pixels.topLeft(), mask, *colour);
+    } else {
+        painter.drawImage(pixels.topLeft(), mask);
+    }
     painter.restore();
 }
 

@@ -19,8 +19,9 @@ namespace sonorell {
 double blurSigma(double blurRadius);
 
 // Blurs the image in place with a separable Gaussian of the given sigma in pixels, the kernel
-// reaching to 3 sigma; pixels beyond the edges count as transparent. The image is converted to
-// premultiplied ARGB first, so colours do not bleed from transparent pixels.
+// reaching to 3 sigma; pixels beyond the edges count as transparent. An opacity image
+// (Format_Alpha8) is blurred as it is; any other is converted to premultiplied ARGB first, so
+// colours do not bleed from transparent pixels.
 void blurImage(QImage& image, double sigma);
 
 // What the widget shows now, children included, blurred with the sigma in logical pixels.
@@ -34,7 +35,8 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
 
 // The blurred shapes of fillPathBlurred, each keyed by the shape in the pixels of its image, the
 // brush, the sigma and the image's size: a shadow painted again, here or one whole pixel away,
-// is only composed, exactly as it was drawn. Bounded by bytes, least recently used first out; an
+// is only composed, exactly as it was drawn. A shape of one colour is kept as its opacity alone
+// (Format_Alpha8), coloured as it is composed. Bounded by bytes, least recently used first out; an
 // image larger than the bound is never kept. UI thread only.
 class BlurredShapeCache {
 public:

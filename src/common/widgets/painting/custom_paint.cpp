@@ -79,7 +79,7 @@ void CustomPaint::paintEvent(QPaintEvent*)
         m_painter->paint(imagePainter, paintSize());
         imagePainter.end();
         if (!m_outline.isEmpty()) {
-            m_cached = clippedToOutline(m_cached, m_outline, ratio);
+            m_cached = clippedToOutline(std::move(m_cached), m_outline, ratio);
         }
     }
     canvas.drawImage(QPointF(0, 0), m_cached);

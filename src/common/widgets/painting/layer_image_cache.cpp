@@ -48,23 +48,73 @@ std::pair<qint64, int> splitPixel(double value)
     return { whole, static_cast<int>(sixtyFourths - whole * 64) };
 }
 
+// The part of the image within the bounds. Where the bounds hold most of the image, the part
+// shares the image's pixels instead of copying them: the pixels beyond would cost less than a
+// second large image.
+QImage croppedTo(QImage image, QRect bounds)
+{
+    if (bounds.isEmpty()) {
+        return QImage();
+    }
+    if (bounds == image.rect()) {
+        return image;
+    }
+    const qint64 kept = qint64(bounds.width()) * bounds.height();
+    if (kept * 4 < qint64(image.width()) * image.height() * 3) {
+        return image.copy(bounds);
+    }
+    auto* owner = new QImage(std::move(image));
+    const uchar* first = owner->constScanLine(bounds.top()) + static_cast<ptrdiff_t>(bounds.left()) * 4;
+    QImage part(
+        first, bounds.width(), bounds.height(), owner->bytesPerLine(), owner->format(),
+        [](void* info) { delete static_cast<QImage*>(info); }, owner);
+    part.setDevicePixelRatio(owner->devicePixelRatio());
+    return part;
+}
+
 } // namespace
 
-QImage clippedToOutline(const QImage& image, const QPainterPath& outline, qreal pixelRatio)
+QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRatio)
 {
-    // The raster engine clips without anti-aliasing: only what a smooth fill of the outline covers
-    // passes, in its measure.
+    if (image.isNull()) {
+        return image;
+    }
+    if (image.format() != QImage::Format_ARGB32_Premultiplied) {
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+    }
+    const qreal scale = pixelRatio / image.devicePixelRatio();
+    QPainter composer(&image);
+    composer.setRenderHint(QPainter::Antialiasing);
+    composer.scale(scale, scale);
+    // The raster engine clips without anti-aliasing: what lies outside a smooth fill of the
+    // outline is erased by that fill's complement, in place. Under the odd-even rule a box around
+    // everything added to the outline is that complement, its edges covering what the outline's
+    // edges leave.
+    if (outline.fillRule() == Qt::OddEvenFill) {
+        const QRectF box = QRectF(QPointF(0, 0), QSizeF(image.size()) / pixelRatio)
+                               .united(outline.boundingRect())
+                               .adjusted(-1, -1, 1, 1);
+        QPainterPath outside;
+        outside.addRect(box);
+        outside.addPath(outline);
+        outside.setFillRule(Qt::OddEvenFill);
+        composer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        composer.fillPath(outside, Qt::black);
+        composer.end();
+        return image;
+    }
+    composer.end();
     QImage clipped(image.size(), QImage::Format_ARGB32_Premultiplied);
     clipped.setDevicePixelRatio(image.devicePixelRatio());
     clipped.fill(Qt::transparent);
-    QPainter composer(&clipped);
-    composer.setRenderHint(QPainter::Antialiasing);
-    composer.scale(pixelRatio / image.devicePixelRatio(), pixelRatio / image.devicePixelRatio());
-    composer.fillPath(outline, Qt::black);
-    composer.resetTransform();
-    composer.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    composer.drawImage(QPointF(0, 0), image);
-    composer.end();
+    QPainter masked(&clipped);
+    masked.setRenderHint(QPainter::Antialiasing);
+    masked.scale(scale, scale);
+    masked.fillPath(outline, Qt::black);
+    masked.resetTransform();
+    masked.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    masked.drawImage(QPointF(0, 0), image);
+    masked.end();
     return clipped;
 }
 
@@ -133,11 +183,11 @@ LayerImageCache::Layer LayerImageCache::render(
         draw(painter);
     }
     if (!outline.isEmpty() && !area.isEmpty()) {
-        canvas
-            = clippedToOutline(canvas, outline.translated(-QPointF(area.topLeft()) / pixelRatio), pixelRatio);
+        canvas = clippedToOutline(
+            std::move(canvas), outline.translated(-QPointF(area.topLeft()) / pixelRatio), pixelRatio);
     }
     const QRect bounds = paintedBounds(canvas);
-    return { bounds.isEmpty() ? QImage() : canvas.copy(bounds), bounds.topLeft() + area.topLeft() };
+    return { croppedTo(std::move(canvas), bounds), bounds.topLeft() + area.topLeft() };
 }
 
 bool isUprightScale(const QTransform& toDevice)

@@ -64,8 +64,8 @@ private:
 };
 
 // The image (pixels at the ratio) with only what lies inside the outline (logical coordinates)
-// left, with smooth edges.
-QImage clippedToOutline(const QImage& image, const QPainterPath& outline, qreal pixelRatio);
+// left, with smooth edges; an image handed over is clipped in place.
+QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRatio);
 
 // Whether the transform to the device only scales, equally in x and y, and keeps the drawing upright:
 // then its scale is the ratio of logical to device pixels.

@@ -20,6 +20,7 @@
 #include "features/drawer/view/account/account_screen.h"
 #include "features/drawer/view/advanced/advanced_screen.h"
 #include "features/drawer/view/content_library/content_library_screen.h"
+#include "features/drawer/view/dev_menu/dev_menu.h"
 #include "features/drawer/view/presets/scene_preset_screen.h"
 #include "features/drawer/view/settings/settings_screen.h"
 #include "features/drawer/view/skins/skin_screen.h"
@@ -197,7 +198,6 @@ const std::vector<MainMenuRow>& MainMenuScreen::rowTable()
                     : QStringLiteral("Content Update");
             },
             nullptr, nullptr, [](MainMenuScreen& menu) { menu.pressContentUpdate(); } },
-        // Rows 9 to 12 (About, Settings, Advanced, Developer Menu) follow here, in this order.
         { QStringLiteral("menu_main_about_button_key"), MainMenuRowKind::button,
             [](const MainMenuFacts&) { return QStringLiteral("About"); }, nullptr, nullptr,
             [](MainMenuScreen& menu) {
@@ -213,6 +213,18 @@ const std::vector<MainMenuRow>& MainMenuScreen::rowTable()
                 report(UsageEvent::AdvancedMenu);
                 QPointer<MainMenuScreen> self(&menu);
                 startDetached(AdvancedScreen::open(&menu, menu.scope(), [self] {
+                    if (self) {
+                        self->goToPreviousScreen();
+                    }
+                }));
+            } },
+        { QStringLiteral("menu_main_developer_menu_button_key"), MainMenuRowKind::button,
+            [](const MainMenuFacts&) { return QStringLiteral("Developer Menu"); },
+            [](const MainMenuFacts& facts) { return facts.developer; }, nullptr,
+            [](MainMenuScreen& menu) {
+                report(UsageEvent::DeveloperMenuButton);
+                QPointer<MainMenuScreen> self(&menu);
+                startDetached(DevMenu::open(&menu, menu.scope(), [self] {
                     if (self) {
                         self->goToPreviousScreen();
                     }
@@ -324,6 +336,15 @@ QWidget* MainMenuScreen::row(const QString& key) const
     return m_list->widget()->findChild<QWidget*>(key);
 }
 
+void MainMenuScreen::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The drawer keeps its menu between openings; developer mode may have changed meanwhile.
+    if (m_builtForDeveloper != Util::isDeveloper()) {
+        rebuildRows();
+    }
+}
+
 void MainMenuScreen::rebuildRows()
 {
     while (QLayoutItem* item = m_rows->takeAt(0)) {
@@ -331,6 +352,7 @@ void MainMenuScreen::rebuildRows()
         delete item;
     }
     const MainMenuFacts current = facts();
+    m_builtForDeveloper = current.developer;
     const QList<MainMenuRowView> views = describeRows(current);
     const std::vector<MainMenuRow>& rows = rowTable();
     for (qsizetype i = 0; i < views.size(); ++i) {

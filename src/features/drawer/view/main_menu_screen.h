@@ -125,6 +125,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void rebuildRows();
@@ -146,6 +147,7 @@ private:
     FadeBand* m_bottomBand;
     bool m_atTop = true;
     bool m_atBottom = true;
+    bool m_builtForDeveloper = false;
 };
 
 } // namespace sonorell

@@ -11,7 +11,10 @@
 #include "common/data_providers/file_manager/asset_file_manager.h"
 #include "common/data_providers/skin_asset/db_skin_asset_data_provider.h"
 #include "common/repositories/skin/skin_metadata_repository.h"
+#include "common/widgets/decoration/decoration_image_cache.h"
+#include "common/widgets/painting/blur.h"
 #include "common/widgets/painting/custom_paint.h"
+#include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/wheel/wheel_boarder_sector_painter.h"
 #include "common/widgets/wheel/wheel_center.h"
 #include "common/widgets/wheel/wheel_pressed_sector_painter.h"
@@ -413,6 +416,44 @@ TEST_F(ControlWheelTest, Gallery)
             }
         }
     }
+}
+
+// A window resized through many sizes and both pixel ratios leaves the image caches within their
+// bounds, and the size it ends at is composed from what they kept.
+TEST_F(ControlWheelTest, ResizingManyTimesKeepsTheImageCachesWithinTheirBounds)
+{
+    using D = WheelSectorDirection;
+    LayerImageCache& layers = LayerImageCache::shared();
+    BlurredShapeCache& shapes = BlurredShapeCache::shared();
+    DecorationImageCache& decorations = DecorationImageCache::shared();
+    layers.clear();
+    shapes.clear();
+    decorations.clear();
+    struct Defaults {
+        ~Defaults()
+        {
+            LayerImageCache::shared().setByteLimit(LayerImageCache::kDefaultByteLimit);
+            BlurredShapeCache::shared().setByteLimit(BlurredShapeCache::kDefaultByteLimit);
+            DecorationImageCache::shared().setByteLimit(DecorationImageCache::kDefaultByteLimit);
+        }
+    } restored;
+    layers.setByteLimit(6 * 1024 * 1024);
+    shapes.setByteLimit(1024 * 1024);
+    decorations.setByteLimit(1024 * 1024);
+    const double ring = 0.45 * kSide;
+    build(WheelSlots { .outerNorth = paintedSector(D::outerNorth, ring, 0),
+        .outerEast = paintedSector(D::outerEast, ring, 1),
+        .innerSouthWest = paintedSector(D::innerSouthWest, ring, 2),
+        .centerNorth = paintedSector(D::centerNorth, 0.25 * kSide, 1) });
+    for (int side = 200; side <= 500; side += 12) {
+        renderWidget(*wheel, QSize(side, side), side % 24 == 8 ? 2 : 1);
+        ASSERT_LE(layers.bytes(), layers.byteLimit()) << side;
+        ASSERT_LE(shapes.bytes(), shapes.byteLimit()) << side;
+        ASSERT_LE(decorations.bytes(), decorations.byteLimit()) << side;
+    }
+    const qint64 drawn = layers.drawCount();
+    renderWidget(*wheel, QSize(500, 500), 1);
+    EXPECT_EQ(layers.drawCount(), drawn);
 }
 
 } // namespace
