@@ -66,6 +66,9 @@ public:
         // Whether the settings name the banner host; without, no banner page is fetched and no
         // web view starts.
         bool withBannerHost = true;
+        // The secure store the start finds, as the system keeps it from one start to the next; a
+        // new empty one when unset.
+        std::shared_ptr<MemorySecureStore> secureStore {};
     };
 
     AppHarness();
@@ -161,7 +164,8 @@ private:
     std::unique_ptr<TestProtectedSettings> m_settings;
     std::shared_ptr<VirtualTimers> m_timers
         = std::make_shared<VirtualTimers>(std::chrono::milliseconds(1'714'557'600'000));
-    std::shared_ptr<MemorySecureStore> m_secureStore = std::make_shared<MemorySecureStore>();
+    std::shared_ptr<MemorySecureStore> m_secureStore
+        = m_options.secureStore ? m_options.secureStore : std::make_shared<MemorySecureStore>();
     PersistentStorage m_storage { m_secureStore };
     std::shared_ptr<AppScope> m_outer;
     std::unique_ptr<RootProviders> m_root;
