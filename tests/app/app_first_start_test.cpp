@@ -4,6 +4,7 @@
 
 #include "common/blocs/asset_metadata/asset_metadata_bloc.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
+#include "common/blocs/update_orchestration/update_orchestration_bloc.h"
 #include "common/blocs/user/user_bloc.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/buttons/text_button_base.h"
@@ -313,9 +314,37 @@ TEST_F(AppFirstStartTest, OnlineFirstStartPlaysAndTheNextStartRestores)
     closeProgram();
     EXPECT_NE(KESASIM(kesasim_playback_state)(handle), static_cast<int>(KesaPlaybackState::playing));
     EXPECT_EQ(harness().unreleasedEngineRecords(), 0);
-    EXPECT_EQ(errorLines(), QStringList());
-    EXPECT_EQ(errors.texts(), QStringList());
-    std::cerr << "DBG " << played->intensity << " " << played->mood << " " << handle << "\n";
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(u'\n').toStdString();
+    EXPECT_TRUE(errors.texts().isEmpty()) << errors.texts().join(u'\n').toStdString();
+
+    // The next start on the same profile: home, an update run that finds nothing, then the
+    // start-up form's restore brings the same board back.
+    UniverseScreen::resetRunFlags();
+    replaceHarness(options);
+    harness().startUp();
+    harness().hostPackages(SampleCatalogue::packages());
+    seen.paths.clear();
+    startProgram();
+    ASSERT_TRUE(proceedUntil([] { return shownButton(QStringLiteral("Restore Last Settings")) != nullptr; }))
+        << shownPath().toStdString() << ": " << shownTexts();
+    photograph(QStringLiteral("restore"));
+    EXPECT_EQ(seen.paths,
+        (QStringList { QString::fromLatin1(RouteRules::kSplash), QString::fromLatin1(RouteRules::kHome),
+            QString::fromLatin1(RouteRules::kContentUpdate), QString::fromLatin1(RouteRules::kHome) }));
+    EXPECT_EQ(harness().get<UpdateOrchestrationBloc>()->phase(), UpdateOrchestrationPhase::completed);
+    EXPECT_FALSE(errors.capture.messagesContaining(QStringLiteral("Nothing to do.")).isEmpty());
+    for (const RecordedRequest& request : harness().contentHost().requests()) {
+        EXPECT_FALSE(request.path.startsWith(QStringLiteral("/p")))
+            << "downloaded " << request.path.toStdString();
+    }
+    ASSERT_TRUE(click(QStringLiteral("Restore Last Settings")));
+    ASSERT_TRUE(proceedUntil([this] { return board().has_value(); })) << shownTexts();
+    harness().advance(500ms);
+    photograph(QStringLiteral("restored"));
+    EXPECT_EQ(board(), played);
+    closeProgram();
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(u'\n').toStdString();
+    EXPECT_TRUE(errors.texts().isEmpty()) << errors.texts().join(u'\n').toStdString();
 }
 
 } // namespace

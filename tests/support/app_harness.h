@@ -131,7 +131,8 @@ public:
         // The catalogue's asset type ("Location", "Music", "Global", "Sound", "Skin", "Preset",
         // "SRConfig", "Universe").
         QString assetType;
-        // The back-end alias id; its variant is id + 100, its asset id + 1100.
+        // The back-end alias id; its variant is id + 100, its asset id + 1100. The variant's
+        // production code is the package's.
         qint64 id = 1;
         QString universe = QStringLiteral("Sea");
         // Further alias tags ("metaType=srmap", "srmapPriority=1" ...).
