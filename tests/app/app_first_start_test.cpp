@@ -2,19 +2,19 @@
 // the next start over the same files.
 #include "app_program_fixture.h"
 
-#include "common/blocs/asset_metadata/asset_metadata_bloc.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/blocs/update_orchestration/update_orchestration_bloc.h"
 #include "common/blocs/user/user_bloc.h"
+#include "common/entities/local.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/buttons/text_button_base.h"
 #include "common/widgets/dialogs/dialog_title.h"
+#include "common/widgets/slider/sr_slider.h"
 #include "core/navigation/route_rules.h"
-#include "features/drawer/view/presets/expansion_list.h"
-#include "features/drawer/view/presets/expansion_subtitle.h"
-#include "features/drawer/view/presets/expansion_title.h"
+#include "engine_binding/playback/kesa_page_playback.h"
 #include "features/drawer/view/presets/scene_preset_screen.h"
 #include "features/drawer/view/universe/universe_screen_startup_screen.h"
+#include "features/drawer/view/universe/universe_tile.h"
 #include "features/soundboard/blocs/playback_state_cubit.h"
 #include "features/soundboard/blocs/situation_cubits.h"
 #include "features/soundboard/soundboard_body_holders.h"
@@ -22,13 +22,8 @@
 #include "features/soundboard/view/moods_controls_view.h"
 #include "features/soundboard/view/soundboard_body.h"
 #include "features/soundboard/view/soundboard_local_button.h"
-#include "features/soundboard/view/soundboard_scaffold.h"
 #include "features/soundboard/view/soundboard_situation_button.h"
-#include "common/entities/local.h"
-#include "common/widgets/slider/sr_slider.h"
-#include "engine_binding/playback/kesa_page_playback.h"
 #include "support/engine_sim.h"
-#include "features/drawer/view/universe/universe_tile.h"
 #include "support/offscreen_render.h"
 #include "support/sample_catalogue.h"
 
@@ -133,7 +128,7 @@ protected:
         Util::setDeveloperModeSource(m_developer);
     }
 
-    // Runs the program on, virtual time with it, until `done`; notes each location shown.
+    // Runs the program on, virtual time with it, until `done`.
     bool proceedUntil(const std::function<bool()>& done)
     {
         return harness().runUntil([&] {
