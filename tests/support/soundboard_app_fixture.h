@@ -192,8 +192,9 @@ protected:
             .musicInfoDisplay = *m_musicInfoDisplay };
     }
 
-    // Everything the application offers down the UI tree, and the screen's inputs.
-    std::shared_ptr<AppScope> appScope()
+    // Everything the application offers down the UI tree, and the screen's inputs; without
+    // `withAppInputs` the application's objects stand one by one, as the program's scopes offer them.
+    std::shared_ptr<AppScope> appScope(bool withAppInputs = true)
     {
         using soundboard::borrow;
         auto scope = std::make_shared<AppScope>();
@@ -222,7 +223,9 @@ protected:
         scope->provide(m_localsFactory);
         scope->provide<IEditModeDialogs>(borrow(m_dialogs));
         scope->provide<IWakeLock>(m_wakeLock);
-        scope->provide(std::make_shared<SoundboardAppInputs>(appInputs()));
+        if (withAppInputs) {
+            scope->provide(std::make_shared<SoundboardAppInputs>(appInputs()));
+        }
         scope->provide(borrow(*m_editMode));
         scope->provide(borrow(*m_soundPlaybackSelection));
         scope->provide(borrow(*m_currentPlayingSoundList));
