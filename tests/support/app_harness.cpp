@@ -257,7 +257,8 @@ void AppHarness::hostPackages(const QList<HostedPackage>& packages)
             = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
         const qint64 variant = hosted.id + 100;
         const qint64 asset = variant + 1000;
-        const std::string variantCode = QStringLiteral("AV%1").arg(variant).toStdString();
+        // The back end names a variant by the production code its package carries.
+        const std::string variantCode = hosted.package.productionCode.toStdString();
         const QString path = QStringLiteral("/p%1").arg(hosted.id);
         nlohmann::json tags
             = { (QStringLiteral("aliasProductionCode=") + hosted.package.productionCode).toStdString(),
