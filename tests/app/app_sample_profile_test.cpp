@@ -12,6 +12,8 @@
 #include "features/soundboard/view/playback_controls_play_button.h"
 #include "features/soundboard/view/soundboard_local_button.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
+#include "common/widgets/buttons/round_pressed_button.h"
+#include "common/widgets/buttons/round_raised_button.h"
 #include "support/sample_catalogue.h"
 #include "support/sample_profile.h"
 
@@ -78,6 +80,87 @@ TEST_F(AppSampleProfileTest, TheUniverseStartUpFormListsTheSampleUniverseAndTheH
     EXPECT_TRUE(lines.filter(QStringLiteral("Problem ID:")).isEmpty()) << lines.join(u'\n').toStdString();
     closeProgram();
     EXPECT_EQ(errorLines(), QStringList());
+}
+
+// A tap on the wheel where the button's label sits, as the wheel hands its slices their presses.
+void tapSector(SectorButton* button)
+{
+    QWidget* wheel = button->parentWidget();
+    const QPointF centre = QRectF(wheel->rect()).center();
+    const double radius = 0.8 * std::min(wheel->width(), wheel->height()) / 2;
+    const double angle = button->sector().labelAngle;
+    const QPoint at = (centre + QPointF(radius * std::sin(angle), -radius * std::cos(angle))).toPoint();
+    QTest::mousePress(wheel, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(wheel, Qt::LeftButton, {}, at);
+}
+
+// The walk a person takes after scripts/run: the universe, a preset loaded, a location chosen and
+// "play"; the engine stand-in then reports the location playing. The drawer opens with its menus.
+TEST_F(AppSampleProfileTest, APersonReachesAPlayableSoundboardWithTheDrawer)
+{
+    startOnSampleProfile();
+    ASSERT_TRUE(runUntil([] { return !listedUniverses().isEmpty(); })) << shownTexts();
+    QTest::mouseClick(shownWidgets<UniverseTile>().first(), Qt::LeftButton);
+
+    ASSERT_TRUE(runUntil([] { return !shownWidgets<ScenePresetScreen>().isEmpty(); })) << shownTexts();
+    ScenePresetScreen* presets = shownWidgets<ScenePresetScreen>().first();
+    ASSERT_TRUE(runUntil([presets] { return presets->selectedPreset().has_value(); }));
+    saveToGallery(window.grab().toImage(), QStringLiteral("app_sample_profile_presets"));
+    ASSERT_TRUE(click(QStringLiteral("Load")));
+
+    const auto locations = [] {
+        QList<SoundboardLocalButton*> shown;
+        for (SoundboardLocalButton* button : shownWidgets<SoundboardLocalButton>()) {
+            if (button->location()) {
+                shown << button;
+            }
+        }
+        return shown;
+    };
+    const bool loaded
+        = runUntil([&] { return shownWidgets<ScenePresetScreen>().isEmpty() && !locations().isEmpty(); });
+    saveToGallery(window.grab().toImage(), QStringLiteral("app_sample_profile_loaded"));
+    ASSERT_TRUE(loaded) << shownWidgets<ScenePresetScreen>().size() << " preset screens, "
+                        << shownWidgets<SoundboardLocalButton>().size() << " location buttons, "
+                        << locations().size() << " with a location";
+    EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kHome));
+    SoundboardLocalButton* location = locations().first();
+    tapSector(location);
+    harness().settle();
+    QList<PlaybackControlsPlayButton*> play = shownWidgets<PlaybackControlsPlayButton>();
+    ASSERT_EQ(play.size(), 1);
+    QTest::mouseClick(play.first(), Qt::LeftButton);
+    ASSERT_TRUE(runUntil([location] {
+        return location->playbackState().state() == KesaPlaybackState::playing;
+    })) << toString(location->playbackState().state()).toStdString();
+    EXPECT_TRUE(std::holds_alternative<AudioServicePlayingState>(harness().get<AudioServiceBloc>()->state()));
+    saveToGallery(window.grab().toImage(), QStringLiteral("app_sample_profile_playing"));
+
+    // The drawer and its menus.
+    QList<SoundboardScaffold*> scaffold = shownWidgets<SoundboardScaffold>();
+    ASSERT_EQ(scaffold.size(), 1);
+    tap(scaffold.first()->menuButton()->body());
+    const auto shownLabel = [](const char* key) {
+        for (QLabel* label : shownWidgets<QLabel>()) {
+            if (label->objectName() == QLatin1String(key)) {
+                return label->text();
+            }
+        }
+        return QString();
+    };
+    ASSERT_TRUE(runUntil([&] {
+        const auto* drawer = scaffold.first()->findChild<QWidget*>(QStringLiteral("soundboard_drawer"));
+        // Open once it has slid in whole.
+        return scaffold.first()->isDrawerOpen() && drawer && drawer->x() == 0
+            && !shownLabel("menu_main_universe_label_key").isEmpty();
+    })) << shownTexts();
+    EXPECT_EQ(shownLabel("menu_main_universe_label_key"), QLatin1String(SampleCatalogue::kUniverse));
+    // The first preset of the list was highlighted and loaded.
+    EXPECT_EQ(shownLabel("menu_main_preset_label_key"), QLatin1String(SampleCatalogue::kHarbour));
+    saveToGallery(window.grab().toImage(), QStringLiteral("app_sample_profile_drawer"));
+    closeProgram();
+    EXPECT_EQ(errorLines(), QStringList());
+    EXPECT_EQ(harness().unreleasedEngineRecords(), 0);
 }
 
 } // namespace

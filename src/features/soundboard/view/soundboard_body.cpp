@@ -14,6 +14,7 @@
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
 #include "features/soundboard/soundboard_body_holders.h"
+#include "common/repositories/configuration/i_configuration_repository.h"
 #include "features/soundboard/view/i_soundboard_messages.h"
 #include "features/soundboard/view/playback_controls_view.h"
 #include "features/soundboard/view/soundboard_control_panel_container_view.h"
@@ -68,7 +69,14 @@ void SoundboardBody::makeHolders(
         if (const auto pageView = parentScope->find<PageViewCubit>()) {
             pageView->pageReload();
         }
-        m_holders = std::make_unique<SoundboardBodyHolders>(selection, *app, *screen);
+        // The configuration as loaded by now, when the application's repository is offered.
+        SoundboardAppInputs inputs = *app;
+        if (const auto configurations = parentScope->find<IConfigurationRepository>()) {
+            if (auto current = configurations->configuration()) {
+                inputs.configuration = std::move(current);
+            }
+        }
+        m_holders = std::make_unique<SoundboardBodyHolders>(selection, inputs, *screen);
     } catch (...) {
         // An engine that was never created is a fault of start-up, not of this screen.
         BlocBase::reportError(std::current_exception());

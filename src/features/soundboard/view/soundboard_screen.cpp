@@ -6,6 +6,12 @@
 #include "common/blocs/preset/preset_bloc.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/repositories/alias/i_alias_repository.h"
+#include "common/repositories/asset_metadata/asset_metadata_repositories_facade.h"
+#include "common/repositories/locsit_music/i_locsit_music_repository.h"
+#include "common/repositories/situation/i_situation_repository.h"
+#include "common/services/recover/recover_service.h"
+#include "common/services/playback_factory/locals_playback_factory.h"
+#include "common/blocs/scene/scene_bloc.h"
 #include "common/repositories/scene/i_scene_repository.h"
 #include "common/utils/app_lifecycle_observer.h"
 #include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
@@ -34,6 +40,27 @@ template <typename T> std::shared_ptr<T> required(const AppScope& scope, const c
         throw std::invalid_argument(std::string("SoundboardScreen needs ") + name);
     }
     return found;
+}
+
+// What the soundboard body takes from the application, from the application's own holders and
+// repositories. The body takes the configuration loaded when it is made.
+std::shared_ptr<SoundboardAppInputs> appInputsOf(const AppScope& app)
+{
+    return std::make_shared<SoundboardAppInputs>(
+        SoundboardAppInputs { .audioService = *required<AudioServiceBloc>(app, "AudioServiceBloc"),
+            .presetBloc = *required<PresetBloc>(app, "PresetBloc"),
+            .sceneBloc = *required<SceneBloc>(app, "SceneBloc"),
+            .selectionManager = *required<SelectionManagerBloc>(app, "SelectionManagerBloc"),
+            .exceptionOccurred = *required<SRExceptionOccurredCubit>(app, "SRExceptionOccurredCubit"),
+            .recoverService = *required<RecoverService>(app, "RecoverService"),
+            .situations = required<ISituationRepository>(app, "ISituationRepository"),
+            .aliasRepository = required<IAliasRepository>(app, "IAliasRepository"),
+            .locSitMusicRepository = required<ILocSitMusicRepository>(app, "ILocSitMusicRepository"),
+            .assets = required<AssetMetadataRepositoriesFacade>(app, "AssetMetadataRepositoriesFacade"),
+            .localsPlaybackFactory = required<LocalsPlaybackFactory>(app, "LocalsPlaybackFactory"),
+            .configuration = nullptr,
+            .clock = required<IClock>(app, "IClock"),
+            .scheduler = *required<ITimeoutScheduler>(app, "ITimeoutScheduler") });
 }
 
 } // namespace
@@ -78,6 +105,10 @@ SoundboardScreen::SoundboardScreen(std::shared_ptr<const AppScope> scope, QWidge
         required<ISceneRepository>(app, "ISceneRepository"));
 
     auto own = std::make_shared<AppScope>(scope);
+    // The body's inputs from the application, unless they are handed in.
+    if (!app.find<SoundboardAppInputs>()) {
+        own->provide(appInputsOf(app));
+    }
     if (!app.find<ISoundboardMessages>()) {
         own->provide<ISoundboardMessages>(std::make_shared<SoundboardMessages>(this));
     }
