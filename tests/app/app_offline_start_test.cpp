@@ -1,14 +1,14 @@
 // The whole program's first start on an empty profile without a network: the home page, the
 // update run's network alert, then the universe start-up form, which without content offers only
 // an update or quitting.
-#include "app_offline_walk.h"
+#include "app_program_walk.h"
 
 #include "core/navigation/route_rules.h"
 
 namespace sonorell::tests {
 namespace {
 
-class AppOfflineStartTest : public AppOfflineWalk { };
+class AppOfflineStartTest : public AppProgramWalk { };
 
 TEST_F(AppOfflineStartTest, EmptyProfileEndsInNoUniverseAndQuitsThroughTheProcessExit)
 {
