@@ -29,11 +29,12 @@ protected:
         SoundboardAppFixture::TearDown();
     }
 
-    SoundboardScreen& show()
+    SoundboardScreen& show() { return show(appScope()); }
+    SoundboardScreen& show(std::shared_ptr<const AppScope> scope)
     {
         m_window = std::make_unique<QWidget>();
         m_window->resize(1280, 800);
-        m_screen = new SoundboardScreen(appScope(), m_window.get());
+        m_screen = new SoundboardScreen(std::move(scope), m_window.get());
         m_screen->setGeometry(m_window->rect());
         m_window->show();
         settle();
@@ -95,6 +96,28 @@ TEST_F(SoundboardScreenTest, BoardFollowsTheRealSelectionAndTheScreensEditMode)
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(scaffold->body(), nullptr);
     EXPECT_NE(scaffold->body()->holders(), nullptr);
+}
+
+// The program's scopes offer the application's objects one by one: the board gathers them itself,
+// with the configuration the repository holds when the board is built.
+TEST_F(SoundboardScreenTest, BoardStandsOnTheApplicationsObjectsOneByOne)
+{
+    const std::shared_ptr<AppScope> scope = appScope(false);
+    scope->provide<IClock>(m_timers);
+    scope->provide<ITimeoutScheduler>(m_timers);
+    SoundboardScaffold* scaffold = show(scope).scaffold();
+    EXPECT_EQ(scaffold->body(), nullptr);
+
+    selectBoard();
+    settle();
+    ASSERT_NE(scaffold->body(), nullptr);
+    ASSERT_NE(scaffold->body()->holders(), nullptr);
+    const auto inputs = scaffold->body()->scope()->find<SoundboardAppInputs>();
+    ASSERT_NE(inputs, nullptr);
+    EXPECT_EQ(&inputs->selectionManager,
+        static_cast<const StateHolder<SelectionManagerStates>*>(m_selectionManager.get()));
+    EXPECT_EQ(inputs->configuration, m_configurationRepository->configuration());
+    EXPECT_EQ(inputs->assets, m_facade);
 }
 
 TEST_F(SoundboardScreenTest, QuittingStopsTheDeviceAndTheMediaSessionBeforeReturning)

@@ -257,7 +257,13 @@ void AppHarness::hostPackages(const QList<HostedPackage>& packages)
             = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
         const qint64 variant = hosted.id + 100;
         const qint64 asset = variant + 1000;
-        const std::string variantCode = QStringLiteral("AV%1").arg(variant).toStdString();
+        // The variant's production code is the one its package's meta block names, as the
+        // installed records keep it and the database checks compare it.
+        const auto meta = hosted.package.srasset.find("meta");
+        const bool named = meta != hosted.package.srasset.end() && meta->contains("productionCode")
+            && meta->at("productionCode").is_string();
+        const std::string variantCode = named ? meta->at("productionCode").get<std::string>()
+                                              : QStringLiteral("AV%1").arg(variant).toStdString();
         const QString path = QStringLiteral("/p%1").arg(hosted.id);
         nlohmann::json tags
             = { (QStringLiteral("aliasProductionCode=") + hosted.package.productionCode).toStdString(),

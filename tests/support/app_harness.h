@@ -66,6 +66,9 @@ public:
         // Whether the settings name the banner host; without, no banner page is fetched and no
         // web view starts.
         bool withBannerHost = true;
+        // The secure store the start finds, as the system keeps it from one start to the next; a
+        // new empty one when unset.
+        std::shared_ptr<MemorySecureStore> secureStore {};
     };
 
     AppHarness();
@@ -128,7 +131,8 @@ public:
         // The catalogue's asset type ("Location", "Music", "Global", "Sound", "Skin", "Preset",
         // "SRConfig", "Universe").
         QString assetType;
-        // The back-end alias id; its variant is id + 100, its asset id + 1100.
+        // The back-end alias id; its variant is id + 100, its asset id + 1100. The variant's
+        // production code is the package's.
         qint64 id = 1;
         QString universe = QStringLiteral("Sea");
         // Further alias tags ("metaType=srmap", "srmapPriority=1" ...).
@@ -161,7 +165,8 @@ private:
     std::unique_ptr<TestProtectedSettings> m_settings;
     std::shared_ptr<VirtualTimers> m_timers
         = std::make_shared<VirtualTimers>(std::chrono::milliseconds(1'714'557'600'000));
-    std::shared_ptr<MemorySecureStore> m_secureStore = std::make_shared<MemorySecureStore>();
+    std::shared_ptr<MemorySecureStore> m_secureStore
+        = m_options.secureStore ? m_options.secureStore : std::make_shared<MemorySecureStore>();
     PersistentStorage m_storage { m_secureStore };
     std::shared_ptr<AppScope> m_outer;
     std::unique_ptr<RootProviders> m_root;

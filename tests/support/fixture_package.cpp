@@ -43,6 +43,10 @@ void writeFile(const QString& path, const QByteArray& bytes)
     }
 }
 
+// One time for every entry, so that the same package built twice has the same bytes and hash, as
+// the same content served again by the back end has.
+constexpr time_t kEntryTime = 1'714'557'600;
+
 constexpr quint32 kLocalHeader = 0x04034b50;
 constexpr quint32 kCentralHeader = 0x02014b50;
 constexpr quint32 kEndOfDirectory = 0x06054b50;
@@ -129,7 +133,9 @@ QString FixturePackage::writeZip(const QString& path) const
     for (const Entry& entry : m_entries) {
         const QByteArray name = entry.name.toUtf8();
         if (entry.kind == Kind::folder) {
-            check(zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8) >= 0, entry);
+            const zip_int64_t folder = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
+            check(folder >= 0, entry);
+            check(zip_file_set_mtime(archive, static_cast<zip_uint64_t>(folder), kEntryTime, 0) == 0, entry);
             continue;
         }
         // The entry's bytes stay alive in this package until zip_close has read them.
@@ -142,6 +148,7 @@ QString FixturePackage::writeZip(const QString& path) const
         }
         check(index >= 0, entry);
         const auto at = static_cast<zip_uint64_t>(index);
+        check(zip_file_set_mtime(archive, at, kEntryTime, 0) == 0, entry);
         if (entry.stored) {
             check(zip_set_file_compression(archive, at, ZIP_CM_STORE, 0) == 0, entry);
         }

@@ -103,7 +103,8 @@ ReadyPackage withEngineFiles(ReadyPackage ready, bool withAudio)
 QList<AppHarness::HostedPackage> SampleCatalogue::packages()
 {
     return {
-        { ReadyPackage::of(Kind::universe), QStringLiteral("Universe"), 1 },
+        { ReadyPackage::of(Kind::universe), QStringLiteral("Universe"), 1, QLatin1String(kUniverse),
+            { QStringLiteral("metaType=universe") } },
         { musicMap(), QStringLiteral("SRMap"), 2, QLatin1String(kUniverse),
             { QStringLiteral("metaType=srmap"), QStringLiteral("srmapPriority=1") } },
         { withEngineFiles(ReadyPackage::of(Kind::music), false), QStringLiteral("Music"), 3 },

@@ -179,15 +179,18 @@ protected:
     }
 
     // The root scope with what the application object and the home page add for the soundboard,
-    // and the screen's inputs.
-    std::shared_ptr<AppScope> appScope()
+    // and the screen's inputs; without `withAppInputs` the body's inputs are left to the screen,
+    // as in the program.
+    std::shared_ptr<AppScope> appScope(bool withAppInputs = true)
     {
         using soundboard::borrow;
         auto scope = m_harness.childScope();
         // The lock the media holder switches, as the application object offers it.
         scope->provide<IWakeLock>(m_audioService->wakeLock());
         scope->provide<IEditModeDialogs>(borrow(m_dialogs));
-        scope->provide(std::make_shared<SoundboardAppInputs>(appInputs()));
+        if (withAppInputs) {
+            scope->provide(std::make_shared<SoundboardAppInputs>(appInputs()));
+        }
         scope->provide(borrow(*m_editMode));
         scope->provide(borrow(*m_soundPlaybackSelection));
         scope->provide(borrow(*m_currentPlayingSoundList));

@@ -2,11 +2,18 @@
 
 #include "common/blocs/audio_service/audio_service_bloc.h"
 #include "common/blocs/exception_occurred_cubit.h"
+#include "common/blocs/preset/preset_bloc.h"
+#include "common/blocs/scene/scene_bloc.h"
+#include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/entities/local.h"
 #include "common/models/configuration/configuration_asset.h"
 #include "common/repositories/asset_metadata/asset_metadata_repositories_facade.h"
 #include "common/repositories/asset_metadata/i_location_asset_metadata_repository.h"
 #include "common/repositories/asset_metadata/i_global_asset_metadata_repository.h"
+#include "common/repositories/alias/i_alias_repository.h"
+#include "common/repositories/configuration/i_configuration_repository.h"
+#include "common/repositories/locsit_music/i_locsit_music_repository.h"
+#include "common/services/playback_factory/locals_playback_factory.h"
 #include "common/repositories/situation/i_situation_repository.h"
 #include "common/services/music_playback/music_playback_command_pipeline.h"
 #include "common/services/music_playback/music_playback_service.h"
@@ -29,6 +36,7 @@
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
 #include "features/soundboard/utils/playback_levels_smoother.h"
+#include "utils/instance_cache/app_scope.h"
 
 namespace sonorell {
 
@@ -68,6 +76,39 @@ TargetCurves targetCurvesOf(const std::shared_ptr<const ConfigurationAsset>& con
 }
 
 } // namespace
+
+std::shared_ptr<const SoundboardAppInputs> SoundboardAppInputs::fromScope(const AppScope& scope)
+{
+    // The inputs refer to the holders; the owners ride along so none goes before the inputs.
+    struct Kept {
+        std::shared_ptr<AudioServiceBloc> audioService;
+        std::shared_ptr<PresetBloc> presetBloc;
+        std::shared_ptr<SceneBloc> sceneBloc;
+        std::shared_ptr<SelectionManagerBloc> selectionManager;
+        std::shared_ptr<SRExceptionOccurredCubit> exceptionOccurred;
+        std::shared_ptr<RecoverService> recoverService;
+        std::shared_ptr<ITimeoutScheduler> scheduler;
+        std::optional<SoundboardAppInputs> inputs;
+    };
+    auto kept = std::make_shared<Kept>(Kept { scope.get<AudioServiceBloc>(), scope.get<PresetBloc>(),
+        scope.get<SceneBloc>(), scope.get<SelectionManagerBloc>(), scope.get<SRExceptionOccurredCubit>(),
+        scope.get<RecoverService>(), scope.get<ITimeoutScheduler>(), std::nullopt });
+    kept->inputs.emplace(SoundboardAppInputs { .audioService = *kept->audioService,
+        .presetBloc = *kept->presetBloc,
+        .sceneBloc = *kept->sceneBloc,
+        .selectionManager = *kept->selectionManager,
+        .exceptionOccurred = *kept->exceptionOccurred,
+        .recoverService = *kept->recoverService,
+        .situations = scope.get<ISituationRepository>(),
+        .aliasRepository = scope.get<IAliasRepository>(),
+        .locSitMusicRepository = scope.get<ILocSitMusicRepository>(),
+        .assets = scope.get<AssetMetadataRepositoriesFacade>(),
+        .localsPlaybackFactory = scope.get<LocalsPlaybackFactory>(),
+        .configuration = scope.get<IConfigurationRepository>()->configuration(),
+        .clock = scope.get<IClock>(),
+        .scheduler = *kept->scheduler });
+    return std::shared_ptr<const SoundboardAppInputs>(kept, &*kept->inputs);
+}
 
 SoundboardBodyHolders::SoundboardBodyHolders(const SelectionManagerSelectedState& selection,
     SoundboardAppInputs app, SoundboardScreenInputs screen, QObject* parent)

@@ -21,6 +21,7 @@
 
 namespace sonorell {
 
+class AppScope;
 class AssetMetadataRepositoriesFacade;
 class AudioServiceBloc;
 class CombatBloc;
@@ -69,6 +70,10 @@ struct SoundboardAppInputs {
     std::shared_ptr<const ConfigurationAsset> configuration;
     std::shared_ptr<const IClock> clock = systemClock();
     ITimeoutScheduler& scheduler = defaultTimeoutScheduler();
+
+    // The inputs as the application's scope offers them, with the configuration it holds now;
+    // they keep what they refer to alive. Raises naming the first type the scope lacks.
+    static std::shared_ptr<const SoundboardAppInputs> fromScope(const AppScope& scope);
 };
 
 // The holders of the soundboard screen that the body uses; they outlive the body.

@@ -4,11 +4,7 @@
 // then runs with: the given placeholders plus a database key of the profile's own.
 //
 //   prepare_sample_profile <profile folder> <placeholder protected settings>
-#include "common/data_providers/preferences/preferences.h"
-#include "common/repositories/user/i_user_repository.h"
-#include "common/utils/task_utils.h"
-#include "support/app_harness.h"
-#include "support/sample_catalogue.h"
+#include "support/sample_profile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,22 +55,7 @@ int main(int argc, char** argv)
         keyText << QString::number(static_cast<unsigned char>(byte));
     }
 
-    bool installed = false;
-    {
-        AppHarness::Options options;
-        options.profileFolder = folder;
-        options.dbKey = key;
-        AppHarness harness(options);
-        harness.start();
-        harness.hostPackages(SampleCatalogue::packages());
-        installed = harness.signInAnonymously() && harness.runContentUpdate();
-        if (installed) {
-            // The terms were accepted by whoever installed; the sign-in was the loopback's only.
-            waitForTask(harness.preferences().setTosVersion());
-            waitForTask(harness.get<IUserRepository>()->deleteAllUsers());
-        }
-        harness.stop();
-    }
+    const bool installed = prepareSampleProfile(folder, key);
     if (!installed) {
         return fail(QStringLiteral("the sample content did not install"));
     }

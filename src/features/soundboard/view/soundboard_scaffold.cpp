@@ -2,6 +2,7 @@
 
 #include "common/blocs/asset_metadata/asset_metadata_bloc.h"
 #include "common/blocs/demo_mode/demo_mode_bloc.h"
+#include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/blocs/skin/skin_bloc.h"
 #include "common/constants/app_switches.h"
 #include "common/constants/gradient_colors.h"
@@ -160,6 +161,8 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
     }
     if (const auto app = m_scope->find<SoundboardAppInputs>()) {
         bindState(*this, app->selectionManager, [this](const SelectionManagerStates&) { showBoard(); });
+    } else if (const auto selection = m_scope->find<SelectionManagerBloc>()) {
+        bindState(*this, *selection, [this](const SelectionManagerStates&) { showBoard(); });
     }
     if (const auto assets = m_scope->find<AssetMetadataBloc>()) {
         bindState(*this, *assets, [this](const AssetMetadataStates&) { showBoard(); });
@@ -202,7 +205,16 @@ int SoundboardScaffold::sideWidth() const
 
 void SoundboardScaffold::showBoard()
 {
-    const auto app = m_scope->find<SoundboardAppInputs>();
+    std::shared_ptr<const AppScope> bodyScope = m_scope;
+    std::shared_ptr<const SoundboardAppInputs> app = m_scope->find<SoundboardAppInputs>();
+    if (!app && m_scope->find<SelectionManagerBloc>()) {
+        // The application offers its holders one by one; the body takes them together, with the
+        // configuration as it stands when the board is built.
+        app = SoundboardAppInputs::fromScope(*m_scope);
+        auto own = std::make_shared<AppScope>(m_scope);
+        own->provide(std::const_pointer_cast<SoundboardAppInputs>(app));
+        bodyScope = own;
+    }
     const auto assets = m_scope->find<AssetMetadataBloc>();
     const auto* selected
         = app ? std::get_if<SelectionManagerSelectedState>(&app->selectionManager.state()) : nullptr;
@@ -213,7 +225,7 @@ void SoundboardScaffold::showBoard()
     delete m_body.data();
     delete m_loading.data();
     if (selected && loaded) {
-        m_body = new SoundboardBody(m_scope, *selected, m_boardArea);
+        m_body = new SoundboardBody(bodyScope, *selected, m_boardArea);
         if (PlaybackControlsView* bar = m_body->transportBar()) {
             bar->playButton()->setOverflowHost(this);
         }

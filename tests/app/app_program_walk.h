@@ -1,0 +1,227 @@
+#pragma once
+
+// The whole program driven as a person drives it: waiting for shown buttons and texts in any of
+// the program's windows and clicking them, while the program's virtual time runs on (the home
+// page waits a few seconds for the banner before the universe start-up form).
+
+#include "app_program_fixture.h"
+
+#include "common/widgets/buttons/text_button_base.h"
+#include "features/drawer/view/presets/scene_preset_screen.h"
+#include "features/drawer/view/universe/universe_screen.h"
+#include "features/drawer/view/universe/universe_tile.h"
+#include "features/soundboard/blocs/playback_state_cubit.h"
+#include "features/soundboard/view/playback_controls_play_button.h"
+#include "features/soundboard/view/soundboard_local_button.h"
+#include "platform/i_connectivity.h"
+#include "support/offscreen_render.h"
+#include "support/sample_profile.h"
+#include "widgets/dialogs/dialog_test_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace sonorell::tests {
+
+class NoNetwork final : public IConnectivity {
+public:
+    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override
+    {
+        co_return QList<ConnectivityResult> { ConnectivityResult::none };
+    }
+};
+
+// The shown label button with this text in the program's windows; the last made, which lies on
+// top, when there are several.
+inline TextButtonBase* shownButton(const QString& text)
+{
+    TextButtonBase* found = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (TextButtonBase* button : top->findChildren<TextButtonBase*>()) {
+            if (button->isVisible() && button->label().compare(text, Qt::CaseInsensitive) == 0) {
+                found = button;
+            }
+        }
+    }
+    return found;
+}
+
+// The texts of every shown button and label, for a failure's message.
+inline std::string shownTexts()
+{
+    QStringList texts;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (const TextButtonBase* button : top->findChildren<TextButtonBase*>()) {
+            if (button->isVisible()) {
+                texts << QStringLiteral("[") + button->label() + QStringLiteral("]");
+            }
+        }
+        for (const QLabel* label : top->findChildren<QLabel*>()) {
+            if (label->isVisible() && !label->text().isEmpty()) {
+                texts << label->text();
+            }
+        }
+    }
+    return texts.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A shown label holding this text.
+inline bool showsText(const QString& text)
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (const QLabel* label : top->findChildren<QLabel*>()) {
+            if (label->isVisible() && label->text().contains(text)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The shown widgets of a kind in the program's windows.
+template <typename T> QList<T*> shownWidgets()
+{
+    QList<T*> shown;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (T* widget : top->findChildren<T*>()) {
+            if (widget->isVisible()) {
+                shown << widget;
+            }
+        }
+    }
+    return shown;
+}
+
+// The names on the universe tiles shown.
+inline QStringList listedUniverses()
+{
+    QStringList names;
+    for (const UniverseTile* tile : shownWidgets<UniverseTile>()) {
+        names << tile->universe().defaultDisplayName().value_or(QString());
+    }
+    return names;
+}
+
+// The location buttons of the wheel that hold a location.
+inline QList<SoundboardLocalButton*> shownLocations()
+{
+    QList<SoundboardLocalButton*> shown;
+    for (SoundboardLocalButton* button : shownWidgets<SoundboardLocalButton>()) {
+        if (button->location()) {
+            shown << button;
+        }
+    }
+    return shown;
+}
+
+// A tap on the wheel where the button's label sits, as the wheel hands its slices their presses.
+inline void tapSector(SectorButton* button)
+{
+    QWidget* wheel = button->parentWidget();
+    const QPointF centre = QRectF(wheel->rect()).center();
+    const double radius = 0.8 * std::min(wheel->width(), wheel->height()) / 2;
+    const double angle = button->sector().labelAngle;
+    const QPoint at = (centre + QPointF(radius * std::sin(angle), -radius * std::cos(angle))).toPoint();
+    QTest::mousePress(wheel, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(wheel, Qt::LeftButton, {}, at);
+}
+
+class AppProgramWalk : public AppProgramFixture {
+public:
+    // The universe screen remembers its recovery for the process; each test is a new start.
+    AppProgramWalk() { UniverseScreen::resetRunFlags(); }
+    ~AppProgramWalk() override { UniverseScreen::resetRunFlags(); }
+
+protected:
+    // Runs the program until `done`, moving its virtual time on by a tenth of a second a turn
+    // and noting the locations shown on the way.
+    bool runUntil(const std::function<bool()>& done)
+    {
+        return harness().runUntil([this, &done] {
+            noteShownPath();
+            if (done()) {
+                return true;
+            }
+            harness().advance(std::chrono::milliseconds(100));
+            return false;
+        });
+    }
+
+    // Waits for the shown button, then clicks it.
+    bool click(const QString& text)
+    {
+        if (!runUntil([&text] { return shownButton(text) != nullptr; })) {
+            return false;
+        }
+        tap(shownButton(text));
+        harness().settle();
+        return true;
+    }
+
+    void noteShownPath()
+    {
+        if (!shownPath().isEmpty() && (seenPaths.isEmpty() || seenPaths.last() != shownPath())) {
+            seenPaths << shownPath();
+        }
+    }
+
+    // The sample profile in a kept folder, prepared as scripts/run prepares it, then the program
+    // on it with the update run on and no network, as a person's start on it: past the network
+    // alert.
+    void startOnSampleProfile()
+    {
+        AppHarness::Options options;
+        options.profileFolder = m_kept.filePath(QStringLiteral("sample-profile"));
+        options.dbKey = QByteArray(32, '\x5a');
+        options.withBannerHost = false;
+        ASSERT_TRUE(prepareSampleProfile(*options.profileFolder, *options.dbKey));
+        replaceHarness(options).startUp();
+        Util::setConnectivity(std::make_shared<NoNetwork>());
+        startProgram();
+        ASSERT_TRUE(click(QStringLiteral("Continue"))) << "the update run's network alert: " << shownTexts();
+    }
+
+    // From the universe start-up form: the sample universe, the first preset loaded; the board
+    // then shows its locations.
+    void loadFirstPreset()
+    {
+        ASSERT_TRUE(runUntil([] { return !listedUniverses().isEmpty(); })) << shownTexts();
+        QTest::mouseClick(shownWidgets<UniverseTile>().first(), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([] {
+            const QList<ScenePresetScreen*> screens = shownWidgets<ScenePresetScreen>();
+            return !screens.isEmpty() && screens.first()->selectedPreset().has_value();
+        })) << shownTexts();
+        saveToGallery(window.grab().toImage(), QStringLiteral("app_sample_profile_presets"));
+        ASSERT_TRUE(click(QStringLiteral("Load")));
+        ASSERT_TRUE(runUntil([] {
+            return shownWidgets<ScenePresetScreen>().isEmpty() && !shownLocations().isEmpty();
+        })) << shownWidgets<ScenePresetScreen>().size()
+            << " preset screens, " << shownLocations().size() << " locations";
+    }
+
+    // The first location chosen and "play" pressed, until the engine stand-in reports it playing.
+    void playFirstLocation()
+    {
+        SoundboardLocalButton* location = shownLocations().first();
+        tapSector(location);
+        harness().settle();
+        const QList<PlaybackControlsPlayButton*> play = shownWidgets<PlaybackControlsPlayButton>();
+        ASSERT_EQ(play.size(), 1);
+        QTest::mouseClick(play.first(), Qt::LeftButton);
+        ASSERT_TRUE(runUntil([location] {
+            return location->playbackState().state() == KesaPlaybackState::playing;
+        })) << toString(location->playbackState().state()).toStdString();
+    }
+
+    QStringList seenPaths;
+    QTemporaryDir m_kept;
+};
+
+} // namespace sonorell::tests

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace sonorell::tests {
+
+// Fills a profile folder as the sample profile of a developer run: the sample catalogue installed
+// as the program's first start installs it (against the loopback back end, through the real
+// queue), the terms accepted, and no user left signed in. The database is encrypted with `dbKey`.
+// True once the content installed.
+bool prepareSampleProfile(const QString& folder, const QByteArray& dbKey);
+
+} // namespace sonorell::tests
