@@ -103,8 +103,6 @@ TEST_F(SoundboardScreenTest, BoardFollowsTheRealSelectionAndTheScreensEditMode)
 TEST_F(SoundboardScreenTest, BoardStandsOnTheApplicationsObjectsOneByOne)
 {
     const std::shared_ptr<AppScope> scope = appScope(false);
-    scope->provide<IClock>(m_timers);
-    scope->provide<ITimeoutScheduler>(m_timers);
     SoundboardScaffold* scaffold = show(scope).scaffold();
     EXPECT_EQ(scaffold->body(), nullptr);
 
@@ -116,7 +114,7 @@ TEST_F(SoundboardScreenTest, BoardStandsOnTheApplicationsObjectsOneByOne)
     ASSERT_NE(inputs, nullptr);
     EXPECT_EQ(&inputs->selectionManager,
         static_cast<const StateHolder<SelectionManagerStates>*>(m_selectionManager.get()));
-    EXPECT_EQ(inputs->configuration, m_configurationRepository->configuration());
+    EXPECT_EQ(inputs->configuration, m_harness.scope()->get<ConfigurationRepository>()->configuration());
     EXPECT_EQ(inputs->assets, m_facade);
 }
 
