@@ -14,6 +14,7 @@
 #include "common/widgets/dialogs/snack_bar.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "core/global_data/global_data.h"
+#include "common/constants/main_colors.h"
 #include "features/drawer/view/dev_menu/dev_menu.h"
 #include "features/drawer/view/drawer_screen.h"
 #include "features/drawer/view/main_menu_screen.h"
@@ -197,6 +198,9 @@ TEST_F(MenuWalkTest, EveryMenuScreenOpensAndClosesInTheRunningProgram)
     auto* devMenu = qobject_cast<DevMenu*>(topContent());
     ASSERT_NE(devMenu, nullptr);
     shoot(QStringLiteral("dev_menu"));
+    // The page hides the main menu below it: its rows' column must not clear what it paints.
+    const QImage page = devMenu->grab().toImage();
+    EXPECT_EQ(page.pixelColor(page.width() - 8, page.height() / 2), MainColors::dark);
     const auto pressRow = [&](const QString& label) {
         RoundTextButton* button = devMenu->button(label);
         ASSERT_NE(button, nullptr) << label.toStdString();
