@@ -2,6 +2,7 @@
 // drawer opened on the home page, each main-menu screen and each developer tool opened and closed
 // in turn, every page, screen and dialog left in the gallery in both palettes.
 #include "app_program_fixture.h"
+#include "sea_board_records.h"
 
 #include "common/blocs/update_orchestration/update_orchestration_bloc.h"
 #include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
@@ -147,14 +148,8 @@ protected:
     }
 
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
-    const Universe sea { { .id = UuidValue(QStringLiteral("u-sea")),
-        .tagsAsStrings = QStringList { "universe=Sea" },
-        .defaultDisplayName = QStringLiteral("Sea") } };
-    const PresetData harbour { { .id = UuidValue(QStringLiteral("00000000-0000-1000-8000-000000000001")),
-        .defaultSituation = QStringLiteral("relaxed"),
-        .defaultDisplayName = QStringLiteral("Harbour"),
-        .tags = { QStringLiteral("category=Factory"), QStringLiteral("universe=Sea"),
-            QStringLiteral("aliasProductionCode=PRE-1") } } };
+    const Universe sea = seaUniverseRecord();
+    const PresetData harbour = harbourPresetRecord();
 
 private:
     std::function<bool()> m_previousDeveloper;
