@@ -35,6 +35,7 @@
 #include "routes/home/home_screen.h"
 #include "routes/sr_router.h"
 #include "support/app_harness.h"
+#include "sea_board_records.h"
 #include "support/recording_exit.h"
 #include "support/recording_navigator.h"
 #include "support/reported_errors.h"
@@ -203,14 +204,8 @@ public:
         return static_cast<int>(errors.capture.messagesContaining(text).size());
     }
 
-    const Universe sea { { .id = UuidValue(QStringLiteral("u-sea")),
-        .tagsAsStrings = QStringList { "universe=Sea" },
-        .defaultDisplayName = QStringLiteral("Sea") } };
-    const PresetData harbour { { .id = UuidValue(QStringLiteral("00000000-0000-1000-8000-000000000001")),
-        .defaultSituation = QStringLiteral("relaxed"),
-        .defaultDisplayName = QStringLiteral("Harbour"),
-        .tags = { QStringLiteral("category=Factory"), QStringLiteral("universe=Sea"),
-            QStringLiteral("aliasProductionCode=PRE-1") } } };
+    const Universe sea = seaUniverseRecord();
+    const PresetData harbour = harbourPresetRecord();
     ReportedErrors errors { true };
     InstalledRecordingExit exit;
     AppHarness harness;

@@ -2,6 +2,7 @@
 // drawer opened on the home page, each main-menu screen and each developer tool opened and closed
 // in turn, every page, screen and dialog left in the gallery in both palettes.
 #include "app_program_fixture.h"
+#include "sea_board_records.h"
 
 #include "common/blocs/update_orchestration/update_orchestration_bloc.h"
 #include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
@@ -14,6 +15,7 @@
 #include "common/widgets/dialogs/snack_bar.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "core/global_data/global_data.h"
+#include "common/constants/main_colors.h"
 #include "features/drawer/view/dev_menu/dev_menu.h"
 #include "features/drawer/view/drawer_screen.h"
 #include "features/drawer/view/main_menu_screen.h"
@@ -146,14 +148,8 @@ protected:
     }
 
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
-    const Universe sea { { .id = UuidValue(QStringLiteral("u-sea")),
-        .tagsAsStrings = QStringList { "universe=Sea" },
-        .defaultDisplayName = QStringLiteral("Sea") } };
-    const PresetData harbour { { .id = UuidValue(QStringLiteral("00000000-0000-1000-8000-000000000001")),
-        .defaultSituation = QStringLiteral("relaxed"),
-        .defaultDisplayName = QStringLiteral("Harbour"),
-        .tags = { QStringLiteral("category=Factory"), QStringLiteral("universe=Sea"),
-            QStringLiteral("aliasProductionCode=PRE-1") } } };
+    const Universe sea = seaUniverseRecord();
+    const PresetData harbour = harbourPresetRecord();
 
 private:
     std::function<bool()> m_previousDeveloper;
@@ -197,6 +193,9 @@ TEST_F(MenuWalkTest, EveryMenuScreenOpensAndClosesInTheRunningProgram)
     auto* devMenu = qobject_cast<DevMenu*>(topContent());
     ASSERT_NE(devMenu, nullptr);
     shoot(QStringLiteral("dev_menu"));
+    // The page hides the main menu below it: its rows' column must not clear what it paints.
+    const QImage page = devMenu->grab().toImage();
+    EXPECT_EQ(page.pixelColor(page.width() - 8, page.height() / 2), MainColors::dark);
     const auto pressRow = [&](const QString& label) {
         RoundTextButton* button = devMenu->button(label);
         ASSERT_NE(button, nullptr) << label.toStdString();

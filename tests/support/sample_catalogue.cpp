@@ -2,6 +2,8 @@
 
 #include "support/ready_package.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QStringList>
 
 namespace sonorell::tests {
@@ -98,13 +100,29 @@ ReadyPackage withEngineFiles(ReadyPackage ready, bool withAudio)
     return ready;
 }
 
+// The universe's tile picture as a real image, so the program that shows it reads it without errors.
+ReadyPackage withReadablePicture(ReadyPackage ready)
+{
+    for (FixturePackage::Entry& entry : ready.files) {
+        if (entry.name.endsWith(QStringLiteral(".png"))) {
+            QImage picture(64, 32, QImage::Format_RGB32);
+            picture.fill(QColor(0x1f, 0x5f, 0x8b));
+            entry.bytes.clear();
+            QBuffer buffer(&entry.bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+        }
+    }
+    return ready;
+}
+
 } // namespace
 
 QList<AppHarness::HostedPackage> SampleCatalogue::packages()
 {
     return {
-        { ReadyPackage::of(Kind::universe), QStringLiteral("Universe"), 1, QLatin1String(kUniverse),
-            { QStringLiteral("metaType=universe") } },
+        { withReadablePicture(ReadyPackage::of(Kind::universe)), QStringLiteral("Universe"), 1,
+            QLatin1String(kUniverse), { QStringLiteral("metaType=universe") } },
         { musicMap(), QStringLiteral("SRMap"), 2, QLatin1String(kUniverse),
             { QStringLiteral("metaType=srmap"), QStringLiteral("srmapPriority=1") } },
         { withEngineFiles(ReadyPackage::of(Kind::music), false), QStringLiteral("Music"), 3 },

@@ -70,7 +70,6 @@ AliasProductionCodeAuditScreen::AliasProductionCodeAuditScreen(AliasAuditResult 
                       m_result.duplicateVariantCodes.size(), groupLines(m_result.duplicateVariantCodes));
 
     auto* content = new QWidget();
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 8, 16, 8);
     column->setSpacing(12);

@@ -86,7 +86,6 @@ void DevScreenFrame::addHeaderAction(QWidget* action)
 QWidget* devButtonColumn(const QList<QWidget*>& buttons)
 {
     auto* content = new QWidget();
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(16, 8, 16, 8);
     column->setSpacing(kRowSpacing);
@@ -101,6 +100,9 @@ QWidget* devScrollArea(QWidget* content)
 {
     auto* area = new QScrollArea();
     area->setWidget(content);
+    // The area fills its content by default; a content that paints nothing must let the surface
+    // below show (a translucent child would clear it instead).
+    content->setAutoFillBackground(false);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));

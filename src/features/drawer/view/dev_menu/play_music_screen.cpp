@@ -69,7 +69,6 @@ PlayMusicScreen::PlayMusicScreen(
     m_loading = new LoadingIndicator(nullptr, Qt::transparent);
     m_area->addWidget(m_loading);
     m_list = new QWidget();
-    m_list->setAttribute(Qt::WA_TranslucentBackground);
     m_listColumn = new QVBoxLayout(m_list);
     m_listColumn->setContentsMargins(8, 0, 8, 0);
     m_listColumn->setSpacing(0);

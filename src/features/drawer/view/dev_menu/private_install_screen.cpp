@@ -30,7 +30,6 @@ QString fileName(const LocalCandidate& candidate)
 QWidget* page(QVBoxLayout*& column, bool centred)
 {
     auto* widget = new QWidget();
-    widget->setAttribute(Qt::WA_TranslucentBackground);
     column = new QVBoxLayout(widget);
     column->setContentsMargins(16, 8, 16, 8);
     column->setSpacing(10);
@@ -56,7 +55,6 @@ QWidget* buttonRow(const QList<QWidget*>& buttons)
 QWidget* listOf(const QList<QWidget*>& lines)
 {
     auto* content = new QWidget();
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
