@@ -151,24 +151,8 @@ protected:
         settle();
     }
 
-    SoundboardAppInputs appInputs()
-    {
-        const AppScope& app = *m_harness.scope();
-        return { .audioService = *m_audioService,
-            .presetBloc = *m_presetBloc,
-            .sceneBloc = *m_sceneBloc,
-            .selectionManager = *m_selectionManager,
-            .exceptionOccurred = *m_exceptionOccurred,
-            .recoverService = *m_recoverService,
-            .situations = m_situations,
-            .aliasRepository = app.get<IAliasRepository>(),
-            .locSitMusicRepository = app.get<ILocSitMusicRepository>(),
-            .assets = m_facade,
-            .localsPlaybackFactory = app.get<LocalsPlaybackFactory>(),
-            .configuration = app.get<ConfigurationRepository>()->configuration(),
-            .clock = app.get<IClock>(),
-            .scheduler = *app.get<ITimeoutScheduler>() };
-    }
+    // The inputs as the program gathers them from the root scope.
+    SoundboardAppInputs appInputs() { return *SoundboardAppInputs::fromScope(*m_harness.scope()); }
 
     SoundboardScreenInputs screenInputs()
     {
