@@ -2,15 +2,18 @@
 #
 #   awk -f unity_clash_check.awk <file listing the grouped sources of one target, one a line>
 #
+# A line is "<group><TAB><path>"; a line without a tab is a file of one group shared by every
+# such line.
+#
 # A function that a source file keeps to itself (in an anonymous namespace, or `static` at file
 # scope) is visible to every file after it in the same group. When another grouped file of the
 # target calls a function of that name, the two overloads meet and the call may pick the other
 # file's. Same-named types, constants and same-signature functions fail to compile instead, so
-# only calls are looked for here. The whole target is checked, not one group, because the groups
-# shift whenever a file is added. Reports each such pair and fails; listing either file in
-# sonorell_unity_skip() compiles it on its own. Relies on the project's formatting: namespace
-# contents and file-scope definitions start at the first column, and an anonymous namespace closes
-# with "} // namespace".
+# only calls are looked for here. Only files of the same group meet, so only they are compared;
+# the groups are listed anew, and checked again, whenever a file is added or removed. Reports each
+# such pair and fails; listing either file in sonorell_unity_skip() compiles it on its own. Relies
+# on the project's formatting: namespace contents and file-scope definitions start at the first
+# column, and an anonymous namespace closes with "} // namespace".
 
 function local_name(line,    head, open, name) {
     open = index(line, "(")
@@ -66,9 +69,13 @@ function is_call(head,    last, word) {
 BEGIN {
     list = ARGV[1]
     count = 0
-    while ((getline path < list) > 0)
-        if (path != "")
-            files[++count] = path
+    while ((getline path < list) > 0) {
+        if (path == "")
+            continue
+        tab = index(path, "\t")
+        group[++count] = tab ? substr(path, 1, tab - 1) : ""
+        files[count] = tab ? substr(path, tab + 1) : path
+    }
     close(list)
 
     # First pass: the file-local functions of each file.
@@ -131,7 +138,7 @@ BEGIN {
                 for (k = 1; k <= n; k++) {
                     j = owners[k] + 0
                     pair = token SUBSEP i SUBSEP j
-                    if (j == i || (pair in reported))
+                    if (j == i || group[j] != group[i] || (pair in reported))
                         continue
                     reported[pair] = 1
                     clashes++

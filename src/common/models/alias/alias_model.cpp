@@ -13,7 +13,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "AliasModel";
+constexpr std::string_view kAliasModelBlock = "AliasModel";
 
 QString idText(const std::optional<qint64>& id)
 {
@@ -58,15 +58,16 @@ void AliasModel::clearCommentAndPrivacy()
 AliasModel AliasModel::fromJson(const Json& json)
 {
     return JsonRecord::read(json, [&] {
-        JsonRecord::requireObject(json, kBlock);
+        JsonRecord::requireObject(json, kAliasModelBlock);
         Fields fields;
-        fields.orrinAliasId = getJsonOptionalField<qint64>(json, "id", kBlock);
-        fields.name = getJsonField<QString>(json, "name", kBlock);
-        fields.comment = getJsonOptionalField<QString>(json, "comment", kBlock);
-        fields.tags = TagsConverter::fromJson(getJsonListField(json, "tags", kBlock));
-        fields.orrinAssetVariantId = getJsonOptionalField<qint64>(json, "assetVariantId", kBlock);
-        fields.assetVariantProductionCode = getJsonField<QString>(json, "assetVariantProductionCode", kBlock);
-        if (const auto packageIds = getJsonOptionalField<JsonList>(json, "packageIds", kBlock)) {
+        fields.orrinAliasId = getJsonOptionalField<qint64>(json, "id", kAliasModelBlock);
+        fields.name = getJsonField<QString>(json, "name", kAliasModelBlock);
+        fields.comment = getJsonOptionalField<QString>(json, "comment", kAliasModelBlock);
+        fields.tags = TagsConverter::fromJson(getJsonListField(json, "tags", kAliasModelBlock));
+        fields.orrinAssetVariantId = getJsonOptionalField<qint64>(json, "assetVariantId", kAliasModelBlock);
+        fields.assetVariantProductionCode
+            = getJsonField<QString>(json, "assetVariantProductionCode", kAliasModelBlock);
+        if (const auto packageIds = getJsonOptionalField<JsonList>(json, "packageIds", kAliasModelBlock)) {
             fields.packageIds = jsonIntList(*packageIds, "packageIds");
         }
         return AliasModel(std::move(fields));

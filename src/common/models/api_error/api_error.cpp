@@ -7,25 +7,27 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "ApiError";
+constexpr std::string_view kApiErrorBlock = "ApiError";
 
 } // namespace
 
-ApiError::ApiError(std::optional<QString> status, std::optional<QString> timestamp, std::optional<QString> message,
-                   std::optional<QString> debugMessage)
-    : m_status(std::move(status)), m_timestamp(std::move(timestamp)), m_message(std::move(message)),
-      m_debugMessage(std::move(debugMessage))
+ApiError::ApiError(std::optional<QString> status, std::optional<QString> timestamp,
+    std::optional<QString> message, std::optional<QString> debugMessage)
+    : m_status(std::move(status))
+    , m_timestamp(std::move(timestamp))
+    , m_message(std::move(message))
+    , m_debugMessage(std::move(debugMessage))
 {
 }
 
 ApiError ApiError::fromJson(const Json& json)
 {
     return JsonRecord::read(json, [&] {
-        JsonRecord::requireObject(json, kBlock);
-        auto status = getJsonOptionalField<QString>(json, "status", kBlock);
-        auto timestamp = getJsonOptionalField<QString>(json, "timestamp", kBlock);
-        auto message = getJsonOptionalField<QString>(json, "message", kBlock);
-        auto debugMessage = getJsonOptionalField<QString>(json, "debugMessage", kBlock);
+        JsonRecord::requireObject(json, kApiErrorBlock);
+        auto status = getJsonOptionalField<QString>(json, "status", kApiErrorBlock);
+        auto timestamp = getJsonOptionalField<QString>(json, "timestamp", kApiErrorBlock);
+        auto message = getJsonOptionalField<QString>(json, "message", kApiErrorBlock);
+        auto debugMessage = getJsonOptionalField<QString>(json, "debugMessage", kApiErrorBlock);
         return ApiError(std::move(status), std::move(timestamp), std::move(message), std::move(debugMessage));
     });
 }

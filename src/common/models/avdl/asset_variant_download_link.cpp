@@ -8,26 +8,30 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "AssetVariantDownloadLink";
+constexpr std::string_view kAssetVariantDownloadLinkBlock = "AssetVariantDownloadLink";
 
 } // namespace
 
-AssetVariantDownloadLink::AssetVariantDownloadLink(qint64 assetVariantId, QString productionCode, QString link,
-                                                   QString hash)
-    : m_assetVariantId(assetVariantId), m_productionCode(std::move(productionCode)), m_link(std::move(link)),
-      m_hash(std::move(hash))
+AssetVariantDownloadLink::AssetVariantDownloadLink(
+    qint64 assetVariantId, QString productionCode, QString link, QString hash)
+    : m_assetVariantId(assetVariantId)
+    , m_productionCode(std::move(productionCode))
+    , m_link(std::move(link))
+    , m_hash(std::move(hash))
 {
 }
 
 AssetVariantDownloadLink AssetVariantDownloadLink::fromJson(const Json& json)
 {
     return JsonRecord::read(json, [&] {
-        JsonRecord::requireObject(json, kBlock);
-        const auto assetVariantId = getJsonField<qint64>(json, "assetVariantId", kBlock);
-        auto productionCode = getJsonField<QString>(json, "productionCode", kBlock);
-        auto link = getJsonField<QString>(json, "link", kBlock);
-        auto hash = getJsonField<QString>(json, "hash", kBlock);
-        return AssetVariantDownloadLink(assetVariantId, std::move(productionCode), std::move(link), std::move(hash));
+        JsonRecord::requireObject(json, kAssetVariantDownloadLinkBlock);
+        const auto assetVariantId
+            = getJsonField<qint64>(json, "assetVariantId", kAssetVariantDownloadLinkBlock);
+        auto productionCode = getJsonField<QString>(json, "productionCode", kAssetVariantDownloadLinkBlock);
+        auto link = getJsonField<QString>(json, "link", kAssetVariantDownloadLinkBlock);
+        auto hash = getJsonField<QString>(json, "hash", kAssetVariantDownloadLinkBlock);
+        return AssetVariantDownloadLink(
+            assetVariantId, std::move(productionCode), std::move(link), std::move(hash));
     });
 }
 
@@ -43,8 +47,8 @@ Json AssetVariantDownloadLink::toJson() const
 
 QString AssetVariantDownloadLink::toString() const
 {
-    return QStringLiteral("{ AVId:") + QString::number(m_assetVariantId) + QStringLiteral(", PC:") + m_productionCode
-        + QStringLiteral(", Hash: ") + m_hash + QStringLiteral(",  }");
+    return QStringLiteral("{ AVId:") + QString::number(m_assetVariantId) + QStringLiteral(", PC:")
+        + m_productionCode + QStringLiteral(", Hash: ") + m_hash + QStringLiteral(",  }");
 }
 
 } // namespace sonorell

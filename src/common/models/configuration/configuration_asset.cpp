@@ -10,12 +10,13 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "config";
+constexpr std::string_view kConfigurationAssetBlock = "config";
 
 // A length is written into the document as text; a text that holds no integer literal is no length.
 std::optional<qint64> lengthField(const Json& config, std::string_view fieldName)
 {
-    const std::optional<QString> text = getJsonOptionalField<QString>(config, fieldName, kBlock);
+    const std::optional<QString> text
+        = getJsonOptionalField<QString>(config, fieldName, kConfigurationAssetBlock);
     return text ? StringExtension::tryParseIntLiteral(*text) : std::nullopt;
 }
 
@@ -44,12 +45,14 @@ ConfigurationAsset::ConfigurationAsset(Fields fields)
 ConfigurationAsset ConfigurationAsset::fromJson(const Json& document)
 {
     const Json config = getJsonDocumentObject(document, "config", kTypeName);
-    UuidValue id = getJsonUuidField(config, "id", kBlock);
+    UuidValue id = getJsonUuidField(config, "id", kConfigurationAssetBlock);
     std::optional<AppPlaybackConfig> playback;
     if (config.contains("playback")) {
-        playback = AppPlaybackConfig::fromJson(getJsonObjectField(config, "playback", kBlock));
+        playback
+            = AppPlaybackConfig::fromJson(getJsonObjectField(config, "playback", kConfigurationAssetBlock));
     }
-    TargetCurves targetCurves = TargetCurves::fromJson(getJsonObjectField(config, "targetCurves", kBlock));
+    TargetCurves targetCurves
+        = TargetCurves::fromJson(getJsonObjectField(config, "targetCurves", kConfigurationAssetBlock));
     const std::optional<qint64> musicHistoryLength = lengthField(config, "musicHistoryLength");
     const std::optional<qint64> playlistLength = lengthField(config, "playlistLength");
     return ConfigurationAsset({ .id = std::move(id),

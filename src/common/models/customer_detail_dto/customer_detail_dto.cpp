@@ -8,16 +8,15 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "CustomerDetailDto";
+constexpr std::string_view kCustomerDetailDtoBlock = "CustomerDetailDto";
 
 // Personal data stays out of the error data that is logged and uploaded.
-constexpr std::string_view kPersonalKeys[] = {"email",   "username",   "nickname", "comment",
-                                                 "firstname", "lastname", "address",  "birthDate",
-                                                 "zendeskUrl", "postalCode", "city"};
+constexpr std::string_view kPersonalKeys[] = { "email", "username", "nickname", "comment", "firstname",
+    "lastname", "address", "birthDate", "zendeskUrl", "postalCode", "city" };
 
 std::optional<QDateTime> readBirthDate(const Json& json)
 {
-    const auto text = getJsonOptionalField<QString>(json, "birthDate", kBlock);
+    const auto text = getJsonOptionalField<QString>(json, "birthDate", kCustomerDetailDtoBlock);
     if (!text) {
         return std::nullopt;
     }
@@ -25,26 +24,26 @@ std::optional<QDateTime> readBirthDate(const Json& json)
     if (!time.isValid()) {
         // The text itself is personal data: it is not repeated in the error.
         throw DataConvertFailedException(QStringLiteral("birthDate"), QStringLiteral("DateTime"),
-                                         QStringLiteral("not an ISO 8601 date and time"));
+            QStringLiteral("not an ISO 8601 date and time"));
     }
     return time;
 }
 
 QStringList readLabels(const Json& json)
 {
-    if (!getJsonOptionalField<Json>(json, "labels", kBlock)) {
+    if (!getJsonOptionalField<Json>(json, "labels", kCustomerDetailDtoBlock)) {
         return {};
     }
-    return getJsonStringListField(json, "labels", kBlock);
+    return getJsonStringListField(json, "labels", kCustomerDetailDtoBlock);
 }
 
 QList<GroupDto> readGroups(const Json& json)
 {
-    if (!getJsonOptionalField<Json>(json, "groups", kBlock)) {
+    if (!getJsonOptionalField<Json>(json, "groups", kCustomerDetailDtoBlock)) {
         return {};
     }
     QList<GroupDto> groups;
-    for (const Json& group : getJsonObjectListField(json, "groups", kBlock)) {
+    for (const Json& group : getJsonObjectListField(json, "groups", kCustomerDetailDtoBlock)) {
         groups << GroupDto::fromJson(group);
     }
     return groups;
@@ -57,26 +56,27 @@ CustomerDetailDto CustomerDetailDto::fromJson(const Json& json)
     return JsonRecord::read(
         json,
         [&] {
-            JsonRecord::requireObject(json, kBlock);
+            JsonRecord::requireObject(json, kCustomerDetailDtoBlock);
             Fields fields;
-            fields.id = getJsonOptionalField<QString>(json, "id", kBlock);
-            fields.email = getJsonField<QString>(json, "email", kBlock);
-            fields.username = getJsonField<QString>(json, "username", kBlock);
-            fields.nickname = getJsonOptionalField<QString>(json, "nickname", kBlock);
-            fields.comment = getJsonOptionalField<QString>(json, "comment", kBlock);
-            fields.firstname = getJsonOptionalField<QString>(json, "firstname", kBlock);
-            fields.lastname = getJsonOptionalField<QString>(json, "lastname", kBlock);
-            fields.address = getJsonOptionalField<QString>(json, "address", kBlock);
+            fields.id = getJsonOptionalField<QString>(json, "id", kCustomerDetailDtoBlock);
+            fields.email = getJsonField<QString>(json, "email", kCustomerDetailDtoBlock);
+            fields.username = getJsonField<QString>(json, "username", kCustomerDetailDtoBlock);
+            fields.nickname = getJsonOptionalField<QString>(json, "nickname", kCustomerDetailDtoBlock);
+            fields.comment = getJsonOptionalField<QString>(json, "comment", kCustomerDetailDtoBlock);
+            fields.firstname = getJsonOptionalField<QString>(json, "firstname", kCustomerDetailDtoBlock);
+            fields.lastname = getJsonOptionalField<QString>(json, "lastname", kCustomerDetailDtoBlock);
+            fields.address = getJsonOptionalField<QString>(json, "address", kCustomerDetailDtoBlock);
             fields.birthDate = readBirthDate(json);
-            fields.zendeskUrl = getJsonOptionalField<QString>(json, "zendeskUrl", kBlock);
-            fields.language = getJsonOptionalField<QString>(json, "language", kBlock);
-            fields.country = getJsonOptionalField<QString>(json, "country", kBlock);
-            fields.state = getJsonOptionalField<QString>(json, "state", kBlock);
-            fields.postalCode = getJsonOptionalField<QString>(json, "postalCode", kBlock);
-            fields.city = getJsonOptionalField<QString>(json, "city", kBlock);
-            fields.lastBlockingStatusUpdate = getJsonOptionalField<qint64>(json, "lastBlockingStatusUpdate", kBlock);
-            fields.blocked = getJsonOptionalField<bool>(json, "blocked", kBlock);
-            fields.anonymous = getJsonOptionalField<bool>(json, "anonymous", kBlock);
+            fields.zendeskUrl = getJsonOptionalField<QString>(json, "zendeskUrl", kCustomerDetailDtoBlock);
+            fields.language = getJsonOptionalField<QString>(json, "language", kCustomerDetailDtoBlock);
+            fields.country = getJsonOptionalField<QString>(json, "country", kCustomerDetailDtoBlock);
+            fields.state = getJsonOptionalField<QString>(json, "state", kCustomerDetailDtoBlock);
+            fields.postalCode = getJsonOptionalField<QString>(json, "postalCode", kCustomerDetailDtoBlock);
+            fields.city = getJsonOptionalField<QString>(json, "city", kCustomerDetailDtoBlock);
+            fields.lastBlockingStatusUpdate
+                = getJsonOptionalField<qint64>(json, "lastBlockingStatusUpdate", kCustomerDetailDtoBlock);
+            fields.blocked = getJsonOptionalField<bool>(json, "blocked", kCustomerDetailDtoBlock);
+            fields.anonymous = getJsonOptionalField<bool>(json, "anonymous", kCustomerDetailDtoBlock);
             fields.labels = readLabels(json);
             fields.groups = readGroups(json);
             return CustomerDetailDto(std::move(fields));

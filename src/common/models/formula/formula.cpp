@@ -14,7 +14,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr const char* kBlock = "formula";
+constexpr const char* kFormulaBlock = "formula";
 
 // Negative below, zero equal, positive above; -0.0 lies below +0.0 and NaN above everything.
 int compareTotal(double a, double b)
@@ -99,15 +99,15 @@ Formula::Formula(double initialVolume, FormulaType type, double moodFactor, std:
 
 Formula Formula::fromJson(const Json& json)
 {
-    const FormulaType type = FormulaTypes::parse(getJsonField<QString>(json, "type", kBlock));
-    const double initialVolume = getJsonDoubleField(json, "initialVolume", kBlock, 1.0);
-    const double moodFactor = getJsonDoubleField(json, "moodFactor", kBlock, 1.0);
+    const FormulaType type = FormulaTypes::parse(getJsonField<QString>(json, "type", kFormulaBlock));
+    const double initialVolume = getJsonDoubleField(json, "initialVolume", kFormulaBlock, 1.0);
+    const double moodFactor = getJsonDoubleField(json, "moodFactor", kFormulaBlock, 1.0);
     std::vector<double> moodFactors;
     if (json.contains("moodFactors")) {
-        moodFactors = getJsonDoubleListField(json, "moodFactors", kBlock);
+        moodFactors = getJsonDoubleListField(json, "moodFactors", kFormulaBlock);
     }
-    const QStringList names = getJsonStringListField(json, "constantNames", kBlock);
-    const std::vector<double> values = getJsonDoubleListField(json, "constantValues", kBlock);
+    const QStringList names = getJsonStringListField(json, "constantNames", kFormulaBlock);
+    const std::vector<double> values = getJsonDoubleListField(json, "constantValues", kFormulaBlock);
     if (static_cast<std::size_t>(names.size()) != values.size()) {
         throw PlainException(
             QStringLiteral("The number of 'constantNames' and 'constantValues' do not match."));

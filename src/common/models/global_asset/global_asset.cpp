@@ -8,7 +8,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = ContentDocument::kGlobalKey;
+constexpr std::string_view kGlobalAssetBlock = ContentDocument::kGlobalKey;
 
 } // namespace
 
@@ -25,13 +25,13 @@ GlobalAsset GlobalAsset::fromJson(const Json& document)
 {
     const AssetDocument asset = AssetDocument::read(document, ContentDocument::kGlobalKey);
     const Json& body = asset.body();
-    UuidValue id = getJsonUuidField(body, "id", kBlock);
-    UuidValue pageUuid = getJsonUuidField(body, "pageUuid", kBlock);
+    UuidValue id = getJsonUuidField(body, "id", kGlobalAssetBlock);
+    UuidValue pageUuid = getJsonUuidField(body, "pageUuid", kGlobalAssetBlock);
     // Taken untyped: a missing name fails here, a name of the wrong type only after the layers.
-    const Json defaultDisplayName = getJsonField<Json>(body, "defaultDisplayName", kBlock);
-    std::vector<Layer> layers = LayersConverter::readField(body, kBlock);
+    const Json defaultDisplayName = getJsonField<Json>(body, "defaultDisplayName", kGlobalAssetBlock);
+    std::vector<Layer> layers = LayersConverter::readField(body, kGlobalAssetBlock);
     return GlobalAsset(asset.variantFields(std::move(id)), std::move(pageUuid),
-        AssetJson::text(defaultDisplayName, "defaultDisplayName", kBlock), std::move(layers));
+        AssetJson::text(defaultDisplayName, "defaultDisplayName", kGlobalAssetBlock), std::move(layers));
 }
 
 } // namespace sonorell

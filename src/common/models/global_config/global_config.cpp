@@ -8,17 +8,17 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "globals";
+constexpr std::string_view kGlobalConfigBlock = "globals";
 
 } // namespace
 
 GlobalConfig GlobalConfig::fromJson(const Json& json)
 {
     return JsonRecord::read(json, [&] {
-        JsonRecord::requireObject(json, kBlock);
-        QString aliasProductionCode = ConfigJson::aliasProductionCode(json, kBlock);
-        return GlobalConfig(
-            std::move(aliasProductionCode), getJsonOptionalField<QString>(json, "displayName", kBlock));
+        JsonRecord::requireObject(json, kGlobalConfigBlock);
+        QString aliasProductionCode = ConfigJson::aliasProductionCode(json, kGlobalConfigBlock);
+        return GlobalConfig(std::move(aliasProductionCode),
+            getJsonOptionalField<QString>(json, "displayName", kGlobalConfigBlock));
     });
 }
 

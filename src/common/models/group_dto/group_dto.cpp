@@ -7,21 +7,21 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "GroupDto";
+constexpr std::string_view kGroupDtoBlock = "GroupDto";
 
 const struct {
     GroupDtoType type;
     const char* text;
 } kTypeTexts[] = {
-    {GroupDtoType::allCustomers, "ALL_CUSTOMERS"},
-    {GroupDtoType::custom, "CUSTOM"},
-    {GroupDtoType::personal, "PERSONAL"},
+    { GroupDtoType::allCustomers, "ALL_CUSTOMERS" },
+    { GroupDtoType::custom, "CUSTOM" },
+    { GroupDtoType::personal, "PERSONAL" },
 };
 
 // Absent or null give the empty list; every element must be a JSON integer.
 QList<qint64> readIdList(const Json& json, std::string_view key)
 {
-    const std::optional<JsonList> list = getJsonOptionalField<JsonList>(json, key, kBlock);
+    const std::optional<JsonList> list = getJsonOptionalField<JsonList>(json, key, kGroupDtoBlock);
     return list ? jsonIntList(*list, key) : QList<qint64>();
 }
 
@@ -48,29 +48,34 @@ std::optional<GroupDtoType> groupDtoTypeFromJsonText(const QString& text)
 }
 
 GroupDto::GroupDto(std::optional<qint64> id, std::optional<QString> name, std::optional<QString> comment,
-                   std::optional<GroupDtoType> type, QList<qint64> assignmentIds, QList<qint64> aliasIds)
-    : m_id(id), m_name(std::move(name)), m_comment(std::move(comment)), m_type(type),
-      m_assignmentIds(std::move(assignmentIds)), m_aliasIds(std::move(aliasIds))
+    std::optional<GroupDtoType> type, QList<qint64> assignmentIds, QList<qint64> aliasIds)
+    : m_id(id)
+    , m_name(std::move(name))
+    , m_comment(std::move(comment))
+    , m_type(type)
+    , m_assignmentIds(std::move(assignmentIds))
+    , m_aliasIds(std::move(aliasIds))
 {
 }
 
 GroupDto GroupDto::fromJson(const Json& json)
 {
-    JsonRecord::requireObject(json, kBlock);
-    const auto id = getJsonOptionalField<qint64>(json, "id", kBlock);
-    auto name = getJsonOptionalField<QString>(json, "name", kBlock);
-    auto comment = getJsonOptionalField<QString>(json, "comment", kBlock);
+    JsonRecord::requireObject(json, kGroupDtoBlock);
+    const auto id = getJsonOptionalField<qint64>(json, "id", kGroupDtoBlock);
+    auto name = getJsonOptionalField<QString>(json, "name", kGroupDtoBlock);
+    auto comment = getJsonOptionalField<QString>(json, "comment", kGroupDtoBlock);
     std::optional<GroupDtoType> type;
-    if (const auto typeText = getJsonOptionalField<QString>(json, "type", kBlock)) {
+    if (const auto typeText = getJsonOptionalField<QString>(json, "type", kGroupDtoBlock)) {
         type = groupDtoTypeFromJsonText(*typeText);
         if (!type) {
             throw DataConvertFailedException(QStringLiteral("type"), QStringLiteral("GroupDtoType"),
-                                             QStringLiteral("unknown group type"), *typeText);
+                QStringLiteral("unknown group type"), *typeText);
         }
     }
     auto assignmentIds = readIdList(json, "assignmentIds");
     auto aliasIds = readIdList(json, "aliasIds");
-    return GroupDto(id, std::move(name), std::move(comment), type, std::move(assignmentIds), std::move(aliasIds));
+    return GroupDto(
+        id, std::move(name), std::move(comment), type, std::move(assignmentIds), std::move(aliasIds));
 }
 
 Json GroupDto::toJson() const

@@ -8,7 +8,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr const char* kBlock = "layers";
+constexpr const char* kLayerBlock = "layers";
 
 } // namespace
 
@@ -25,13 +25,14 @@ Layer::Layer(std::optional<double> initialVolume, std::optional<int> layer, Form
 Layer Layer::fromJson(const Json& json)
 {
     // Strict on purpose: an initial volume written as an integer (1) is refused, unlike the factors.
-    const std::optional<double> initialVolume = getJsonOptionalField<double>(json, "initialVolume", kBlock);
-    const std::optional<int> layer = getJsonOptionalField<int>(json, "layer", kBlock);
-    Formula formula = Formula::fromJson(getJsonObjectField(json, "formula", kBlock));
-    const double balancerIncludeFactor = getJsonDoubleField(json, "balancerIncludeFactor", kBlock, 1.0);
+    const std::optional<double> initialVolume
+        = getJsonOptionalField<double>(json, "initialVolume", kLayerBlock);
+    const std::optional<int> layer = getJsonOptionalField<int>(json, "layer", kLayerBlock);
+    Formula formula = Formula::fromJson(getJsonObjectField(json, "formula", kLayerBlock));
+    const double balancerIncludeFactor = getJsonDoubleField(json, "balancerIncludeFactor", kLayerBlock, 1.0);
     std::vector<double> balancerIncludeFactors;
     if (json.contains("balancerIncludeFactors")) {
-        balancerIncludeFactors = getJsonDoubleListField(json, "balancerIncludeFactors", kBlock);
+        balancerIncludeFactors = getJsonDoubleListField(json, "balancerIncludeFactors", kLayerBlock);
     }
     return Layer(
         initialVolume, layer, std::move(formula), balancerIncludeFactor, std::move(balancerIncludeFactors));

@@ -11,7 +11,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = ContentDocument::kLocalKey;
+constexpr std::string_view kLocalAssetBlock = ContentDocument::kLocalKey;
 
 void requireSituations(const std::vector<LocalSituation>& situations, const UuidValue& id)
 {
@@ -47,14 +47,14 @@ LocalAsset LocalAsset::fromJson(const Json& document)
 {
     const AssetDocument asset = AssetDocument::read(document, ContentDocument::kLocalKey);
     const Json& body = asset.body();
-    UuidValue id = getJsonUuidField(body, "id", kBlock);
-    QString defaultDisplayName = getJsonField<QString>(body, "defaultDisplayName", kBlock);
-    const std::optional<Json> description = getJsonOptionalField<Json>(body, "description", kBlock);
+    UuidValue id = getJsonUuidField(body, "id", kLocalAssetBlock);
+    QString defaultDisplayName = getJsonField<QString>(body, "defaultDisplayName", kLocalAssetBlock);
+    const std::optional<Json> description = getJsonOptionalField<Json>(body, "description", kLocalAssetBlock);
     std::vector<LocalSituation> situations = EmbeddedLists::mapped(
-        getJsonObjectListField(body, "situations", kBlock), &LocalSituation::fromJson);
+        getJsonObjectListField(body, "situations", kLocalAssetBlock), &LocalSituation::fromJson);
     requireSituations(situations, id);
     return LocalAsset(asset.variantFields(std::move(id)), std::move(defaultDisplayName),
-        AssetJson::optionalText(description, "description", kBlock), std::move(situations));
+        AssetJson::optionalText(description, "description", kLocalAssetBlock), std::move(situations));
 }
 
 } // namespace sonorell

@@ -8,7 +8,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "situation";
+constexpr std::string_view kLocalSituationBlock = "situation";
 
 } // namespace
 
@@ -21,10 +21,10 @@ LocalSituation::LocalSituation(QString situation, UuidValue pageUuid, std::vecto
 
 LocalSituation LocalSituation::fromJson(const Json& json)
 {
-    QString situation = getJsonField<QString>(json, "situation", kBlock);
-    UuidValue pageUuid = getJsonUuidField(json, "pageUuid", kBlock);
+    QString situation = getJsonField<QString>(json, "situation", kLocalSituationBlock);
+    UuidValue pageUuid = getJsonUuidField(json, "pageUuid", kLocalSituationBlock);
     return LocalSituation(
-        std::move(situation), std::move(pageUuid), LayersConverter::readField(json, kBlock));
+        std::move(situation), std::move(pageUuid), LayersConverter::readField(json, kLocalSituationBlock));
 }
 
 } // namespace sonorell

@@ -9,18 +9,18 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "locals";
+constexpr std::string_view kLocalConfigBlock = "locals";
 
 } // namespace
 
 LocalConfig LocalConfig::fromJson(const Json& json)
 {
-    const int buttonIndex = getJsonField<int>(json, "buttonIndex", kBlock);
+    const int buttonIndex = getJsonField<int>(json, "buttonIndex", kLocalConfigBlock);
     if (buttonIndex < 0 || buttonIndex > kMaxButtonIndex) {
         throw PlainException(QStringLiteral("Unknown buttonIndex value \"%1\"").arg(buttonIndex));
     }
-    return LocalConfig(ConfigJson::aliasProductionCode(json, kBlock), buttonIndex,
-        getJsonOptionalField<QString>(json, "displayName", kBlock));
+    return LocalConfig(ConfigJson::aliasProductionCode(json, kLocalConfigBlock), buttonIndex,
+        getJsonOptionalField<QString>(json, "displayName", kLocalConfigBlock));
 }
 
 LocalConfig LocalConfig::fromLinkedAlias(int buttonIndex, const Alias& alias)

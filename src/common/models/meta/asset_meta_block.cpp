@@ -8,33 +8,38 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "AssetMetaBlock";
+constexpr std::string_view kAssetMetaBlockBlock = "AssetMetaBlock";
 
 } // namespace
 
 AssetMetaBlock::AssetMetaBlock(std::optional<AssetType> assetType, std::optional<DocumentType> documentType,
-                               std::optional<int> documentFormatVersion, std::optional<QString> productionCode,
-                               std::optional<QString> variantName, std::optional<QString> assetName)
-    : m_assetType(assetType), m_documentType(documentType), m_documentFormatVersion(documentFormatVersion),
-      m_productionCode(std::move(productionCode)), m_variantName(std::move(variantName)),
-      m_assetName(std::move(assetName))
+    std::optional<int> documentFormatVersion, std::optional<QString> productionCode,
+    std::optional<QString> variantName, std::optional<QString> assetName)
+    : m_assetType(assetType)
+    , m_documentType(documentType)
+    , m_documentFormatVersion(documentFormatVersion)
+    , m_productionCode(std::move(productionCode))
+    , m_variantName(std::move(variantName))
+    , m_assetName(std::move(assetName))
 {
 }
 
 AssetMetaBlock AssetMetaBlock::fromJson(const Json& json)
 {
     return JsonRecord::read(json, [&] {
-        JsonRecord::requireObject(json, kBlock);
+        JsonRecord::requireObject(json, kAssetMetaBlockBlock);
         const SRKeys_srasset& keys = SRJsonKeys::instance().srasset;
         // Read in this order, so the first failure reported is the same as the key order implies.
-        const auto documentType = MetaJson::readRequiredEnum<DocumentType>(json, "documentType", kBlock);
-        const auto documentFormatVersion = getJsonOptionalField<int>(json, "documentFormatVersion", kBlock);
-        const auto assetType = MetaJson::readRequiredEnum<AssetType>(json, "assetType", kBlock);
-        auto productionCode = getJsonOptionalField<QString>(json, keys.productionCode, kBlock);
-        auto variantName = getJsonOptionalField<QString>(json, keys.variantName, kBlock);
-        auto assetName = getJsonOptionalField<QString>(json, "assetName", kBlock);
+        const auto documentType
+            = MetaJson::readRequiredEnum<DocumentType>(json, "documentType", kAssetMetaBlockBlock);
+        const auto documentFormatVersion
+            = getJsonOptionalField<int>(json, "documentFormatVersion", kAssetMetaBlockBlock);
+        const auto assetType = MetaJson::readRequiredEnum<AssetType>(json, "assetType", kAssetMetaBlockBlock);
+        auto productionCode = getJsonOptionalField<QString>(json, keys.productionCode, kAssetMetaBlockBlock);
+        auto variantName = getJsonOptionalField<QString>(json, keys.variantName, kAssetMetaBlockBlock);
+        auto assetName = getJsonOptionalField<QString>(json, "assetName", kAssetMetaBlockBlock);
         return AssetMetaBlock(assetType, documentType, documentFormatVersion, std::move(productionCode),
-                              std::move(variantName), std::move(assetName));
+            std::move(variantName), std::move(assetName));
     });
 }
 

@@ -7,21 +7,22 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "AssetSpecificMetaBlock";
+constexpr std::string_view kAssetSpecificMetaBlockBlock = "AssetSpecificMetaBlock";
 
 } // namespace
 
 AssetSpecificMetaBlock::AssetSpecificMetaBlock(std::optional<MetaSubType> type, std::optional<int> version)
-    : m_type(type), m_version(version)
+    : m_type(type)
+    , m_version(version)
 {
 }
 
 AssetSpecificMetaBlock AssetSpecificMetaBlock::fromJson(const Json& json)
 {
     return JsonRecord::read(json, [&] {
-        JsonRecord::requireObject(json, kBlock);
-        const auto type = MetaJson::readRequiredEnum<MetaSubType>(json, "type", kBlock);
-        const auto version = getJsonOptionalField<int>(json, "version", kBlock);
+        JsonRecord::requireObject(json, kAssetSpecificMetaBlockBlock);
+        const auto type = MetaJson::readRequiredEnum<MetaSubType>(json, "type", kAssetSpecificMetaBlockBlock);
+        const auto version = getJsonOptionalField<int>(json, "version", kAssetSpecificMetaBlockBlock);
         return AssetSpecificMetaBlock(type, version);
     });
 }

@@ -8,7 +8,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "srasset";
+constexpr std::string_view kContentDocumentBlock = "srasset";
 
 const Json* objectAt(const Json& document, const std::string& key)
 {
@@ -28,19 +28,19 @@ Json firstObject(const Json& document, const std::string& first, const std::stri
         return *block;
     }
     // Neither holds an object: report the preferred key the way the field helpers do.
-    return getJsonObjectField(document, first, kBlock);
+    return getJsonObjectField(document, first, kContentDocumentBlock);
 }
 
 } // namespace
 
 Json ContentDocument::metaBlock(const Json& document)
 {
-    return getJsonObjectField(document, SRJsonKeys::instance().srasset.meta, kBlock);
+    return getJsonObjectField(document, SRJsonKeys::instance().srasset.meta, kContentDocumentBlock);
 }
 
 Json ContentDocument::body(const Json& document, const char* key)
 {
-    return getJsonObjectField(document, key, kBlock);
+    return getJsonObjectField(document, key, kContentDocumentBlock);
 }
 
 Json ContentDocument::documentOrMetaBlock(const Json& document)
@@ -68,7 +68,8 @@ std::optional<Json> ContentDocument::findMetaOrDocumentBlock(const Json& documen
 
 std::optional<AssetSpecificMetaBlock> ContentDocument::metaTypeBlock(const Json& document)
 {
-    const std::optional<Json> block = getJsonOptionalField<Json>(document, kMetaTypeKey, kBlock);
+    const std::optional<Json> block
+        = getJsonOptionalField<Json>(document, kMetaTypeKey, kContentDocumentBlock);
     if (!block) {
         return std::nullopt;
     }

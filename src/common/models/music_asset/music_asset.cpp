@@ -8,7 +8,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = ContentDocument::kMusicKey;
+constexpr std::string_view kMusicAssetBlock = ContentDocument::kMusicKey;
 
 } // namespace
 
@@ -25,13 +25,13 @@ MusicAsset MusicAsset::fromJson(const Json& document)
 {
     const AssetDocument asset = AssetDocument::read(document, ContentDocument::kMusicKey);
     const Json& body = asset.body();
-    UuidValue id = getJsonUuidField(body, "id", kBlock);
-    UuidValue pageUuid = getJsonUuidField(body, "pageUuid", kBlock);
-    const std::optional<Json> description = getJsonOptionalField<Json>(body, "description", kBlock);
-    std::vector<Layer> layers = LayersConverter::readField(body, kBlock);
+    UuidValue id = getJsonUuidField(body, "id", kMusicAssetBlock);
+    UuidValue pageUuid = getJsonUuidField(body, "pageUuid", kMusicAssetBlock);
+    const std::optional<Json> description = getJsonOptionalField<Json>(body, "description", kMusicAssetBlock);
+    std::vector<Layer> layers = LayersConverter::readField(body, kMusicAssetBlock);
     // The description's type is judged only after the layers, as the documents have always been read.
     return MusicAsset(asset.variantFields(std::move(id)), std::move(pageUuid),
-        AssetJson::optionalText(description, "description", kBlock), std::move(layers));
+        AssetJson::optionalText(description, "description", kMusicAssetBlock), std::move(layers));
 }
 
 } // namespace sonorell

@@ -7,12 +7,12 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "scenes";
+constexpr std::string_view kParametersBlock = "scenes";
 
 // Only reals: a position written as 1 instead of 1.0 is refused like a scalar would be.
 std::vector<double> realList(const Json& json, std::string_view fieldName)
 {
-    const JsonList list = getJsonField<JsonList>(json, fieldName, kBlock);
+    const JsonList list = getJsonField<JsonList>(json, fieldName, kParametersBlock);
     std::vector<double> result;
     result.reserve(list.size());
     for (std::size_t index = 0; index < list.size(); ++index) {
@@ -34,16 +34,18 @@ std::vector<double> realList(const Json& json, std::string_view fieldName)
 Parameters Parameters::fromJson(const Json& json)
 {
     Fields fields;
-    fields.buttonIndex = getJsonField<int>(json, "buttonIndex", kBlock);
-    fields.situation = getJsonField<QString>(json, "situation", kBlock);
-    fields.mood = getJsonField<QString>(json, "mood", kBlock);
-    fields.intensity = getJsonField<double>(json, "intensity", kBlock);
-    if (getJsonOptionalField<Json>(json, "globalsProductionCodes", kBlock)) {
-        fields.globalsProductionCodes = getJsonStringListField(json, "globalsProductionCodes", kBlock);
+    fields.buttonIndex = getJsonField<int>(json, "buttonIndex", kParametersBlock);
+    fields.situation = getJsonField<QString>(json, "situation", kParametersBlock);
+    fields.mood = getJsonField<QString>(json, "mood", kParametersBlock);
+    fields.intensity = getJsonField<double>(json, "intensity", kParametersBlock);
+    if (getJsonOptionalField<Json>(json, "globalsProductionCodes", kParametersBlock)) {
+        fields.globalsProductionCodes
+            = getJsonStringListField(json, "globalsProductionCodes", kParametersBlock);
     }
-    fields.globalsIntensity = getJsonField<double>(json, "globalsIntensity", kBlock);
+    fields.globalsIntensity = getJsonField<double>(json, "globalsIntensity", kParametersBlock);
     fields.trianglePosition = realList(json, "trianglePosition");
-    fields.musicAliasProductionCode = getJsonOptionalField<QString>(json, "musicAliasProductionCode", kBlock);
+    fields.musicAliasProductionCode
+        = getJsonOptionalField<QString>(json, "musicAliasProductionCode", kParametersBlock);
     return Parameters(std::move(fields));
 }
 

@@ -15,7 +15,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "preset";
+constexpr std::string_view kPresetDataBlock = "preset";
 
 SRAliasTagItemList parsedTags(const PresetData::Fields& fields)
 {
@@ -32,8 +32,9 @@ template <typename Config> std::vector<std::shared_ptr<const Config>> readShared
 // An array that may be absent or null: empty then.
 JsonList optionalObjectList(const Json& preset, std::string_view key)
 {
-    return getJsonOptionalField<Json>(preset, key, kBlock) ? getJsonObjectListField(preset, key, kBlock)
-                                                           : JsonList();
+    return getJsonOptionalField<Json>(preset, key, kPresetDataBlock)
+        ? getJsonObjectListField(preset, key, kPresetDataBlock)
+        : JsonList();
 }
 
 template <typename Range> Json jsonArray(const Range& items)
@@ -85,28 +86,28 @@ PresetData PresetData::empty(const QString& universeTag)
 PresetData PresetData::fromJson(const Json& document)
 {
     return JsonRecord::read(document, [&] {
-        const Json preset = getJsonObjectField(document, kBlock, "document");
+        const Json preset = getJsonObjectField(document, kPresetDataBlock, "document");
         Fields fields;
-        fields.id = getJsonUuidField(preset, "id", kBlock);
+        fields.id = getJsonUuidField(preset, "id", kPresetDataBlock);
         fields.defaultLocalButtonInt
-            = getJsonField<int>(preset, "defaultLocal", kBlock, PresetDefaults::kDefaultLocal);
+            = getJsonField<int>(preset, "defaultLocal", kPresetDataBlock, PresetDefaults::kDefaultLocal);
         const auto text = [&](std::string_view key, const char* defaultValue) {
-            return getJsonField<QString>(preset, key, kBlock, QString::fromLatin1(defaultValue));
+            return getJsonField<QString>(preset, key, kPresetDataBlock, QString::fromLatin1(defaultValue));
         };
         fields.soundPanelName = text("soundPanelName", PresetDefaults::kSoundPanelName);
         fields.locsitPanelName = text("locsitPanelName", PresetDefaults::kLocsitPanelName);
         fields.defaultSituation = text("defaultSituation", PresetDefaults::kDefaultSituation);
         fields.defaultDisplayName = text("defaultDisplayName", PresetDefaults::kDefaultDisplayName);
         fields.skinAliasProductionCode
-            = getJsonOptionalField<QString>(preset, "skinAliasProductionCode", kBlock);
+            = getJsonOptionalField<QString>(preset, "skinAliasProductionCode", kPresetDataBlock);
 
-        const JsonList locals = getJsonObjectListField(preset, "locals", kBlock);
-        const JsonList globals = getJsonObjectListField(preset, "globals", kBlock);
+        const JsonList locals = getJsonObjectListField(preset, "locals", kPresetDataBlock);
+        const JsonList globals = getJsonObjectListField(preset, "globals", kPresetDataBlock);
         const JsonList sounds = optionalObjectList(preset, "sounds");
-        const JsonList scenes = getJsonObjectListField(preset, "scenes", kBlock);
-        const JsonList specials = getJsonObjectListField(preset, "special", kBlock);
-        if (getJsonOptionalField<Json>(preset, "tags", kBlock)) {
-            fields.tags = getJsonStringListField(preset, "tags", kBlock);
+        const JsonList scenes = getJsonObjectListField(preset, "scenes", kPresetDataBlock);
+        const JsonList specials = getJsonObjectListField(preset, "special", kPresetDataBlock);
+        if (getJsonOptionalField<Json>(preset, "tags", kPresetDataBlock)) {
+            fields.tags = getJsonStringListField(preset, "tags", kPresetDataBlock);
         }
         const JsonList situationMapping = optionalObjectList(preset, "situationMapping");
 

@@ -9,20 +9,22 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "scenes";
+constexpr std::string_view kSceneConfigBlock = "scenes";
 
 } // namespace
 
 SceneConfig SceneConfig::fromJson(const Json& json)
 {
     return JsonRecord::read(json, [&] {
-        JsonRecord::requireObject(json, kBlock);
-        UuidValue id = UuidNullConverter::fromJson(getJsonOptionalField<QString>(json, "id", kBlock));
-        QString name = getJsonField<QString>(json, "name", kBlock);
-        const int listPosition = getJsonField<int>(json, "listPosition", kBlock);
-        Parameters parameters = Parameters::fromJson(getJsonObjectField(json, "parameters", kBlock));
+        JsonRecord::requireObject(json, kSceneConfigBlock);
+        UuidValue id
+            = UuidNullConverter::fromJson(getJsonOptionalField<QString>(json, "id", kSceneConfigBlock));
+        QString name = getJsonField<QString>(json, "name", kSceneConfigBlock);
+        const int listPosition = getJsonField<int>(json, "listPosition", kSceneConfigBlock);
+        Parameters parameters
+            = Parameters::fromJson(getJsonObjectField(json, "parameters", kSceneConfigBlock));
         const MicroDateTime updatedTime
-            = MicroDateTime::parse(getJsonField<QString>(json, "updatedTime", kBlock));
+            = MicroDateTime::parse(getJsonField<QString>(json, "updatedTime", kSceneConfigBlock));
         return SceneConfig(std::move(id), std::move(name), listPosition, std::move(parameters), updatedTime);
     });
 }

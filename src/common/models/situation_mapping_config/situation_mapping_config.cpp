@@ -6,15 +6,15 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "situationMapping";
+constexpr std::string_view kSituationMappingConfigBlock = "situationMapping";
 
 } // namespace
 
 SituationMappingConfig SituationMappingConfig::fromJson(const Json& json)
 {
-    QString relaxed = getJsonField<QString>(json, "relaxed", kBlock);
-    QString mystical = getJsonField<QString>(json, "mystical", kBlock);
-    QString combat = getJsonField<QString>(json, "combat", kBlock);
+    QString relaxed = getJsonField<QString>(json, "relaxed", kSituationMappingConfigBlock);
+    QString mystical = getJsonField<QString>(json, "mystical", kSituationMappingConfigBlock);
+    QString combat = getJsonField<QString>(json, "combat", kSituationMappingConfigBlock);
     return SituationMappingConfig(std::move(relaxed), std::move(mystical), std::move(combat));
 }
 

@@ -7,7 +7,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = ContentDocument::kSkinKey;
+constexpr std::string_view kSkinAssetBlock = ContentDocument::kSkinKey;
 
 } // namespace
 
@@ -24,17 +24,18 @@ SkinAsset SkinAsset::fromJson(const Json& document)
 {
     const AssetDocument asset = AssetDocument::read(document, ContentDocument::kSkinKey);
     const Json& body = asset.body();
-    UuidValue id = getJsonUuidField(body, "id", kBlock);
+    UuidValue id = getJsonUuidField(body, "id", kSkinAssetBlock);
     // Tags are no part of a skin any more; a present value must still be a list.
-    getJsonOptionalField<JsonList>(body, "tags", kBlock);
-    QString defaultDisplayName = getJsonField<QString>(body, "defaultDisplayName", kBlock);
-    const double backgroundOpacity = getJsonDoubleField(body, "backgroundOpacity", kBlock);
-    SkinColors colors
-        = SkinColors::fromJson(AssetJson::object(AssetJson::valueOrNull(body, "colors"), "colors", kBlock));
+    getJsonOptionalField<JsonList>(body, "tags", kSkinAssetBlock);
+    QString defaultDisplayName = getJsonField<QString>(body, "defaultDisplayName", kSkinAssetBlock);
+    const double backgroundOpacity = getJsonDoubleField(body, "backgroundOpacity", kSkinAssetBlock);
+    SkinColors colors = SkinColors::fromJson(
+        AssetJson::object(AssetJson::valueOrNull(body, "colors"), "colors", kSkinAssetBlock));
     AssetVariantFields variant = asset.variantFields(std::move(id));
-    variant.orrinAssetVariantId = getJsonOptionalField<qint64>(body, "orrinAssetVariantId", kBlock);
-    variant.orrinAssetVariantHash = getJsonOptionalField<QString>(body, "orrinAssetVariantHash", kBlock);
-    variant.assetName = getJsonOptionalField<QString>(body, "assetName", kBlock);
+    variant.orrinAssetVariantId = getJsonOptionalField<qint64>(body, "orrinAssetVariantId", kSkinAssetBlock);
+    variant.orrinAssetVariantHash
+        = getJsonOptionalField<QString>(body, "orrinAssetVariantHash", kSkinAssetBlock);
+    variant.assetName = getJsonOptionalField<QString>(body, "assetName", kSkinAssetBlock);
     return SkinAsset(
         std::move(variant), std::move(defaultDisplayName), backgroundOpacity, { std::move(colors) });
 }

@@ -6,7 +6,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "colors";
+constexpr std::string_view kSkinColorsBlock = "colors";
 
 } // namespace
 
@@ -19,9 +19,10 @@ SkinColors::SkinColors(QString color1, QString color2, std::optional<QString> fo
 
 SkinColors SkinColors::fromJson(const Json& json)
 {
-    QString color1 = AssetJson::text(AssetJson::valueOrNull(json, "color1"), "color1", kBlock);
-    QString color2 = AssetJson::text(AssetJson::valueOrNull(json, "color2"), "color2", kBlock);
-    std::optional<QString> foregroundColor = getJsonOptionalField<QString>(json, "foregroundColor", kBlock);
+    QString color1 = AssetJson::text(AssetJson::valueOrNull(json, "color1"), "color1", kSkinColorsBlock);
+    QString color2 = AssetJson::text(AssetJson::valueOrNull(json, "color2"), "color2", kSkinColorsBlock);
+    std::optional<QString> foregroundColor
+        = getJsonOptionalField<QString>(json, "foregroundColor", kSkinColorsBlock);
     return SkinColors(std::move(color1), std::move(color2), std::move(foregroundColor));
 }
 

@@ -8,7 +8,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = ContentDocument::kSoundKey;
+constexpr std::string_view kSoundAssetBlock = ContentDocument::kSoundKey;
 
 } // namespace
 
@@ -25,13 +25,13 @@ SoundAsset SoundAsset::fromJson(const Json& document)
 {
     const AssetDocument asset = AssetDocument::read(document, ContentDocument::kSoundKey);
     const Json& body = asset.body();
-    UuidValue id = getJsonUuidField(body, "id", kBlock);
-    QString defaultDisplayName = getJsonField<QString>(body, "defaultDisplayName", kBlock);
-    const std::optional<Json> description = getJsonOptionalField<Json>(body, "description", kBlock);
+    UuidValue id = getJsonUuidField(body, "id", kSoundAssetBlock);
+    QString defaultDisplayName = getJsonField<QString>(body, "defaultDisplayName", kSoundAssetBlock);
+    const std::optional<Json> description = getJsonOptionalField<Json>(body, "description", kSoundAssetBlock);
     std::vector<SoundDensityLevel> levels = EmbeddedLists::mapped(
-        getJsonObjectListField(body, "densityLevels", kBlock), &SoundDensityLevel::fromJson);
+        getJsonObjectListField(body, "densityLevels", kSoundAssetBlock), &SoundDensityLevel::fromJson);
     return SoundAsset(asset.variantFields(std::move(id)), std::move(defaultDisplayName),
-        AssetJson::optionalText(description, "description", kBlock), std::move(levels));
+        AssetJson::optionalText(description, "description", kSoundAssetBlock), std::move(levels));
 }
 
 } // namespace sonorell

@@ -8,7 +8,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "densityLevels[_]";
+constexpr std::string_view kSoundDensityLevelBlock = "densityLevels[_]";
 
 } // namespace
 
@@ -21,11 +21,11 @@ SoundDensityLevel::SoundDensityLevel(SoundDensity density, UuidValue pageUuid)
 SoundDensityLevel SoundDensityLevel::fromJson(const Json& json)
 {
     const std::optional<SoundDensity> density
-        = SoundDensities::tryParse(getJsonField<QString>(json, "density", kBlock));
+        = SoundDensities::tryParse(getJsonField<QString>(json, "density", kSoundDensityLevelBlock));
     if (!density) {
         throw PlainException(QStringLiteral("Invalid density value"));
     }
-    return SoundDensityLevel(*density, getJsonUuidField(json, "pageUuid", kBlock));
+    return SoundDensityLevel(*density, getJsonUuidField(json, "pageUuid", kSoundDensityLevelBlock));
 }
 
 } // namespace sonorell

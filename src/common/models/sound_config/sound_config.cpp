@@ -9,18 +9,18 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "sounds";
+constexpr std::string_view kSoundConfigBlock = "sounds";
 
 } // namespace
 
 SoundConfig SoundConfig::fromJson(const Json& json)
 {
     return JsonRecord::read(json, [&] {
-        JsonRecord::requireObject(json, kBlock);
-        QString aliasProductionCode = ConfigJson::aliasProductionCode(json, kBlock);
-        const int buttonIndex = getJsonField<int>(json, "buttonIndex", kBlock);
+        JsonRecord::requireObject(json, kSoundConfigBlock);
+        QString aliasProductionCode = ConfigJson::aliasProductionCode(json, kSoundConfigBlock);
+        const int buttonIndex = getJsonField<int>(json, "buttonIndex", kSoundConfigBlock);
         return SoundConfig(std::move(aliasProductionCode), buttonIndex,
-            getJsonOptionalField<QString>(json, "displayName", kBlock));
+            getJsonOptionalField<QString>(json, "displayName", kSoundConfigBlock));
     });
 }
 

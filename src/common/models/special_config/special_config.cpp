@@ -11,7 +11,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "special";
+constexpr std::string_view kSpecialConfigBlock = "special";
 
 } // namespace
 
@@ -34,9 +34,9 @@ SpecialType parseSpecialType(const QString& name, Qt::CaseSensitivity caseSensit
 SpecialConfig SpecialConfig::fromJson(const Json& json)
 {
     return JsonRecord::read(json, [&] {
-        JsonRecord::requireObject(json, kBlock);
-        const SpecialType type = parseSpecialType(getJsonField<QString>(json, "type", kBlock));
-        return SpecialConfig(ConfigJson::aliasProductionCode(json, kBlock), type);
+        JsonRecord::requireObject(json, kSpecialConfigBlock);
+        const SpecialType type = parseSpecialType(getJsonField<QString>(json, "type", kSpecialConfigBlock));
+        return SpecialConfig(ConfigJson::aliasProductionCode(json, kSpecialConfigBlock), type);
     });
 }
 

@@ -6,11 +6,11 @@ namespace sonorell {
 
 namespace {
 
-constexpr const char* kBlock = "targetCurves";
+constexpr const char* kTargetCurvesBlock = "targetCurves";
 
 Formula curve(const Json& json, const char* key)
 {
-    return Formula::fromJson(getJsonObjectField(json, key, kBlock));
+    return Formula::fromJson(getJsonObjectField(json, key, kTargetCurvesBlock));
 }
 
 } // namespace

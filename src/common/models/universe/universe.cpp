@@ -9,7 +9,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "universe";
+constexpr std::string_view kUniverseBlock = "universe";
 
 } // namespace
 
@@ -38,12 +38,12 @@ Universe::Universe(Fields fields)
 
 Universe Universe::fromJson(const Json& document)
 {
-    const Json universe = getJsonDocumentObject(document, kBlock, kTypeName);
-    UuidValue id = getJsonUuidField(universe, "id", kBlock);
-    const Json displayName = getJsonField<Json>(universe, "defaultDisplayName", kBlock);
+    const Json universe = getJsonDocumentObject(document, kUniverseBlock, kTypeName);
+    UuidValue id = getJsonUuidField(universe, "id", kUniverseBlock);
+    const Json displayName = getJsonField<Json>(universe, "defaultDisplayName", kUniverseBlock);
     if (!displayName.is_null() && !displayName.is_string()) {
-        throw UnexceptedFieldTypeException(QStringLiteral("defaultDisplayName"), QString::fromLatin1(kBlock),
-            QStringLiteral("String?"), jsonFoundTypeName(displayName));
+        throw UnexceptedFieldTypeException(QStringLiteral("defaultDisplayName"),
+            QString::fromLatin1(kUniverseBlock), QStringLiteral("String?"), jsonFoundTypeName(displayName));
     }
     return Universe({ .id = std::move(id),
         .defaultDisplayName = displayName.is_null()

@@ -16,7 +16,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr int kUnauthorized = 401;
+constexpr int kAuthServerUnauthorized = 401;
 constexpr std::string_view kTokenBlock = "token answer";
 
 // Form encoding by hand: QUrlQuery leaves "+" as it is, and the server reads it as a blank.
@@ -45,7 +45,7 @@ KeycloakAuthenticator::KeycloakAuthenticator(std::shared_ptr<IHttpClient> client
 QCoro::Task<std::unique_ptr<HttpRequest>> KeycloakAuthenticator::authenticate(
     HttpRequest& request, const HttpResponse& response)
 {
-    if (response.statusCode != kUnauthorized) {
+    if (response.statusCode != kAuthServerUnauthorized) {
         co_return std::unique_ptr<HttpRequest>();
     }
     QString token;
@@ -147,7 +147,7 @@ QCoro::Task<QString> KeycloakAuthenticator::refreshByPassword(
     if (ResponseStatusCodeExtension::isSuccess(response.statusCode)) {
         co_return co_await storeTokens(userId, std::move(response));
     }
-    if (response.statusCode == kUnauthorized) {
+    if (response.statusCode == kAuthServerUnauthorized) {
         throw InvalidUserCredentialException(response.requestText());
     }
     throw PlainException(QStringLiteral("Unable to refresh by Password"));

@@ -9,7 +9,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "OrrinAssetReceived";
+constexpr std::string_view kOrrinAssetReceivedBlock = "OrrinAssetReceived";
 
 } // namespace
 
@@ -31,10 +31,11 @@ OrrinAssetReceived OrrinAssetReceived::fromJson(const Json& json)
         QList<qint64> variantIds;
     };
     const Fields fields = JsonRecord::read(json, [&] {
-        JsonRecord::requireObject(json, kBlock);
-        return Fields { getJsonField<qint64>(json, "id", kBlock), getJsonField<QString>(json, "name", kBlock),
-            getJsonField<QString>(json, "assetType", kBlock),
-            getJsonIntListField(json, "assetVariantIds", kBlock) };
+        JsonRecord::requireObject(json, kOrrinAssetReceivedBlock);
+        return Fields { getJsonField<qint64>(json, "id", kOrrinAssetReceivedBlock),
+            getJsonField<QString>(json, "name", kOrrinAssetReceivedBlock),
+            getJsonField<QString>(json, "assetType", kOrrinAssetReceivedBlock),
+            getJsonIntListField(json, "assetVariantIds", kOrrinAssetReceivedBlock) };
     });
     const std::optional<AssetVariantType> type = AssetVariantTypes::tryParse(fields.typeText);
     if (!type.has_value()) {

@@ -8,7 +8,7 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "OrrinAssetVariantReceived";
+constexpr std::string_view kOrrinAssetVariantReceivedBlock = "OrrinAssetVariantReceived";
 
 } // namespace
 
@@ -27,19 +27,20 @@ OrrinAssetVariantReceived::OrrinAssetVariantReceived(qint64 id, qint64 assetId, 
 OrrinAssetVariantReceived OrrinAssetVariantReceived::fromJson(const Json& json)
 {
     return JsonRecord::read(json, [&] {
-        JsonRecord::requireObject(json, kBlock);
-        const auto id = getJsonField<qint64>(json, "id", kBlock);
-        const auto assetId = getJsonField<qint64>(json, "assetId", kBlock);
-        auto name = getJsonField<QString>(json, "name", kBlock);
-        auto productionCode = getJsonField<QString>(json, "productionCode", kBlock);
-        auto hash = getJsonField<QString>(json, "fileHash", kBlock);
-        const JsonList versions = getJsonObjectListField(json, "variantVersions", kBlock);
+        JsonRecord::requireObject(json, kOrrinAssetVariantReceivedBlock);
+        const auto id = getJsonField<qint64>(json, "id", kOrrinAssetVariantReceivedBlock);
+        const auto assetId = getJsonField<qint64>(json, "assetId", kOrrinAssetVariantReceivedBlock);
+        auto name = getJsonField<QString>(json, "name", kOrrinAssetVariantReceivedBlock);
+        auto productionCode = getJsonField<QString>(json, "productionCode", kOrrinAssetVariantReceivedBlock);
+        auto hash = getJsonField<QString>(json, "fileHash", kOrrinAssetVariantReceivedBlock);
+        const JsonList versions
+            = getJsonObjectListField(json, "variantVersions", kOrrinAssetVariantReceivedBlock);
         if (versions.empty()) {
             throw DataConvertFailedException(QStringLiteral("variantVersions"),
                 QStringLiteral("List<Object>"), QStringLiteral("no version"));
         }
         const auto size = getJsonField<qint64>(versions.front(), "fileSize", "variantVersions");
-        auto aliasIds = getJsonIntListField(json, "aliasIds", kBlock);
+        auto aliasIds = getJsonIntListField(json, "aliasIds", kOrrinAssetVariantReceivedBlock);
         return OrrinAssetVariantReceived(id, assetId, std::move(name), std::move(productionCode),
             std::move(hash), size, std::move(aliasIds));
     });

@@ -9,11 +9,11 @@ namespace sonorell {
 
 namespace {
 
-constexpr std::string_view kBlock = "RecoverSnapshot";
+constexpr std::string_view kRecoverSnapshotBlock = "RecoverSnapshot";
 
 template <typename T> void readInto(const Json& json, std::string_view key, T& field)
 {
-    if (const auto value = getJsonOptionalField<T>(json, key, kBlock)) {
+    if (const auto value = getJsonOptionalField<T>(json, key, kRecoverSnapshotBlock)) {
         field = *value;
     }
 }
@@ -48,8 +48,8 @@ RecoverSnapshot RecoverSnapshot::fromJson(const Json& json)
 {
     if (!json.is_object()) {
         throw UnexceptedFieldTypeException(QStringLiteral("snapshot"),
-            QString::fromUtf8(kBlock.data(), kBlock.size()), QStringLiteral("Map<String, dynamic>"),
-            jsonFoundTypeName(json));
+            QString::fromUtf8(kRecoverSnapshotBlock.data(), kRecoverSnapshotBlock.size()),
+            QStringLiteral("Map<String, dynamic>"), jsonFoundTypeName(json));
     }
     RecoverSnapshot snapshot;
     readInto(json, "universeId", snapshot.universeId);
@@ -67,7 +67,7 @@ RecoverSnapshot RecoverSnapshot::fromJson(const Json& json)
     readInto(json, "globalAmbienceIntensity", snapshot.globalAmbienceIntensity);
     snapshot.musicSelection = lenientText(json, "musicSelection");
     snapshot.combatSelection = lenientText(json, "combatSelection");
-    if (const auto globals = getJsonOptionalField<JsonList>(json, "globals", kBlock)) {
+    if (const auto globals = getJsonOptionalField<JsonList>(json, "globals", kRecoverSnapshotBlock)) {
         for (const Json& item : *globals) {
             if (item.is_string()) {
                 snapshot.select(QString::fromStdString(item.get<std::string>()), true);
