@@ -4,13 +4,14 @@
 // at the screen's pixel ratio (QT_SCALE_FACTOR=2 for ratio 2), from the pointer event to the
 // window repainted as the application repaints it, only where something changed: one step of a
 // drag on the intensity slider and a tap on a location button. The counter "painted" is how many
-// widgets a step painted.
+// widgets a step painted, "area" the logical pixels they were asked to paint.
 #include "control_panel/control_panel_fixture.h"
 #include "paint_counter.h"
 
 #include "common/widgets/decoration/decoration_image_cache.h"
 #include "common/widgets/painting/blur.h"
 #include "common/widgets/painting/layer_image_cache.h"
+#include "common/widgets/slider/slider_paint.h"
 #include "common/widgets/slider/sr_slider.h"
 #include "features/soundboard/view/soundboard_local_button.h"
 #include "common/widgets/theme/app_theme.h"
@@ -69,6 +70,7 @@ void firstPaint(benchmark::State& state)
         LayerImageCache::shared().clear();
         DecorationImageCache::shared().clear();
         BlurredShapeCache::shared().clear();
+        clearScaledImageCache();
         state.ResumeTiming();
         benchmark::DoNotOptimize(board->paint(size, ratio));
     }
@@ -112,6 +114,8 @@ void intensityDragStep(benchmark::State& state)
         tests::drainEvents();
     }
     state.counters["painted"] = benchmark::Counter(painted.count, benchmark::Counter::kAvgIterations);
+    state.counters["area"]
+        = benchmark::Counter(static_cast<double>(painted.area), benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = board->window().devicePixelRatio();
     send(*slider, QEvent::MouseButtonRelease,
         QPointF(track.left() + fraction * track.width(), track.center().y()));
@@ -141,6 +145,8 @@ void locationTap(benchmark::State& state)
         tests::drainEvents();
     }
     state.counters["painted"] = benchmark::Counter(painted.count, benchmark::Counter::kAvgIterations);
+    state.counters["area"]
+        = benchmark::Counter(static_cast<double>(painted.area), benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = board->window().devicePixelRatio();
 }
 

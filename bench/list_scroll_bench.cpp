@@ -1,7 +1,8 @@
 // One scroll step of the long lists of the soundboard, with 2,000 entries each, in a shown window
 // as the application repaints it (at the screen's ratio; QT_SCALE_FACTOR=2 for ratio 2): a wheel
 // notch on the slot edit screen's catalogue of locations, and on the scene list of a preset. The
-// counter "painted" is how many widgets a step painted.
+// counter "painted" is how many widgets a step painted, "area" the logical pixels they were asked
+// to paint.
 #include "scene_list/scene_list_fixture.h"
 #include "soundboard_buttons/sector_button_fixture.h"
 #include "widgets/dialogs/dialog_test_support.h"
@@ -70,6 +71,8 @@ private:
 void report(benchmark::State& state, const PaintCounter& painted, const QWidget& window, int rows)
 {
     state.counters["painted"] = benchmark::Counter(painted.count, benchmark::Counter::kAvgIterations);
+    state.counters["area"]
+        = benchmark::Counter(static_cast<double>(painted.area), benchmark::Counter::kAvgIterations);
     state.counters["ratio"] = window.devicePixelRatio();
     state.counters["rows"] = rows;
 }

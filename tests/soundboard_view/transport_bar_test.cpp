@@ -213,6 +213,33 @@ TEST_F(PlayButtonTest, MoodGlidesFromWhereTheColourStands)
     EXPECT_TRUE(tests::colorNear(m_play->glowColor(), stops.at(1).second, 1));
 }
 
+// A state that keeps the button's image (a new location, the same playback) must not repaint it
+// and what lies below it; one that changes the image must.
+TEST_F(PlayButtonTest, RepaintsWhenItsImageChangesOnly)
+{
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
+    make(false, transport(false, 0.5, 1));
+    tests::drainEvents();
+    Paints paints;
+    m_play->installEventFilter(&paints);
+    set(transport(false, 0.7, 1));
+    EXPECT_EQ(paints.count, 0);
+    set(transport(true, 0.7, 1));
+    EXPECT_GE(paints.count, 1);
+    const int playing = paints.count;
+    appSwitches().useOldColorPalette = true;
+    set(transport(true, 0.7, 1));
+    EXPECT_GT(paints.count, playing) << "the other palette's image";
+    m_play->removeEventFilter(&paints);
+}
+
 TEST_F(PlayButtonTest, PressSendsPlayOrPauseWhateverTheState)
 {
     auto* observer = new tests::AddedEvents;

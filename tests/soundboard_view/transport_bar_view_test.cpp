@@ -3,11 +3,14 @@
 #include "support/added_events.h"
 #include "support/soundboard_fixture.h"
 
+#include "common/constants/accent_colors.h"
 #include "common/constants/app_switches.h"
+#include "common/constants/gradient_colors.h"
 #include "common/constants/main_colors.h"
 #include "common/widgets/buttons/round_pressed_button.h"
 #include "common/widgets/buttons/round_raised_button.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
+#include "features/soundboard/view/painted_icon.h"
 #include "features/soundboard/view/playback_controls_view.h"
 #include "support/log_capture.h"
 #include "support/offscreen_render.h"
@@ -43,6 +46,8 @@ protected:
         m_window.reset();
         appSwitches() = m_savedSwitches;
         MainColors::applyPalette(false);
+        AccentColors::reset();
+        GradientColors::reset();
     }
 
     // With `hosted` the bar sits `top` pixels down in a box of its own and the window takes the
@@ -133,6 +138,49 @@ TEST_F(TransportBarViewTest, LikeAndRepeatToggleTheirHoldersAndKeys)
     EXPECT_TRUE(m_favorite->state());
     EXPECT_EQ(m_repeat->state(), MusicRepeatMode::single);
     EXPECT_EQ(view.repeatButton()->objectName(), QStringLiteral("repeat_button_key"));
+}
+
+// The icons are kept as painted: a new palette or skin accent must still show at the next paint.
+TEST_F(TransportBarViewTest, IconsFollowThePaletteAndTheAccentAtTheNextPaint)
+{
+    PlaybackControlsView& view = make({ 1280, 800 });
+    const auto iconOf
+        = [](RoundRaisedButton* button) { return button->findChildren<PaintedIcon*>().first(); };
+    // The colour of the icon's most opaque pixel, as the window shows it at ratio 1 and 2.
+    const auto colourOf = [](PaintedIcon* icon, qreal ratio) {
+        QImage image(icon->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        icon->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        QRgb best = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                best = qAlpha(image.pixel(x, y)) > qAlpha(best) ? image.pixel(x, y) : best;
+            }
+        }
+        return QColor::fromRgba(best);
+    };
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        MainColors::applyPalette(false);
+        const QColor tinted = colourOf(iconOf(view.nextButton()), ratio);
+        EXPECT_TRUE(tests::colorNear(tinted, MainColors::light2));
+        MainColors::applyPalette(true);
+        EXPECT_TRUE(tests::colorNear(colourOf(iconOf(view.nextButton()), ratio), MainColors::light2));
+        EXPECT_NE(MainColors::light2.rgb(), tinted.rgb());
+
+        m_repeat->toggle();
+        tests::drainEvents();
+        ASSERT_EQ(m_repeat->state(), MusicRepeatMode::single);
+        AccentColors::changeColor(QStringLiteral("00ff00"), QStringLiteral("00ff00"));
+        GradientColors::updateGradientAccent();
+        EXPECT_TRUE(tests::colorNear(colourOf(iconOf(view.repeatButton()), ratio), QColor(0, 255, 0)));
+        AccentColors::changeColor(QStringLiteral("0000ff"), QStringLiteral("0000ff"));
+        GradientColors::updateGradientAccent();
+        EXPECT_TRUE(tests::colorNear(colourOf(iconOf(view.repeatButton()), ratio), QColor(0, 0, 255)));
+        m_repeat->toggle();
+        tests::drainEvents();
+    }
 }
 
 TEST_F(TransportBarViewTest, GlowSpillsBeyondTheBarOnlyThroughTheHost)

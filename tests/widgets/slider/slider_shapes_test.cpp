@@ -5,6 +5,7 @@
 #include "common/widgets/slider/groove_slider_tick_mark_shape.h"
 #include "common/widgets/slider/round_slider_thump_shape.h"
 #include "common/widgets/slider/round_slider_thump_widget.h"
+#include "common/widgets/slider/slider_paint.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
@@ -35,6 +36,7 @@ protected:
     {
         RoundSliderThumpShape::shadowCache().clear();
         GradientSliderTrackShape::shadowCache().clear();
+        clearScaledImageCache();
     }
 
     // The track drawn for a box of the size at the origin, the thumb at x on the track's middle.
@@ -120,6 +122,88 @@ TEST_F(SliderShapesTest, ImageCachesStayWithinTheirByteBound)
     // The most recent width is kept.
     EXPECT_TRUE(cache.contains({ 305, 4 }));
     cache.setByteLimit(GradientSliderTrackShape::Cache::kDefaultByteLimit);
+}
+
+// A track's shadows on a high-density screen are scaled once and kept: the kept copy must give the
+// very pixels a direct paint gives, wherever the corner falls within a device pixel.
+TEST_F(SliderShapesTest, ShadowsScaledOnceLookAsScaledAtEachPaint)
+{
+    const SliderTheme theme;
+    const GradientSliderTrackShape shape;
+    const QImage shadow
+        = GradientSliderTrackShape::shadowImages(shape.getPreferredRect({ 300, 40 }, theme)).inner;
+    struct Case {
+        const char* name;
+        qreal ratio;
+        QPointF corner;
+        double opacity;
+        bool mirrored;
+        bool antialiased;
+        bool kept;
+    };
+    const Case cases[] = {
+        { "ratio 2, whole pixels", 2, { 3, 7 }, 1, false, true, true },
+        { "ratio 2, half a pixel", 2, { 3.5, 7.25 }, 1, false, true, true },
+        { "ratio 2, between device pixels", 2, { 3.3, 7.1 }, 1, false, true, true },
+        { "ratio 2, without antialiasing", 2, { 3.3, 7.6 }, 1, false, false, true },
+        { "ratio 2, dimmed", 2, { 3.5, 7.5 }, 0.4, false, true, true },
+        { "ratio 1.5", 1.5, { 3.3, 7.7 }, 1, false, true, true },
+        { "ratio 3", 3, { 3.5, 7.25 }, 1, false, true, true },
+        { "ratio 1 draws as it is", 1, { 3.5, 7.5 }, 1, false, true, false },
+        { "mirrored draws as it is", 2, { 3.5, 7.5 }, 1, true, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearScaledImageCache();
+        const auto draw = [&](bool once) {
+            return renderOffscreen(QSizeF(320, 30), c.ratio, [&](QPainter& p) {
+                // Something below, for the blending to show.
+                p.fillRect(QRectF(0, 0, 160, 30), QColor(40, 90, 160, 200));
+                p.setRenderHint(QPainter::Antialiasing, c.antialiased);
+                p.setOpacity(c.opacity);
+                if (c.mirrored) {
+                    p.translate(320, 0);
+                    p.scale(-1, 1);
+                }
+                if (once) {
+                    drawImageScaledOnce(p, c.corner, shadow);
+                } else {
+                    p.drawImage(c.corner, shadow);
+                }
+            });
+        };
+        const QImage direct = draw(false);
+        const QImage first = draw(true);
+        EXPECT_EQ(scaledImageCacheUse().count, c.kept ? 1 : 0);
+        const QImage again = draw(true);
+        EXPECT_EQ(scaledImageCacheUse().count, c.kept ? 1 : 0);
+        EXPECT_TRUE(first == direct);
+        EXPECT_TRUE(again == direct);
+    }
+}
+
+TEST_F(SliderShapesTest, ScaledShadowsAreKeptPerPlaceWithinTheirBound)
+{
+    const SliderTheme theme;
+    const GradientSliderTrackShape shape;
+    const QImage shadow
+        = GradientSliderTrackShape::shadowImages(shape.getPreferredRect({ 300, 40 }, theme)).outer;
+    const auto drawAt = [&](QPointF corner) {
+        renderOffscreen(QSizeF(320, 30), 2, [&](QPainter& p) { drawImageScaledOnce(p, corner, shadow); });
+    };
+    drawAt({ 2, 2 });
+    drawAt({ 10, 3 });
+    EXPECT_EQ(scaledImageCacheUse().count, 1) << "the same place within a device pixel";
+    drawAt({ 2.25, 2 });
+    EXPECT_EQ(scaledImageCacheUse().count, 2);
+    // A window resized through many widths leaves no more than the bound.
+    for (int width = 300; width < 400; ++width) {
+        renderOffscreen(QSizeF(width, 40), 2, [&](QPainter& p) {
+            shape.paint(p, QPointF(), QSizeF(width, 40), theme, 1.0, Qt::LeftToRight, QPointF(100, 20));
+        });
+    }
+    EXPECT_LE(scaledImageCacheUse().bytes, 16 * 1024 * 1024);
+    EXPECT_GT(scaledImageCacheUse().count, 2);
 }
 
 TEST_F(SliderShapesTest, UntintedThumbsShareOneCacheEntryAndATintAddsOne)

@@ -81,10 +81,10 @@ void GradientSliderTrackShape::paint(QPainter& canvas, QPointF offset, QSizeF pa
 
     const Cache::Images images = shadowImages(r);
     const QPointF corner = r.topLeft() - QPointF(kShadowMargin, kShadowMargin);
-    canvas.drawImage(corner, images.outer);
+    drawImageScaledOnce(canvas, corner, images.outer);
     canvas.fillPath(
         rightRounded(fromLTRB(x, r.top() - 1, r.right() - 1, r.bottom() + 1), radius).toPath(), inactive);
-    canvas.drawImage(corner, images.inner);
+    drawImageScaledOnce(canvas, corner, images.inner);
     canvas.setOpacity(canvas.opacity() * activeOpacity);
     canvas.fillPath(leftRounded(fromLTRB(r.left(), r.top() - 1, x, r.bottom() + 1), radius).toPath(), active);
     canvas.restore();

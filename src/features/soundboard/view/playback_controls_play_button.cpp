@@ -32,7 +32,6 @@ constexpr double kDiscSigma = 5;
 // The blur reaches three sigma beyond the disc.
 constexpr int kDiscBleed = 15;
 
-
 QPixmap cachedImage(const QString& path)
 {
     QPixmap pixmap;
@@ -381,7 +380,10 @@ void PlaybackControlsPlayButton::refresh()
         m_disc->setInset(discInset());
     }
     placeLayers();
-    update();
+    // The button itself shows only its image; its layers repaint what changes of theirs.
+    if (imagePath() != m_paintedPath) {
+        update();
+    }
 }
 
 void PlaybackControlsPlayButton::placeLayers()
@@ -412,7 +414,8 @@ void PlaybackControlsPlayButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QPixmap image = cachedImage(imagePath());
+    m_paintedPath = imagePath();
+    const QPixmap image = cachedImage(m_paintedPath);
     if (!image.isNull()) {
         painter.drawPixmap(rect(), image);
     }

@@ -98,6 +98,8 @@ private:
     int m_lastMood = 1;
     double m_intensity = 0.5;
     bool m_pulseRising = true;
+    // The image the last paint showed: a state that keeps it asks for no paint.
+    QString m_paintedPath;
     bool m_isPlaying = false;
     bool m_pressed = false;
 };

@@ -20,34 +20,63 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace sonorell {
 
 namespace {
 
-void paintTinted(QPainter& painter, const QRectF& box, const QString& path)
+// The bar's icons as painted: decoding and tinting them on every paint cost more than the rest
+// of the bar. Keyed by everything the look reads, so a new skin accent or pixel ratio makes new
+// ones; the bar shows a handful, and the oldest goes when more are asked for.
+struct TransportIcon {
+    QString path;
+    qreal ratio = 1;
+    QRgb tint = 0;
+    std::optional<QLinearGradient> accent;
+    QImage image;
+};
+
+const QImage& cachedTransportIcon(
+    const QString& path, qreal ratio, QRgb tint, const std::optional<QLinearGradient>& accent)
 {
-    const QImage image
-        = AppIcons::tintedImage(path, MainColors::light2, painter.device()->devicePixelRatioF());
-    painter.drawImage(box, image);
+    static std::vector<TransportIcon> icons;
+    constexpr std::size_t kKept = 16;
+    for (const TransportIcon& icon : icons) {
+        if (icon.path == path && icon.ratio == ratio && icon.tint == tint && icon.accent == accent) {
+            return icon.image;
+        }
+    }
+    QImage image = AppIcons::tintedImage(path, QColor::fromRgba(tint), ratio);
+    if (accent && !image.isNull()) {
+        // The single-colour image filled with the skin's accent gradient.
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter fill(&image);
+        fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        fill.fillRect(QRectF(QPointF(0, 0), image.deviceIndependentSize()), QBrush(*accent));
+    }
+    if (icons.size() >= kKept) {
+        icons.erase(icons.begin());
+    }
+    icons.push_back({ path, ratio, tint, accent, std::move(image) });
+    return icons.back().image;
 }
 
-// The single-colour image filled with the skin's accent gradient.
+void paintTinted(QPainter& painter, const QRectF& box, const QString& path)
+{
+    painter.drawImage(box,
+        cachedTransportIcon(
+            path, painter.device()->devicePixelRatioF(), MainColors::light2.rgba(), std::nullopt));
+}
+
 void paintAccent(QPainter& painter, const QRectF& box, const QString& path)
 {
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    QImage layer = AppIcons::tintedImage(path, Qt::white, ratio);
-    if (layer.isNull()) {
-        return;
+    const QImage& layer = cachedTransportIcon(path, painter.device()->devicePixelRatioF(),
+        QColor(Qt::white).rgba(), GradientColors::gradientAccent);
+    if (!layer.isNull()) {
+        painter.drawImage(box, layer);
     }
-    layer = layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    {
-        QPainter fill(&layer);
-        fill.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        fill.fillRect(
-            QRectF(QPointF(0, 0), layer.deviceIndependentSize()), QBrush(GradientColors::gradientAccent));
-    }
-    painter.drawImage(box, layer);
 }
 
 const QString kPrevious = QStringLiteral(":/assets/images/icon_previous_40.png");
