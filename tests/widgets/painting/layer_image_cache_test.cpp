@@ -2,6 +2,7 @@
 // renewed when the size, pixel ratio or colours change, and the cache stays within its bound.
 #include "common/constants/app_switches.h"
 #include "common/constants/main_colors.h"
+#include "common/widgets/painting/blur.h"
 #include "common/widgets/painting/custom_paint.h"
 #include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/wheel/wheel_boarder_sector_painter.h"
@@ -12,10 +13,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPen>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <numbers>
 
@@ -204,7 +207,7 @@ TEST_F(LayerImageCacheTest, LayersAreCroppedToWhatIsPainted)
     EXPECT_EQ(layer.origin, QPoint(100, 120));
     EXPECT_EQ(layer.image.size(), QSize(20, 40));
 
-    // A layer that fills most of its image keeps that image's pixels without a copy.
+    // A layer that fills most of its bounds is kept as one image.
     const LayerImageCache::Layer most = cache().get(QByteArrayLiteral("most"), QSizeF(100, 100), 1,
         QPainterPath(), [](QPainter& canvas) { canvas.fillRect(QRectF(2, 3, 95, 90), Qt::red); });
     EXPECT_EQ(most.origin, QPoint(2, 3));
@@ -251,6 +254,122 @@ TEST_F(LayerImageCacheTest, ClippingKeepsWhatTheOutlineFillsUnderEitherRule)
             EXPECT_EQ(clipped.pixel(QPoint(15, 15) * ratio), qRgb(200, 100, 50));
         }
     }
+}
+
+// The layer composed at its origin onto a transparent image of the given device size.
+QImage composedLayer(const LayerImageCache::Layer& layer, QSize pixels)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    layer.drawAt(painter, QPointF(layer.origin));
+    return image;
+}
+
+// A layer that fills little of its bounds is kept as bands of its painted columns, one that fills
+// most of them as one image (a large one in memory of its own); either way it composes to exactly
+// the drawing, down to single pixels at the corners and band edges.
+TEST_F(LayerImageCacheTest, ALayerKeptInBandsOrWholeComposesToExactlyItsDrawing)
+{
+    const int band = LayerImageCache::kBandRows;
+    struct Case {
+        const char* name;
+        QSizeF size;
+        std::function<void(QPainter&)> draw;
+        bool inBands;
+    };
+    const auto dot = [](QPainter& canvas, int x, int y) {
+        canvas.fillRect(QRectF(x / 2.0, y / 2.0, 0.5, 0.5), QColor(30, 200, 90));
+    };
+    const Case cases[] = {
+        { "thin diagonal line", QSizeF(300, 300),
+            [](QPainter& canvas) {
+                canvas.setRenderHint(QPainter::Antialiasing);
+                canvas.setPen(QPen(QColor(250, 250, 250, 180), 2));
+                canvas.drawLine(QPointF(10, 12), QPointF(290, 285));
+            },
+            true },
+        { "dots at band edges", QSizeF(300, 300),
+            [&](QPainter& canvas) {
+                for (const QPoint at : { QPoint(0, 0), QPoint(0, band - 1), QPoint(599, band),
+                         QPoint(300, 2 * band - 1), QPoint(599, 599), QPoint(5, 599) }) {
+                    dot(canvas, at.x(), at.y());
+                }
+            },
+            true },
+        { "large filled box", QSizeF(400, 400),
+            [](QPainter& canvas) {
+                canvas.fillRect(QRectF(1, 1, 398, 398), QColor(90, 40, 200, 220));
+                canvas.fillRect(QRectF(0, 0, 0.5, 0.5), Qt::white);
+            },
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LayerImageCache::Layer layer
+            = cache().get(QByteArray(c.name), c.size, 2, QPainterPath(), c.draw);
+        EXPECT_EQ(layer.image.isNull(), c.inBands);
+        EXPECT_EQ(layer.parts.isEmpty(), !c.inBands);
+        const QImage direct = renderOffscreen(c.size, 2, c.draw);
+        EXPECT_EQ(largestDifference(composedLayer(layer, direct.size()), direct), 0);
+    }
+    // The bands leave out most of the line's empty box.
+    const LayerImageCache::Layer line
+        = cache().get(QByteArray("thin diagonal line"), QSizeF(300, 300), 2, QPainterPath(), cases[0].draw);
+    EXPECT_LT(line.bytes(), 600 * 600 * 4 / 4);
+}
+
+// Layers are drawn on one kept canvas; a layer drawn while another is being drawn gets its own,
+// so neither overwrites the other.
+TEST_F(LayerImageCacheTest, ALayerDrawnWithinAnotherLeavesBothIntact)
+{
+    const QSizeF size(200, 200);
+    const auto inner = [](QPainter& canvas) { canvas.fillRect(QRectF(20, 20, 60, 60), QColor(200, 30, 30)); };
+    const auto outer = [&](QPainter& canvas) {
+        canvas.fillRect(QRectF(0, 100, 200, 100), QColor(20, 20, 220));
+        const LayerImageCache::Layer nested
+            = cache().get(QByteArrayLiteral("inner"), size, 2, QPainterPath(), inner);
+        canvas.save();
+        canvas.resetTransform();
+        nested.drawAt(canvas, QPointF(nested.origin));
+        canvas.restore();
+    };
+    const LayerImageCache::Layer layer
+        = cache().get(QByteArrayLiteral("outer"), size, 2, QPainterPath(), outer);
+    const QImage direct = renderOffscreen(size, 2, [&](QPainter& canvas) {
+        canvas.fillRect(QRectF(0, 100, 200, 100), QColor(20, 20, 220));
+        inner(canvas);
+    });
+    EXPECT_EQ(largestDifference(composedLayer(layer, direct.size()), direct), 0);
+    const LayerImageCache::Layer kept
+        = cache().get(QByteArrayLiteral("inner"), size, 2, QPainterPath(), inner);
+    EXPECT_EQ(largestDifference(composedLayer(kept, QSize(400, 400)),
+                  renderOffscreen(size, 2, inner).convertToFormat(QImage::Format_ARGB32_Premultiplied)),
+        0);
+}
+
+// A shadow blurred into a kept layer lives on in the layer, so the blurred-shape cache does not
+// keep it again; blurred outside a layer, it is kept.
+TEST_F(LayerImageCacheTest, ShapesBlurredIntoAKeptLayerAreNotKeptTwice)
+{
+    BlurredShapeCache& shapes = BlurredShapeCache::shared();
+    shapes.clear();
+    const QSizeF size(200, 200);
+    const auto shadow = [](QPainter& canvas) {
+        QPainterPath disc;
+        disc.addEllipse(QPointF(100, 100), 60, 60);
+        fillPathBlurred(canvas, disc, QColor(0, 0, 0, 160), 4);
+    };
+    const qint64 blurred = shapes.blurCount();
+    const LayerImageCache::Layer layer
+        = cache().get(QByteArrayLiteral("shadow"), size, 2, QPainterPath(), shadow);
+    EXPECT_EQ(shapes.blurCount(), blurred + 1);
+    EXPECT_EQ(shapes.bytes(), 0);
+    const QImage direct = renderOffscreen(size, 2, shadow);
+    EXPECT_EQ(shapes.blurCount(), blurred + 2);
+    EXPECT_GT(shapes.bytes(), 0);
+    EXPECT_EQ(largestDifference(composedLayer(layer, direct.size()), direct), 0);
+    shapes.clear();
 }
 
 } // namespace

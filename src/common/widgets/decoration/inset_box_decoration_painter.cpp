@@ -2,6 +2,7 @@
 
 #include "common/widgets/decoration/decoration_image_cache.h"
 #include "common/widgets/painting/blur.h"
+#include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/painting/linear_gradient.h"
 
 #include <QPainter>
@@ -103,8 +104,8 @@ InsetBoxDecorationPainter::InsetBoxDecorationPainter(BoxDecoration decoration)
 QImage InsetBoxDecorationPainter::render(
     const BoxDecoration& decoration, QSizeF size, double padding, qreal pixelRatio)
 {
-    QImage image(static_cast<int>(std::ceil((size.width() + 2 * padding) * pixelRatio)),
-        static_cast<int>(std::ceil((size.height() + 2 * padding) * pixelRatio)),
+    QImage image = newPaintImage(QSize(static_cast<int>(std::ceil((size.width() + 2 * padding) * pixelRatio)),
+                                     static_cast<int>(std::ceil((size.height() + 2 * padding) * pixelRatio))),
         QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter canvas(&image);

@@ -1,5 +1,7 @@
 #include "common/widgets/painting/blur.h"
 
+#include "common/widgets/painting/layer_image_cache.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QImage>
@@ -486,8 +488,11 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
     // where shadows stack, so small ones, which cost little either way, keep all four channels.
     const std::optional<QColor> colour
         = qint64(pixels.width()) * pixels.height() >= kLargeShadowPixels ? singleColour(brush) : std::nullopt;
-    const QImage mask = BlurredShapeCache::shared().get(key, [&] {
-        QImage image(pixels.size(), colour ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied);
+    BlurredShapeCache& cache = BlurredShapeCache::shared();
+    const QImage mask = cache.get(key, [&] {
+        // A mask drawn only once is left to the heap, which reuses its memory for the next one.
+        const QImage::Format format = colour ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied;
+        QImage image = cache.keeping() ? newPaintImage(pixels.size(), format) : QImage(pixels.size(), format);
         image.fill(0);
         {
             QPainter maskPainter(&image);
@@ -530,7 +535,7 @@ QImage BlurredShapeCache::get(const QByteArray& key, const std::function<QImage(
     ++m_blurCount;
     QImage image = blur();
     const qsizetype cost = std::max<qsizetype>(image.sizeInBytes(), 1);
-    if (cost <= m_images.maxCost()) {
+    if (keeping() && cost <= m_images.maxCost()) {
         m_images.insert(key, new QImage(image), cost);
     }
     return image;

@@ -47,6 +47,17 @@ public:
     // The image under the key, made by `blur` and kept when absent.
     QImage get(const QByteArray& key, const std::function<QImage()>& blur);
 
+    // While one lives, images are made but not kept (those kept are still handed out): a shape
+    // drawn into a layer that is kept itself would be kept twice.
+    class NotKeeping {
+    public:
+        NotKeeping() { ++shared().m_notKeeping; }
+        ~NotKeeping() { --shared().m_notKeeping; }
+        NotKeeping(const NotKeeping&) = delete;
+        NotKeeping& operator=(const NotKeeping&) = delete;
+    };
+    bool keeping() const { return m_notKeeping == 0; }
+
     qsizetype bytes() const { return m_images.totalCost(); }
     qsizetype byteLimit() const { return m_images.maxCost(); }
     void setByteLimit(qsizetype bytes) { m_images.setMaxCost(bytes); }
@@ -59,6 +70,7 @@ private:
 
     QCache<QByteArray, QImage> m_images;
     qint64 m_blurCount = 0;
+    int m_notKeeping = 0;
 };
 
 } // namespace sonorell

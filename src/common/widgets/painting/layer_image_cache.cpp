@@ -1,44 +1,27 @@
 #include "common/widgets/painting/layer_image_cache.h"
 
+#include "common/widgets/painting/blur.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <utility>
+#include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace sonorell {
 
 namespace {
-
-// The smallest rectangle holding every pixel that is not fully transparent.
-QRect paintedBounds(const QImage& image)
-{
-    int top = image.height();
-    int bottom = -1;
-    int left = image.width();
-    int right = -1;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        int first = 0;
-        while (first < image.width() && qAlpha(line[first]) == 0) {
-            ++first;
-        }
-        if (first == image.width()) {
-            continue;
-        }
-        int last = image.width() - 1;
-        while (qAlpha(line[last]) == 0) {
-            --last;
-        }
-        top = std::min(top, y);
-        bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
-    }
-    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
 
 // A device coordinate as whole pixels and 64ths of a pixel, as the rasteriser resolves it.
 std::pair<qint64, int> splitPixel(double value)
@@ -48,31 +31,229 @@ std::pair<qint64, int> splitPixel(double value)
     return { whole, static_cast<int>(sixtyFourths - whole * 64) };
 }
 
-// The part of the image within the bounds. Where the bounds hold most of the image, the part
-// shares the image's pixels instead of copying them: the pixels beyond would cost less than a
-// second large image.
-QImage croppedTo(QImage image, QRect bounds)
+// From this many bytes on, kept pixels take their memory straight from the system.
+constexpr size_t kMappedPaintBytes = 2 * 1024 * 1024;
+
+#ifdef Q_OS_LINUX
+
+constexpr std::uintptr_t kHugePageSize = 2 * 1024 * 1024;
+
+// Memory of the length (whole pages) starting on a huge-page boundary, so that every whole 2 MiB
+// of it can be a huge page; the rest stays in small pages. Null when the system refuses.
+void* mapHugePageAligned(size_t length)
 {
+    const size_t reserved = length + kHugePageSize;
+    void* mapped = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        return nullptr;
+    }
+    const auto first = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t start = (first + kHugePageSize - 1) & ~(kHugePageSize - 1);
+    if (start > first) {
+        munmap(mapped, start - first);
+    }
+    const std::uintptr_t end = start + length;
+    if (first + reserved > end) {
+        munmap(reinterpret_cast<void*>(end), first + reserved - end);
+    }
+    // Only advice: where the system keeps huge pages off, the memory works in small ones.
+    madvise(reinterpret_cast<void*>(start), length, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(start);
+}
+
+#endif
+
+// Memory for pixels that are kept, freed with its last owner (see newPaintImage).
+std::shared_ptr<uchar> newPaintMemory(size_t bytes)
+{
+#ifdef Q_OS_LINUX
+    if (bytes >= kMappedPaintBytes) {
+        const size_t length = (bytes + 4095) / 4096 * 4096;
+        if (void* memory = mapHugePageAligned(length)) {
+            return std::shared_ptr<uchar>(
+                static_cast<uchar*>(memory), [length](uchar* start) { munmap(start, length); });
+        }
+    }
+#endif
+    return std::shared_ptr<uchar>(new uchar[bytes], std::default_delete<uchar[]>());
+}
+
+// An image over the memory from the offset on, keeping the memory alive while it or a copy lives.
+QImage imageOverMemory(const std::shared_ptr<uchar>& memory, size_t offset, QSize size,
+    qsizetype bytesPerLine, QImage::Format format)
+{
+    return QImage(
+        memory.get() + offset, size.width(), size.height(), bytesPerLine, format,
+        [](void* owner) { delete static_cast<std::shared_ptr<uchar>*>(owner); },
+        new std::shared_ptr<uchar>(memory));
+}
+
+// The canvas layers are drawn on before what they paint is kept: one block of memory used again
+// for each layer, so that only the kept pixels take fresh memory. It grows to the largest layer
+// drawn. A layer drawn while another is being drawn gets a canvas of its own.
+struct LayerScratch {
+    std::shared_ptr<uchar> memory;
+    size_t bytes = 0;
+    bool inUse = false;
+
+    // A canvas of the size over the scratch memory, its pixels not yet set.
+    QImage canvas(QSize size)
+    {
+        const size_t needed = static_cast<size_t>(size.width()) * 4 * static_cast<size_t>(size.height());
+        if (bytes < needed) {
+            memory.reset();
+            memory = newPaintMemory(needed);
+            bytes = needed;
+        }
+        return QImage(memory.get(), size.width(), size.height(), qsizetype(size.width()) * 4,
+            QImage::Format_ARGB32_Premultiplied);
+    }
+};
+
+// Holds the scratch while a layer is drawn on it, however the drawing ends.
+class ScratchHold {
+public:
+    explicit ScratchHold(LayerScratch& scratch)
+        : m_scratch(scratch.inUse ? nullptr : &scratch)
+    {
+        if (m_scratch != nullptr) {
+            m_scratch->inUse = true;
+        }
+    }
+    ~ScratchHold()
+    {
+        if (m_scratch != nullptr) {
+            m_scratch->inUse = false;
+        }
+    }
+    ScratchHold(const ScratchHold&) = delete;
+    ScratchHold& operator=(const ScratchHold&) = delete;
+
+    bool held() const { return m_scratch != nullptr; }
+
+private:
+    LayerScratch* m_scratch;
+};
+
+LayerScratch& layerScratch()
+{
+    static LayerScratch scratch;
+    return scratch;
+}
+
+// Layers smaller than this many pixels are kept whole: bands would save little.
+constexpr qint64 kLeastBandedPixels = 256 * 256;
+
+// The painted pixels of the canvas (premultiplied ARGB) in memory of their own, with the origin
+// relative to the canvas: the painted bounds as one image, or, where the painted part of each band
+// of rows fills less than three quarters of the bounds, those parts alone.
+LayerImageCache::Layer keptPixels(const QImage& canvas)
+{
+    struct Band {
+        int left = INT_MAX;
+        int right = -1;
+        int top = -1;
+        int bottom = -1;
+    };
+    constexpr int kRows = LayerImageCache::kBandRows;
+    const int width = canvas.width();
+    const int height = canvas.height();
+    std::vector<Band> bands(static_cast<size_t>((height + kRows - 1) / kRows));
+    QRect bounds;
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        int first = 0;
+        while (first < width && line[first] == 0) {
+            ++first;
+        }
+        if (first == width) {
+            continue;
+        }
+        int last = width - 1;
+        while (line[last] == 0) {
+            --last;
+        }
+        Band& band = bands[static_cast<size_t>(y / kRows)];
+        band.left = std::min(band.left, first);
+        band.right = std::max(band.right, last);
+        band.top = band.top < 0 ? y : band.top;
+        band.bottom = y;
+        bounds |= QRect(QPoint(first, y), QPoint(last, y));
+    }
     if (bounds.isEmpty()) {
-        return QImage();
+        return {};
     }
-    if (bounds == image.rect()) {
-        return image;
+    qint64 banded = 0;
+    for (const Band& band : bands) {
+        if (band.bottom >= 0) {
+            banded += qint64(band.right - band.left + 1) * (band.bottom - band.top + 1);
+        }
     }
-    const qint64 kept = qint64(bounds.width()) * bounds.height();
-    if (kept * 4 < qint64(image.width()) * image.height() * 3) {
-        return image.copy(bounds);
+    const qint64 whole = qint64(bounds.width()) * bounds.height();
+    const auto copyRows = [&](QImage& into, QPoint from) {
+        const size_t lineBytes = static_cast<size_t>(into.width()) * 4;
+        for (int y = 0; y < into.height(); ++y) {
+            std::memcpy(into.scanLine(y),
+                canvas.constScanLine(from.y() + y) + static_cast<ptrdiff_t>(from.x()) * 4, lineBytes);
+        }
+    };
+    LayerImageCache::Layer layer;
+    layer.origin = bounds.topLeft();
+    if (whole < kLeastBandedPixels || banded * 4 >= whole * 3) {
+        layer.image = newPaintImage(bounds.size(), canvas.format());
+        copyRows(layer.image, bounds.topLeft());
+        return layer;
     }
-    auto* owner = new QImage(std::move(image));
-    const uchar* first = owner->constScanLine(bounds.top()) + static_cast<ptrdiff_t>(bounds.left()) * 4;
-    QImage part(
-        first, bounds.width(), bounds.height(), owner->bytesPerLine(), owner->format(),
-        [](void* info) { delete static_cast<QImage*>(info); }, owner);
-    part.setDevicePixelRatio(owner->devicePixelRatio());
-    return part;
+    const std::shared_ptr<uchar> memory = newPaintMemory(static_cast<size_t>(banded) * 4);
+    size_t offset = 0;
+    for (const Band& band : bands) {
+        if (band.bottom < 0) {
+            continue;
+        }
+        const QSize size(band.right - band.left + 1, band.bottom - band.top + 1);
+        QImage part = imageOverMemory(memory, offset, size, qsizetype(size.width()) * 4, canvas.format());
+        copyRows(part, QPoint(band.left, band.top));
+        offset += static_cast<size_t>(size.width()) * 4 * static_cast<size_t>(size.height());
+        layer.parts.append({ part, QPoint(band.left, band.top) - bounds.topLeft() });
+    }
+    return layer;
 }
 
 } // namespace
+
+QImage newPaintImage(QSize size, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || depth <= 0) {
+        return QImage(size, format);
+    }
+    // Lines laid out as QImage lays out its own.
+    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+    if (static_cast<size_t>(bytesPerLine * size.height()) < kMappedPaintBytes) {
+        return QImage(size, format);
+    }
+    return imageOverMemory(
+        newPaintMemory(static_cast<size_t>(bytesPerLine * size.height())), 0, size, bytesPerLine, format);
+}
+
+qsizetype LayerImageCache::Layer::bytes() const
+{
+    qsizetype total = image.sizeInBytes();
+    for (const Part& part : parts) {
+        total += part.image.sizeInBytes();
+    }
+    return total;
+}
+
+void LayerImageCache::Layer::drawAt(QPainter& painter, QPointF at) const
+{
+    if (!image.isNull()) {
+        painter.drawImage(at, image);
+    }
+    for (const Part& part : parts) {
+        painter.drawImage(at + QPointF(part.offset), part.image);
+    }
+}
 
 QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRatio)
 {
@@ -153,9 +334,14 @@ LayerImageCache::Layer LayerImageCache::get(const QByteArray& key, QSizeF size, 
         return *found;
     }
     ++m_drawCount;
-    Layer layer = render(size, pixelRatio, outline, draw);
+    Layer layer;
+    {
+        // The layer keeps the blurred shapes drawn into it.
+        const BlurredShapeCache::NotKeeping kept;
+        layer = render(size, pixelRatio, outline, draw);
+    }
     // An empty layer still costs its entry.
-    m_layers.insert(full, new Layer(layer), std::max<qsizetype>(layer.image.sizeInBytes(), 1));
+    m_layers.insert(full, new Layer(layer), std::max<qsizetype>(layer.bytes(), 1));
     return layer;
 }
 
@@ -169,9 +355,16 @@ LayerImageCache::Layer LayerImageCache::render(
         const QRectF bounds = outline.boundingRect();
         area &= QRectF(bounds.topLeft() * pixelRatio, bounds.size() * pixelRatio).toAlignedRect();
     }
-    QImage canvas(area.size(), QImage::Format_ARGB32_Premultiplied);
+    if (area.isEmpty()) {
+        return {};
+    }
+    // Drawn on the scratch, then only the painted pixels are copied out to be kept.
+    LayerScratch& scratch = layerScratch();
+    const ScratchHold hold(scratch);
+    QImage canvas = hold.held() ? scratch.canvas(area.size())
+                                : QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
-    if (!area.isEmpty()) {
+    {
         QPainter painter(&canvas);
         painter.translate(-area.topLeft());
         painter.scale(pixelRatio, pixelRatio);
@@ -182,12 +375,13 @@ LayerImageCache::Layer LayerImageCache::render(
         }
         draw(painter);
     }
-    if (!outline.isEmpty() && !area.isEmpty()) {
+    if (!outline.isEmpty()) {
         canvas = clippedToOutline(
             std::move(canvas), outline.translated(-QPointF(area.topLeft()) / pixelRatio), pixelRatio);
     }
-    const QRect bounds = paintedBounds(canvas);
-    return { croppedTo(std::move(canvas), bounds), bounds.topLeft() + area.topLeft() };
+    Layer layer = keptPixels(canvas);
+    layer.origin += area.topLeft();
+    return layer;
 }
 
 bool isUprightScale(const QTransform& toDevice)
@@ -232,7 +426,7 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
         stream << subX << subY << opacity;
         layer = LayerImageCache::shared().get(layerKey, shiftedSize, ratio, shiftedOutline, drawShifted);
     }
-    if (layer.image.isNull()) {
+    if (layer.isEmpty()) {
         return;
     }
     canvas.save();
@@ -241,9 +435,9 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
     // offset of a widget rendered into another's painter).
     const QTransform beyondWorld = canvas.worldTransform().inverted() * toDevice;
     canvas.setWorldTransform(beyondWorld.inverted());
-    canvas.drawImage(QPointF(static_cast<double>(wholeX + layer.origin.x()),
-                         static_cast<double>(wholeY + layer.origin.y())),
-        layer.image);
+    layer.drawAt(canvas,
+        QPointF(
+            static_cast<double>(wholeX + layer.origin.x()), static_cast<double>(wholeY + layer.origin.y())));
     canvas.restore();
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
+#include <QList>
 #include <QPainterPath>
 #include <QPoint>
 #include <QSizeF>
@@ -25,10 +26,25 @@ public:
     static constexpr qsizetype kDefaultByteLimit = 96 * 1024 * 1024;
 
     // The painted pixels and where their top left lies, in device pixels from the layer's origin.
+    // A layer that fills little of its bounds (a pie slice, a ring) is kept instead as bands of
+    // rows, each cut to its painted columns: `image` is then null and `parts` hold the bands, each
+    // at its offset from `origin`. Whatever they leave out is fully transparent.
+    struct Part {
+        QImage image;
+        QPoint offset;
+    };
     struct Layer {
         QImage image;
         QPoint origin;
+        QList<Part> parts;
+
+        bool isEmpty() const { return image.isNull() && parts.isEmpty(); }
+        qsizetype bytes() const;
+        // Draws the layer with its origin at the point, in the painter's current coordinates.
+        void drawAt(QPainter& painter, QPointF at) const;
     };
+    // Rows per band of a layer kept in parts.
+    static constexpr int kBandRows = 64;
 
     static LayerImageCache& shared();
 
@@ -62,6 +78,13 @@ private:
     QCache<QByteArray, Layer> m_layers;
     qint64 m_drawCount = 0;
 };
+
+// A new image of the size and format for drawing into and keeping, its pixels not yet set. On a
+// first paint the memory of kept images is fresh, and the system hands it out page by page as it
+// is first touched, which can cost more than the drawing itself: a large image takes its memory
+// straight from the system, in huge pages where the system offers them (one fault per 2 MiB
+// instead of one per 4 KiB). Short-lived images are better left to the heap, which reuses memory.
+QImage newPaintImage(QSize size, QImage::Format format);
 
 // The image (pixels at the ratio) with only what lies inside the outline (logical coordinates)
 // left, with smooth edges; an image handed over is clipped in place.
