@@ -11,9 +11,11 @@
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,9 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 namespace sonorell::tests {
 namespace {
@@ -369,6 +374,57 @@ TEST_F(LayerImageCacheTest, ShapesBlurredIntoAKeptLayerAreNotKeptTwice)
     EXPECT_EQ(shapes.blurCount(), blurred + 2);
     EXPECT_GT(shapes.bytes(), 0);
     EXPECT_EQ(largestDifference(composedLayer(layer, direct.size()), direct), 0);
+    shapes.clear();
+}
+
+// Drawings ahead run on other threads too; the keeps run afterwards on the caller's thread in
+// the jobs' order, and a drawing that throws keeps nothing and stops no other.
+TEST(PaintAheadTest, KeepsRunHereInOrderAndAFailedDrawingKeepsNothing)
+{
+    std::vector<int> kept;
+    std::vector<int> drawnValues(8, 0);
+    std::vector<bool> keptHere;
+    std::vector<PaintAheadJob> jobs;
+    for (int i = 0; i < 8; ++i) {
+        jobs.push_back({ [i, &drawnValues] {
+                            if (i == 2) {
+                                throw std::runtime_error("no drawing");
+                            }
+                            drawnValues[static_cast<size_t>(i)] = i * 10;
+                        },
+            [i, &kept, &keptHere, &drawnValues] {
+                kept.push_back(drawnValues[static_cast<size_t>(i)]);
+                keptHere.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
+            } });
+    }
+    paintAhead(std::move(jobs));
+    EXPECT_EQ(kept, (std::vector<int> { 0, 10, 30, 40, 50, 60, 70 }));
+    EXPECT_TRUE(std::all_of(keptHere.begin(), keptHere.end(), [](bool here) { return here; }));
+}
+
+// A shadow blurred on another thread (a layer drawn ahead) looks as one blurred here, and the
+// shape cache, which is this thread's, is left alone.
+TEST(PaintAheadTest, AShadowBlurredOffTheUiThreadLooksTheSameAndIsNotKept)
+{
+    BlurredShapeCache& shapes = BlurredShapeCache::shared();
+    shapes.clear();
+    const auto draw = [] {
+        QImage image(600, 600, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QPainterPath disc;
+        disc.addEllipse(QRectF(40, 40, 200, 180));
+        fillPathBlurred(painter, disc, QColor(20, 20, 30, 200), blurSigma(6));
+        return image;
+    };
+    QImage there;
+    std::thread worker([&] { there = draw(); });
+    worker.join();
+    EXPECT_EQ(shapes.bytes(), 0);
+    const QImage here = draw();
+    EXPECT_GT(shapes.bytes(), 0);
+    EXPECT_EQ(there, here);
     shapes.clear();
 }
 

@@ -26,6 +26,8 @@ public:
     // The box the decoration is painted for, in widget coordinates.
     QRect boxRect() const;
     const InsetBoxDecorationPainter& painter() const { return *m_painter; }
+    // The job rendering ahead what the next paint would render itself; none when it only draws.
+    std::optional<PaintAheadJob> paintAheadJob() const { return m_painter->aheadJob(boxRect().size()); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 namespace sonorell {
@@ -116,6 +117,31 @@ QImage InsetBoxDecorationPainter::render(
     paintBackground(canvas, decoration, rect, clip);
     paintInsetShadows(canvas, decoration, clip);
     return image;
+}
+
+std::optional<PaintAheadJob> InsetBoxDecorationPainter::aheadJob(QSizeF size) const
+{
+    if (size.width() <= 0 || size.height() <= 0
+        || (!m_image.isNull() && m_size && m_size->width() == size.width()
+            && m_size->height() == size.height())) {
+        return std::nullopt;
+    }
+    DecorationImageCache& cache = DecorationImageCache::shared();
+    const DecorationImageCache::SizeKey key = DecorationImageCache::sizeKey(size);
+    if (cache.find(m_decoration, key)) {
+        return std::nullopt;
+    }
+    auto entry = std::make_shared<DecorationImageCache::Entry>();
+    entry->padding = m_decoration.outerShadowPadding();
+    return PaintAheadJob { [entry, decoration = m_decoration, size, ratio = cache.pixelRatio()] {
+                              entry->image = render(decoration, size, entry->padding, ratio);
+                          },
+        [entry, decoration = m_decoration, key] {
+            DecorationImageCache& cache = DecorationImageCache::shared();
+            if (!cache.find(decoration, key)) {
+                cache.insert(decoration, key, *entry);
+            }
+        } };
 }
 
 void InsetBoxDecorationPainter::resolve(QSizeF size)

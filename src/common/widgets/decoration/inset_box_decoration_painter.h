@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/widgets/decoration/box_decoration.h"
+#include "common/widgets/painting/layer_image_cache.h"
 
 #include <QImage>
 #include <QPointF>
@@ -28,6 +29,10 @@ public:
     double padding() const { return m_padding; }
     // Null until the first paint.
     const QImage& image() const { return m_image; }
+
+    // The job rendering ahead, on another thread, the image a paint for a box of the size would
+    // render itself; none where that paint only draws an image at hand.
+    std::optional<PaintAheadJob> aheadJob(QSizeF size) const;
 
     // Renders the decoration for a box of the size, at the pixel ratio, into a new image with the
     // padding around the box.

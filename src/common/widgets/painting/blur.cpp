@@ -2,12 +2,14 @@
 
 #include "common/widgets/painting/layer_image_cache.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QIODevice>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QThread>
 #include <QWidget>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <optional>
 #include <utility>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -146,6 +149,25 @@ template <typename F> void outside(int from, int to, int holeFrom, int holeTo, F
     }
 }
 
+// out[i] += weight * in[i] for i < count, four at a time: the one hot loop of both passes.
+void addScaled(float* out, const float* in, float weight, ptrdiff_t count)
+{
+    using Four = float __attribute__((vector_size(16)));
+    const Four weights = { weight, weight, weight, weight };
+    ptrdiff_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        Four sum;
+        Four value;
+        std::memcpy(&sum, out + i, sizeof sum);
+        std::memcpy(&value, in + i, sizeof value);
+        sum += weights * value;
+        std::memcpy(out + i, &sum, sizeof sum);
+    }
+    for (; i < count; ++i) {
+        out[i] += weight * in[i];
+    }
+}
+
 template <typename Pixels>
 void blurRow(const typename Pixels::Pixel* line, int width, const std::vector<float>& kernel,
     BlurredRow<typename Pixels::Pixel>& row, std::vector<float>& source)
@@ -186,26 +208,24 @@ void blurRow(const typename Pixels::Pixel* line, int width, const std::vector<fl
         });
     }
     row.channels.assign(size, 0.0f);
+    // `source` holds pixel t at t + radius, transparent beyond the edges, so that every kernel tap
+    // is one pass of addScaled over the piece; each output still adds its taps in order.
     for (const Piece& piece : row.pieces) {
-        // The source pixels the piece's kernels reach, as floats.
-        const int first = std::max(0, piece.from - radius);
-        const int last = std::min(width, piece.to + radius);
-        for (int t = first; t < last; ++t) {
-            Pixels::load(line[t], source.data() + static_cast<ptrdiff_t>(t) * C);
+        const int first = piece.from - radius;
+        const int last = piece.to + radius;
+        float* padded = source.data() + static_cast<ptrdiff_t>(first + radius) * C;
+        for (int t = first; t < last; ++t, padded += C) {
+            if (t < 0 || t >= width) {
+                std::fill(padded, padded + C, 0.0f);
+            } else {
+                Pixels::load(line[t], padded);
+            }
         }
         float* target = row.channels.data() + piece.offset;
-        for (int x = piece.from; x < piece.to; ++x, target += C) {
-            const int from = std::max(0, x - radius);
-            const int to = std::min(width - 1, x + radius);
-            const float* weight = kernel.data() + (from - x + radius);
-            const float* in = source.data() + static_cast<ptrdiff_t>(from) * C;
-            float sum[C] = {};
-            for (int t = from; t <= to; ++t, ++weight, in += C) {
-                for (int i = 0; i < C; ++i) {
-                    sum[i] += *weight * in[i];
-                }
-            }
-            std::copy(sum, sum + C, target);
+        const float* in = source.data() + static_cast<ptrdiff_t>(first + radius) * C;
+        const ptrdiff_t count = static_cast<ptrdiff_t>(piece.to - piece.from) * C;
+        for (size_t k = 0; k < kernel.size(); ++k, in += C) {
+            addScaled(target, in, kernel[k], count);
         }
     }
 }
@@ -222,7 +242,7 @@ template <typename Pixels> void blurPixels(QImage& image, const std::vector<floa
     // rounding twice.
     std::vector<BlurredRow<Pixel>> rows(static_cast<size_t>(height));
     {
-        std::vector<float> source(static_cast<size_t>(width) * C);
+        std::vector<float> source(static_cast<size_t>(width + 2 * radius) * C);
         for (int y = 0; y < height; ++y) {
             blurRow<Pixels>(reinterpret_cast<const Pixel*>(image.constScanLine(y)), width, kernel,
                 rows[static_cast<size_t>(y)], source);
@@ -293,10 +313,7 @@ template <typename Pixels> void blurPixels(QImage& image, const std::vector<floa
                     float* out = sum.data() + static_cast<ptrdiff_t>(a) * C;
                     const float* in
                         = row.channels.data() + piece.offset + static_cast<ptrdiff_t>(a - piece.from) * C;
-                    const ptrdiff_t count = static_cast<ptrdiff_t>(b - a) * C;
-                    for (ptrdiff_t i = 0; i < count; ++i) {
-                        out[i] += weight * in[i];
-                    }
+                    addScaled(out, in, weight, static_cast<ptrdiff_t>(b - a) * C);
                 }
                 const int a = std::max(from, row.constantFrom);
                 const int b = std::min(to, row.constantTo);
@@ -527,8 +544,23 @@ BlurredShapeCache& BlurredShapeCache::shared()
     return cache;
 }
 
+bool BlurredShapeCache::keeping() const
+{
+    return m_notKeeping == 0 && onOwnThread();
+}
+
+bool BlurredShapeCache::onOwnThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app == nullptr || QThread::currentThread() == app->thread();
+}
+
 QImage BlurredShapeCache::get(const QByteArray& key, const std::function<QImage()>& blur)
 {
+    if (!onOwnThread()) {
+        ++m_blurCount;
+        return blur();
+    }
     if (const QImage* found = m_images.object(key)) {
         return *found;
     }

@@ -10,6 +10,7 @@ class QPainter;
 class QPainterPath;
 class QWidget;
 
+#include <atomic>
 #include <functional>
 
 namespace sonorell {
@@ -37,7 +38,8 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
 // brush, the sigma and the image's size: a shadow painted again, here or one whole pixel away,
 // is only composed, exactly as it was drawn. A shape of one colour is kept as its opacity alone
 // (Format_Alpha8), coloured as it is composed. Bounded by bytes, least recently used first out; an
-// image larger than the bound is never kept. UI thread only.
+// image larger than the bound is never kept. Kept for the UI thread: a shape drawn on another
+// thread (a layer drawn ahead) is blurred anew there and not kept.
 class BlurredShapeCache {
 public:
     static constexpr qsizetype kDefaultByteLimit = 16 * 1024 * 1024;
@@ -56,20 +58,22 @@ public:
         NotKeeping(const NotKeeping&) = delete;
         NotKeeping& operator=(const NotKeeping&) = delete;
     };
-    bool keeping() const { return m_notKeeping == 0; }
+    bool keeping() const;
 
     qsizetype bytes() const { return m_images.totalCost(); }
     qsizetype byteLimit() const { return m_images.maxCost(); }
     void setByteLimit(qsizetype bytes) { m_images.setMaxCost(bytes); }
     void clear() { m_images.clear(); }
-    // How many images were blurred since the process started.
-    qint64 blurCount() const { return m_blurCount; }
+    // How many images were blurred since the process started, on any thread.
+    qint64 blurCount() const { return m_blurCount.load(); }
 
 private:
     BlurredShapeCache();
 
+    static bool onOwnThread();
+
     QCache<QByteArray, QImage> m_images;
-    qint64 m_blurCount = 0;
+    std::atomic<qint64> m_blurCount = 0;
     int m_notKeeping = 0;
 };
 

@@ -53,6 +53,19 @@ void CustomPaint::setClipOutline(const QPainterPath& outline)
     update();
 }
 
+void CustomPaint::addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>& jobs) const
+{
+    if (!m_painter || m_complex) {
+        return;
+    }
+    const QSizeF size = paintSize();
+    std::optional<LayerJob> job = cachedLayerJob(toDevice, 1.0, m_painter->layerKey(), size, m_outline,
+        [painter = m_painter, size](QPainter& layer) { painter->paint(layer, size); });
+    if (job) {
+        jobs.push_back(std::move(*job));
+    }
+}
+
 void CustomPaint::paintEvent(QPaintEvent*)
 {
     if (!m_painter) {

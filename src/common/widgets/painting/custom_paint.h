@@ -2,6 +2,7 @@
 
 #include "common/widgets/painting/custom_painter.h"
 #include "common/widgets/painting/i_outline_clipped.h"
+#include "common/widgets/painting/layer_image_cache.h"
 
 #include <QImage>
 #include <QWidget>
@@ -14,7 +15,7 @@ namespace sonorell {
 // A widget whose content a painter draws. A complex painting is kept as an image and redrawn
 // only for a new size or a painter that asks to repaint; a painter with a layer key is drawn
 // through the shared layer cache, so its drawing is made once per key, size and pixel ratio.
-class CustomPaint : public QWidget, public IOutlineClipped {
+class CustomPaint : public QWidget, public IOutlineClipped, public ILayerSource {
     Q_OBJECT
 
 public:
@@ -32,6 +33,7 @@ public:
     void setComplex(bool complex);
 
     void setClipOutline(const QPainterPath& outline) override;
+    void addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>& jobs) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,13 +5,18 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -137,7 +142,8 @@ private:
 
 LayerScratch& layerScratch()
 {
-    static LayerScratch scratch;
+    // One per thread: layers are drawn ahead on several at once.
+    thread_local LayerScratch scratch;
     return scratch;
 }
 
@@ -389,6 +395,144 @@ bool isUprightScale(const QTransform& toDevice)
     return toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22();
 }
 
+namespace {
+
+// Where a layer lands on the device: whole pixels, and the rest of a pixel the drawing is shifted
+// by, in 64ths as the rasteriser resolves it; layers drawn at other shifts are other images.
+struct Placement {
+    qint64 wholeX = 0;
+    qint64 wholeY = 0;
+    int subX = 0;
+    int subY = 0;
+    qreal ratio = 1;
+
+    explicit Placement(const QTransform& toDevice)
+        : ratio(toDevice.m11())
+    {
+        std::tie(wholeX, subX) = splitPixel(toDevice.dx());
+        std::tie(wholeY, subY) = splitPixel(toDevice.dy());
+    }
+
+    QPointF shift() const { return QPointF(subX / 64.0, subY / 64.0); }
+};
+
+LayerJob placedJob(const Placement& at, double opacity, const QByteArray& key, QSizeF size,
+    const QPainterPath& outline, std::function<void(QPainter&)> draw)
+{
+    const QPointF shift = at.shift();
+    const qreal ratio = at.ratio;
+    LayerJob job;
+    job.key = key;
+    if (!key.isEmpty()) {
+        QDataStream stream(&job.key, QIODevice::Append);
+        stream << at.subX << at.subY << opacity;
+    }
+    job.size = size + QSizeF(shift.x() / ratio, shift.y() / ratio);
+    job.pixelRatio = ratio;
+    job.outline = outline.translated(shift / ratio);
+    job.draw = [shift, ratio, opacity, draw = std::move(draw)](QPainter& painter) {
+        painter.translate(shift / ratio);
+        painter.setOpacity(opacity);
+        draw(painter);
+    };
+    return job;
+}
+
+QThreadPool& layerThreads()
+{
+    // Twice as many threads as cores: a large fill of the raster engine hands its rows to the
+    // engine's own helper threads and waits for them, so half the drawings wait at any moment.
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(2 * QThread::idealThreadCount());
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+} // namespace
+
+void paintAhead(std::vector<PaintAheadJob> jobs)
+{
+    if (jobs.empty()) {
+        return;
+    }
+    std::vector<char> drawn(jobs.size(), 0);
+    std::atomic<size_t> next { 0 };
+    const auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            try {
+                jobs[i].draw();
+                drawn[i] = 1;
+            } catch (...) {
+                drawn[i] = 0;
+            }
+        }
+    };
+    const BlurredShapeCache::NotKeeping notKept;
+    QThreadPool& threads = layerThreads();
+    const int helpers = std::min(threads.maxThreadCount(), static_cast<int>(jobs.size())) - 1;
+    QSemaphore finished;
+    for (int i = 0; i < helpers; ++i) {
+        threads.start([&] {
+            work();
+            finished.release();
+        });
+    }
+    work();
+    finished.acquire(std::max(helpers, 0));
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        if (drawn[i] != 0 && jobs[i].keep) {
+            jobs[i].keep();
+        }
+    }
+}
+
+std::vector<PaintAheadJob> LayerImageCache::aheadJobs(std::vector<LayerJob> jobs)
+{
+    struct Missing {
+        QByteArray fullKey;
+        LayerJob job;
+        double area = 0;
+    };
+    std::vector<Missing> missing;
+    for (LayerJob& job : jobs) {
+        QByteArray full = fullKey(job.key, job.size, job.pixelRatio, job.outline);
+        const bool listed = std::any_of(
+            missing.begin(), missing.end(), [&](const Missing& other) { return other.fullKey == full; });
+        if (!listed && !m_layers.contains(full)) {
+            const QSizeF box = job.outline.isEmpty() ? job.size : job.outline.boundingRect().size();
+            missing.push_back({ std::move(full), std::move(job), box.width() * box.height() });
+        }
+    }
+    std::stable_sort(
+        missing.begin(), missing.end(), [](const Missing& a, const Missing& b) { return a.area > b.area; });
+    std::vector<PaintAheadJob> ahead;
+    ahead.reserve(missing.size());
+    for (Missing& entry : missing) {
+        auto layer = std::make_shared<Layer>();
+        auto job = std::make_shared<LayerJob>(std::move(entry.job));
+        ahead.push_back(
+            { [layer, job] { *layer = render(job->size, job->pixelRatio, job->outline, job->draw); },
+                [this, layer, key = std::move(entry.fullKey)] {
+                    ++m_drawCount;
+                    const qsizetype cost = std::max<qsizetype>(layer->bytes(), 1);
+                    m_layers.insert(key, new Layer(std::move(*layer)), cost);
+                } });
+    }
+    return ahead;
+}
+
+std::optional<LayerJob> cachedLayerJob(const QTransform& toDevice, double opacity, const QByteArray& key,
+    QSizeF size, const QPainterPath& outline, std::function<void(QPainter&)> draw)
+{
+    if (key.isEmpty() || !isUprightScale(toDevice)) {
+        return std::nullopt;
+    }
+    return placedJob(Placement(toDevice), opacity, key, size, outline, std::move(draw));
+}
+
 void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, const QPainterPath& outline,
     const std::function<void(QPainter&)>& draw)
 {
@@ -403,29 +547,14 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
         canvas.restore();
         return;
     }
-    const qreal ratio = toDevice.m11();
-    const auto [wholeX, subX] = splitPixel(toDevice.dx());
-    const auto [wholeY, subY] = splitPixel(toDevice.dy());
-    const QPointF shift(subX / 64.0, subY / 64.0);
-    const double opacity = canvas.opacity();
-    const auto drawShifted = [&](QPainter& painter) {
-        painter.translate(shift / ratio);
-        painter.setOpacity(opacity);
-        draw(painter);
-    };
-    const QSizeF shiftedSize = size + QSizeF(shift.x() / ratio, shift.y() / ratio);
-    const QPainterPath shiftedOutline = outline.translated(shift / ratio);
-
-    LayerImageCache::Layer layer;
-    if (key.isEmpty()) {
+    const Placement at(toDevice);
+    // The drawing runs before this call returns: the job may hold it by reference.
+    const LayerJob job
+        = placedJob(at, canvas.opacity(), key, size, outline, [&draw](QPainter& painter) { draw(painter); });
+    const LayerImageCache::Layer layer = key.isEmpty()
         // Nothing says when the drawing changes: clipped anew on every paint.
-        layer = LayerImageCache::render(shiftedSize, ratio, shiftedOutline, drawShifted);
-    } else {
-        QByteArray layerKey = key;
-        QDataStream stream(&layerKey, QIODevice::Append);
-        stream << subX << subY << opacity;
-        layer = LayerImageCache::shared().get(layerKey, shiftedSize, ratio, shiftedOutline, drawShifted);
-    }
+        ? LayerImageCache::render(job.size, job.pixelRatio, job.outline, job.draw)
+        : LayerImageCache::shared().get(job.key, job.size, job.pixelRatio, job.outline, job.draw);
     if (layer.isEmpty()) {
         return;
     }
@@ -436,8 +565,8 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
     const QTransform beyondWorld = canvas.worldTransform().inverted() * toDevice;
     canvas.setWorldTransform(beyondWorld.inverted());
     layer.drawAt(canvas,
-        QPointF(
-            static_cast<double>(wholeX + layer.origin.x()), static_cast<double>(wholeY + layer.origin.y())));
+        QPointF(static_cast<double>(at.wholeX + layer.origin.x()),
+            static_cast<double>(at.wholeY + layer.origin.y())));
     canvas.restore();
 }
 

@@ -10,10 +10,36 @@
 #include <QTransform>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QPainter;
 
 namespace sonorell {
+
+// Drawing a paint can do ahead on another thread: `draw` runs there and touches only what it holds
+// and read-only state; `keep` then runs on the UI thread and keeps what it drew.
+struct PaintAheadJob {
+    std::function<void()> draw;
+    std::function<void()> keep;
+};
+
+// Runs the drawings at once, on as many threads as the machine has (this one among them), then
+// the keeps here in order: a container about to show many new images (a wheel's first paint, a
+// new size) waits for the longest drawing instead of their sum. Largest first is best. A drawing
+// that throws keeps nothing; the paint then draws it again where its error can be handled.
+// Blurred shapes drawn meanwhile are not kept in their own cache. UI thread only.
+void paintAhead(std::vector<PaintAheadJob> jobs);
+
+// A layer a widget's next paint will ask the cache for, with everything its drawing needs held by
+// value, so that it can be drawn ahead of the paint and on another thread.
+struct LayerJob {
+    QByteArray key;
+    QSizeF size;
+    qreal pixelRatio = 1;
+    QPainterPath outline;
+    std::function<void(QPainter&)> draw;
+};
 
 // The process-wide cache of painted layers that do not change between frames (sector faces with
 // their blurred shadows, the wheel's centre, labels), so that a repaint only composes images.
@@ -61,6 +87,11 @@ public:
     void setByteLimit(qsizetype bytes) { m_layers.setMaxCost(bytes); }
     void clear() { m_layers.clear(); }
 
+    // The jobs drawing ahead the layers not kept yet (each once, largest first) and keeping them.
+    std::vector<PaintAheadJob> aheadJobs(std::vector<LayerJob> jobs);
+    // Draws ahead and keeps the layers not kept yet.
+    void prepare(std::vector<LayerJob> jobs) { paintAhead(aheadJobs(std::move(jobs))); }
+
     // Draws a layer without keeping it.
     static Layer render(QSizeF size, qreal pixelRatio, const QPainterPath& outline,
         const std::function<void(QPainter&)>& draw);
@@ -93,6 +124,20 @@ QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRa
 // Whether the transform to the device only scales, equally in x and y, and keeps the drawing upright:
 // then its scale is the ratio of logical to device pixels.
 bool isUprightScale(const QTransform& toDevice);
+
+// The job of a layer paintCachedLayer would draw through the cache for a painter with this
+// transform to the device and opacity; none where it would not use the cache.
+std::optional<LayerJob> cachedLayerJob(const QTransform& toDevice, double opacity, const QByteArray& key,
+    QSizeF size, const QPainterPath& outline, std::function<void(QPainter&)> draw);
+
+// A widget that paints through the shared layer cache and can say ahead what its next paint
+// needs, given the transform its painter will have to the device.
+class ILayerSource {
+public:
+    virtual ~ILayerSource() = default;
+
+    virtual void addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>& jobs) const = 0;
+};
 
 // Paints a layer through the shared cache where the painter's transform does not turn or stretch
 // it (a widget's own painting); elsewhere draws it directly, clipped to the outline when one is

@@ -70,30 +70,52 @@ void SectorButton::setClipOutline(const QPainterPath& outline)
     updateShownPart();
 }
 
-void SectorButton::paintEvent(QPaintEvent*)
+SectorButton::FaceLayer SectorButton::faceLayer() const
 {
-    QPainter painter(this);
-    if (isInert()) {
-        painter.setOpacity(IgnoreMock::kDimmedOpacity);
-    }
     const double radius = width() / 2.0;
     const QSizeF size = this->size();
-    const std::shared_ptr<const CustomPainter> face = style().makePainter(m_sector, radius);
+    std::shared_ptr<const CustomPainter> face = style().makePainter(m_sector, radius);
     const double labelSize = fontSize();
     const QColor color = labelColor();
     // The label's layout follows from its text, font size, kind and sector, which the face's key
     // and the size already fix but for the kind.
-    QByteArray key = face->layerKey();
+    FaceLayer layer;
+    layer.key = face->layerKey();
     {
-        QDataStream stream(&key, QIODevice::Append);
+        QDataStream stream(&layer.key, QIODevice::Append);
         stream << m_labelText << labelSize << color << static_cast<int>(m_look.kind) << m_look.center
                << m_sector.labelAngle << static_cast<int>(m_sector.labelDirection);
     }
-    paintCachedLayer(painter, key, size, m_outline, [&](QPainter& layer) {
-        face->paint(layer, size);
+    // Held by value but for the button itself, which outlives any drawing of its layer.
+    layer.draw = [this, face = std::move(face), size, radius, labelSize, color, text = m_labelText](
+                     QPainter& painter) {
+        face->paint(painter, size);
         const QFont font = ArcText::labelFont(labelSize);
-        ArcTextPainter(layoutLabel(m_labelText, radius, font), font, color).paint(layer, size);
-    });
+        ArcTextPainter(layoutLabel(text, radius, font), font, color).paint(painter, size);
+    };
+    return layer;
+}
+
+double SectorButton::paintOpacity() const
+{
+    return isInert() ? IgnoreMock::kDimmedOpacity : 1.0;
+}
+
+void SectorButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setOpacity(paintOpacity());
+    const FaceLayer layer = faceLayer();
+    paintCachedLayer(painter, layer.key, size(), m_outline, layer.draw);
+}
+
+void SectorButton::addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>& jobs) const
+{
+    FaceLayer layer = faceLayer();
+    if (std::optional<LayerJob> job
+        = cachedLayerJob(toDevice, paintOpacity(), layer.key, size(), m_outline, std::move(layer.draw))) {
+        jobs.push_back(std::move(*job));
+    }
 }
 
 void SectorButton::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/widgets/painting/i_outline_clipped.h"
+#include "common/widgets/painting/layer_image_cache.h"
 #include "features/soundboard/view/arc_text_layout.h"
 #include "features/soundboard/view/sector_button_style.h"
 #include "features/soundboard/view/sector_direction_info.h"
@@ -8,6 +9,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -21,7 +23,7 @@ struct SectorButtonContext;
 // holder (closed with them), a look rebuilt only when a kind says so, the painted sector and the
 // label along its arcs, and taps and long presses. The wheel hands them the pointer events of
 // their slice; a release outside the button cancels the press.
-class SectorButton : public QWidget, public IOutlineClipped {
+class SectorButton : public QWidget, public IOutlineClipped, public ILayerSource {
     Q_OBJECT
 
 public:
@@ -44,6 +46,7 @@ public:
 
     // The wheel shows only the button's slice; the button's cached drawing holds just that.
     void setClipOutline(const QPainterPath& outline) override;
+    void addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>& jobs) const override;
 
 protected:
     SectorButton(const SectorDirectionInfo& sector, const QString& key,
@@ -72,6 +75,13 @@ protected:
     PlaybackStateCubit* m_playbackState;
 
 private:
+    // The face and label as one cached layer: its key and its drawing.
+    struct FaceLayer {
+        QByteArray key;
+        std::function<void(QPainter&)> draw;
+    };
+    FaceLayer faceLayer() const;
+    double paintOpacity() const;
     void updateShownPart();
 
     SectorDirectionInfo m_sector;

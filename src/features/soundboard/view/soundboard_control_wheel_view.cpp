@@ -15,10 +15,15 @@
 #include <QGraphicsEffect>
 #include <QLinearGradient>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <utility>
 #include <cmath>
 
 namespace sonorell {
@@ -29,7 +34,7 @@ const QColor kShadowDiscColor = QColor::fromRgba(0xFF36353C);
 
 // The accent colours, half transparent, from left to right across a disc; read at each paint so
 // that a new skin shows at the next repaint.
-class AccentDisc : public QWidget {
+class AccentDisc : public QWidget, public ILayerSource {
 public:
     explicit AccentDisc(QWidget* parent)
         : QWidget(parent)
@@ -38,10 +43,26 @@ public:
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
+    void addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>& jobs) const override
+    {
+        auto [key, draw] = layer();
+        if (std::optional<LayerJob> job = cachedLayerJob(toDevice, 1.0, key, size(), QPainterPath(), draw)) {
+            jobs.push_back(std::move(*job));
+        }
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        const auto [key, draw] = layer();
+        // A large gradient disc: drawn once per size, ratio and skin, then only composed.
+        paintCachedLayer(painter, key, size(), QPainterPath(), draw);
+    }
+
+private:
+    std::pair<QByteArray, std::function<void(QPainter&)>> layer() const
+    {
         const QColor from = withOpacity(AccentColors::color1, 0.5);
         const QColor to = withOpacity(AccentColors::color2, 0.5);
         QByteArray key;
@@ -49,18 +70,17 @@ protected:
             QDataStream stream(&key, QIODevice::WriteOnly);
             stream << QByteArrayLiteral("WheelAccentDisc") << from << to;
         }
-        // A large gradient disc: drawn once per size, ratio and skin, then only composed.
         const QRectF box = rect();
-        paintCachedLayer(painter, key, box.size(), QPainterPath(), [&](QPainter& layer) {
-            layer.setRenderHint(QPainter::Antialiasing);
-            QLinearGradient gradient(
-                QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
-            gradient.setColorAt(0, from);
-            gradient.setColorAt(1, to);
-            layer.setPen(Qt::NoPen);
-            layer.setBrush(gradient);
-            layer.drawEllipse(box);
-        });
+        return { key, [from, to, box](QPainter& layer) {
+                    layer.setRenderHint(QPainter::Antialiasing);
+                    QLinearGradient gradient(
+                        QPointF(box.left(), box.center().y()), QPointF(box.right(), box.center().y()));
+                    gradient.setColorAt(0, from);
+                    gradient.setColorAt(1, to);
+                    layer.setPen(Qt::NoPen);
+                    layer.setBrush(gradient);
+                    layer.drawEllipse(box);
+                } };
     }
 };
 
@@ -368,6 +388,48 @@ void SoundboardControlWheelView::hideEvent(QHideEvent* event)
     m_forwarding = true;
     QCoreApplication::sendEvent(target, &cancel);
     m_forwarding = false;
+}
+
+void SoundboardControlWheelView::paintEvent(QPaintEvent* event)
+{
+    // The wheel paints nothing itself. What its layers are about to draw for the first time (a
+    // first paint, a new size or ratio) is drawn here at once, on every core: the paint then
+    // waits for the slowest drawing rather than for all in turn.
+    QPainter painter(this);
+    const QTransform toDevice = painter.deviceTransform();
+    painter.end();
+    const auto shown = [&](const QWidget* widget) {
+        return widget != nullptr && widget->isVisibleTo(this)
+            && event->region().intersects(QRect(widget->mapTo(this, QPoint(0, 0)), widget->size()));
+    };
+    std::vector<PaintAheadJob> ahead;
+    for (const DecoratedBox* disc : { static_cast<const DecoratedBox*>(m_outerShadow),
+             static_cast<const DecoratedBox*>(m_innerShadow) }) {
+        if (shown(disc)) {
+            if (std::optional<PaintAheadJob> job = disc->paintAheadJob()) {
+                ahead.push_back(std::move(*job));
+            }
+        }
+    }
+    std::vector<LayerJob> layers;
+    const auto add = [&](const QWidget* widget) {
+        const auto* source = dynamic_cast<const ILayerSource*>(widget);
+        if (source != nullptr && shown(widget)) {
+            const QPoint offset = widget->mapTo(this, QPoint(0, 0));
+            source->addLayerJobs(QTransform::fromTranslate(offset.x(), offset.y()) * toDevice, layers);
+        }
+    };
+    for (const SectorLayer* layer : m_ringSectors) {
+        add(layer->control());
+    }
+    add(m_accentDisc);
+    for (const SectorLayer* layer : m_centerSectors) {
+        add(layer->control());
+    }
+    add(m_wheelCenter);
+    std::vector<PaintAheadJob> layerJobs = LayerImageCache::shared().aheadJobs(std::move(layers));
+    std::move(layerJobs.begin(), layerJobs.end(), std::back_inserter(ahead));
+    paintAhead(std::move(ahead));
 }
 
 void SoundboardControlWheelView::resizeEvent(QResizeEvent* event)

@@ -365,33 +365,40 @@ QWidget* paintedSector(const SectorDirectionInfo& info, double radius, int look)
     return new CustomPaint(painter);
 }
 
-TEST_F(ControlWheelTest, Gallery)
+// Every ring slot and the centre's location or sound slots filled, the looks mixed.
+WheelSlots filledSlots(bool sounds)
 {
     using D = WheelSectorDirection;
+    const double ring = 0.45 * kSide;
+    const double inner = 0.25 * kSide;
+    WheelSlots slots { .outerNorth = paintedSector(D::outerNorth, ring, 0),
+        .outerEast = paintedSector(D::outerEast, ring, 1),
+        .outerSouth = paintedSector(D::outerSouth, ring, 2),
+        .outerWest = paintedSector(D::outerWest, ring, 0),
+        .innerNorthWest = paintedSector(D::innerNorthWest, ring, 1),
+        .innerNorthEast = paintedSector(D::innerNorthEast, ring, 2),
+        .innerSouthEast = paintedSector(D::innerSouthEast, ring, 0),
+        .innerSouthWest = paintedSector(D::innerSouthWest, ring, 1) };
+    if (sounds) {
+        slots.centerSoundNorth = paintedSector(D::centerSoundNorth, inner, 0);
+        slots.centerSoundEast = paintedSector(D::centerSoundEast, inner, 1);
+        slots.centerSoundSouth = paintedSector(D::centerSoundSouth, inner, 2);
+        slots.centerSoundWest = paintedSector(D::centerSoundWest, inner, 0);
+    } else {
+        slots.centerNorth = paintedSector(D::centerNorth, inner, 2);
+        slots.centerWest = paintedSector(D::centerWest, inner, 0);
+        slots.centerSouth = paintedSector(D::centerSouth, inner, 1);
+    }
+    return slots;
+}
+
+TEST_F(ControlWheelTest, Gallery)
+{
     for (const bool legacy : { false, true }) {
         appSwitches().useOldColorPalette = legacy;
         MainColors::applyPalette(legacy);
         for (const bool sounds : { false, true }) {
-            const double ring = 0.45 * kSide;
-            const double inner = 0.25 * kSide;
-            WheelSlots slots { .outerNorth = paintedSector(D::outerNorth, ring, 0),
-                .outerEast = paintedSector(D::outerEast, ring, 1),
-                .outerSouth = paintedSector(D::outerSouth, ring, 2),
-                .outerWest = paintedSector(D::outerWest, ring, 0),
-                .innerNorthWest = paintedSector(D::innerNorthWest, ring, 1),
-                .innerNorthEast = paintedSector(D::innerNorthEast, ring, 2),
-                .innerSouthEast = paintedSector(D::innerSouthEast, ring, 0),
-                .innerSouthWest = paintedSector(D::innerSouthWest, ring, 1) };
-            if (sounds) {
-                slots.centerSoundNorth = paintedSector(D::centerSoundNorth, inner, 0);
-                slots.centerSoundEast = paintedSector(D::centerSoundEast, inner, 1);
-                slots.centerSoundSouth = paintedSector(D::centerSoundSouth, inner, 2);
-                slots.centerSoundWest = paintedSector(D::centerSoundWest, inner, 0);
-            } else {
-                slots.centerNorth = paintedSector(D::centerNorth, inner, 2);
-                slots.centerWest = paintedSector(D::centerWest, inner, 0);
-                slots.centerSouth = paintedSector(D::centerSouth, inner, 1);
-            }
+            WheelSlots slots = filledSlots(sounds);
             auto* button = new QWidget;
             button->setFixedSize(56, 56);
             button->setStyleSheet(QStringLiteral("background: #5b58dc; border-radius: 28px;"));
@@ -454,6 +461,33 @@ TEST_F(ControlWheelTest, ResizingManyTimesKeepsTheImageCachesWithinTheirBounds)
     const qint64 drawn = layers.drawCount();
     renderWidget(*wheel, QSize(500, 500), 1);
     EXPECT_EQ(layers.drawCount(), drawn);
+}
+
+// A first paint draws the wheel's layers ahead, on several threads at once: each exactly once (the
+// sectors' own paints find them kept), and pixel for pixel what the sectors draw themselves when
+// nothing can be kept.
+TEST_F(ControlWheelTest, AFirstPaintDrawsEachLayerOnceAheadAsTheSectorsWouldThemselves)
+{
+    LayerImageCache& layers = LayerImageCache::shared();
+    struct Defaults {
+        ~Defaults() { LayerImageCache::shared().setByteLimit(LayerImageCache::kDefaultByteLimit); }
+    } restored;
+    build(filledSlots(false));
+    ASSERT_TRUE(wheel->hasAccentDisc());
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        layers.clear();
+        layers.setByteLimit(LayerImageCache::kDefaultByteLimit);
+        const qint64 before = layers.drawCount();
+        const QImage ahead = renderWidget(*wheel, QSize(kSide, kSide), ratio);
+        // Eleven sectors and the accent disc.
+        EXPECT_EQ(layers.drawCount() - before, 12) << ratio;
+
+        // Nothing kept: whatever is drawn ahead is dropped and each sector draws its own.
+        layers.clear();
+        layers.setByteLimit(1);
+        const QImage own = renderWidget(*wheel, QSize(kSide, kSide), ratio);
+        EXPECT_EQ(ahead, own) << ratio;
+    }
 }
 
 } // namespace
