@@ -426,7 +426,6 @@ void SoundboardControlWheelView::paintEvent(QPaintEvent* event)
     for (const SectorLayer* layer : m_centerSectors) {
         add(layer->control());
     }
-    add(m_wheelCenter);
     std::vector<PaintAheadJob> layerJobs = LayerImageCache::shared().aheadJobs(std::move(layers));
     std::move(layerJobs.begin(), layerJobs.end(), std::back_inserter(ahead));
     paintAhead(std::move(ahead));
