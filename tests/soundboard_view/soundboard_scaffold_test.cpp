@@ -3,6 +3,8 @@
 // drawer only through the menu button, the body's errors shown once per text, and the logo's
 // question before the shop opens.
 #include "common/blocs/page_view/page_view_cubit.h"
+#include "common/constants/app_switches.h"
+#include "common/constants/main_colors.h"
 #include "common/widgets/buttons/round_pressed_button.h"
 #include "common/widgets/buttons/round_raised_button.h"
 #include "common/widgets/indicators/ignore_mock.h"
@@ -26,8 +28,11 @@
 #include "support/virtual_animation_clock.h"
 #include "utils/instance_cache/app_scope.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QTest>
+
+#include <algorithm>
 
 namespace sonorell::testing {
 namespace {
@@ -186,6 +191,32 @@ TEST_F(SoundboardScaffoldTest, ToolbarAndSideSizes)
         EXPECT_TRUE(logoPill.contains(picture)) << c.window.width();
         EXPECT_LT(picture.height(), logoPill.height());
     }
+}
+
+// The scaffold's background gradient alone covers its whole box, with no plain fill beneath it:
+// every pixel it paints is opaque, in both palettes.
+TEST_F(SoundboardScaffoldTest, PaintsEveryPixelOfItsBoxOpaque)
+{
+    for (const bool legacy : { false, true }) {
+        appSwitches().useOldColorPalette = legacy;
+        MainColors::applyPalette(legacy);
+        SoundboardScaffold& scaffold = show({ 1280, 800 });
+        select();
+        QImage image(scaffold.size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        // Its own painting and its children's, without the window's background.
+        scaffold.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int transparent = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            transparent += static_cast<int>(
+                std::count_if(line, line + image.width(), [](QRgb pixel) { return qAlpha(pixel) < 255; }));
+        }
+        EXPECT_EQ(transparent, 0) << legacy;
+    }
+    appSwitches().useOldColorPalette = false;
+    MainColors::applyPalette(false);
 }
 
 TEST_F(SoundboardScaffoldTest, BarHeightAndInertInEditMode)

@@ -31,6 +31,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace sonorell {
 
 namespace {
@@ -341,9 +343,15 @@ void SoundboardScaffold::placeChildren()
 void SoundboardScaffold::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(
-        rect(), appSwitches().useOldColorPalette ? MainColors::dark : QColor::fromRgba(0xFF45444B));
     QLinearGradient gradient = GradientColors::background();
+    // An opaque gradient covers the whole box (it pads beyond its stops): the plain colour under
+    // it would only be painted over.
+    const QGradientStops stops = gradient.stops();
+    if (std::any_of(stops.begin(), stops.end(),
+            [](const QGradientStop& stop) { return stop.second.alpha() < 255; })) {
+        painter.fillRect(
+            rect(), appSwitches().useOldColorPalette ? MainColors::dark : QColor::fromRgba(0xFF45444B));
+    }
     painter.fillRect(rect(), gradient);
     if (!m_background.isNull()) {
         const auto skin = m_scope->find<SkinBloc>();
