@@ -193,8 +193,9 @@ TEST_F(SoundboardScaffoldTest, ToolbarAndSideSizes)
     }
 }
 
-// The scaffold's background gradient alone covers its whole box, with no plain fill beneath it:
-// every pixel it paints is opaque, in both palettes.
+// The scaffold tells the window it paints its whole box itself (so the window does not fill its
+// background beneath it), with its gradient alone: every pixel it paints must be opaque, in both
+// palettes.
 TEST_F(SoundboardScaffoldTest, PaintsEveryPixelOfItsBoxOpaque)
 {
     for (const bool legacy : { false, true }) {
@@ -202,6 +203,7 @@ TEST_F(SoundboardScaffoldTest, PaintsEveryPixelOfItsBoxOpaque)
         MainColors::applyPalette(legacy);
         SoundboardScaffold& scaffold = show({ 1280, 800 });
         select();
+        ASSERT_TRUE(scaffold.testAttribute(Qt::WA_OpaquePaintEvent));
         QImage image(scaffold.size() * 2, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(2);
         image.fill(Qt::transparent);

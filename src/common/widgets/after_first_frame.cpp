@@ -3,6 +3,7 @@
 #include "common/exception_handling/base_exception.h"
 #include "common/exception_handling/exception_handler.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
@@ -28,10 +29,13 @@ class FirstPaintWatcher : public QObject {
 public:
     FirstPaintWatcher(QWidget* widget, std::function<void()> call, bool reportGone)
         : QObject(widget)
+        , m_widget(widget)
         , m_call(std::move(call))
         , m_reportGone(reportGone)
     {
-        widget->installEventFilter(this);
+        // A widget wholly covered by an opaque child is never painted itself; its frame is
+        // painted when any part of it is, so paints of its descendants count too.
+        QCoreApplication::instance()->installEventFilter(this);
     }
 
     ~FirstPaintWatcher() override
@@ -43,10 +47,14 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_fired) {
+        if (event->type() != QEvent::Paint || m_fired || !watched->isWidgetType() || m_widget.isNull()) {
+            return false;
+        }
+        auto* painted = static_cast<QWidget*>(watched);
+        if (painted == m_widget || m_widget->isAncestorOf(painted)) {
             m_fired = true;
-            QPointer<QWidget> widget = static_cast<QWidget*>(watched);
-            widget->removeEventFilter(this);
+            QPointer<QWidget> widget = m_widget;
+            QCoreApplication::instance()->removeEventFilter(this);
             QTimer::singleShot(0, [widget, call = std::move(m_call), reportGone = m_reportGone] {
                 if (widget) {
                     call();
@@ -60,6 +68,7 @@ public:
     }
 
 private:
+    QPointer<QWidget> m_widget;
     std::function<void()> m_call;
     bool m_reportGone;
     bool m_fired = false;

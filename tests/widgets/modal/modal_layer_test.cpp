@@ -180,3 +180,31 @@ TEST(AfterFirstFrame, RunsOnceAfterThePaintOnlyWhileTheWidgetLives)
     drainEvents();
     EXPECT_EQ(calls, 1);
 }
+
+// A widget wholly covered by an opaque child is never painted itself: its frame counts as painted
+// when the child is, and a paint elsewhere does not count.
+TEST(AfterFirstFrame, APaintOfACoveringChildCountsAndOneElsewhereDoesNot)
+{
+    QWidget window;
+    window.resize(120, 60);
+    auto* covered = new QWidget(&window);
+    covered->setGeometry(0, 0, 60, 60);
+    auto* cover = new QWidget(covered);
+    cover->setAttribute(Qt::WA_OpaquePaintEvent);
+    cover->setGeometry(covered->rect());
+    auto* beside = new QWidget(&window);
+    beside->setGeometry(60, 0, 60, 60);
+    window.show();
+    drainEvents();
+    int calls = 0;
+    runAfterFirstFrame(covered, [&calls] { ++calls; });
+    beside->repaint();
+    drainEvents();
+    EXPECT_EQ(calls, 0) << "a paint outside the widget counted";
+    cover->repaint();
+    drainEvents();
+    EXPECT_EQ(calls, 1);
+    cover->repaint();
+    drainEvents();
+    EXPECT_EQ(calls, 1);
+}

@@ -87,6 +87,9 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
     , m_scope(std::move(scope))
 {
     setObjectName(QStringLiteral("soundboard_scaffold"));
+    // It paints every pixel of its box opaque, so the window need not fill its background
+    // beneath it first: one full-window fill less on every whole repaint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     g_current = this;
     const auto screen = m_scope->find<SoundboardScreenInputs>();
     const auto skin = m_scope->find<SkinBloc>();
