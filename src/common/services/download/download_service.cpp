@@ -206,12 +206,18 @@ DownloadService::DownloadService(std::shared_ptr<OrrinApi> api,
 
 QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> DownloadService::checkForChangesFiltered()
 {
+    // The service can go while a request is out (the program or its screen closing): after a
+    // wait it outlived, nothing of it is touched and there is no plan.
+    const std::weak_ptr<const bool> alive = m_alive;
     Logger().logFunctionEntered(Level::info);
     m_downloadedHashes.clear();
     const std::shared_ptr<SRIContentUpdateInfo> info = ServiceLocator::instance().get<SRIContentUpdateInfo>();
 
     info->updateSync(QStringLiteral("Fetching Orrin asset data ..."));
     co_await m_metadata->updateData();
+    if (alive.expired()) {
+        co_return std::shared_ptr<const AssetSyncPlanResult>();
+    }
     const std::shared_ptr<const OrrinAssetQuery> query = m_metadata->query();
     info->updateSync(QStringLiteral("   - Aliases  : ") + QString::number(query->aliasesById().size()));
     info->updateSync(QStringLiteral("   - Variants : ") + QString::number(query->assetVariantsById().size()));
@@ -222,6 +228,9 @@ QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> DownloadService::checkFo
     info->updateSync(QStringLiteral("   E: ") + user.email);
 
     const QList<AliasModel> allOwned = co_await m_api->getOwnedAliases();
+    if (alive.expired()) {
+        co_return std::shared_ptr<const AssetSyncPlanResult>();
+    }
     QList<AliasModel> activeOwned;
     QList<AliasModel> inactiveOwned;
     for (const AliasModel& alias : allOwned) {
@@ -231,11 +240,17 @@ QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> DownloadService::checkFo
         + formatList(inactiveOwned, [](const AliasModel& alias) { return alias.toString(); }));
 
     const QList<AssetVariantDownloadLink> links = co_await m_api->getAvailableAssetVariantDownloadLinks();
+    if (alive.expired()) {
+        co_return std::shared_ptr<const AssetSyncPlanResult>();
+    }
     info->updateSync(QStringLiteral("   - Aliases  : ") + QString::number(activeOwned.size()));
     info->updateSync(QStringLiteral("   - DlLinks  : ") + QString::number(links.size()));
     const QList<AliasModel> owned = prepareOwnedAliases(activeOwned);
 
     std::vector<Alias> installed = co_await m_aliases->getAllAliases();
+    if (alive.expired()) {
+        co_return std::shared_ptr<const AssetSyncPlanResult>();
+    }
     info->updateSync(QStringLiteral("Local aliases : ") + QString::number(installed.size()));
     sortInstalledAliases(installed);
 

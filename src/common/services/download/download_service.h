@@ -109,6 +109,8 @@ private:
     QStringList m_downloadedHashes;
     // Carried by every package transfer started since the last abort.
     std::shared_ptr<TransferAbort> m_transfers;
+    // Expires with the service: a wait that outlives it ends without touching it.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 } // namespace sonorell

@@ -393,6 +393,23 @@ TEST_F(DownloadServiceTest, TooLittleSpaceGivesNoPlanButBothFigures)
         1);
 }
 
+// The service can go while a request is out (the screen or the program closing): when the answer
+// comes, the check ends without a plan and touches nothing of the service.
+TEST_F(DownloadServiceTest, AServiceGoneWhileARequestIsOutEndsWithoutAPlan)
+{
+    arrange({ owned(1, QStringLiteral("A")) }, {});
+    auto held = std::make_shared<ResponseGate>();
+    ScriptedResponse answer = ScriptedResponse::json(R"({"aliases":[]})");
+    answer.gate = held;
+    backend.setRoute(QStringLiteral("/api/v1/customer/ownedAliases"), answer);
+    QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> running = service->checkForChangesFiltered();
+    const std::weak_ptr<DownloadService> gone = service;
+    service.reset();
+    ASSERT_TRUE(gone.expired());
+    held->open();
+    EXPECT_EQ(waitForTask(std::move(running)), nullptr);
+}
+
 TEST_F(DownloadServiceTest, TheRunWritesItsProgressAndSummary)
 {
     ReportedErrors errors;
