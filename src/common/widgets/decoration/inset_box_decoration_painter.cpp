@@ -121,9 +121,7 @@ QImage InsetBoxDecorationPainter::render(
 
 std::optional<PaintAheadJob> InsetBoxDecorationPainter::aheadJob(QSizeF size) const
 {
-    if (size.width() <= 0 || size.height() <= 0
-        || (!m_image.isNull() && m_size && m_size->width() == size.width()
-            && m_size->height() == size.height())) {
+    if (size.width() <= 0 || size.height() <= 0 || holdsImageFor(size)) {
         return std::nullopt;
     }
     DecorationImageCache& cache = DecorationImageCache::shared();
@@ -142,6 +140,13 @@ std::optional<PaintAheadJob> InsetBoxDecorationPainter::aheadJob(QSizeF size) co
                 cache.insert(decoration, key, *entry);
             }
         } };
+}
+
+bool InsetBoxDecorationPainter::holdsImageFor(QSizeF size) const
+{
+    // Exact: a size that only shares the key still resolves, and finds the shared image.
+    return !m_image.isNull() && m_size && m_size->width() == size.width()
+        && m_size->height() == size.height();
 }
 
 void InsetBoxDecorationPainter::resolve(QSizeF size)
@@ -165,8 +170,7 @@ void InsetBoxDecorationPainter::paint(QPainter& canvas, QPointF offset, QSizeF s
     if (size.width() <= 0 || size.height() <= 0) {
         return;
     }
-    // Exact: a size that only shares the key still resolves, and finds the shared image.
-    if (m_image.isNull() || !m_size || m_size->width() != size.width() || m_size->height() != size.height()) {
+    if (!holdsImageFor(size)) {
         resolve(size);
     }
     const QRectF target(offset.x() - m_padding, offset.y() - m_padding, size.width() + 2 * m_padding,

@@ -39,6 +39,7 @@ public:
     static QImage render(const BoxDecoration& decoration, QSizeF size, double padding, qreal pixelRatio);
 
 private:
+    bool holdsImageFor(QSizeF size) const;
     void resolve(QSizeF size);
 
     BoxDecoration m_decoration;

@@ -466,7 +466,7 @@ void paintAhead(std::vector<PaintAheadJob> jobs)
                 jobs[i].draw();
                 drawn[i] = 1;
             } catch (...) {
-                drawn[i] = 0;
+                // Left undrawn: the paint draws it again where its error can be handled.
             }
         }
     };

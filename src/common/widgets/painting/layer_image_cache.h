@@ -87,10 +87,9 @@ public:
     void setByteLimit(qsizetype bytes) { m_layers.setMaxCost(bytes); }
     void clear() { m_layers.clear(); }
 
-    // The jobs drawing ahead the layers not kept yet (each once, largest first) and keeping them.
+    // The jobs drawing ahead the layers not kept yet (each once, largest first) and keeping them;
+    // run them with paintAhead.
     std::vector<PaintAheadJob> aheadJobs(std::vector<LayerJob> jobs);
-    // Draws ahead and keeps the layers not kept yet.
-    void prepare(std::vector<LayerJob> jobs) { paintAhead(aheadJobs(std::move(jobs))); }
 
     // Draws a layer without keeping it.
     static Layer render(QSizeF size, qreal pixelRatio, const QPainterPath& outline,

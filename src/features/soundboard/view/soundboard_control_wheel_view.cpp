@@ -18,6 +18,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 
 #include <algorithm>
 #include <functional>
@@ -392,16 +393,19 @@ void SoundboardControlWheelView::hideEvent(QHideEvent* event)
 
 void SoundboardControlWheelView::paintEvent(QPaintEvent* event)
 {
-    // The wheel paints nothing itself. What its layers are about to draw for the first time (a
-    // first paint, a new size or ratio) is drawn here at once, on every core: the paint then
-    // waits for the slowest drawing rather than for all in turn.
+    // The wheel paints nothing itself. When it is painted whole (a first paint, a new size, ratio
+    // or palette), what its layers are about to draw for the first time is drawn here at once, on
+    // every core: the paint then waits for the slowest drawing rather than for all in turn. A
+    // partial repaint (a press, a new accent) has at most a layer or two to draw: its sectors
+    // draw them, and it spends nothing here.
+    if (!(QRegion(wheelRect().toAlignedRect() & rect()) - event->region()).isEmpty()) {
+        return;
+    }
     QPainter painter(this);
     const QTransform toDevice = painter.deviceTransform();
     painter.end();
-    const auto shown = [&](const QWidget* widget) {
-        return widget != nullptr && widget->isVisibleTo(this)
-            && event->region().intersects(QRect(widget->mapTo(this, QPoint(0, 0)), widget->size()));
-    };
+    const auto shown
+        = [this](const QWidget* widget) { return widget != nullptr && widget->isVisibleTo(this); };
     std::vector<PaintAheadJob> ahead;
     for (const DecoratedBox* disc : { static_cast<const DecoratedBox*>(m_outerShadow),
              static_cast<const DecoratedBox*>(m_innerShadow) }) {
