@@ -112,12 +112,17 @@ QString countText(std::size_t count)
     return QString::number(count);
 }
 
-// Keeps a fetched list as soon as it arrives.
+// Keeps a fetched list as soon as it arrives, unless the service that holds the target went while
+// it was out.
 template <typename T>
-QCoro::Task<void> keepReceived(QCoro::Task<QList<T>> fetch, QList<T>& target, QString what)
+QCoro::Task<void> keepReceived(
+    QCoro::Task<QList<T>> fetch, QList<T>& target, QString what, LifeToken::Watch life)
 {
     Logger().logFunctionEntered(Level::info, what);
     QList<T> received = co_await std::move(fetch);
+    if (life.gone()) {
+        co_return;
+    }
     target = std::move(received);
     Contracts::assertThat(!target.isEmpty(), what + QStringLiteral(" received are empty"));
     Logger().logFunctionLeaving(Level::info);
@@ -135,7 +140,9 @@ OrrinAssetMetadataService::OrrinAssetMetadataService(
 QCoro::Task<void> OrrinAssetMetadataService::updateData()
 {
     // All three are under way before the first is awaited; each is awaited to its end, so that
-    // none writes into the service after the update has given up.
+    // none writes into the service after the update has given up. The service can go while they
+    // are out (the program or its screen closing): then nothing of it is touched after them.
+    const LifeToken::Watch life = m_life.watch();
     QCoro::Task<void> assets = fetchAssets();
     QCoro::Task<void> variants = fetchVariants();
     QCoro::Task<void> aliases = fetchAliases();
@@ -157,6 +164,9 @@ QCoro::Task<void> OrrinAssetMetadataService::updateData()
     }
     if (failure) {
         std::rethrow_exception(failure);
+    }
+    if (life.gone()) {
+        co_return;
     }
 
     // Built apart and taken over only when complete: a failed update leaves the previous
@@ -262,18 +272,20 @@ QString OrrinAssetMetadataService::contentHostOf(const ISRSIH& settings)
 
 QCoro::Task<void> OrrinAssetMetadataService::fetchAssets()
 {
-    co_await keepReceived(m_api->getOrrinAssets(), m_receivedAssets, QStringLiteral("Orrin assets"));
+    co_await keepReceived(
+        m_api->getOrrinAssets(), m_receivedAssets, QStringLiteral("Orrin assets"), m_life.watch());
 }
 
 QCoro::Task<void> OrrinAssetMetadataService::fetchVariants()
 {
-    co_await keepReceived(
-        m_api->getOrrinAssetVariants(), m_receivedVariants, QStringLiteral("Orrin asset variants"));
+    co_await keepReceived(m_api->getOrrinAssetVariants(), m_receivedVariants,
+        QStringLiteral("Orrin asset variants"), m_life.watch());
 }
 
 QCoro::Task<void> OrrinAssetMetadataService::fetchAliases()
 {
-    co_await keepReceived(m_api->getOrrinAliases(), m_receivedAliases, QStringLiteral("Orrin aliases"));
+    co_await keepReceived(
+        m_api->getOrrinAliases(), m_receivedAliases, QStringLiteral("Orrin aliases"), m_life.watch());
 }
 
 } // namespace sonorell

@@ -6,6 +6,7 @@
 #include "common/services/asset_metadata/orrin_catalogue.h"
 #include "common/services/backend_client/orrin_asset_received.h"
 #include "common/services/backend_client/orrin_asset_variant_received.h"
+#include "common/utils/life_token.h"
 
 #include <QList>
 #include <QString>
@@ -82,6 +83,7 @@ private:
     std::shared_ptr<const OrrinAssetQuery> m_query;
     AnalysisResult m_analysis;
     OrrinCatalogueLists m_lists;
+    LifeToken m_life;
 };
 
 } // namespace sonorell

@@ -208,14 +208,14 @@ QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> DownloadService::checkFo
 {
     // The service can go while a request is out (the program or its screen closing): after a
     // wait it outlived, nothing of it is touched and there is no plan.
-    const std::weak_ptr<const bool> alive = m_alive;
+    const LifeToken::Watch life = m_life.watch();
     Logger().logFunctionEntered(Level::info);
     m_downloadedHashes.clear();
     const std::shared_ptr<SRIContentUpdateInfo> info = ServiceLocator::instance().get<SRIContentUpdateInfo>();
 
     info->updateSync(QStringLiteral("Fetching Orrin asset data ..."));
     co_await m_metadata->updateData();
-    if (alive.expired()) {
+    if (life.gone()) {
         co_return std::shared_ptr<const AssetSyncPlanResult>();
     }
     const std::shared_ptr<const OrrinAssetQuery> query = m_metadata->query();
@@ -228,7 +228,7 @@ QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> DownloadService::checkFo
     info->updateSync(QStringLiteral("   E: ") + user.email);
 
     const QList<AliasModel> allOwned = co_await m_api->getOwnedAliases();
-    if (alive.expired()) {
+    if (life.gone()) {
         co_return std::shared_ptr<const AssetSyncPlanResult>();
     }
     QList<AliasModel> activeOwned;
@@ -240,7 +240,7 @@ QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> DownloadService::checkFo
         + formatList(inactiveOwned, [](const AliasModel& alias) { return alias.toString(); }));
 
     const QList<AssetVariantDownloadLink> links = co_await m_api->getAvailableAssetVariantDownloadLinks();
-    if (alive.expired()) {
+    if (life.gone()) {
         co_return std::shared_ptr<const AssetSyncPlanResult>();
     }
     info->updateSync(QStringLiteral("   - Aliases  : ") + QString::number(activeOwned.size()));
@@ -248,7 +248,7 @@ QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> DownloadService::checkFo
     const QList<AliasModel> owned = prepareOwnedAliases(activeOwned);
 
     std::vector<Alias> installed = co_await m_aliases->getAllAliases();
-    if (alive.expired()) {
+    if (life.gone()) {
         co_return std::shared_ptr<const AssetSyncPlanResult>();
     }
     info->updateSync(QStringLiteral("Local aliases : ") + QString::number(installed.size()));

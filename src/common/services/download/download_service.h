@@ -6,6 +6,7 @@
 #include "common/models/avdl/asset_variant_download_link.h"
 #include "common/services/download/download_candidate.h"
 #include "common/services/download/i_download_service.h"
+#include "common/utils/life_token.h"
 
 #include <QList>
 #include <QString>
@@ -109,8 +110,7 @@ private:
     QStringList m_downloadedHashes;
     // Carried by every package transfer started since the last abort.
     std::shared_ptr<TransferAbort> m_transfers;
-    // Expires with the service: a wait that outlives it ends without touching it.
-    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
+    LifeToken m_life;
 };
 
 } // namespace sonorell

@@ -66,7 +66,8 @@ public:
         co_return response;
     }
 
-    QCoro::Task<HttpResponseHead> stream(const HttpRequest& request, HeadSink onHead, ChunkSink onChunk) override
+    QCoro::Task<HttpResponseHead> stream(
+        const HttpRequest& request, HeadSink onHead, ChunkSink onChunk) override
     {
         auto streamed = m_inner->stream(request, std::move(onHead), std::move(onChunk));
         HttpResponseHead head = co_await std::move(streamed);
@@ -109,9 +110,16 @@ public:
             QList<std::shared_ptr<IResponseInterceptor>> { std::make_shared<HttpErrorInterceptor>() });
         api = std::make_shared<OrrinApi>(
             remote, environments, QStringLiteral("ORRIN call"),
-            [this]() -> QCoro::Task<bool> { co_return online; },
-            [this](std::chrono::milliseconds delay) -> QCoro::Task<void> {
-                delays << delay;
+            // A request still out when the test ends can come back to ask after it: the fixture is
+            // gone then, so it is offline and nothing is noted.
+            [this, alive = std::weak_ptr<const bool>(m_alive)]() -> QCoro::Task<bool> {
+                co_return !alive.expired() && online;
+            },
+            [this, alive = std::weak_ptr<const bool>(m_alive)](
+                std::chrono::milliseconds delay) -> QCoro::Task<void> {
+                if (!alive.expired()) {
+                    delays << delay;
+                }
                 co_return;
             });
     }
@@ -167,6 +175,9 @@ public:
     std::shared_ptr<OrrinApi> api;
     bool online = true;
     QList<std::chrono::milliseconds> delays;
+
+private:
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 } // namespace sonorell::tests
