@@ -15,11 +15,15 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -400,6 +404,49 @@ TEST(PaintAheadTest, KeepsRunHereInOrderAndAFailedDrawingKeepsNothing)
     paintAhead(std::move(jobs));
     EXPECT_EQ(kept, (std::vector<int> { 0, 10, 30, 40, 50, 60, 70 }));
     EXPECT_TRUE(std::all_of(keptHere.begin(), keptHere.end(), [](bool here) { return here; }));
+}
+
+// The shared pool may be busy with long work (an unpacking, a copy): the paint then draws
+// everything itself and returns without waiting for a helper to start.
+TEST(PaintAheadTest, APoolBusyWithOtherWorkLeavesTheDrawingsHereAndIsNotWaitedFor)
+{
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    QSemaphore gate;
+    QSemaphore started;
+    const int busy = pool.maxThreadCount();
+    for (int i = 0; i < busy; ++i) {
+        pool.start([&] {
+            started.release();
+            gate.acquire();
+        });
+    }
+    started.acquire(busy);
+    // Should the paint wait for the pool, the gate opens after a while and says so.
+    std::atomic<bool> openedByWatchdog { false };
+    std::atomic<bool> painted { false };
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !painted; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!painted) {
+            openedByWatchdog = true;
+            gate.release(busy);
+        }
+    });
+    std::vector<Qt::HANDLE> drewOn;
+    std::vector<PaintAheadJob> jobs;
+    for (int i = 0; i < 4; ++i) {
+        jobs.push_back({ [&drewOn] { drewOn.push_back(QThread::currentThreadId()); }, {} });
+    }
+    paintAhead(std::move(jobs));
+    painted = true;
+    watchdog.join();
+    if (!openedByWatchdog) {
+        gate.release(busy);
+    }
+    pool.waitForDone();
+    EXPECT_FALSE(openedByWatchdog);
+    EXPECT_EQ(drewOn, std::vector<Qt::HANDLE>(4, QThread::currentThreadId()));
 }
 
 // A shadow blurred on another thread (a layer drawn ahead) looks as one blurred here, and the

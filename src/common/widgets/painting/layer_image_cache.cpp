@@ -6,7 +6,6 @@
 #include <QIODevice>
 #include <QPainter>
 #include <QSemaphore>
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -438,19 +437,6 @@ LayerJob placedJob(const Placement& at, double opacity, const QByteArray& key, Q
     return job;
 }
 
-QThreadPool& layerThreads()
-{
-    // Twice as many threads as cores: a large fill of the raster engine hands its rows to the
-    // engine's own helper threads and waits for them, so half the drawings wait at any moment.
-    static QThreadPool pool;
-    static const bool sized = [] {
-        pool.setMaxThreadCount(2 * QThread::idealThreadCount());
-        return true;
-    }();
-    Q_UNUSED(sized);
-    return pool;
-}
-
 } // namespace
 
 void paintAhead(std::vector<PaintAheadJob> jobs)
@@ -458,33 +444,47 @@ void paintAhead(std::vector<PaintAheadJob> jobs)
     if (jobs.empty()) {
         return;
     }
-    std::vector<char> drawn(jobs.size(), 0);
-    std::atomic<size_t> next { 0 };
-    const auto work = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) {
-            try {
-                jobs[i].draw();
-                drawn[i] = 1;
-            } catch (...) {
-                // Left undrawn: the paint draws it again where its error can be handled.
+    // Shared with the helpers: one that starts only after every drawing was taken (the pool busy
+    // with other work, an unpacking or a copy) finds nothing to do, and the paint never waits for
+    // it to start.
+    struct Run {
+        std::vector<PaintAheadJob> jobs;
+        std::vector<char> drawn;
+        std::atomic<size_t> next { 0 };
+        QSemaphore ended;
+
+        void work()
+        {
+            for (size_t i = next++; i < jobs.size(); i = next++) {
+                try {
+                    jobs[i].draw();
+                    drawn[i] = 1;
+                } catch (...) {
+                    // Left undrawn: the paint draws it again where its error can be handled.
+                }
+                ended.release();
             }
         }
     };
+    const auto run = std::make_shared<Run>();
+    run->jobs = std::move(jobs);
+    run->drawn.assign(run->jobs.size(), 0);
     const BlurredShapeCache::NotKeeping notKept;
-    QThreadPool& threads = layerThreads();
-    const int helpers = std::min(threads.maxThreadCount(), static_cast<int>(jobs.size())) - 1;
-    QSemaphore finished;
+    // The raster engine hands a large fill's rows to the global pool and waits for them, unless it
+    // already runs on one of that pool's threads. Drawn on those threads, each drawing fills on its
+    // own thread: handed on, the rows of all drawings queue behind one another and every fill pays
+    // for waking threads that are already busy.
+    QThreadPool& threads = *QThreadPool::globalInstance();
+    const int helpers = std::min(threads.maxThreadCount(), static_cast<int>(run->jobs.size())) - 1;
     for (int i = 0; i < helpers; ++i) {
-        threads.start([&] {
-            work();
-            finished.release();
-        });
+        threads.start([run] { run->work(); });
     }
-    work();
-    finished.acquire(std::max(helpers, 0));
-    for (size_t i = 0; i < jobs.size(); ++i) {
-        if (drawn[i] != 0 && jobs[i].keep) {
-            jobs[i].keep();
+    run->work();
+    // Every drawing was taken; wait for those still being drawn.
+    run->ended.acquire(static_cast<int>(run->jobs.size()));
+    for (size_t i = 0; i < run->jobs.size(); ++i) {
+        if (run->drawn[i] != 0 && run->jobs[i].keep) {
+            run->jobs[i].keep();
         }
     }
 }
