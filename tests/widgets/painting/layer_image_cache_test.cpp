@@ -7,6 +7,7 @@
 #include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/wheel/wheel_boarder_sector_painter.h"
 #include "common/widgets/wheel/wheel_pressed_sector_painter.h"
+#include "common/widgets/wheel/wheel_shadow.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
@@ -15,6 +16,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QRegion>
+#include <QTransform>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
@@ -447,6 +450,50 @@ TEST(PaintAheadTest, APoolBusyWithOtherWorkLeavesTheDrawingsHereAndIsNotWaitedFo
     pool.waitForDone();
     EXPECT_FALSE(openedByWatchdog);
     EXPECT_EQ(drewOn, std::vector<Qt::HANDLE>(4, QThread::currentThreadId()));
+}
+
+// A repaint of a region of several rectangles (a tap's) draws kept layers and decorations one
+// rectangle at a time: inside the region it matches the whole paint exactly, outside it draws
+// nothing, also where the widget is rendered at an offset.
+TEST_F(LayerImageCacheTest, ARepaintOfSeveralRectanglesMatchesTheWholePaintThereAndDrawsNothingElse)
+{
+    const QSize size(200, 200);
+    CustomPaint sector(pressed(90));
+    sector.setClipOutline(slice(QSizeF(size)));
+    WheelShadow disc(Qt::black);
+    const QRegion region
+        = QRegion(20, 20, 50, 50) + QRegion(100, 60, 90, 30) + QRegion(60, 95, 60, 10) + QRegion(110, 110, 80, 60);
+    const QPoint at(7, 5);
+    for (QWidget* widget : { static_cast<QWidget*>(&sector), static_cast<QWidget*>(&disc) }) {
+        SCOPED_TRACE(widget->metaObject()->className());
+        widget->resize(size);
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            SCOPED_TRACE(ratio);
+            const auto render = [&](const QRegion& through) {
+                QImage image((size + QSize(2 * at.x(), 2 * at.y())) * ratio, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::transparent);
+                // The offset places the region's top left.
+                widget->render(&image, at + through.boundingRect().topLeft(), through, QWidget::DrawChildren);
+                return image;
+            };
+            const QImage whole = render(QRegion());
+            const QImage partial = render(region);
+            const QRegion device = QTransform::fromScale(ratio, ratio).map(region.translated(at));
+            int wrong = 0;
+            int shown = 0;
+            for (int y = 0; y < whole.height(); ++y) {
+                for (int x = 0; x < whole.width(); ++x) {
+                    const bool inside = device.contains(QPoint(x, y));
+                    const QRgb expected = inside ? whole.pixel(x, y) : 0;
+                    wrong += partial.pixel(x, y) != expected ? 1 : 0;
+                    shown += inside && qAlpha(expected) != 0 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(shown, 1000);
+        }
+    }
 }
 
 // A shadow blurred on another thread (a layer drawn ahead) looks as one blurred here, and the

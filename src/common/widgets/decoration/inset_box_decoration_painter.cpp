@@ -177,7 +177,8 @@ void InsetBoxDecorationPainter::paint(QPainter& canvas, QPointF offset, QSizeF s
         size.height() + 2 * m_padding);
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    canvas.drawImage(target, m_image, QRectF(0, 0, m_image.width(), m_image.height()));
+    drawThroughPaintedRects(
+        canvas, [&] { canvas.drawImage(target, m_image, QRectF(0, 0, m_image.width(), m_image.height())); });
     canvas.restore();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSemaphore>
 #include <QThreadPool>
@@ -394,6 +395,26 @@ bool isUprightScale(const QTransform& toDevice)
     return toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22();
 }
 
+void drawThroughPaintedRects(QPainter& painter, const std::function<void()>& draw)
+{
+    // Beyond this many, the calls would cost more than the slower blend.
+    constexpr int kMostRects = 16;
+    const QPaintEngine* engine = painter.paintEngine();
+    const QRegion region = engine != nullptr ? engine->systemClip() : QRegion();
+    const QTransform toDevice = painter.deviceTransform();
+    if (region.rectCount() < 2 || region.rectCount() > kMostRects || !isUprightScale(toDevice)) {
+        draw();
+        return;
+    }
+    const QTransform toLogical = toDevice.inverted();
+    for (const QRect& rect : region) {
+        painter.save();
+        painter.setClipRect(toLogical.mapRect(QRectF(rect)), Qt::IntersectClip);
+        draw();
+        painter.restore();
+    }
+}
+
 namespace {
 
 // Where a layer lands on the device: whole pixels, and the rest of a pixel the drawing is shifted
@@ -564,9 +585,9 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
     // offset of a widget rendered into another's painter).
     const QTransform beyondWorld = canvas.worldTransform().inverted() * toDevice;
     canvas.setWorldTransform(beyondWorld.inverted());
-    layer.drawAt(canvas,
-        QPointF(static_cast<double>(at.wholeX + layer.origin.x()),
-            static_cast<double>(at.wholeY + layer.origin.y())));
+    const QPointF origin(
+        static_cast<double>(at.wholeX + layer.origin.x()), static_cast<double>(at.wholeY + layer.origin.y()));
+    drawThroughPaintedRects(canvas, [&] { layer.drawAt(canvas, origin); });
     canvas.restore();
 }
 

@@ -124,6 +124,12 @@ QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRa
 // then its scale is the ratio of logical to device pixels.
 bool isUprightScale(const QTransform& toDevice);
 
+// Runs the drawing once for each rectangle of the region being painted (a widget's update
+// region), clipped to it, or once where the region is one rectangle. The raster engine blends an
+// image through a clip of several rectangles at about half its speed through one, and a partial
+// repaint (a tap on the wheel) is mostly such blends. Every pixel is still drawn once.
+void drawThroughPaintedRects(QPainter& painter, const std::function<void()>& draw);
+
 // The job of a layer paintCachedLayer would draw through the cache for a painter with this
 // transform to the device and opacity; none where it would not use the cache.
 std::optional<LayerJob> cachedLayerJob(const QTransform& toDevice, double opacity, const QByteArray& key,
