@@ -1,6 +1,7 @@
 #include "platform/system_https_request.h"
 
 #include "common/exception_handling/exceptions/general_exceptions.h"
+#include "common/utils/task_utils.h"
 
 #ifdef Q_OS_WIN
 #include <QtConcurrent/QtConcurrentRun>
@@ -63,7 +64,7 @@ QString winHttpGet(const QUrl& url, std::chrono::milliseconds timeout)
 QCoro::Task<void> systemHttpsGet(QUrl url, std::chrono::milliseconds timeout)
 {
     // WinHTTP blocks; one short-lived worker keeps the event loop free meanwhile.
-    const QString failure = co_await QtConcurrent::run(winHttpGet, url, timeout);
+    const QString failure = co_await QtConcurrent::run(&backgroundThreads(), winHttpGet, url, timeout);
     if (!failure.isEmpty()) {
         throw PlainException(failure);
     }

@@ -3,7 +3,24 @@
 #include "common/exception_handling/base_exception.h"
 #include "utils/logger/logger.h"
 
+#include <QThread>
+#include <QThreadPool>
+
+#include <algorithm>
+
 namespace sonorell {
+
+QThreadPool& backgroundThreads()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        // As many as the global pool: the work that ran there before runs here now.
+        pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
 
 namespace {
 

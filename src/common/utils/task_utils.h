@@ -10,7 +10,14 @@
 
 #include <qcoro/qcorotask.h>
 
+class QThreadPool;
+
 namespace sonorell {
+
+// The threads for long work off the event loop (unpacking, hashing, copying, measuring folders):
+// never Qt's global pool. Qt's image operations and large fills on the UI thread hand their pieces
+// to the global pool and wait for them, so long work there would freeze every paint until it ends.
+QThreadPool& backgroundThreads();
 
 namespace detail {
 

@@ -2,6 +2,7 @@
 // renewed when the size, pixel ratio or colours change, and the cache stays within its bound.
 #include "common/constants/app_switches.h"
 #include "common/constants/main_colors.h"
+#include "common/utils/task_utils.h"
 #include "common/widgets/painting/blur.h"
 #include "common/widgets/painting/custom_paint.h"
 #include "common/widgets/painting/layer_image_cache.h"
@@ -494,6 +495,51 @@ TEST_F(LayerImageCacheTest, ARepaintOfSeveralRectanglesMatchesTheWholePaintThere
             EXPECT_GT(shown, 1000);
         }
     }
+}
+
+// Long work (an unpacking, a copy) runs on threads of its own: with all of them busy, a large
+// fill here, which the raster engine hands in pieces to Qt's global pool, still ends at once.
+TEST(BackgroundThreadsTest, LongWorkOnEveryThreadLeavesLargeFillsHereFree)
+{
+    QThreadPool& background = backgroundThreads();
+    QSemaphore gate;
+    QSemaphore started;
+    const int busy = background.maxThreadCount();
+    for (int i = 0; i < busy; ++i) {
+        background.start([&] {
+            started.release();
+            gate.acquire();
+        });
+    }
+    started.acquire(busy);
+    std::atomic<bool> openedByWatchdog { false };
+    std::atomic<bool> filled { false };
+    std::thread watchdog([&] {
+        for (int i = 0; i < 100 && !filled; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (!filled) {
+            openedByWatchdog = true;
+            gate.release(busy);
+        }
+    });
+    QImage image(1600, 1600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath disc;
+        disc.addEllipse(QRectF(10, 10, 1580, 1580));
+        painter.fillPath(disc, QColor(20, 30, 200, 180));
+    }
+    filled = true;
+    watchdog.join();
+    if (!openedByWatchdog) {
+        gate.release(busy);
+    }
+    background.waitForDone();
+    EXPECT_FALSE(openedByWatchdog);
+    EXPECT_EQ(qAlpha(image.pixel(800, 800)), 180);
 }
 
 // A shadow blurred on another thread (a layer drawn ahead) looks as one blurred here, and the

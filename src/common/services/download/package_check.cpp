@@ -3,6 +3,7 @@
 #include "common/exception_handling/base_exception.h"
 #include "common/services/download/download_candidate.h"
 #include "common/utils/safe_path.h"
+#include "common/utils/task_utils.h"
 #include "utils/logger/logger.h"
 
 #include <QCryptographicHash>
@@ -56,7 +57,7 @@ void verify(const DownloadCandidate& candidate, qint64 size, const QByteArray& s
 
 QCoro::Task<QByteArray> sha256OfFile(QString path)
 {
-    auto hashing = QtConcurrent::run([path]() -> QByteArray {
+    auto hashing = QtConcurrent::run(&backgroundThreads(), [path]() -> QByteArray {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             return {};

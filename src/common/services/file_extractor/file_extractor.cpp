@@ -2,6 +2,7 @@
 
 #include "common/exception_handling/exceptions/content_exceptions.h"
 #include "common/utils/safe_path.h"
+#include "common/utils/task_utils.h"
 #include "common/utils/util.h"
 #include "utils/logger/logger.h"
 
@@ -214,7 +215,7 @@ QCoro::Task<void> FileExtractor::extract(QString fromPath, QString toPath) const
         co_return;
     }
     // QtConcurrent would wrap a foreign exception; the worker hands its error back as it is.
-    auto work = QtConcurrent::run([fromPath, toPath, settings = m_settings]() -> Outcome {
+    auto work = QtConcurrent::run(&backgroundThreads(), [fromPath, toPath, settings = m_settings]() -> Outcome {
         try {
             return { unpack(fromPath, toPath, settings), nullptr };
         } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "common/exception_handling/base_exception.h"
 #include "common/utils/file/file_system_error.h"
+#include "common/utils/task_utils.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -168,7 +169,7 @@ void copyFoldersNow(const QString& destination, const QString& source, const QSt
 QCoro::Task<void> copyFolders(QString destination, QString source, QStringList excluded)
 {
     QFuture<std::exception_ptr> copying
-        = QtConcurrent::run([destination, source, excluded]() -> std::exception_ptr {
+        = QtConcurrent::run(&backgroundThreads(), [destination, source, excluded]() -> std::exception_ptr {
               try {
                   copyFoldersNow(destination, source, excluded);
                   return nullptr;

@@ -187,7 +187,8 @@ QCoro::Task<void> ContentLibraryScreen::loadSize()
     QPointer<ContentLibraryScreen> self(this);
     const QString folder = GlobalData::instance().filePaths.contentPath;
     const qint64 bytes
-        = co_await QtConcurrent::run(&ContentLibraryScreen::calculateContentFolderSize, folder);
+        = co_await QtConcurrent::run(
+            &backgroundThreads(), &ContentLibraryScreen::calculateContentFolderSize, folder);
     if (!self) {
         co_return;
     }
