@@ -472,6 +472,7 @@ void paintAhead(std::vector<PaintAheadJob> jobs)
         std::vector<PaintAheadJob> jobs;
         std::vector<char> drawn;
         std::atomic<size_t> next { 0 };
+        std::atomic<int> started { 0 };
         QSemaphore ended;
 
         void work()
@@ -495,14 +496,26 @@ void paintAhead(std::vector<PaintAheadJob> jobs)
     // already runs on one of that pool's threads. Drawn on those threads, each drawing fills on its
     // own thread: handed on, the rows of all drawings queue behind one another and every fill pays
     // for waking threads that are already busy.
+    // This thread only waits: its own fills would be handed to the pool's threads, all drawing.
+    // Should no helper find a thread (the pool busy with other work), it draws everything itself.
     QThreadPool& threads = *QThreadPool::globalInstance();
-    const int helpers = std::min(threads.maxThreadCount(), static_cast<int>(run->jobs.size())) - 1;
+    const int helpers = std::min(threads.maxThreadCount(), static_cast<int>(run->jobs.size()));
     for (int i = 0; i < helpers; ++i) {
-        threads.start([run] { run->work(); });
+        threads.start([run] {
+            ++run->started;
+            run->work();
+        });
     }
-    run->work();
-    // Every drawing was taken; wait for those still being drawn.
-    run->ended.acquire(static_cast<int>(run->jobs.size()));
+    const int total = static_cast<int>(run->jobs.size());
+    constexpr int kStartWaitMs = 2;
+    while (!run->ended.tryAcquire(total, kStartWaitMs)) {
+        if (run->started == 0) {
+            run->work();
+            // Every drawing was taken; wait for those still being drawn.
+            run->ended.acquire(total);
+            break;
+        }
+    }
     for (size_t i = 0; i < run->jobs.size(); ++i) {
         if (run->drawn[i] != 0 && run->jobs[i].keep) {
             run->jobs[i].keep();
