@@ -410,46 +410,71 @@ TEST(PaintAheadTest, KeepsRunHereInOrderAndAFailedDrawingKeepsNothing)
     EXPECT_TRUE(std::all_of(keptHere.begin(), keptHere.end(), [](bool here) { return here; }));
 }
 
+// Every thread of the pool held by long work until done() or, should the code under test wait
+// for the pool, until a watchdog lets go after ten seconds and says so.
+class HeldPool {
+public:
+    explicit HeldPool(QThreadPool& pool)
+        : m_pool(pool)
+        , m_busy(pool.maxThreadCount())
+    {
+        for (int i = 0; i < m_busy; ++i) {
+            pool.start([this] {
+                m_started.release();
+                m_gate.acquire();
+            });
+        }
+        m_started.acquire(m_busy);
+        m_watchdog = std::thread([this] {
+            for (int i = 0; i < 100 && !m_done; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            if (!m_done) {
+                m_openedByWatchdog = true;
+                m_gate.release(m_busy);
+            }
+        });
+    }
+    HeldPool(const HeldPool&) = delete;
+    HeldPool& operator=(const HeldPool&) = delete;
+    ~HeldPool() { done(); }
+
+    // Lets the pool go; whether the watchdog had to.
+    bool done()
+    {
+        if (m_watchdog.joinable()) {
+            m_done = true;
+            m_watchdog.join();
+            if (!m_openedByWatchdog) {
+                m_gate.release(m_busy);
+            }
+            m_pool.waitForDone();
+        }
+        return m_openedByWatchdog;
+    }
+
+private:
+    QThreadPool& m_pool;
+    const int m_busy;
+    QSemaphore m_gate;
+    QSemaphore m_started;
+    std::atomic<bool> m_done { false };
+    std::atomic<bool> m_openedByWatchdog { false };
+    std::thread m_watchdog;
+};
+
 // The shared pool may be busy with long work (an unpacking, a copy): the paint then draws
 // everything itself and returns without waiting for a helper to start.
 TEST(PaintAheadTest, APoolBusyWithOtherWorkLeavesTheDrawingsHereAndIsNotWaitedFor)
 {
-    QThreadPool& pool = *QThreadPool::globalInstance();
-    QSemaphore gate;
-    QSemaphore started;
-    const int busy = pool.maxThreadCount();
-    for (int i = 0; i < busy; ++i) {
-        pool.start([&] {
-            started.release();
-            gate.acquire();
-        });
-    }
-    started.acquire(busy);
-    // Should the paint wait for the pool, the gate opens after a while and says so.
-    std::atomic<bool> openedByWatchdog { false };
-    std::atomic<bool> painted { false };
-    std::thread watchdog([&] {
-        for (int i = 0; i < 100 && !painted; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (!painted) {
-            openedByWatchdog = true;
-            gate.release(busy);
-        }
-    });
+    HeldPool held(*QThreadPool::globalInstance());
     std::vector<Qt::HANDLE> drewOn;
     std::vector<PaintAheadJob> jobs;
     for (int i = 0; i < 4; ++i) {
         jobs.push_back({ [&drewOn] { drewOn.push_back(QThread::currentThreadId()); }, {} });
     }
     paintAhead(std::move(jobs));
-    painted = true;
-    watchdog.join();
-    if (!openedByWatchdog) {
-        gate.release(busy);
-    }
-    pool.waitForDone();
-    EXPECT_FALSE(openedByWatchdog);
+    EXPECT_FALSE(held.done());
     EXPECT_EQ(drewOn, std::vector<Qt::HANDLE>(4, QThread::currentThreadId()));
 }
 
@@ -501,28 +526,7 @@ TEST_F(LayerImageCacheTest, ARepaintOfSeveralRectanglesMatchesTheWholePaintThere
 // fill here, which the raster engine hands in pieces to Qt's global pool, still ends at once.
 TEST(BackgroundThreadsTest, LongWorkOnEveryThreadLeavesLargeFillsHereFree)
 {
-    QThreadPool& background = backgroundThreads();
-    QSemaphore gate;
-    QSemaphore started;
-    const int busy = background.maxThreadCount();
-    for (int i = 0; i < busy; ++i) {
-        background.start([&] {
-            started.release();
-            gate.acquire();
-        });
-    }
-    started.acquire(busy);
-    std::atomic<bool> openedByWatchdog { false };
-    std::atomic<bool> filled { false };
-    std::thread watchdog([&] {
-        for (int i = 0; i < 100 && !filled; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        if (!filled) {
-            openedByWatchdog = true;
-            gate.release(busy);
-        }
-    });
+    HeldPool held(backgroundThreads());
     QImage image(1600, 1600, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -532,13 +536,7 @@ TEST(BackgroundThreadsTest, LongWorkOnEveryThreadLeavesLargeFillsHereFree)
         disc.addEllipse(QRectF(10, 10, 1580, 1580));
         painter.fillPath(disc, QColor(20, 30, 200, 180));
     }
-    filled = true;
-    watchdog.join();
-    if (!openedByWatchdog) {
-        gate.release(busy);
-    }
-    background.waitForDone();
-    EXPECT_FALSE(openedByWatchdog);
+    EXPECT_FALSE(held.done());
     EXPECT_EQ(qAlpha(image.pixel(800, 800)), 180);
 }
 

@@ -441,51 +441,6 @@ void drawTinted(QPainter& painter, QPoint at, const QImage& opacity, const QColo
     }
 }
 
-// Memory for masks that are drawn, used once and dropped (drawn into a kept layer, or off the UI
-// thread): one block per thread, used again by the next mask, so that a mask costs no fresh pages.
-struct MaskScratch {
-    std::unique_ptr<uchar[]> memory;
-    size_t bytes = 0;
-    bool inUse = false;
-};
-
-// Holds the thread's mask memory while the mask lives; a mask drawn while another is held gets
-// memory of its own.
-class MaskHold {
-public:
-    MaskHold() = default;
-    MaskHold(const MaskHold&) = delete;
-    MaskHold& operator=(const MaskHold&) = delete;
-    ~MaskHold()
-    {
-        if (m_scratch != nullptr) {
-            m_scratch->inUse = false;
-        }
-    }
-
-    QImage image(QSize size, QImage::Format format)
-    {
-        thread_local MaskScratch scratch;
-        if (m_scratch != nullptr || scratch.inUse) {
-            return QImage(size, format);
-        }
-        const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-        const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
-        const auto needed = static_cast<size_t>(bytesPerLine * size.height());
-        if (scratch.bytes < needed) {
-            scratch.memory.reset();
-            scratch.memory = std::make_unique_for_overwrite<uchar[]>(needed);
-            scratch.bytes = needed;
-        }
-        scratch.inUse = true;
-        m_scratch = &scratch;
-        return QImage(scratch.memory.get(), size.width(), size.height(), bytesPerLine, format);
-    }
-
-private:
-    MaskScratch* m_scratch = nullptr;
-};
-
 } // namespace
 
 double blurSigma(double blurRadius)
@@ -552,10 +507,10 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
         = qint64(pixels.width()) * pixels.height() >= kLargeShadowPixels ? singleColour(brush) : std::nullopt;
     BlurredShapeCache& cache = BlurredShapeCache::shared();
     // Outlives the mask: a mask that is not kept lies in memory of the thread's own.
-    MaskHold hold;
+    ScratchImage scratch(ScratchImage::Use::shadowMask);
     const QImage mask = cache.get(key, [&] {
         const QImage::Format format = colour ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied;
-        QImage image = cache.keeping() ? newPaintImage(pixels.size(), format) : hold.image(pixels.size(), format);
+        QImage image = cache.keeping() ? newPaintImage(pixels.size(), format) : scratch.image(pixels.size(), format);
         image.fill(0);
         {
             QPainter maskPainter(&image);

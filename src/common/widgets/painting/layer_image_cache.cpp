@@ -10,6 +10,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <climits>
 #include <cmath>
@@ -91,60 +92,6 @@ QImage imageOverMemory(const std::shared_ptr<uchar>& memory, size_t offset, QSiz
         memory.get() + offset, size.width(), size.height(), bytesPerLine, format,
         [](void* owner) { delete static_cast<std::shared_ptr<uchar>*>(owner); },
         new std::shared_ptr<uchar>(memory));
-}
-
-// The canvas layers are drawn on before what they paint is kept: one block of memory used again
-// for each layer, so that only the kept pixels take fresh memory. It grows to the largest layer
-// drawn. A layer drawn while another is being drawn gets a canvas of its own.
-struct LayerScratch {
-    std::shared_ptr<uchar> memory;
-    size_t bytes = 0;
-    bool inUse = false;
-
-    // A canvas of the size over the scratch memory, its pixels not yet set.
-    QImage canvas(QSize size)
-    {
-        const size_t needed = static_cast<size_t>(size.width()) * 4 * static_cast<size_t>(size.height());
-        if (bytes < needed) {
-            memory.reset();
-            memory = newPaintMemory(needed);
-            bytes = needed;
-        }
-        return QImage(memory.get(), size.width(), size.height(), qsizetype(size.width()) * 4,
-            QImage::Format_ARGB32_Premultiplied);
-    }
-};
-
-// Holds the scratch while a layer is drawn on it, however the drawing ends.
-class ScratchHold {
-public:
-    explicit ScratchHold(LayerScratch& scratch)
-        : m_scratch(scratch.inUse ? nullptr : &scratch)
-    {
-        if (m_scratch != nullptr) {
-            m_scratch->inUse = true;
-        }
-    }
-    ~ScratchHold()
-    {
-        if (m_scratch != nullptr) {
-            m_scratch->inUse = false;
-        }
-    }
-    ScratchHold(const ScratchHold&) = delete;
-    ScratchHold& operator=(const ScratchHold&) = delete;
-
-    bool held() const { return m_scratch != nullptr; }
-
-private:
-    LayerScratch* m_scratch;
-};
-
-LayerScratch& layerScratch()
-{
-    // One per thread: layers are drawn ahead on several at once.
-    thread_local LayerScratch scratch;
-    return scratch;
 }
 
 // Layers smaller than this many pixels are kept whole: bands would save little.
@@ -240,6 +187,50 @@ QImage newPaintImage(QSize size, QImage::Format format)
     }
     return imageOverMemory(
         newPaintMemory(static_cast<size_t>(bytesPerLine * size.height())), 0, size, bytesPerLine, format);
+}
+
+struct ScratchImage::Block {
+    std::shared_ptr<uchar> memory;
+    size_t bytes = 0;
+    bool held = false;
+};
+
+ScratchImage::ScratchImage(Use use)
+    : m_use(use)
+{
+}
+
+ScratchImage::~ScratchImage()
+{
+    if (m_block != nullptr) {
+        m_block->held = false;
+    }
+}
+
+QImage ScratchImage::image(QSize size, QImage::Format format)
+{
+    // One block per use and thread: layers are drawn ahead on several threads, and a layer's
+    // drawing blurs shapes through masks of their own.
+    thread_local std::array<Block, 2> blocks;
+    Block& block = blocks[static_cast<size_t>(m_use)];
+    if (block.held || size.isEmpty()) {
+        return QImage(size, format);
+    }
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+    const auto needed = static_cast<size_t>(bytesPerLine * size.height());
+    if (block.bytes < needed) {
+        block.memory.reset();
+        // Masks grow a little at a time through a paint: the heap hands the next one back what the
+        // last one freed, where memory straight from the system would be fresh pages each time.
+        block.memory = m_use == Use::layerCanvas
+            ? newPaintMemory(needed)
+            : std::shared_ptr<uchar>(new uchar[needed], std::default_delete<uchar[]>());
+        block.bytes = needed;
+    }
+    block.held = true;
+    m_block = &block;
+    return QImage(block.memory.get(), size.width(), size.height(), bytesPerLine, format);
 }
 
 qsizetype LayerImageCache::Layer::bytes() const
@@ -365,10 +356,8 @@ LayerImageCache::Layer LayerImageCache::render(
         return {};
     }
     // Drawn on the scratch, then only the painted pixels are copied out to be kept.
-    LayerScratch& scratch = layerScratch();
-    const ScratchHold hold(scratch);
-    QImage canvas = hold.held() ? scratch.canvas(area.size())
-                                : QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+    ScratchImage scratch(ScratchImage::Use::layerCanvas);
+    QImage canvas = scratch.image(area.size(), QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     {
         QPainter painter(&canvas);
@@ -493,11 +482,10 @@ void paintAhead(std::vector<PaintAheadJob> jobs)
     run->drawn.assign(run->jobs.size(), 0);
     const BlurredShapeCache::NotKeeping notKept;
     // The raster engine hands a large fill's rows to the global pool and waits for them, unless it
-    // already runs on one of that pool's threads. Drawn on those threads, each drawing fills on its
-    // own thread: handed on, the rows of all drawings queue behind one another and every fill pays
-    // for waking threads that are already busy.
-    // This thread only waits: its own fills would be handed to the pool's threads, all drawing.
-    // Should no helper find a thread (the pool busy with other work), it draws everything itself.
+    // already runs on one of that pool's threads. So the drawings run there, each filling on its
+    // own thread, and this thread only waits: handed on, its fills would queue behind the drawings
+    // and pay for waking busy threads. Should no helper find a thread (the pool busy with other
+    // work), it draws everything itself.
     QThreadPool& threads = *QThreadPool::globalInstance();
     const int helpers = std::min(threads.maxThreadCount(), static_cast<int>(run->jobs.size()));
     for (int i = 0; i < helpers; ++i) {

@@ -116,6 +116,28 @@ private:
 // instead of one per 4 KiB). Short-lived images are better left to the heap, which reuses memory.
 QImage newPaintImage(QSize size, QImage::Format format);
 
+// An image drawn on, used and dropped (a layer's canvas before its painted part is kept, a
+// shadow's mask) over memory this thread keeps for that use and hands out again, so that it costs
+// no fresh pages. Held while this lives: the memory goes to one image at a time, and an image
+// wanted meanwhile for the same use gets memory of its own.
+class ScratchImage {
+public:
+    enum class Use { layerCanvas, shadowMask };
+
+    explicit ScratchImage(Use use);
+    ~ScratchImage();
+    ScratchImage(const ScratchImage&) = delete;
+    ScratchImage& operator=(const ScratchImage&) = delete;
+
+    // An image of the size and format, its pixels not yet set; valid while this lives.
+    QImage image(QSize size, QImage::Format format);
+
+private:
+    struct Block;
+    Block* m_block = nullptr;
+    const Use m_use;
+};
+
 // The image (pixels at the ratio) with only what lies inside the outline (logical coordinates)
 // left, with smooth edges; an image handed over is clipped in place.
 QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRatio);
