@@ -3,6 +3,7 @@
 #include "common/widgets/decoration/decorated_box.h"
 #include "common/widgets/decoration/decoration_image_cache.h"
 #include "common/widgets/decoration/inset_box_decoration_painter.h"
+#include "common/widgets/painting/blur.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
@@ -351,4 +352,59 @@ TEST_F(BoxDecorationTest, GradientBackgroundSpansTheBoxAndDirectionalRadiiFollow
     EXPECT_TRUE(decoration.getClipPath(rect, Qt::LeftToRight).contains(QPointF(99, 1)));
     EXPECT_TRUE(decoration.getClipPath(rect, Qt::RightToLeft).contains(QPointF(1, 1)));
     EXPECT_FALSE(decoration.getClipPath(rect, Qt::RightToLeft).contains(QPointF(99, 1)));
+}
+
+// Outer shadows are left out where an opaque background covers them: the image is still exactly
+// the plain way's (every shadow whole, then the background), for large shadows (kept as opacity)
+// and small ones, round and rounded boxes, drawn here or off the keeping cache as a layer drawn
+// ahead is, where the box's two shadows share one blurred shape.
+TEST_F(BoxDecorationTest, ShadowsLeftOutUnderAnOpaqueBackgroundChangeNoPixel)
+{
+    struct Case {
+        const char* name;
+        QSizeF size;
+        BoxShape shape;
+        double radius;
+    };
+    const Case cases[] = {
+        { "large disc", QSizeF(420, 420), BoxShape::circle, 0 },
+        { "small disc", QSizeF(60, 60), BoxShape::circle, 0 },
+        { "rounded box", QSizeF(380, 260), BoxShape::rectangle, 40 },
+        { "square box", QSizeF(300, 200), BoxShape::rectangle, 0 },
+    };
+    for (const Case& c : cases) {
+        BoxDecoration decoration;
+        decoration.color = QColor(0x2A, 0x29, 0x2E);
+        decoration.shape = c.shape;
+        decoration.borderRadius = BorderRadius::circular(c.radius);
+        decoration.boxShadow = QList<BoxShadow> { shadow(QColor(0x3F, 0x3E, 0x45), QPointF(-3, -3), 2, 0),
+            shadow(QColor(0x0C, 0x0C, 0x0E), QPointF(3, 3), 2, 0),
+            shadow(QColor(0, 0, 0, 90), QPointF(0, 8), 14, 2) };
+        const double padding = decoration.outerShadowPadding();
+        for (const qreal ratio : { 1.0, 2.0 }) {
+            BlurredShapeCache::shared().clear();
+            QImage expected(
+                QSize(static_cast<int>(std::ceil((c.size.width() + 2 * padding) * ratio)),
+                    static_cast<int>(std::ceil((c.size.height() + 2 * padding) * ratio))),
+                QImage::Format_ARGB32_Premultiplied);
+            expected.fill(Qt::transparent);
+            {
+                QPainter canvas(&expected);
+                canvas.scale(ratio, ratio);
+                const RoundedRect clip = decoration.clipRoundedRect(QRectF(QPointF(padding, padding), c.size));
+                for (const BoxShadow& each : *decoration.boxShadow) {
+                    fillPathBlurred(canvas, clip.shifted(each.offset).inflated(each.spreadRadius).toPath(),
+                        each.color, each.blurSigma());
+                }
+                canvas.setRenderHint(QPainter::Antialiasing);
+                canvas.fillPath(clip.toPath(), *decoration.color);
+            }
+            EXPECT_EQ(InsetBoxDecorationPainter::render(decoration, c.size, padding, ratio), expected)
+                << c.name << " at ratio " << ratio;
+            BlurredShapeCache::shared().clear();
+            const BlurredShapeCache::NotKeeping notKept;
+            EXPECT_EQ(InsetBoxDecorationPainter::render(decoration, c.size, padding, ratio), expected)
+                << c.name << " at ratio " << ratio << ", not kept";
+        }
+    }
 }

@@ -355,3 +355,43 @@ TEST(BlurredShapes, AShapeIsBlurredOnceAndAnewOnlyWhenItsLookChanges)
     cache.setByteLimit(BlurredShapeCache::kDefaultByteLimit);
     cache.clear();
 }
+
+// A large shadow leaves out what is painted over afterwards, and nothing else: outside the hidden
+// pixels the image is the whole shadow's, wherever the region's rectangles start, end, share a
+// band or leave gaps; inside, the ground still shows.
+TEST(BlurredShapes, ALargeShadowLeavesOutOnlyTheHiddenPixels)
+{
+    QPainterPath disc;
+    // Large enough to be kept as opacity at either ratio: only such shadows leave pixels out.
+    disc.addEllipse(QPointF(200, 170), 190, 160);
+    QRegion hidden;
+    for (const QRect& rect : { QRect(120, 60, 160, 37), QRect(90, 97, 60, 90), QRect(170, 97, 130, 90),
+             QRect(60, 190, 280, 3), QRect(140, 200, 100, 50) }) {
+        hidden += rect;
+    }
+    const QColor ground(40, 40, 50);
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        const QRegion deviceHidden = QTransform::fromScale(ratio, ratio).map(hidden);
+        const auto draw = [&](const QRegion& leftOut) {
+            BlurredShapeCache::shared().clear();
+            return renderOffscreen(QSizeF(400, 340), ratio, [&](QPainter& painter) {
+                painter.fillRect(QRectF(0, 0, 400, 340), ground);
+                fillPathBlurred(painter, disc, QColor(200, 40, 0, 220), 3.0, leftOut);
+            });
+        };
+        const QImage whole = draw(QRegion());
+        const QImage left = draw(deviceHidden);
+        int differing = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                if (!deviceHidden.contains(QPoint(x, y))) {
+                    differing += whole.pixel(x, y) != left.pixel(x, y);
+                }
+            }
+        }
+        EXPECT_EQ(differing, 0) << ratio;
+        EXPECT_EQ(pixelAt(left, QPointF(200, 120)), ground) << ratio;
+        EXPECT_NE(pixelAt(whole, QPointF(200, 120)), ground) << ratio;
+    }
+    BlurredShapeCache::shared().clear();
+}

@@ -6,6 +6,7 @@
 #include "common/widgets/painting/blur.h"
 #include "common/widgets/painting/custom_paint.h"
 #include "common/widgets/painting/layer_image_cache.h"
+#include "common/widgets/painting/pixel_runs.h"
 #include "common/widgets/wheel/wheel_boarder_sector_painter.h"
 #include "common/widgets/wheel/wheel_pressed_sector_painter.h"
 #include "common/widgets/wheel/wheel_shadow.h"
@@ -568,3 +569,77 @@ TEST(PaintAheadTest, AShadowBlurredOffTheUiThreadLooksTheSameAndIsNotKept)
 
 } // namespace
 } // namespace sonorell::tests
+
+// Where a run of one value ends, looking forwards or back, for runs that end within a word of
+// eight bytes, on its edge, at the row's ends, or not at all.
+TEST(PixelRunsTest, FindsWhereARunEndsInEitherDirection)
+{
+    std::vector<uchar> bytes(37, 0);
+    std::fill(bytes.begin() + 9, bytes.begin() + 24, uchar(255));
+    bytes[16] = 7;
+    std::vector<QRgb> colours(13, 0);
+    std::fill(colours.begin() + 3, colours.begin() + 11, 0xFF102030u);
+    struct Case {
+        int from;
+        int to;
+        bool bytes;
+        unsigned value;
+        int end;
+        int start;
+    };
+    const Case cases[] = {
+        { 0, 37, true, 0, 9, 24 },
+        { 9, 24, true, 255, 16, 17 },
+        { 17, 24, true, 255, 24, 17 },
+        { 24, 37, true, 0, 37, 24 },
+        { 0, 9, true, 0, 9, 0 },
+        { 5, 5, true, 0, 5, 5 },
+        { 0, 13, false, 0, 3, 11 },
+        { 3, 13, false, 0xFF102030u, 11, 13 },
+        { 4, 11, false, 0xFF102030u, 11, 4 },
+        { 0, 13, false, 0xFF102030u, 0, 13 },
+    };
+    for (const Case& c : cases) {
+        if (c.bytes) {
+            const auto value = static_cast<uchar>(c.value);
+            EXPECT_EQ(PixelRuns<uchar>::end(bytes.data(), c.from, c.to, value), c.end) << c.from << " " << c.to;
+            EXPECT_EQ(PixelRuns<uchar>::start(bytes.data(), c.from, c.to, value), c.start) << c.from << " " << c.to;
+        } else {
+            EXPECT_EQ(PixelRuns<QRgb>::end(colours.data(), c.from, c.to, c.value), c.end) << c.from << " " << c.to;
+            EXPECT_EQ(PixelRuns<QRgb>::start(colours.data(), c.from, c.to, c.value), c.start) << c.from << " " << c.to;
+        }
+    }
+}
+
+// A scratch image left under a tag is handed out again, pixels intact, for that tag, size and
+// format only, and never once its memory has served another image.
+TEST(ScratchImageTest, AnImageLeftUnderATagIsHandedOutAgainUntilItsMemoryIsReused)
+{
+    const QSize size(40, 30);
+    {
+        ScratchImage scratch(ScratchImage::Use::shadowMask);
+        QImage image = scratch.image(size, QImage::Format_Alpha8);
+        image.fill(123);
+        scratch.leaveAs("disc");
+    }
+    {
+        ScratchImage scratch(ScratchImage::Use::shadowMask);
+        EXPECT_TRUE(scratch.imageLeftAs("ring", size, QImage::Format_Alpha8).isNull());
+        EXPECT_TRUE(scratch.imageLeftAs("disc", QSize(40, 31), QImage::Format_Alpha8).isNull());
+        const QImage again = scratch.imageLeftAs("disc", size, QImage::Format_Alpha8);
+        ASSERT_FALSE(again.isNull());
+        EXPECT_EQ(again.constScanLine(29)[39], 123);
+        // Held meanwhile: another scratch image of the same use gets memory of its own.
+        ScratchImage inner(ScratchImage::Use::shadowMask);
+        EXPECT_TRUE(inner.imageLeftAs("disc", size, QImage::Format_Alpha8).isNull());
+        QImage other = inner.image(size, QImage::Format_Alpha8);
+        other.fill(9);
+        EXPECT_EQ(again.constScanLine(29)[39], 123);
+    }
+    {
+        ScratchImage scratch(ScratchImage::Use::shadowMask);
+        scratch.image(size, QImage::Format_Alpha8).fill(1);
+    }
+    ScratchImage scratch(ScratchImage::Use::shadowMask);
+    EXPECT_TRUE(scratch.imageLeftAs("disc", size, QImage::Format_Alpha8).isNull());
+}

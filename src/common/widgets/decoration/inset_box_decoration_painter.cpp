@@ -7,8 +7,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QRegion>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 #include <memory>
 #include <cmath>
 
@@ -16,15 +20,63 @@ namespace sonorell {
 
 namespace {
 
+// The x where the horizontal line at y crosses the outline's edges, leftmost and rightmost; an
+// empty pair where it misses.
+std::pair<double, double> chordAt(const QPolygonF& outline, double y)
+{
+    double left = std::numeric_limits<double>::max();
+    double right = std::numeric_limits<double>::lowest();
+    for (qsizetype i = 0; i + 1 < outline.size(); ++i) {
+        const QPointF a = outline[i];
+        const QPointF b = outline[i + 1];
+        if ((a.y() <= y && y <= b.y()) || (b.y() <= y && y <= a.y())) {
+            const double x = a.y() == b.y() ? a.x() : a.x() + (y - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+            const double other = a.y() == b.y() ? b.x() : x;
+            left = std::min({ left, x, other });
+            right = std::max({ right, x, other });
+        }
+    }
+    return left <= right ? std::pair(left, right) : std::pair(0.0, 0.0);
+}
+
+// The device pixels an opaque background fills whole, in bands of rows, kept clear of the smooth
+// edge: what an outer shadow would draw there is painted over. Empty unless the background is
+// one opaque colour. The outline, a rounded rectangle, is convex, so within a band of rows it
+// is narrowest at the band's top or bottom.
+QRegion coveredByBackground(const QPainter& canvas, const BoxDecoration& decoration, const RoundedRect& clip)
+{
+    if (decoration.gradient || !decoration.color || decoration.color->alpha() != 255 || canvas.opacity() < 1) {
+        return {};
+    }
+    // Well beyond the difference between this flattening of the curves and the rasteriser's.
+    constexpr double kMargin = 2;
+    constexpr int kBandRows = 8;
+    const QPolygonF outline = clip.toPath().toFillPolygon(canvas.deviceTransform());
+    const QRectF bounds = outline.boundingRect();
+    QRegion covered;
+    for (int top = static_cast<int>(std::ceil(bounds.top() + kMargin));
+         top + kBandRows <= bounds.bottom() - kMargin; top += kBandRows) {
+        const auto [topLeft, topRight] = chordAt(outline, top);
+        const auto [bottomLeft, bottomRight] = chordAt(outline, top + kBandRows);
+        const int from = static_cast<int>(std::ceil(std::max(topLeft, bottomLeft) + kMargin));
+        const int to = static_cast<int>(std::floor(std::min(topRight, bottomRight) - kMargin));
+        if (from < to) {
+            covered += QRect(from, top, to - from, kBandRows);
+        }
+    }
+    return covered;
+}
+
 void paintOuterShadows(QPainter& canvas, const BoxDecoration& decoration, const RoundedRect& clip)
 {
     if (!decoration.boxShadow) {
         return;
     }
+    const QRegion covered = coveredByBackground(canvas, decoration, clip);
     for (const BoxShadow& shadow : *decoration.boxShadow) {
         if (!shadow.inset) {
             const RoundedRect shape = clip.shifted(shadow.offset).inflated(shadow.spreadRadius);
-            fillPathBlurred(canvas, shape.toPath(), shadow.color, shadow.blurSigma());
+            fillPathBlurred(canvas, shape.toPath(), shadow.color, shadow.blurSigma(), covered);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "common/widgets/painting/blur.h"
 
 #include "common/widgets/painting/layer_image_cache.h"
+#include "common/widgets/painting/pixel_runs.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -9,11 +10,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QRegion>
 #include <QThread>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <optional>
 #include <utility>
 #include <cmath>
@@ -77,26 +80,6 @@ struct AlphaPixels {
 
 // Spans [from, to) of a row that may hold colour; everything else is fully transparent.
 using Spans = std::vector<std::pair<int, int>>;
-
-// The runs of pixels of a row that are not fully transparent.
-template <typename Pixel> Spans paintedSpans(const Pixel* row, int width)
-{
-    Spans spans;
-    int x = 0;
-    while (x < width) {
-        while (x < width && row[x] == 0) {
-            ++x;
-        }
-        const int from = x;
-        while (x < width && row[x] != 0) {
-            ++x;
-        }
-        if (x > from) {
-            spans.emplace_back(from, x);
-        }
-    }
-    return spans;
-}
 
 // Adds the spans grown by the reach on both sides, clamped to [0, count), merging overlaps; the
 // spans come sorted.
@@ -172,29 +155,34 @@ template <typename Pixels>
 void blurRow(const typename Pixels::Pixel* line, int width, const std::vector<float>& kernel,
     BlurredRow<typename Pixels::Pixel>& row, std::vector<float>& source)
 {
+    using Pixel = typename Pixels::Pixel;
     constexpr int C = Pixels::kChannels;
     const int radius = static_cast<int>(kernel.size() / 2);
-    const Spans spans = paintedSpans(line, width);
-    if (spans.empty()) {
-        return;
-    }
-    addGrown(spans, radius, width, row.segments);
-    // The longest run of one colour; the pixels whose kernel stays inside it keep that colour.
+    // The runs of pixels that are not fully transparent, and the longest run of one colour in
+    // them: the pixels whose kernel stays inside it keep that colour.
+    Spans spans;
     int runFrom = 0;
     int runTo = 0;
-    for (const auto& [from, to] : spans) {
-        for (int x = from; x < to;) {
-            int end = x + 1;
-            while (end < to && line[end] == line[x]) {
-                ++end;
+    for (int x = 0; x < width;) {
+        const Pixel value = line[x];
+        const int end = PixelRuns<Pixel>::end(line, x + 1, width, value);
+        if (value != 0) {
+            if (!spans.empty() && spans.back().second == x) {
+                spans.back().second = end;
+            } else {
+                spans.emplace_back(x, end);
             }
             if (end - x > runTo - runFrom) {
                 runFrom = x;
                 runTo = end;
             }
-            x = end;
         }
+        x = end;
     }
+    if (spans.empty()) {
+        return;
+    }
+    addGrown(spans, radius, width, row.segments);
     if (runTo - runFrom > 2 * radius) {
         row.constantFrom = runFrom + radius;
         row.constantTo = runTo - radius;
@@ -392,13 +380,48 @@ QBrush opacityBrush(const QBrush& brush)
     return opacity;
 }
 
-// Draws the opacity image in the colour at the point (the painter's coordinates), a band of rows
-// at a time through one kept buffer: a large shadow then costs no second image of its whole size.
-// Drawn over what is there, the bands leave out the columns that show nothing; another
-// composition may change pixels where the source is transparent, so it gets them all.
-void drawTinted(QPainter& painter, QPoint at, const QImage& opacity, const QColor& colour)
+// The columns [first, second) the region holds in every row of [top, bottom); an empty pair when
+// it misses a row. Where a band of the region holds several rectangles, the widest overlap counts.
+std::pair<int, int> heldInEveryRow(const QRegion& region, int top, int bottom)
 {
-    constexpr int kBandRows = 64;
+    int from = INT_MIN;
+    int to = INT_MAX;
+    int coveredTo = top;
+    for (auto rect = region.begin(); rect != region.end() && coveredTo < bottom;) {
+        const int bandTop = rect->top();
+        const int bandBottom = rect->bottom() + 1;
+        int bestFrom = 0;
+        int bestTo = 0;
+        for (; rect != region.end() && rect->top() == bandTop; ++rect) {
+            const int a = std::max(from, rect->left());
+            const int b = std::min(to, rect->right() + 1);
+            if (b - a > bestTo - bestFrom) {
+                bestFrom = a;
+                bestTo = b;
+            }
+        }
+        if (bandBottom <= coveredTo) {
+            continue;
+        }
+        if (bandTop > coveredTo || bestFrom >= bestTo) {
+            return {};
+        }
+        from = bestFrom;
+        to = bestTo;
+        coveredTo = bandBottom;
+    }
+    return coveredTo >= bottom ? std::pair(from, to) : std::pair(0, 0);
+}
+
+// Draws the opacity image in the colour at the point (the painter's coordinates, device pixels),
+// a band of rows at a time through one kept buffer: a large shadow then costs no second image of
+// its whole size. Drawn over what is there, the bands leave out the columns that show nothing;
+// another composition may change pixels where the source is transparent, so it gets them all.
+// Nothing is drawn in `hidden`, which is painted over afterwards.
+void drawTinted(QPainter& painter, QPoint at, const QImage& opacity, const QColor& colour, const QRegion& hidden)
+{
+    // Thinner bands where a hole is left, so that it follows a round outline closely.
+    const int bandRows = hidden.isEmpty() ? 64 : 16;
     const bool skipsClear = painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     std::array<QRgb, 256> shades {};
     for (int alpha = 0; alpha < 256; ++alpha) {
@@ -406,28 +429,12 @@ void drawTinted(QPainter& painter, QPoint at, const QImage& opacity, const QColo
             = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
     }
     thread_local std::vector<QRgb> band;
-    band.resize(std::max(band.size(), static_cast<size_t>(kBandRows) * static_cast<size_t>(opacity.width())));
-    for (int top = 0; top < opacity.height(); top += kBandRows) {
-        const int rows = std::min(kBandRows, opacity.height() - top);
-        int left = skipsClear ? opacity.width() : 0;
-        int right = skipsClear ? -1 : opacity.width() - 1;
-        for (int y = top; skipsClear && y < top + rows; ++y) {
-            const uchar* line = opacity.constScanLine(y);
-            int first = 0;
-            while (first < left && line[first] == 0) {
-                ++first;
-            }
-            left = first;
-            int last = opacity.width() - 1;
-            while (last > right && line[last] == 0) {
-                --last;
-            }
-            right = last;
+    band.resize(std::max(band.size(), static_cast<size_t>(bandRows) * static_cast<size_t>(opacity.width())));
+    const auto drawColumns = [&](int top, int rows, int left, int right) {
+        const int width = right - left;
+        if (width <= 0) {
+            return;
         }
-        if (right < left) {
-            continue;
-        }
-        const int width = right - left + 1;
         for (int y = 0; y < rows; ++y) {
             const uchar* in = opacity.constScanLine(top + y) + left;
             QRgb* out = band.data() + static_cast<ptrdiff_t>(y) * width;
@@ -438,6 +445,25 @@ void drawTinted(QPainter& painter, QPoint at, const QImage& opacity, const QColo
         const QImage part(reinterpret_cast<const uchar*>(band.data()), width, rows,
             static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied);
         painter.drawImage(QPoint(at.x() + left, at.y() + top), part);
+    };
+    for (int top = 0; top < opacity.height(); top += bandRows) {
+        const int rows = std::min(bandRows, opacity.height() - top);
+        int left = skipsClear ? opacity.width() : 0;
+        int right = skipsClear ? 0 : opacity.width();
+        for (int y = top; skipsClear && y < top + rows; ++y) {
+            const uchar* line = opacity.constScanLine(y);
+            left = PixelRuns<uchar>::end(line, 0, left, 0);
+            right = PixelRuns<uchar>::start(line, right, opacity.width(), 0);
+        }
+        auto [holeFrom, holeTo] = heldInEveryRow(hidden, at.y() + top, at.y() + top + rows);
+        holeFrom -= at.x();
+        holeTo -= at.x();
+        if (holeFrom < holeTo && holeFrom < right && holeTo > left) {
+            drawColumns(top, rows, left, std::min(right, holeFrom));
+            drawColumns(top, rows, std::max(left, holeTo), right);
+        } else {
+            drawColumns(top, rows, left, right);
+        }
     }
 }
 
@@ -464,7 +490,8 @@ void blurImage(QImage& image, double sigma)
     blurPixels<ArgbPixels>(image, kernel);
 }
 
-void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& brush, double sigma)
+void fillPathBlurred(
+    QPainter& painter, const QPainterPath& path, const QBrush& brush, double sigma, const QRegion& hidden)
 {
     if (sigma <= 0) {
         painter.save();
@@ -490,35 +517,48 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
     }
 
     const QTransform toMask = toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y());
-    QByteArray key;
-    {
-        QDataStream stream(&key, QIODevice::WriteOnly);
-        // As the image holds it: the same shape one whole pixel away is the same image. A
-        // gradient lies in logical coordinates, so with one the transform counts too.
-        stream << toMask.map(path) << brush << deviceSigma << pixels.size();
-        if (brush.style() != Qt::SolidPattern) {
-            stream << toMask;
-        }
-    }
     // A large shadow of one colour varies only in opacity: one channel is drawn, blurred and kept,
     // and the colour is put in as it is drawn. That rounds the colour once more, up to a level
     // where shadows stack, so small ones, which cost little either way, keep all four channels.
     const std::optional<QColor> colour
         = qint64(pixels.width()) * pixels.height() >= kLargeShadowPixels ? singleColour(brush) : std::nullopt;
+    const QBrush maskBrush = colour ? opacityBrush(brush) : brush;
+    QByteArray key;
+    {
+        QDataStream stream(&key, QIODevice::WriteOnly);
+        // As the image holds it: the same shape one whole pixel away is the same image, and so is
+        // an opacity image of the same shape in another colour. A gradient lies in logical
+        // coordinates, so with one the transform counts too.
+        stream << colour.has_value() << toMask.map(path) << maskBrush << deviceSigma << pixels.size();
+        if (brush.style() != Qt::SolidPattern) {
+            stream << toMask;
+        }
+    }
     BlurredShapeCache& cache = BlurredShapeCache::shared();
-    // Outlives the mask: a mask that is not kept lies in memory of the thread's own.
+    // Outlives the mask: a mask that is not kept lies in memory of the thread's own, and the next
+    // shape this thread blurs may be the same one again (a box's two shadows).
     ScratchImage scratch(ScratchImage::Use::shadowMask);
     const QImage mask = cache.get(key, [&] {
         const QImage::Format format = colour ? QImage::Format_Alpha8 : QImage::Format_ARGB32_Premultiplied;
-        QImage image = cache.keeping() ? newPaintImage(pixels.size(), format) : scratch.image(pixels.size(), format);
+        const bool keeping = cache.keeping();
+        if (!keeping) {
+            QImage left = scratch.imageLeftAs(key, pixels.size(), format);
+            if (!left.isNull()) {
+                return left;
+            }
+        }
+        QImage image = keeping ? newPaintImage(pixels.size(), format) : scratch.image(pixels.size(), format);
         image.fill(0);
         {
             QPainter maskPainter(&image);
             maskPainter.setRenderHint(QPainter::Antialiasing);
             maskPainter.setTransform(toMask);
-            maskPainter.fillPath(path, colour ? opacityBrush(brush) : brush);
+            maskPainter.fillPath(path, maskBrush);
         }
         blurImage(image, deviceSigma);
+        if (!keeping) {
+            scratch.leaveAs(key);
+        }
         return image;
     });
 
@@ -527,7 +567,7 @@ void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& 
     const QTransform deviceScale = painter.worldTransform().inverted() * toDevice;
     painter.setWorldTransform(deviceScale.inverted());
     if (colour) {
-        drawTinted(painter, pixels.topLeft(), mask, *colour);
+        drawTinted(painter, pixels.topLeft(), mask, *colour, hidden);
     } else {
         painter.drawImage(pixels.topLeft(), mask);
     }

@@ -5,6 +5,7 @@
 #include <QCache>
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 
 class QPainter;
 class QPainterPath;
@@ -31,8 +32,10 @@ QImage blurredGrab(QWidget* widget, double sigma);
 // Fills the path with the brush (a gradient in logical coordinates) and blurs the result with
 // the sigma in logical pixels (scaled with the painter's transform, as the device sees it), then
 // draws it through the painter's clip. The blurred image comes from BlurredShapeCache when the
-// same shape was blurred before at the same place within a device pixel.
-void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& brush, double sigma);
+// same shape was blurred before at the same place within a device pixel. `hidden` (device pixels)
+// is painted over opaquely afterwards, so a large shadow may leave it out.
+void fillPathBlurred(QPainter& painter, const QPainterPath& path, const QBrush& brush, double sigma,
+    const QRegion& hidden = QRegion());
 
 // The blurred shapes of fillPathBlurred, each keyed by the shape in the pixels of its image, the
 // brush, the sigma and the image's size: a shadow painted again, here or one whole pixel away,

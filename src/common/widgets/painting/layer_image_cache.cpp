@@ -1,6 +1,7 @@
 #include "common/widgets/painting/layer_image_cache.h"
 
 #include "common/widgets/painting/blur.h"
+#include "common/widgets/painting/pixel_runs.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -115,17 +116,11 @@ LayerImageCache::Layer keptPixels(const QImage& canvas)
     QRect bounds;
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
-        int first = 0;
-        while (first < width && line[first] == 0) {
-            ++first;
-        }
+        const int first = PixelRuns<QRgb>::end(line, 0, width, 0);
         if (first == width) {
             continue;
         }
-        int last = width - 1;
-        while (line[last] == 0) {
-            --last;
-        }
+        const int last = PixelRuns<QRgb>::start(line, first, width, 0) - 1;
         Band& band = bands[static_cast<size_t>(y / kRows)];
         band.left = std::min(band.left, first);
         band.right = std::max(band.right, last);
@@ -193,6 +188,10 @@ struct ScratchImage::Block {
     std::shared_ptr<uchar> memory;
     size_t bytes = 0;
     bool held = false;
+    // What the memory was last left holding (see leaveAs); empty when nothing is known of it.
+    QByteArray leftAs;
+    QSize leftSize;
+    QImage::Format leftFormat = QImage::Format_Invalid;
 };
 
 ScratchImage::ScratchImage(Use use)
@@ -207,17 +206,31 @@ ScratchImage::~ScratchImage()
     }
 }
 
-QImage ScratchImage::image(QSize size, QImage::Format format)
+ScratchImage::Block& ScratchImage::block() const
 {
     // One block per use and thread: layers are drawn ahead on several threads, and a layer's
     // drawing blurs shapes through masks of their own.
     thread_local std::array<Block, 2> blocks;
-    Block& block = blocks[static_cast<size_t>(m_use)];
-    if (block.held || size.isEmpty()) {
+    return blocks[static_cast<size_t>(m_use)];
+}
+
+namespace {
+
+qsizetype bytesPerLineOf(QSize size, QImage::Format format)
+{
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    return ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+}
+
+} // namespace
+
+QImage ScratchImage::image(QSize size, QImage::Format format)
+{
+    Block& block = this->block();
+    if (m_block != nullptr || block.held || size.isEmpty()) {
         return QImage(size, format);
     }
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+    const qsizetype bytesPerLine = bytesPerLineOf(size, format);
     const auto needed = static_cast<size_t>(bytesPerLine * size.height());
     if (block.bytes < needed) {
         block.memory.reset();
@@ -229,8 +242,30 @@ QImage ScratchImage::image(QSize size, QImage::Format format)
         block.bytes = needed;
     }
     block.held = true;
+    block.leftAs.clear();
+    block.leftSize = size;
+    block.leftFormat = format;
     m_block = &block;
     return QImage(block.memory.get(), size.width(), size.height(), bytesPerLine, format);
+}
+
+QImage ScratchImage::imageLeftAs(const QByteArray& tag, QSize size, QImage::Format format)
+{
+    Block& block = this->block();
+    if (m_block != nullptr || block.held || tag.isEmpty() || block.leftAs != tag || block.leftSize != size
+        || block.leftFormat != format) {
+        return QImage();
+    }
+    block.held = true;
+    m_block = &block;
+    return QImage(block.memory.get(), size.width(), size.height(), bytesPerLineOf(size, format), format);
+}
+
+void ScratchImage::leaveAs(const QByteArray& tag)
+{
+    if (m_block != nullptr) {
+        m_block->leftAs = tag;
+    }
 }
 
 qsizetype LayerImageCache::Layer::bytes() const

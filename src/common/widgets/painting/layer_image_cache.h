@@ -132,8 +132,17 @@ public:
     // An image of the size and format, its pixels not yet set; valid while this lives.
     QImage image(QSize size, QImage::Format format);
 
+    // The image this use's memory was last left holding under the tag (see leaveAs), its pixels as
+    // they were left, when nothing has used the memory since; null otherwise. Held as image() is.
+    // A drawing that repeats a shape (two shadows of one outline) then draws it once.
+    QImage imageLeftAs(const QByteArray& tag, QSize size, QImage::Format format);
+    // Says that the image held now is finished and what it holds, so that imageLeftAs can hand it
+    // out again; its pixels must not change after this.
+    void leaveAs(const QByteArray& tag);
+
 private:
     struct Block;
+    Block& block() const;
     Block* m_block = nullptr;
     const Use m_use;
 };
