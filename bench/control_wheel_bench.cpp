@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include <time.h>
+
 using namespace sonorell;
 
 namespace {
@@ -65,6 +67,14 @@ std::shared_ptr<CustomPainter> sectorPainter(const SectorDirectionInfo& info, do
 QWidget* sector(const SectorDirectionInfo& info, double radius, int look)
 {
     return new CustomPaint(sectorPainter(info, radius, look));
+}
+
+// The CPU time all threads of the process have used, in ms.
+double processCpuMs()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 void clearImageCaches()
@@ -130,14 +140,17 @@ void firstPaint(benchmark::State& state)
     backing.setDevicePixelRatio(ratio);
     backing.fill(Qt::transparent);
     qsizetype kept = 0;
+    double threadsCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         clearImageCaches();
         auto wheel = std::make_unique<Wheel>(side);
         wheel->image = std::move(backing);
+        const double cpuBefore = processCpuMs();
         state.ResumeTiming();
         wheel->paint(ratio);
         state.PauseTiming();
+        threadsCpu += processCpuMs() - cpuBefore;
         kept = LayerImageCache::shared().bytes() + BlurredShapeCache::shared().bytes()
             + DecorationImageCache::shared().bytes();
         backing = std::move(wheel->image);
@@ -146,6 +159,8 @@ void firstPaint(benchmark::State& state)
     }
     // What the caches hold after a first paint, in MiB.
     state.counters["keptMiB"] = static_cast<double>(kept) / (1024.0 * 1024.0);
+    // The CPU time of a first paint on all threads, in ms: what a machine with fewer cores shares out.
+    state.counters["cpuMs"] = benchmark::Counter(threadsCpu, benchmark::Counter::kAvgIterations);
 }
 
 void repaint(benchmark::State& state)

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <cmath>
@@ -415,13 +416,19 @@ std::pair<int, int> heldInEveryRow(const QRegion& region, int top, int bottom)
 
 // Draws the opacity image in the colour at the point (the painter's coordinates, device pixels),
 // a band of rows at a time through one kept buffer: a large shadow then costs no second image of
-// its whole size. Drawn over what is there, the bands leave out the columns that show nothing;
-// another composition may change pixels where the source is transparent, so it gets them all.
-// Nothing is drawn in `hidden`, which is painted over afterwards.
-void drawTinted(QPainter& painter, QPoint at, const QImage& opacity, const QColor& colour, const QRegion& hidden)
+// its whole size. Drawn over what is there, each band leaves out the columns that show nothing
+// (the middle of a ring, both sides of a thin stroke); another composition may change pixels where
+// the source is transparent, so it gets them all. Nothing is drawn in `hidden`, which is painted
+// over afterwards.
+void drawTinted(
+    QPainter& painter, QPoint at, const QImage& opacity, const QColor& colour, const QRegion& hidden)
 {
     // Thinner bands where a hole is left, so that it follows a round outline closely.
     const int bandRows = hidden.isEmpty() ? 64 : 16;
+    // Columns are found eight at a time; a gap narrower than this is drawn through, as another
+    // image would cost more than the blend it saves.
+    constexpr int kLeastGapWords = 8;
+    const int width = opacity.width();
     const bool skipsClear = painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     std::array<QRgb, 256> shades {};
     for (int alpha = 0; alpha < 256; ++alpha) {
@@ -429,40 +436,69 @@ void drawTinted(QPainter& painter, QPoint at, const QImage& opacity, const QColo
             = qPremultiply(qRgba(colour.red(), colour.green(), colour.blue(), alpha));
     }
     thread_local std::vector<QRgb> band;
-    band.resize(std::max(band.size(), static_cast<size_t>(bandRows) * static_cast<size_t>(opacity.width())));
+    band.resize(std::max(band.size(), static_cast<size_t>(bandRows) * static_cast<size_t>(width)));
     const auto drawColumns = [&](int top, int rows, int left, int right) {
-        const int width = right - left;
-        if (width <= 0) {
+        const int columns = right - left;
+        if (columns <= 0) {
             return;
         }
         for (int y = 0; y < rows; ++y) {
             const uchar* in = opacity.constScanLine(top + y) + left;
-            QRgb* out = band.data() + static_cast<ptrdiff_t>(y) * width;
-            for (int x = 0; x < width; ++x) {
+            QRgb* out = band.data() + static_cast<ptrdiff_t>(y) * columns;
+            for (int x = 0; x < columns; ++x) {
                 out[x] = shades[in[x]];
             }
         }
-        const QImage part(reinterpret_cast<const uchar*>(band.data()), width, rows,
-            static_cast<qsizetype>(width) * 4, QImage::Format_ARGB32_Premultiplied);
+        const QImage part(reinterpret_cast<const uchar*>(band.data()), columns, rows,
+            static_cast<qsizetype>(columns) * 4, QImage::Format_ARGB32_Premultiplied);
         painter.drawImage(QPoint(at.x() + left, at.y() + top), part);
     };
+    const int words = (width + 7) / 8;
+    std::vector<char> painted(static_cast<size_t>(words));
     for (int top = 0; top < opacity.height(); top += bandRows) {
         const int rows = std::min(bandRows, opacity.height() - top);
-        int left = skipsClear ? opacity.width() : 0;
-        int right = skipsClear ? 0 : opacity.width();
-        for (int y = top; skipsClear && y < top + rows; ++y) {
-            const uchar* line = opacity.constScanLine(y);
-            left = PixelRuns<uchar>::end(line, 0, left, 0);
-            right = PixelRuns<uchar>::start(line, right, opacity.width(), 0);
-        }
         auto [holeFrom, holeTo] = heldInEveryRow(hidden, at.y() + top, at.y() + top + rows);
         holeFrom -= at.x();
         holeTo -= at.x();
-        if (holeFrom < holeTo && holeFrom < right && holeTo > left) {
-            drawColumns(top, rows, left, std::min(right, holeFrom));
-            drawColumns(top, rows, std::max(left, holeTo), right);
-        } else {
-            drawColumns(top, rows, left, right);
+        const auto drawAround = [&](int left, int right) {
+            if (holeFrom < holeTo && holeFrom < right && holeTo > left) {
+                drawColumns(top, rows, left, std::min(right, holeFrom));
+                drawColumns(top, rows, std::max(left, holeTo), right);
+            } else {
+                drawColumns(top, rows, left, right);
+            }
+        };
+        if (!skipsClear) {
+            drawAround(0, width);
+            continue;
+        }
+        std::fill(painted.begin(), painted.end(), 0);
+        for (int y = top; y < top + rows; ++y) {
+            const uchar* line = opacity.constScanLine(y);
+            for (int word = 0; word < width / 8; ++word) {
+                std::uint64_t eight;
+                std::memcpy(&eight, line + static_cast<ptrdiff_t>(word) * 8, sizeof eight);
+                painted[static_cast<size_t>(word)] |= static_cast<char>(eight != 0);
+            }
+            for (int x = width / 8 * 8; x < width; ++x) {
+                painted[static_cast<size_t>(words - 1)] |= static_cast<char>(line[x] != 0);
+            }
+        }
+        for (int word = 0; word < words;) {
+            if (painted[static_cast<size_t>(word)] == 0) {
+                ++word;
+                continue;
+            }
+            int end = word + 1;
+            for (int gap = 0; end < words && gap < kLeastGapWords; ++end) {
+                gap = painted[static_cast<size_t>(end)] != 0 ? 0 : gap + 1;
+            }
+            // Back over the gap that ended the run.
+            while (painted[static_cast<size_t>(end - 1)] == 0) {
+                --end;
+            }
+            drawAround(word * 8, std::min(width, end * 8));
+            word = end;
         }
     }
 }
@@ -547,8 +583,10 @@ void fillPathBlurred(
                 return left;
             }
         }
-        QImage image = keeping ? newPaintImage(pixels.size(), format) : scratch.image(pixels.size(), format);
-        image.fill(0);
+        QImage image = keeping ? newClearPaintImage(pixels.size(), format) : scratch.image(pixels.size(), format);
+        if (!keeping) {
+            image.fill(0);
+        }
         {
             QPainter maskPainter(&image);
             maskPainter.setRenderHint(QPainter::Antialiasing);
