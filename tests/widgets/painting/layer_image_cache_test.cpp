@@ -116,6 +116,38 @@ TEST_F(LayerImageCacheTest, ACachedLayerLooksAsTheDirectDrawingAndIsDrawnOnce)
     }
 }
 
+// A shown box spares drawing what lies outside it: inside, the layer is the whole drawing's,
+// outside it is transparent, and it is kept apart from the whole layer.
+TEST_F(LayerImageCacheTest, AShownBoxDrawsOnlyWithinItAndIsKeptApart)
+{
+    const QSize size(200, 200);
+    const std::shared_ptr<CustomPainter> painter = pressed(90);
+    const QRectF shown(120, 60, 70, 90);
+    for (const qreal ratio : { 1.0, 2.0 }) {
+        SCOPED_TRACE(ratio);
+        CustomPaint whole(painter);
+        whole.setClipOutline(slice(size));
+        CustomPaint part(painter);
+        part.setClipOutline({ slice(size), shown });
+        const qint64 before = drawn();
+        const QImage all = renderWidget(whole, size, ratio);
+        const QImage some = renderWidget(part, size, ratio);
+        EXPECT_EQ(drawn(), before + 2);
+        const QRect inside = QRectF(shown.topLeft() * ratio, shown.size() * ratio).toAlignedRect();
+        int outsideDrawn = 0;
+        for (int y = 0; y < some.height(); ++y) {
+            for (int x = 0; x < some.width(); ++x) {
+                if (!inside.contains(x, y)) {
+                    outsideDrawn += qAlpha(some.pixel(x, y)) != 0;
+                }
+            }
+        }
+        EXPECT_EQ(outsideDrawn, 0);
+        EXPECT_EQ(some.copy(inside), all.copy(inside));
+        EXPECT_GT(largestDifference(some, all), 0);
+    }
+}
+
 // A painter that gives no key: its drawing cannot be kept.
 class Unkeyed : public CustomPainter {
 public:

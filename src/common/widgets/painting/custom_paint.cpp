@@ -46,7 +46,7 @@ void CustomPaint::setComplex(bool complex)
     m_cached = QImage();
 }
 
-void CustomPaint::setClipOutline(const QPainterPath& outline)
+void CustomPaint::setClipOutline(const ClipOutline& outline)
 {
     m_outline = outline;
     m_cached = QImage();
@@ -59,8 +59,8 @@ void CustomPaint::addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>
         return;
     }
     const QSizeF size = paintSize();
-    std::optional<LayerJob> job = cachedLayerJob(toDevice, 1.0, m_painter->layerKey(), size, m_outline,
-        [painter = m_painter, size](QPainter& layer) { painter->paint(layer, size); });
+    std::optional<LayerJob> job = cachedLayerJob(toDevice, 1.0, m_painter->layerKey(), size, m_outline.path,
+        [painter = m_painter, size](QPainter& layer) { painter->paint(layer, size); }, m_outline.shown);
     if (job) {
         jobs.push_back(std::move(*job));
     }
@@ -75,8 +75,8 @@ void CustomPaint::paintEvent(QPaintEvent*)
     if (!m_complex) {
         const CustomPainter& painter = *m_painter;
         const QSizeF size = paintSize();
-        paintCachedLayer(canvas, painter.layerKey(), size, m_outline,
-            [&painter, size](QPainter& layer) { painter.paint(layer, size); });
+        paintCachedLayer(canvas, painter.layerKey(), size, m_outline.path,
+            [&painter, size](QPainter& layer) { painter.paint(layer, size); }, m_outline.shown);
         return;
     }
     // The pixels the canvas really lands on: a widget rendered into a sharper image or under a
@@ -91,8 +91,8 @@ void CustomPaint::paintEvent(QPaintEvent*)
         QPainter imagePainter(&m_cached);
         m_painter->paint(imagePainter, paintSize());
         imagePainter.end();
-        if (!m_outline.isEmpty()) {
-            m_cached = clippedToOutline(std::move(m_cached), m_outline, ratio);
+        if (!m_outline.path.isEmpty()) {
+            m_cached = clippedToOutline(std::move(m_cached), m_outline.path, ratio);
         }
     }
     canvas.drawImage(QPointF(0, 0), m_cached);

@@ -32,7 +32,7 @@ public:
     bool isComplex() const { return m_complex; }
     void setComplex(bool complex);
 
-    void setClipOutline(const QPainterPath& outline) override;
+    void setClipOutline(const ClipOutline& outline) override;
     void addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>& jobs) const override;
 
 protected:
@@ -42,7 +42,7 @@ private:
     std::shared_ptr<const CustomPainter> m_painter;
     std::optional<QSizeF> m_paintSize;
     bool m_complex = false;
-    QPainterPath m_outline;
+    ClipOutline m_outline;
     QImage m_cached;
 };
 

@@ -371,26 +371,29 @@ LayerImageCache& LayerImageCache::shared()
     return cache;
 }
 
-QByteArray LayerImageCache::fullKey(
-    const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline)
+QByteArray LayerImageCache::fullKey(const QByteArray& key, QSizeF size, qreal pixelRatio,
+    const QPainterPath& outline, const QRectF& shown)
 {
     QByteArray full;
     QDataStream stream(&full, QIODevice::WriteOnly);
     stream << key << static_cast<qint64>(std::llround(size.width() * 100))
            << static_cast<qint64>(std::llround(size.height() * 100)) << pixelRatio << outline;
+    if (!shown.isEmpty()) {
+        stream << shown;
+    }
     return full;
 }
 
-bool LayerImageCache::contains(
-    const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline) const
+bool LayerImageCache::contains(const QByteArray& key, QSizeF size, qreal pixelRatio,
+    const QPainterPath& outline, const QRectF& shown) const
 {
-    return m_layers.contains(fullKey(key, size, pixelRatio, outline));
+    return m_layers.contains(fullKey(key, size, pixelRatio, outline, shown));
 }
 
 LayerImageCache::Layer LayerImageCache::get(const QByteArray& key, QSizeF size, qreal pixelRatio,
-    const QPainterPath& outline, const std::function<void(QPainter&)>& draw)
+    const QPainterPath& outline, const std::function<void(QPainter&)>& draw, const QRectF& shown)
 {
-    const QByteArray full = fullKey(key, size, pixelRatio, outline);
+    const QByteArray full = fullKey(key, size, pixelRatio, outline, shown);
     if (const Layer* found = m_layers.object(full)) {
         return *found;
     }
@@ -399,22 +402,25 @@ LayerImageCache::Layer LayerImageCache::get(const QByteArray& key, QSizeF size, 
     {
         // The layer keeps the blurred shapes drawn into it.
         const BlurredShapeCache::NotKeeping kept;
-        layer = render(size, pixelRatio, outline, draw);
+        layer = render(size, pixelRatio, outline, draw, shown);
     }
     // An empty layer still costs its entry.
     m_layers.insert(full, new Layer(layer), std::max<qsizetype>(layer.bytes(), 1));
     return layer;
 }
 
-LayerImageCache::Layer LayerImageCache::render(
-    QSizeF size, qreal pixelRatio, const QPainterPath& outline, const std::function<void(QPainter&)>& draw)
+LayerImageCache::Layer LayerImageCache::render(QSizeF size, qreal pixelRatio, const QPainterPath& outline,
+    const std::function<void(QPainter&)>& draw, const QRectF& shown)
 {
-    // Only what the outline holds is kept, so only that part of the size is drawn.
-    QRect area(0, 0, static_cast<int>(std::ceil(size.width() * pixelRatio)),
+    // Only what the outline holds is kept and only what is shown can be seen, so only that part
+    // of the size is drawn.
+    const QRect whole(0, 0, static_cast<int>(std::ceil(size.width() * pixelRatio)),
         static_cast<int>(std::ceil(size.height() * pixelRatio)));
-    if (!outline.isEmpty()) {
-        const QRectF bounds = outline.boundingRect();
-        area &= QRectF(bounds.topLeft() * pixelRatio, bounds.size() * pixelRatio).toAlignedRect();
+    QRect area = whole;
+    for (const QRectF& bounds : { outline.isEmpty() ? QRectF() : outline.boundingRect(), shown }) {
+        if (!bounds.isEmpty()) {
+            area &= QRectF(bounds.topLeft() * pixelRatio, bounds.size() * pixelRatio).toAlignedRect();
+        }
     }
     if (area.isEmpty()) {
         return {};
@@ -427,8 +433,8 @@ LayerImageCache::Layer LayerImageCache::render(
         QPainter painter(&canvas);
         painter.translate(-area.topLeft());
         painter.scale(pixelRatio, pixelRatio);
-        if (!outline.isEmpty()) {
-            // Lets blurred shapes skip what the outline drops.
+        if (area != whole) {
+            // Lets blurred shapes skip what is dropped.
             painter.setClipRect(
                 QRectF(QPointF(area.topLeft()) / pixelRatio, QSizeF(area.size()) / pixelRatio));
         }
@@ -490,7 +496,7 @@ struct Placement {
 };
 
 LayerJob placedJob(const Placement& at, double opacity, const QByteArray& key, QSizeF size,
-    const QPainterPath& outline, std::function<void(QPainter&)> draw)
+    const QPainterPath& outline, std::function<void(QPainter&)> draw, const QRectF& shown)
 {
     const QPointF shift = at.shift();
     const qreal ratio = at.ratio;
@@ -503,6 +509,7 @@ LayerJob placedJob(const Placement& at, double opacity, const QByteArray& key, Q
     job.size = size + QSizeF(shift.x() / ratio, shift.y() / ratio);
     job.pixelRatio = ratio;
     job.outline = outline.translated(shift / ratio);
+    job.shown = shown.isEmpty() ? QRectF() : shown.translated(shift / ratio);
     job.draw = [shift, ratio, opacity, draw = std::move(draw)](QPainter& painter) {
         painter.translate(shift / ratio);
         painter.setOpacity(opacity);
@@ -584,11 +591,12 @@ std::vector<PaintAheadJob> LayerImageCache::aheadJobs(std::vector<LayerJob> jobs
     };
     std::vector<Missing> missing;
     for (LayerJob& job : jobs) {
-        QByteArray full = fullKey(job.key, job.size, job.pixelRatio, job.outline);
+        QByteArray full = fullKey(job.key, job.size, job.pixelRatio, job.outline, job.shown);
         const bool listed = std::any_of(
             missing.begin(), missing.end(), [&](const Missing& other) { return other.fullKey == full; });
         if (!listed && !m_layers.contains(full)) {
-            const QSizeF box = job.outline.isEmpty() ? job.size : job.outline.boundingRect().size();
+            const QRectF bounds = job.outline.isEmpty() ? QRectF(QPointF(0, 0), job.size) : job.outline.boundingRect();
+            const QSizeF box = (job.shown.isEmpty() ? bounds : bounds & job.shown).size();
             missing.push_back({ std::move(full), std::move(job), box.width() * box.height() });
         }
     }
@@ -600,7 +608,7 @@ std::vector<PaintAheadJob> LayerImageCache::aheadJobs(std::vector<LayerJob> jobs
         auto layer = std::make_shared<Layer>();
         auto job = std::make_shared<LayerJob>(std::move(entry.job));
         ahead.push_back(
-            { [layer, job] { *layer = render(job->size, job->pixelRatio, job->outline, job->draw); },
+            { [layer, job] { *layer = render(job->size, job->pixelRatio, job->outline, job->draw, job->shown); },
                 [this, layer, key = std::move(entry.fullKey)] {
                     ++m_drawCount;
                     const qsizetype cost = std::max<qsizetype>(layer->bytes(), 1);
@@ -611,16 +619,16 @@ std::vector<PaintAheadJob> LayerImageCache::aheadJobs(std::vector<LayerJob> jobs
 }
 
 std::optional<LayerJob> cachedLayerJob(const QTransform& toDevice, double opacity, const QByteArray& key,
-    QSizeF size, const QPainterPath& outline, std::function<void(QPainter&)> draw)
+    QSizeF size, const QPainterPath& outline, std::function<void(QPainter&)> draw, const QRectF& shown)
 {
     if (key.isEmpty() || !isUprightScale(toDevice)) {
         return std::nullopt;
     }
-    return placedJob(Placement(toDevice), opacity, key, size, outline, std::move(draw));
+    return placedJob(Placement(toDevice), opacity, key, size, outline, std::move(draw), shown);
 }
 
 void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, const QPainterPath& outline,
-    const std::function<void(QPainter&)>& draw)
+    const std::function<void(QPainter&)>& draw, const QRectF& shown)
 {
     const QTransform toDevice = canvas.deviceTransform();
     if ((key.isEmpty() && outline.isEmpty()) || !isUprightScale(toDevice)) {
@@ -635,12 +643,12 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
     }
     const Placement at(toDevice);
     // The drawing runs before this call returns: the job may hold it by reference.
-    const LayerJob job
-        = placedJob(at, canvas.opacity(), key, size, outline, [&draw](QPainter& painter) { draw(painter); });
+    const LayerJob job = placedJob(
+        at, canvas.opacity(), key, size, outline, [&draw](QPainter& painter) { draw(painter); }, shown);
     const LayerImageCache::Layer layer = key.isEmpty()
         // Nothing says when the drawing changes: clipped anew on every paint.
-        ? LayerImageCache::render(job.size, job.pixelRatio, job.outline, job.draw)
-        : LayerImageCache::shared().get(job.key, job.size, job.pixelRatio, job.outline, job.draw);
+        ? LayerImageCache::render(job.size, job.pixelRatio, job.outline, job.draw, job.shown)
+        : LayerImageCache::shared().get(job.key, job.size, job.pixelRatio, job.outline, job.draw, job.shown);
     if (layer.isEmpty()) {
         return;
     }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPoint>
+#include <QRectF>
 #include <QSizeF>
 #include <QTransform>
 
@@ -39,6 +40,8 @@ struct LayerJob {
     qreal pixelRatio = 1;
     QPainterPath outline;
     std::function<void(QPainter&)> draw;
+    // All of the layer that can show, where something opaque covers the rest; empty: all of it.
+    QRectF shown;
 };
 
 // The process-wide cache of painted layers that do not change between frames (sector faces with
@@ -75,12 +78,14 @@ public:
     static LayerImageCache& shared();
 
     // The layer under the key, drawn by `draw` (logical coordinates, size as given) and kept when
-    // absent. With an outline, only what lies inside it is kept, with smooth edges. A layer larger
-    // than the whole bound is handed out but not kept.
+    // absent. With an outline, only what lies inside it is kept, with smooth edges; with a shown
+    // box, only what lies in that box is drawn (the rest stays transparent). A layer larger than
+    // the whole bound is handed out but not kept.
     Layer get(const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline,
-        const std::function<void(QPainter&)>& draw);
+        const std::function<void(QPainter&)>& draw, const QRectF& shown = QRectF());
 
-    bool contains(const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline) const;
+    bool contains(const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline,
+        const QRectF& shown = QRectF()) const;
     qsizetype count() const { return m_layers.count(); }
     qsizetype bytes() const { return m_layers.totalCost(); }
     qsizetype byteLimit() const { return m_layers.maxCost(); }
@@ -93,7 +98,7 @@ public:
 
     // Draws a layer without keeping it.
     static Layer render(QSizeF size, qreal pixelRatio, const QPainterPath& outline,
-        const std::function<void(QPainter&)>& draw);
+        const std::function<void(QPainter&)>& draw, const QRectF& shown = QRectF());
 
     // How many layers were drawn since the process started: a repaint that draws none composed
     // only cached images.
@@ -102,8 +107,8 @@ public:
 private:
     LayerImageCache();
 
-    static QByteArray fullKey(
-        const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline);
+    static QByteArray fullKey(const QByteArray& key, QSizeF size, qreal pixelRatio,
+        const QPainterPath& outline, const QRectF& shown);
 
     QCache<QByteArray, Layer> m_layers;
     qint64 m_drawCount = 0;
@@ -166,7 +171,8 @@ void drawThroughPaintedRects(QPainter& painter, const std::function<void()>& dra
 // The job of a layer paintCachedLayer would draw through the cache for a painter with this
 // transform to the device and opacity; none where it would not use the cache.
 std::optional<LayerJob> cachedLayerJob(const QTransform& toDevice, double opacity, const QByteArray& key,
-    QSizeF size, const QPainterPath& outline, std::function<void(QPainter&)> draw);
+    QSizeF size, const QPainterPath& outline, std::function<void(QPainter&)> draw,
+    const QRectF& shown = QRectF());
 
 // A widget that paints through the shared layer cache and can say ahead what its next paint
 // needs, given the transform its painter will have to the device.
@@ -179,8 +185,9 @@ public:
 
 // Paints a layer through the shared cache where the painter's transform does not turn or stretch
 // it (a widget's own painting); elsewhere draws it directly, clipped to the outline when one is
-// given. An empty key is never cached: without an outline it draws directly.
+// given. An empty key is never cached: without an outline it draws directly. A shown box (see
+// LayerImageCache::get) only spares drawing what is covered anyway.
 void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, const QPainterPath& outline,
-    const std::function<void(QPainter&)>& draw);
+    const std::function<void(QPainter&)>& draw, const QRectF& shown = QRectF());
 
 } // namespace sonorell

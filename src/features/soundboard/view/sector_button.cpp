@@ -57,14 +57,18 @@ void SectorButton::updateShownPart()
 {
     // The button's box is the whole wheel's: a new look repaints only its slice there, not the
     // buttons and discs stacked across the rest of the box.
-    if (m_outline.isEmpty()) {
+    if (m_outline.path.isEmpty()) {
         update();
     } else {
-        update(m_outline.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1));
+        QRectF changing = m_outline.path.boundingRect();
+        if (!m_outline.shown.isEmpty()) {
+            changing &= m_outline.shown;
+        }
+        update(changing.toAlignedRect().adjusted(-1, -1, 1, 1));
     }
 }
 
-void SectorButton::setClipOutline(const QPainterPath& outline)
+void SectorButton::setClipOutline(const ClipOutline& outline)
 {
     m_outline = outline;
     updateShownPart();
@@ -106,14 +110,15 @@ void SectorButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setOpacity(paintOpacity());
     const FaceLayer layer = faceLayer();
-    paintCachedLayer(painter, layer.key, size(), m_outline, layer.draw);
+    paintCachedLayer(painter, layer.key, size(), m_outline.path, layer.draw, m_outline.shown);
 }
 
 void SectorButton::addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>& jobs) const
 {
     FaceLayer layer = faceLayer();
     if (std::optional<LayerJob> job
-        = cachedLayerJob(toDevice, paintOpacity(), layer.key, size(), m_outline, std::move(layer.draw))) {
+        = cachedLayerJob(toDevice, paintOpacity(), layer.key, size(), m_outline.path, std::move(layer.draw),
+            m_outline.shown)) {
         jobs.push_back(std::move(*job));
     }
 }

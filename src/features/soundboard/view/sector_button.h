@@ -45,7 +45,7 @@ public:
     PlaybackStateCubit& playbackState() const { return *m_playbackState; }
 
     // The wheel shows only the button's slice; the button's cached drawing holds just that.
-    void setClipOutline(const QPainterPath& outline) override;
+    void setClipOutline(const ClipOutline& outline) override;
     void addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>& jobs) const override;
 
 protected:
@@ -87,7 +87,7 @@ private:
     SectorDirectionInfo m_sector;
     SectorLook m_look;
     QString m_labelText;
-    QPainterPath m_outline;
+    ClipOutline m_outline;
     int m_buildCount = 0;
     bool m_pressing = false;
     bool m_longPressFired = false;

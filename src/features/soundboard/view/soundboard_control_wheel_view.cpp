@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QGraphicsEffect>
+#include <QLineF>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -153,6 +154,16 @@ public:
 
     QWidget* control() const { return m_control; }
 
+    // The radius, around the box's centre, of a disc that lies opaque over this layer: the
+    // control need not draw what lies under it.
+    void setCoveredRadius(double radius)
+    {
+        if (radius != m_coveredRadius) {
+            m_coveredRadius = radius;
+            clipControl();
+        }
+    }
+
     // Whether the point (wheel coordinates) lies in the slice of a filled slot.
     bool takes(QPointF wheelPoint) const
     {
@@ -167,15 +178,25 @@ protected:
     {
         if (m_control != nullptr) {
             m_control->setGeometry(rect());
-            if (m_ownClip != nullptr) {
-                m_ownClip->setClipOutline(m_clipper.getClip(size()));
-            } else {
-                m_clip->setSlice(m_clipper.getClip(size()));
-            }
         }
+        clipControl();
     }
 
 private:
+    void clipControl()
+    {
+        if (m_control == nullptr) {
+            return;
+        }
+        if (m_ownClip != nullptr) {
+            m_ownClip->setClipOutline({ m_clipper.getClip(size()),
+                m_coveredRadius > 0 ? m_clipper.boundsBeyond(size(), m_coveredRadius) : QRectF() });
+        } else {
+            m_clip->setSlice(m_clipper.getClip(size()));
+        }
+    }
+
+    double m_coveredRadius = 0;
     WheelSectorClipper m_clipper;
     QPointer<QWidget> m_control;
     SliceClipEffect* m_clip = nullptr;
@@ -284,7 +305,15 @@ void SoundboardControlWheelView::layoutLayers()
     if (m_accentDisc != nullptr) {
         m_accentDisc->setGeometry(boxOf(kAccentFraction));
     }
-    m_innerShadow->setDiscGeometry(boxOf(kInnerShadowFraction));
+    const QRect innerDisc = boxOf(kInnerShadowFraction);
+    m_innerShadow->setDiscGeometry(innerDisc);
+    // The inner disc's fill is opaque: the ring's slices need not draw what it covers. Its centre
+    // may lie half a pixel off theirs, and its edge is smooth.
+    const QRect ring = boxOf(kRingFraction);
+    const double offCentre = QLineF(QRectF(innerDisc).center(), QRectF(ring).center()).length();
+    for (SectorLayer* layer : m_ringSectors) {
+        layer->setCoveredRadius(std::max(0.0, innerDisc.width() / 2.0 - offCentre - 2));
+    }
     for (SectorLayer* layer : m_centerSectors) {
         layer->setGeometry(boxOf(layer->fraction));
     }

@@ -3,6 +3,7 @@
 #include "features/soundboard/view/sector_direction_info.h"
 
 #include <QPainterPath>
+#include <QRectF>
 #include <QSizeF>
 
 namespace sonorell {
@@ -14,6 +15,9 @@ public:
 
     // From the box's centre out to the circle of the box's width and along the sector's arc.
     QPainterPath getClip(QSizeF size) const;
+    // The box holding the part of that slice beyond a disc of the radius around the box's centre,
+    // with a pixel to spare for the smooth edge.
+    QRectF boundsBeyond(QSizeF size, double radius) const;
 
     const SectorDirectionInfo& info() const { return m_info; }
 

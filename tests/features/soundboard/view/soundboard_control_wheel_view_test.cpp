@@ -119,6 +119,30 @@ TEST(WheelSectorClipperTest, ClipIsThePieSliceOfTheBoxWidth)
     EXPECT_FALSE(clip.contains(QPointF(50, 5)));
 }
 
+// The box a ring slice needs where the inner disc covers its middle holds every point of the
+// slice beyond the disc, and leaves out the rows or columns the disc alone covers.
+TEST(WheelSectorClipperTest, BoundsBeyondADiscHoldAllOfTheSliceOutsideIt)
+{
+    using D = WheelSectorDirection;
+    const QSizeF size(400, 400);
+    for (const SectorDirectionInfo* info : { &D::outerNorth, &D::outerEast, &D::outerSouth, &D::outerWest,
+             &D::innerNorthEast, &D::innerSouthEast, &D::innerSouthWest, &D::innerNorthWest }) {
+        const WheelSectorClipper clipper(*info);
+        const QRectF slice = clipper.getClip(size).boundingRect();
+        EXPECT_TRUE(clipper.boundsBeyond(size, 0).contains(slice)) << info->startAngle;
+        const double radius = 100;
+        const QRectF beyond = clipper.boundsBeyond(size, radius);
+        for (int step = 0; step <= 40; ++step) {
+            const double angle = info->startAngle + info->sweepAngle * step / 40;
+            for (double r = radius; r <= 200; r += 5) {
+                const QPointF point = QPointF(200, 200) + QPointF(std::cos(angle), std::sin(angle)) * r;
+                EXPECT_TRUE(beyond.contains(point)) << info->startAngle << " " << point.x() << "," << point.y();
+            }
+        }
+        EXPECT_LT(beyond.width() * beyond.height(), 0.8 * slice.width() * slice.height()) << info->startAngle;
+    }
+}
+
 // A slot's control that records the presses and releases handed to it.
 class Recorder : public QWidget {
 public:
