@@ -157,10 +157,12 @@ InsetBoxDecorationPainter::InsetBoxDecorationPainter(BoxDecoration decoration)
 QImage InsetBoxDecorationPainter::render(
     const BoxDecoration& decoration, QSizeF size, double padding, qreal pixelRatio)
 {
-    QImage image
-        = newClearPaintImage(QSize(static_cast<int>(std::ceil((size.width() + 2 * padding) * pixelRatio)),
-                                 static_cast<int>(std::ceil((size.height() + 2 * padding) * pixelRatio))),
-            QImage::Format_ARGB32_Premultiplied);
+    QImage image = newPaintImage(QSize(static_cast<int>(std::ceil((size.width() + 2 * padding) * pixelRatio)),
+                                     static_cast<int>(std::ceil((size.height() + 2 * padding) * pixelRatio))),
+        QImage::Format_ARGB32_Premultiplied);
+    // Written before anything reads it: fresh pages first read, then written, cost the system
+    // twice.
+    image.fill(Qt::transparent);
     QPainter canvas(&image);
     canvas.scale(pixelRatio, pixelRatio);
     const QRectF rect(QPointF(padding, padding), size);

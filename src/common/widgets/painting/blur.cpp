@@ -583,10 +583,8 @@ void fillPathBlurred(
                 return left;
             }
         }
-        QImage image = keeping ? newClearPaintImage(pixels.size(), format) : scratch.image(pixels.size(), format);
-        if (!keeping) {
-            image.fill(0);
-        }
+        QImage image = keeping ? newPaintImage(pixels.size(), format) : scratch.image(pixels.size(), format);
+        image.fill(0);
         {
             QPainter maskPainter(&image);
             maskPainter.setRenderHint(QPainter::Antialiasing);

@@ -70,20 +70,13 @@ void* mapHugePageAligned(size_t length)
 
 #endif
 
-// Memory for pixels that are kept, freed with its last owner (see newPaintImage). `zeroed` tells
-// whether it comes cleared, as fresh pages from the system do.
-std::shared_ptr<uchar> newPaintMemory(size_t bytes, bool* zeroed = nullptr)
+// Memory for pixels that are kept, freed with its last owner (see newPaintImage).
+std::shared_ptr<uchar> newPaintMemory(size_t bytes)
 {
-    if (zeroed != nullptr) {
-        *zeroed = false;
-    }
 #ifdef Q_OS_LINUX
     if (bytes >= kMappedPaintBytes) {
         const size_t length = (bytes + 4095) / 4096 * 4096;
         if (void* memory = mapHugePageAligned(length)) {
-            if (zeroed != nullptr) {
-                *zeroed = true;
-            }
             return std::shared_ptr<uchar>(
                 static_cast<uchar*>(memory), [length](uchar* start) { munmap(start, length); });
         }
@@ -176,11 +169,8 @@ LayerImageCache::Layer keptPixels(const QImage& canvas)
 
 } // namespace
 
-namespace {
-
-QImage newPaintImage(QSize size, QImage::Format format, bool* zeroed)
+QImage newPaintImage(QSize size, QImage::Format format)
 {
-    *zeroed = false;
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
     if (size.isEmpty() || depth <= 0) {
         return QImage(size, format);
@@ -190,27 +180,8 @@ QImage newPaintImage(QSize size, QImage::Format format, bool* zeroed)
     if (static_cast<size_t>(bytesPerLine * size.height()) < kMappedPaintBytes) {
         return QImage(size, format);
     }
-    return imageOverMemory(newPaintMemory(static_cast<size_t>(bytesPerLine * size.height()), zeroed), 0,
-        size, bytesPerLine, format);
-}
-
-} // namespace
-
-QImage newPaintImage(QSize size, QImage::Format format)
-{
-    bool zeroed = false;
-    return newPaintImage(size, format, &zeroed);
-}
-
-QImage newClearPaintImage(QSize size, QImage::Format format)
-{
-    bool zeroed = false;
-    QImage image = newPaintImage(size, format, &zeroed);
-    // Fresh pages are clear already: writing them would only fault in those nothing draws on.
-    if (!zeroed) {
-        image.fill(0);
-    }
-    return image;
+    return imageOverMemory(
+        newPaintMemory(static_cast<size_t>(bytesPerLine * size.height())), 0, size, bytesPerLine, format);
 }
 
 struct ScratchImage::Block {

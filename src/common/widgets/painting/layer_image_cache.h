@@ -120,8 +120,6 @@ private:
 // straight from the system, in huge pages where the system offers them (one fault per 2 MiB
 // instead of one per 4 KiB). Short-lived images are better left to the heap, which reuses memory.
 QImage newPaintImage(QSize size, QImage::Format format);
-// The same with every pixel clear (zero: transparent, or no opacity).
-QImage newClearPaintImage(QSize size, QImage::Format format);
 
 // An image drawn on, used and dropped (a layer's canvas before its painted part is kept, a
 // shadow's mask) over memory this thread keeps for that use and hands out again, so that it costs
