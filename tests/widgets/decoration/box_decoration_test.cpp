@@ -383,15 +383,15 @@ TEST_F(BoxDecorationTest, ShadowsLeftOutUnderAnOpaqueBackgroundChangeNoPixel)
         const double padding = decoration.outerShadowPadding();
         for (const qreal ratio : { 1.0, 2.0 }) {
             BlurredShapeCache::shared().clear();
-            QImage expected(
-                QSize(static_cast<int>(std::ceil((c.size.width() + 2 * padding) * ratio)),
-                    static_cast<int>(std::ceil((c.size.height() + 2 * padding) * ratio))),
+            QImage expected(QSize(static_cast<int>(std::ceil((c.size.width() + 2 * padding) * ratio)),
+                                static_cast<int>(std::ceil((c.size.height() + 2 * padding) * ratio))),
                 QImage::Format_ARGB32_Premultiplied);
             expected.fill(Qt::transparent);
             {
                 QPainter canvas(&expected);
                 canvas.scale(ratio, ratio);
-                const RoundedRect clip = decoration.clipRoundedRect(QRectF(QPointF(padding, padding), c.size));
+                const RoundedRect clip
+                    = decoration.clipRoundedRect(QRectF(QPointF(padding, padding), c.size));
                 for (const BoxShadow& each : *decoration.boxShadow) {
                     fillPathBlurred(canvas, clip.shifted(each.offset).inflated(each.spreadRadius).toPath(),
                         each.color, each.blurSigma());

@@ -520,8 +520,8 @@ TEST_F(LayerImageCacheTest, ARepaintOfSeveralRectanglesMatchesTheWholePaintThere
     CustomPaint sector(pressed(90));
     sector.setClipOutline(slice(QSizeF(size)));
     WheelShadow disc(Qt::black);
-    const QRegion region
-        = QRegion(20, 20, 50, 50) + QRegion(100, 60, 90, 30) + QRegion(60, 95, 60, 10) + QRegion(110, 110, 80, 60);
+    const QRegion region = QRegion(20, 20, 50, 50) + QRegion(100, 60, 90, 30) + QRegion(60, 95, 60, 10)
+        + QRegion(110, 110, 80, 60);
     const QPoint at(7, 5);
     for (QWidget* widget : { static_cast<QWidget*>(&sector), static_cast<QWidget*>(&disc) }) {
         SCOPED_TRACE(widget->metaObject()->className());
@@ -529,7 +529,8 @@ TEST_F(LayerImageCacheTest, ARepaintOfSeveralRectanglesMatchesTheWholePaintThere
         for (const qreal ratio : { 1.0, 2.0 }) {
             SCOPED_TRACE(ratio);
             const auto render = [&](const QRegion& through) {
-                QImage image((size + QSize(2 * at.x(), 2 * at.y())) * ratio, QImage::Format_ARGB32_Premultiplied);
+                QImage image(
+                    (size + QSize(2 * at.x(), 2 * at.y())) * ratio, QImage::Format_ARGB32_Premultiplied);
                 image.setDevicePixelRatio(ratio);
                 image.fill(Qt::transparent);
                 // The offset places the region's top left.
@@ -634,11 +635,15 @@ TEST(PixelRunsTest, FindsWhereARunEndsInEitherDirection)
     for (const Case& c : cases) {
         if (c.bytes) {
             const auto value = static_cast<uchar>(c.value);
-            EXPECT_EQ(PixelRuns<uchar>::end(bytes.data(), c.from, c.to, value), c.end) << c.from << " " << c.to;
-            EXPECT_EQ(PixelRuns<uchar>::start(bytes.data(), c.from, c.to, value), c.start) << c.from << " " << c.to;
+            EXPECT_EQ(PixelRuns<uchar>::end(bytes.data(), c.from, c.to, value), c.end)
+                << c.from << " " << c.to;
+            EXPECT_EQ(PixelRuns<uchar>::start(bytes.data(), c.from, c.to, value), c.start)
+                << c.from << " " << c.to;
         } else {
-            EXPECT_EQ(PixelRuns<QRgb>::end(colours.data(), c.from, c.to, c.value), c.end) << c.from << " " << c.to;
-            EXPECT_EQ(PixelRuns<QRgb>::start(colours.data(), c.from, c.to, c.value), c.start) << c.from << " " << c.to;
+            EXPECT_EQ(PixelRuns<QRgb>::end(colours.data(), c.from, c.to, c.value), c.end)
+                << c.from << " " << c.to;
+            EXPECT_EQ(PixelRuns<QRgb>::start(colours.data(), c.from, c.to, c.value), c.start)
+                << c.from << " " << c.to;
         }
     }
 }

@@ -45,7 +45,8 @@ std::pair<double, double> chordAt(const QPolygonF& outline, double y)
 // is narrowest at the band's top or bottom.
 QRegion coveredByBackground(const QPainter& canvas, const BoxDecoration& decoration, const RoundedRect& clip)
 {
-    if (decoration.gradient || !decoration.color || decoration.color->alpha() != 255 || canvas.opacity() < 1) {
+    if (decoration.gradient || !decoration.color || decoration.color->alpha() != 255
+        || canvas.opacity() < 1) {
         return {};
     }
     // Well beyond the difference between this flattening of the curves and the rasteriser's.

@@ -59,7 +59,8 @@ void CustomPaint::addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>
         return;
     }
     const QSizeF size = paintSize();
-    std::optional<LayerJob> job = cachedLayerJob(toDevice, 1.0, m_painter->layerKey(), size, m_outline.path,
+    std::optional<LayerJob> job = cachedLayerJob(
+        toDevice, 1.0, m_painter->layerKey(), size, m_outline.path,
         [painter = m_painter, size](QPainter& layer) { painter->paint(layer, size); }, m_outline.shown);
     if (job) {
         jobs.push_back(std::move(*job));
@@ -75,7 +76,8 @@ void CustomPaint::paintEvent(QPaintEvent*)
     if (!m_complex) {
         const CustomPainter& painter = *m_painter;
         const QSizeF size = paintSize();
-        paintCachedLayer(canvas, painter.layerKey(), size, m_outline.path,
+        paintCachedLayer(
+            canvas, painter.layerKey(), size, m_outline.path,
             [&painter, size](QPainter& layer) { painter.paint(layer, size); }, m_outline.shown);
         return;
     }

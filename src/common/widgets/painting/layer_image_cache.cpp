@@ -342,8 +342,8 @@ LayerImageCache& LayerImageCache::shared()
     return cache;
 }
 
-QByteArray LayerImageCache::fullKey(const QByteArray& key, QSizeF size, qreal pixelRatio,
-    const QPainterPath& outline, const QRectF& shown)
+QByteArray LayerImageCache::fullKey(
+    const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline, const QRectF& shown)
 {
     QByteArray full;
     QDataStream stream(&full, QIODevice::WriteOnly);
@@ -566,7 +566,8 @@ std::vector<PaintAheadJob> LayerImageCache::aheadJobs(std::vector<LayerJob> jobs
         const bool listed = std::any_of(
             missing.begin(), missing.end(), [&](const Missing& other) { return other.fullKey == full; });
         if (!listed && !m_layers.contains(full)) {
-            const QRectF bounds = job.outline.isEmpty() ? QRectF(QPointF(0, 0), job.size) : job.outline.boundingRect();
+            const QRectF bounds
+                = job.outline.isEmpty() ? QRectF(QPointF(0, 0), job.size) : job.outline.boundingRect();
             const QSizeF box = (job.shown.isEmpty() ? bounds : bounds & job.shown).size();
             missing.push_back({ std::move(full), std::move(job), box.width() * box.height() });
         }
@@ -578,13 +579,14 @@ std::vector<PaintAheadJob> LayerImageCache::aheadJobs(std::vector<LayerJob> jobs
     for (Missing& entry : missing) {
         auto layer = std::make_shared<Layer>();
         auto job = std::make_shared<LayerJob>(std::move(entry.job));
-        ahead.push_back(
-            { [layer, job] { *layer = render(job->size, job->pixelRatio, job->outline, job->draw, job->shown); },
-                [this, layer, key = std::move(entry.fullKey)] {
-                    ++m_drawCount;
-                    const qsizetype cost = std::max<qsizetype>(layer->bytes(), 1);
-                    m_layers.insert(key, new Layer(std::move(*layer)), cost);
-                } });
+        ahead.push_back({ [layer, job] {
+                             *layer = render(job->size, job->pixelRatio, job->outline, job->draw, job->shown);
+                         },
+            [this, layer, key = std::move(entry.fullKey)] {
+                ++m_drawCount;
+                const qsizetype cost = std::max<qsizetype>(layer->bytes(), 1);
+                m_layers.insert(key, new Layer(std::move(*layer)), cost);
+            } });
     }
     return ahead;
 }

@@ -116,9 +116,8 @@ void SectorButton::paintEvent(QPaintEvent*)
 void SectorButton::addLayerJobs(const QTransform& toDevice, std::vector<LayerJob>& jobs) const
 {
     FaceLayer layer = faceLayer();
-    if (std::optional<LayerJob> job
-        = cachedLayerJob(toDevice, paintOpacity(), layer.key, size(), m_outline.path, std::move(layer.draw),
-            m_outline.shown)) {
+    if (std::optional<LayerJob> job = cachedLayerJob(toDevice, paintOpacity(), layer.key, size(),
+            m_outline.path, std::move(layer.draw), m_outline.shown)) {
         jobs.push_back(std::move(*job));
     }
 }

@@ -29,7 +29,8 @@ QRectF WheelSectorClipper::boundsBeyond(QSizeF size, double radius) const
     const double outer = size.width() / 2;
     const double start = m_info.startAngle;
     const double end = start + m_info.sweepAngle;
-    const auto at = [&](double angle, double r) { return centre + QPointF(std::cos(angle), std::sin(angle)) * r; };
+    const auto at
+        = [&](double angle, double r) { return centre + QPointF(std::cos(angle), std::sin(angle)) * r; };
     // A ring's slice reaches furthest at its four corners or where its outer arc crosses an axis.
     QPolygonF points { at(start, radius), at(end, radius), at(start, outer), at(end, outer) };
     const double quarter = std::numbers::pi / 2;

@@ -136,7 +136,8 @@ TEST(WheelSectorClipperTest, BoundsBeyondADiscHoldAllOfTheSliceOutsideIt)
             const double angle = info->startAngle + info->sweepAngle * step / 40;
             for (double r = radius; r <= 200; r += 5) {
                 const QPointF point = QPointF(200, 200) + QPointF(std::cos(angle), std::sin(angle)) * r;
-                EXPECT_TRUE(beyond.contains(point)) << info->startAngle << " " << point.x() << "," << point.y();
+                EXPECT_TRUE(beyond.contains(point))
+                    << info->startAngle << " " << point.x() << "," << point.y();
             }
         }
         EXPECT_LT(beyond.width() * beyond.height(), 0.8 * slice.width() * slice.height()) << info->startAngle;
