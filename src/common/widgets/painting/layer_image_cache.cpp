@@ -169,14 +169,23 @@ LayerImageCache::Layer keptPixels(const QImage& canvas)
 
 } // namespace
 
-QImage newPaintImage(QSize size, QImage::Format format)
+namespace {
+
+// Lines laid out as QImage lays out its own.
+qsizetype bytesPerLineOf(QSize size, QImage::Format format)
 {
     const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (size.isEmpty() || depth <= 0) {
+    return ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+}
+
+} // namespace
+
+QImage newPaintImage(QSize size, QImage::Format format)
+{
+    if (size.isEmpty() || QImage::toPixelFormat(format).bitsPerPixel() <= 0) {
         return QImage(size, format);
     }
-    // Lines laid out as QImage lays out its own.
-    const qsizetype bytesPerLine = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+    const qsizetype bytesPerLine = bytesPerLineOf(size, format);
     if (static_cast<size_t>(bytesPerLine * size.height()) < kMappedPaintBytes) {
         return QImage(size, format);
     }
@@ -213,16 +222,6 @@ ScratchImage::Block& ScratchImage::block() const
     thread_local std::array<Block, 2> blocks;
     return blocks[static_cast<size_t>(m_use)];
 }
-
-namespace {
-
-qsizetype bytesPerLineOf(QSize size, QImage::Format format)
-{
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    return ((qsizetype(size.width()) * depth + 31) / 32) * 4;
-}
-
-} // namespace
 
 QImage ScratchImage::image(QSize size, QImage::Format format)
 {
