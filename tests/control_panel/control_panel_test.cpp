@@ -34,6 +34,7 @@
 #include "common/repositories/scene/scene_repository.h"
 #include "common/repositories/asset_metadata/location_asset_metadata_repository.h"
 #include "features/soundboard/view/soundboard_components.h"
+#include "features/soundboard/view/soundboard_local_button.h"
 #include "features/soundboard/view/sector_button.h"
 #include "features/soundboard/view/soundboard_messages.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
@@ -42,10 +43,13 @@
 #include "support/reported_errors.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <cmath>
 
 namespace sonorell::testing {
 namespace {
@@ -612,6 +616,48 @@ TEST_F(ControlPanelTest, IndicatorDotPaintedInTheSkinlessColour)
     const QImage image = indicator->grab().toImage();
     const QPointF dot = indicator->dotCenter();
     EXPECT_TRUE(tests::colorNear(tests::pixelAt(image, dot), QColor::fromRgba(0xFF7F7BFF), 8));
+}
+
+// Every location button hears a tap's change of the selection; only the slice it selects and the
+// one it leaves change their face, and only their part of the wheel is repainted.
+TEST_F(ControlPanelTest, ATapRepaintsOnlyTheSlicesWhoseFaceChanges)
+{
+    show({ 1280, 800 });
+    const QList<SoundboardLocalButton*> buttons = panel().findChildren<SoundboardLocalButton*>();
+    ASSERT_GE(buttons.size(), 8);
+    auto* wheel = buttons[0]->parentWidget()->parentWidget();
+    const auto tap = [&](SoundboardLocalButton* button) {
+        const SectorDirectionInfo& sector = button->sector();
+        const double angle = sector.startAngle + sector.sweepAngle / 2;
+        const QPointF onSlice = QRectF(button->rect()).center()
+            + QPointF(std::cos(angle), std::sin(angle)) * button->width() * 0.4;
+        clickAt(*button, onSlice.toPoint());
+    };
+    struct Painted : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                region += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    } painted;
+    tap(buttons[0]);
+    ASSERT_TRUE(buttons[0]->look().selected);
+    wheel->installEventFilter(&painted);
+    tap(buttons[1]);
+    wheel->removeEventFilter(&painted);
+    EXPECT_TRUE(buttons[1]->look().selected);
+    EXPECT_FALSE(buttons[0]->look().selected);
+    ASSERT_FALSE(painted.region.isEmpty());
+    qint64 area = 0;
+    for (const QRect& rect : painted.region) {
+        area += qint64(rect.width()) * rect.height();
+    }
+    // Two of the eight slices' boxes; all of them would cover the whole ring.
+    const double wheelArea = std::pow(std::min(wheel->width(), wheel->height()), 2);
+    EXPECT_LT(area, 0.4 * wheelArea);
 }
 
 TEST_F(ControlPanelTest, Gallery)

@@ -50,6 +50,10 @@ void SectorButton::rebuild()
     m_look = currentLook();
     m_labelText = currentLabelText();
     ++m_buildCount;
+    // Every button hears each change of the selection, and most keep the face they show.
+    if (shownFace(faceLayer()) == m_shownFace) {
+        return;
+    }
     updateShownPart();
 }
 
@@ -100,6 +104,15 @@ SectorButton::FaceLayer SectorButton::faceLayer() const
     return layer;
 }
 
+QByteArray SectorButton::shownFace(const FaceLayer& layer) const
+{
+    // The face's key names all it draws, and the opacity is all that is laid over it.
+    QByteArray shown = layer.key;
+    QDataStream stream(&shown, QIODevice::Append);
+    stream << paintOpacity();
+    return shown;
+}
+
 double SectorButton::paintOpacity() const
 {
     return isInert() ? IgnoreMock::kDimmedOpacity : 1.0;
@@ -110,6 +123,7 @@ void SectorButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setOpacity(paintOpacity());
     const FaceLayer layer = faceLayer();
+    m_shownFace = shownFace(layer);
     paintCachedLayer(painter, layer.key, size(), m_outline.path, layer.draw, m_outline.shown);
 }
 

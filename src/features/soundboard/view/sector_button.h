@@ -81,6 +81,7 @@ private:
         std::function<void(QPainter&)> draw;
     };
     FaceLayer faceLayer() const;
+    QByteArray shownFace(const FaceLayer& layer) const;
     double paintOpacity() const;
     void updateShownPart();
 
@@ -88,6 +89,8 @@ private:
     SectorLook m_look;
     QString m_labelText;
     ClipOutline m_outline;
+    // The face and opacity last painted: a rebuild that keeps them repaints nothing.
+    QByteArray m_shownFace;
     int m_buildCount = 0;
     bool m_pressing = false;
     bool m_longPressFired = false;
