@@ -7,6 +7,7 @@
 #include "common/blocs/universe/universe_state.h"
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/widgets/buttons/button_base.h"
+#include "common/widgets/painting/row_fill.h"
 #include "features/soundboard/blocs/edit_mode/edit_mode_event.h"
 #include "features/soundboard/view/soundboard_body.h"
 #include "features/soundboard/view/soundboard_control_panel_container_view.h"
@@ -16,9 +17,24 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTest>
 
 namespace sonorell::testing {
+
+// A window that fills its background the way the soundboard's scaffold fills its own, in the
+// palette's window colour.
+class BoardWindow : public QWidget {
+public:
+    BoardWindow() { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        fillOpaqueRows(painter, rect(), palette().window());
+    }
+};
 
 template <typename T> std::shared_ptr<T> borrowed(T& object)
 {
@@ -63,7 +79,7 @@ protected:
     SoundboardControlPanelContainerView& show(QSize window)
     {
         m_window.reset();
-        m_window = std::make_unique<QWidget>();
+        m_window = std::make_unique<BoardWindow>();
         m_window->resize(window);
         RecoverSnapshot snapshot;
         snapshot.universeId = soundboard::kUniverseId;

@@ -10,6 +10,7 @@
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/utils/safe_path.h"
 #include "common/utils/task_utils.h"
+#include "common/widgets/painting/row_fill.h"
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/buttons/round_raised_button.h"
 #include "common/widgets/dialogs/redirect_dialog.h"
@@ -355,7 +356,7 @@ void SoundboardScaffold::paintEvent(QPaintEvent*)
         painter.fillRect(
             rect(), appSwitches().useOldColorPalette ? MainColors::dark : QColor::fromRgba(0xFF45444B));
     }
-    painter.fillRect(rect(), gradient);
+    fillOpaqueRows(painter, rect(), gradient);
     if (!m_background.isNull()) {
         const auto skin = m_scope->find<SkinBloc>();
         painter.setOpacity(skin ? backgroundOpacity(skin->state()) : 1);
