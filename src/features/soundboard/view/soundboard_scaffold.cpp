@@ -4,13 +4,10 @@
 #include "common/blocs/demo_mode/demo_mode_bloc.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/blocs/skin/skin_bloc.h"
-#include "common/constants/app_switches.h"
-#include "common/constants/gradient_colors.h"
 #include "common/constants/main_colors.h"
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/utils/safe_path.h"
 #include "common/utils/task_utils.h"
-#include "common/widgets/painting/row_fill.h"
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/buttons/round_raised_button.h"
 #include "common/widgets/dialogs/redirect_dialog.h"
@@ -19,6 +16,7 @@
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/responsive_builder.h"
 #include "features/soundboard/soundboard_body_holders.h"
+#include "features/soundboard/view/soundboard_backdrop.h"
 #include "features/soundboard/view/music_info_display.h"
 #include "features/soundboard/view/painted_icon.h"
 #include "features/soundboard/view/playback_controls_view.h"
@@ -347,24 +345,8 @@ void SoundboardScaffold::placeChildren()
 void SoundboardScaffold::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    QLinearGradient gradient = GradientColors::background();
-    // An opaque gradient covers the whole box (it pads beyond its stops): the plain colour under
-    // it would only be painted over.
-    const QGradientStops stops = gradient.stops();
-    if (std::any_of(stops.begin(), stops.end(),
-            [](const QGradientStop& stop) { return stop.second.alpha() < 255; })) {
-        painter.fillRect(
-            rect(), appSwitches().useOldColorPalette ? MainColors::dark : QColor::fromRgba(0xFF45444B));
-    }
-    fillOpaqueRows(painter, rect(), gradient);
-    if (!m_background.isNull()) {
-        const auto skin = m_scope->find<SkinBloc>();
-        painter.setOpacity(skin ? backgroundOpacity(skin->state()) : 1);
-        const QSizeF cover = QSizeF(m_background.size()).scaled(size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(
-            QRectF(QPointF((width() - cover.width()) / 2, (height() - cover.height()) / 2), cover),
-            m_background);
-    }
+    const auto skin = m_scope->find<SkinBloc>();
+    m_backdrop.paint(painter, rect(), m_background, skin ? backgroundOpacity(skin->state()) : 1);
 }
 
 } // namespace sonorell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/widgets/indicators/loading_indicator.h"
+#include "features/soundboard/view/soundboard_backdrop.h"
 #include "features/soundboard/view/soundboard_body.h"
 
 #include <QPointer>
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<ValueAnimation> m_drawerSlide;
     QPointer<QWidget> m_drawerContent;
     QImage m_background;
+    SoundboardBackdrop m_backdrop;
 };
 
 } // namespace sonorell
