@@ -69,10 +69,11 @@ TEST(RowFillTest, MatchesTheEnginesFillWithinThePaintedRegionOnly)
         { "translucent gradient",
             downwards(QGradient::ObjectMode, light, QColor(10, 20, 30, 128), { 0.5, 0 }, { 0.5, 1 }) },
     };
-    // Large enough that a whole paint at ratio 2 goes past the caches.
+    // Large enough that at ratio 2 both the whole paint and the one through the region go past the
+    // caches; at ratio 1 the engine fills them.
     const QSize size(900, 700);
     const QPoint at(7, 4);
-    const QRegion several = QRegion(20, 20, 300, 50) + QRegion(100, 60, 90, 300) + QRegion(500, 500, 60, 10);
+    const QRegion several = QRegion(0, 0, 900, 480) + QRegion(100, 490, 600, 200) + QRegion(20, 482, 50, 6);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Filled rows(c.brush, true);

@@ -424,6 +424,21 @@ bool isUprightScale(const QTransform& toDevice)
     return toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22();
 }
 
+std::optional<QRect> wholeDevicePixels(const QTransform& toDevice, const QRect& box)
+{
+    if (!isUprightScale(toDevice)) {
+        return std::nullopt;
+    }
+    const QRectF mapped = toDevice.mapRect(QRectF(box));
+    const QRect rounded = mapped.toRect();
+    const auto near = [](qreal a, int b) { return std::abs(a - b) < 1e-9; };
+    if (!near(mapped.left(), rounded.left()) || !near(mapped.top(), rounded.top())
+        || !near(mapped.width(), rounded.width()) || !near(mapped.height(), rounded.height())) {
+        return std::nullopt;
+    }
+    return rounded;
+}
+
 void drawThroughPaintedRects(QPainter& painter, const std::function<void()>& draw)
 {
     // Beyond this many, the calls would cost more than the slower blend.

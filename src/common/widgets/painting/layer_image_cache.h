@@ -160,6 +160,10 @@ QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRa
 // then its scale is the ratio of logical to device pixels.
 bool isUprightScale(const QTransform& toDevice);
 
+// Where the box (logical) lands on the device, when the transform is an upright scale and the box
+// covers whole device pixels there: what can be copied or written one to one.
+std::optional<QRect> wholeDevicePixels(const QTransform& toDevice, const QRect& box);
+
 // Runs the drawing once for each rectangle of the region being painted (a widget's update
 // region), clipped to it, or once where the region is one rectangle. The raster engine blends an
 // image through a clip of several rectangles at about half its speed through one, and a partial

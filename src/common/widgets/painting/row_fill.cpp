@@ -1,5 +1,7 @@
 #include "common/widgets/painting/row_fill.h"
 
+#include "common/widgets/painting/layer_image_cache.h"
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPaintEngine>
@@ -7,7 +9,7 @@
 #include <QRegion>
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -17,14 +19,9 @@ namespace sonorell {
 
 namespace {
 
-// From this many bytes on, the rows would only push what the next drawings need out of the
-// caches: they are streamed to memory instead.
+// Below this many bytes the engine's own fill serves as well: the rows would stay in the caches
+// for the drawings that follow. From here on they are streamed past them to memory.
 constexpr qint64 kStreamedBytes = 8 * 1024 * 1024;
-
-bool isWholeNumber(qreal value)
-{
-    return std::abs(value - std::round(value)) < 1e-9;
-}
 
 bool givesOpaqueRows(const QBrush& brush)
 {
@@ -43,21 +40,17 @@ bool givesOpaqueRows(const QBrush& brush)
         stops.begin(), stops.end(), [](const QGradientStop& stop) { return stop.second.alpha() == 255; });
 }
 
-void fillRow(quint32* row, int count, quint32 pixel, bool streamed)
+void streamRow(quint32* row, int count, quint32 pixel)
 {
 #if defined(__SSE2__)
-    if (streamed) {
-        while (count > 0 && (reinterpret_cast<quintptr>(row) & 15) != 0) {
-            *row++ = pixel;
-            --count;
-        }
-        const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
-        for (; count >= 4; count -= 4, row += 4) {
-            _mm_stream_si128(reinterpret_cast<__m128i*>(row), four);
-        }
+    while (count > 0 && (reinterpret_cast<quintptr>(row) & 15) != 0) {
+        *row++ = pixel;
+        --count;
     }
-#else
-    (void)streamed;
+    const __m128i four = _mm_set1_epi32(static_cast<int>(pixel));
+    for (; count >= 4; count -= 4, row += 4) {
+        _mm_stream_si128(reinterpret_cast<__m128i*>(row), four);
+    }
 #endif
     std::fill_n(row, count, pixel);
 }
@@ -68,25 +61,26 @@ void fillOpaqueRows(QPainter& painter, const QRect& box, const QBrush& brush)
 {
     QPaintEngine* engine = painter.paintEngine();
     const QTransform toDevice = painter.deviceTransform();
-    const QRectF mapped = toDevice.mapRect(QRectF(box));
     QImage* image = nullptr;
     if (engine != nullptr && engine->type() == QPaintEngine::Raster && engine->paintDevice() != nullptr
         && engine->paintDevice()->devType() == QInternal::Image) {
         image = static_cast<QImage*>(engine->paintDevice());
     }
-    const bool plain = image != nullptr && !box.isEmpty() && givesOpaqueRows(brush)
+    const std::optional<QRect> mapped = wholeDevicePixels(toDevice, box);
+    const bool plain = image != nullptr && mapped && !box.isEmpty() && givesOpaqueRows(brush)
         && (image->format() == QImage::Format_ARGB32_Premultiplied || image->format() == QImage::Format_RGB32)
         && !painter.hasClipping() && painter.opacity() == 1 && painter.brushOrigin().isNull()
-        && painter.compositionMode() == QPainter::CompositionMode_SourceOver
-        && toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m22() > 0
-        && isWholeNumber(mapped.left()) && isWholeNumber(mapped.top()) && isWholeNumber(mapped.right())
-        && isWholeNumber(mapped.bottom());
-    if (!plain) {
-        painter.fillRect(box, brush);
-        return;
+        && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const QRect onDevice = plain ? *mapped & image->rect() : QRect();
+    const QRegion painted = !plain       ? QRegion()
+        : engine->systemClip().isEmpty() ? QRegion(onDevice)
+                                         : engine->systemClip() & onDevice;
+    qint64 bytes = 0;
+    for (const QRect& rect : painted) {
+        bytes += qint64(rect.width()) * rect.height() * 4;
     }
-    const QRect onDevice = mapped.toRect() & image->rect();
-    if (onDevice.isEmpty()) {
+    if (bytes < kStreamedBytes) {
+        painter.fillRect(box, brush);
         return;
     }
     // The colour of each row as the raster engine works it out itself, on a column of one pixel
@@ -97,27 +91,17 @@ void fillOpaqueRows(QPainter& painter, const QRect& box, const QBrush& brush)
         rows.setTransform(toDevice * QTransform::fromTranslate(-onDevice.left(), 0));
         rows.fillRect(box, brush);
     }
-    const QRegion painted
-        = engine->systemClip().isEmpty() ? QRegion(onDevice) : engine->systemClip() & onDevice;
-    qint64 bytes = 0;
-    for (const QRect& rect : painted) {
-        bytes += qint64(rect.width()) * rect.height() * 4;
-    }
-    const bool streamed = bytes >= kStreamedBytes;
     // Not scanLine(): that would copy an image shared elsewhere, away from the engine's buffer.
     auto* bits = const_cast<uchar*>(image->constBits());
     const qsizetype stride = image->bytesPerLine();
     for (const QRect& rect : painted) {
         for (int y = rect.top(); y <= rect.bottom(); ++y) {
             const quint32 pixel = reinterpret_cast<const quint32*>(column.constScanLine(y))[0];
-            fillRow(
-                reinterpret_cast<quint32*>(bits + y * stride) + rect.left(), rect.width(), pixel, streamed);
+            streamRow(reinterpret_cast<quint32*>(bits + y * stride) + rect.left(), rect.width(), pixel);
         }
     }
 #if defined(__SSE2__)
-    if (streamed) {
-        _mm_sfence();
-    }
+    _mm_sfence();
 #endif
 }
 

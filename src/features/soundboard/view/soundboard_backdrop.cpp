@@ -3,6 +3,7 @@
 #include "common/constants/app_switches.h"
 #include "common/constants/gradient_colors.h"
 #include "common/constants/main_colors.h"
+#include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/painting/row_fill.h"
 
 #include <QDataStream>
@@ -11,7 +12,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace sonorell {
 
@@ -56,13 +56,9 @@ void SoundboardBackdrop::paint(QPainter& painter, const QRect& box, const QImage
 {
     const QTransform toDevice = painter.deviceTransform();
     const qreal ratio = toDevice.m11();
-    // Copied one to one only where the box lands on whole device pixels at an even scale.
-    const QPointF corner = toDevice.map(QPointF(box.topLeft()));
-    const bool whole = toDevice.type() <= QTransform::TxScale && ratio > 0 && toDevice.m22() == ratio
-        && corner == corner.toPoint()
-        && std::abs(box.width() * ratio - std::round(box.width() * ratio)) < 1e-9
-        && std::abs(box.height() * ratio - std::round(box.height() * ratio)) < 1e-9;
-    if (picture.isNull() || box.isEmpty() || !whole) {
+    // Copied one to one only where the box lands on whole device pixels.
+    const std::optional<QRect> onDevice = wholeDevicePixels(toDevice, box);
+    if (picture.isNull() || box.isEmpty() || !onDevice) {
         m_composed = QImage();
         m_key.clear();
         paintPlain(painter, box, picture, opacity);
@@ -74,9 +70,8 @@ void SoundboardBackdrop::paint(QPainter& painter, const QRect& box, const QImage
         stream << box.size() << ratio << picture.cacheKey() << opacity << GradientColors::background().stops()
                << beneathGradient();
     }
-    if (key != m_key || m_composed.isNull()) {
-        QImage composed(
-            qRound(box.width() * ratio), qRound(box.height() * ratio), QImage::Format_ARGB32_Premultiplied);
+    if (key != m_key) {
+        QImage composed(onDevice->size(), QImage::Format_ARGB32_Premultiplied);
         composed.setDevicePixelRatio(ratio);
         {
             QPainter composer(&composed);
