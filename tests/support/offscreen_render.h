@@ -25,6 +25,10 @@ QColor pixelAt(const QImage& image, QPointF logical);
 // differ by a few levels between rasterisers.
 ::testing::AssertionResult colorNear(const QColor& actual, const QColor& expected, int tolerance = 3);
 
+// The largest difference of any channel, opacity included, between two images of one size and
+// format, compared as stored (premultiplied where the format is).
+int largestChannelDifference(const QImage& a, const QImage& b);
+
 // Writes the image as <name>.png into the folder SONORELL_GALLERY_DIR names, for a person to
 // look at; does nothing when it is unset.
 void saveToGallery(const QImage& image, const QString& name);

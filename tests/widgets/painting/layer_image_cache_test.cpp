@@ -58,20 +58,6 @@ QPainterPath slice(QSizeF size)
     return path;
 }
 
-int largestDifference(const QImage& a, const QImage& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            largest = std::max({ largest, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
-                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
-        }
-    }
-    return largest;
-}
-
 class LayerImageCacheTest : public ::testing::Test {
 protected:
     void SetUp() override { cache().clear(); }
@@ -111,7 +97,7 @@ TEST_F(LayerImageCacheTest, ACachedLayerLooksAsTheDirectDrawingAndIsDrawnOnce)
             if (clipped) {
                 direct = clippedToOutline(direct, slice(size), ratio);
             }
-            EXPECT_LE(largestDifference(first, direct), 1);
+            EXPECT_LE(largestChannelDifference(first, direct), 1);
         }
     }
 }
@@ -144,7 +130,7 @@ TEST_F(LayerImageCacheTest, AShownBoxDrawsOnlyWithinItAndIsKeptApart)
         }
         EXPECT_EQ(outsideDrawn, 0);
         EXPECT_EQ(some.copy(inside), all.copy(inside));
-        EXPECT_GT(largestDifference(some, all), 0);
+        EXPECT_GT(largestChannelDifference(some, all), 0);
     }
 }
 
@@ -169,7 +155,7 @@ TEST_F(LayerImageCacheTest, AnUnkeyedDrawingIsClippedSmoothlyAndNeverKept)
     EXPECT_EQ(cache().count(), 0);
     const QImage direct = clippedToOutline(
         renderOffscreen(size, 2, [&](QPainter& canvas) { Unkeyed().paint(canvas, size); }), slice(size), 2);
-    EXPECT_LE(largestDifference(image, direct), 1);
+    EXPECT_LE(largestChannelDifference(image, direct), 1);
     // Smooth: the slice's edge holds pixels neither fully in nor fully out.
     bool partial = false;
     for (int x = 0; x < image.width() && !partial; ++x) {
@@ -357,7 +343,7 @@ TEST_F(LayerImageCacheTest, ALayerKeptInBandsOrWholeComposesToExactlyItsDrawing)
         EXPECT_EQ(layer.image.isNull(), c.inBands);
         EXPECT_EQ(layer.parts.isEmpty(), !c.inBands);
         const QImage direct = renderOffscreen(c.size, 2, c.draw);
-        EXPECT_EQ(largestDifference(composedLayer(layer, direct.size()), direct), 0);
+        EXPECT_EQ(largestChannelDifference(composedLayer(layer, direct.size()), direct), 0);
     }
     // The bands leave out most of the line's empty box.
     const LayerImageCache::Layer line
@@ -386,10 +372,10 @@ TEST_F(LayerImageCacheTest, ALayerDrawnWithinAnotherLeavesBothIntact)
         canvas.fillRect(QRectF(0, 100, 200, 100), QColor(20, 20, 220));
         inner(canvas);
     });
-    EXPECT_EQ(largestDifference(composedLayer(layer, direct.size()), direct), 0);
+    EXPECT_EQ(largestChannelDifference(composedLayer(layer, direct.size()), direct), 0);
     const LayerImageCache::Layer kept
         = cache().get(QByteArrayLiteral("inner"), size, 2, QPainterPath(), inner);
-    EXPECT_EQ(largestDifference(composedLayer(kept, QSize(400, 400)),
+    EXPECT_EQ(largestChannelDifference(composedLayer(kept, QSize(400, 400)),
                   renderOffscreen(size, 2, inner).convertToFormat(QImage::Format_ARGB32_Premultiplied)),
         0);
 }
@@ -414,7 +400,7 @@ TEST_F(LayerImageCacheTest, ShapesBlurredIntoAKeptLayerAreNotKeptTwice)
     const QImage direct = renderOffscreen(size, 2, shadow);
     EXPECT_EQ(shapes.blurCount(), blurred + 2);
     EXPECT_GT(shapes.bytes(), 0);
-    EXPECT_EQ(largestDifference(composedLayer(layer, direct.size()), direct), 0);
+    EXPECT_EQ(largestChannelDifference(composedLayer(layer, direct.size()), direct), 0);
     shapes.clear();
 }
 

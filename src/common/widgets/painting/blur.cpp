@@ -2,6 +2,7 @@
 
 #include "common/widgets/painting/layer_image_cache.h"
 #include "common/widgets/painting/pixel_runs.h"
+#include "common/widgets/painting/short_edges.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -532,7 +533,7 @@ void fillPathBlurred(
     if (sigma <= 0) {
         painter.save();
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(path, brush);
+        fillPathQuickly(painter, path, brush);
         painter.restore();
         return;
     }
@@ -589,7 +590,7 @@ void fillPathBlurred(
             QPainter maskPainter(&image);
             maskPainter.setRenderHint(QPainter::Antialiasing);
             maskPainter.setTransform(toMask);
-            maskPainter.fillPath(path, maskBrush);
+            fillPathQuickly(maskPainter, path, maskBrush);
         }
         blurImage(image, deviceSigma);
         if (!keeping) {

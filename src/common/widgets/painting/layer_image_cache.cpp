@@ -2,6 +2,7 @@
 
 #include "common/widgets/painting/blur.h"
 #include "common/widgets/painting/pixel_runs.h"
+#include "common/widgets/painting/short_edges.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -311,7 +312,7 @@ QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRa
         outside.addPath(outline);
         outside.setFillRule(Qt::OddEvenFill);
         composer.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        composer.fillPath(outside, Qt::black);
+        fillPathQuickly(composer, outside, Qt::black);
         composer.end();
         return image;
     }
@@ -322,7 +323,7 @@ QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRa
     QPainter masked(&clipped);
     masked.setRenderHint(QPainter::Antialiasing);
     masked.scale(scale, scale);
-    masked.fillPath(outline, Qt::black);
+    fillPathQuickly(masked, outline, Qt::black);
     masked.resetTransform();
     masked.setCompositionMode(QPainter::CompositionMode_SourceIn);
     masked.drawImage(QPointF(0, 0), image);

@@ -3,6 +3,7 @@
 #include "common/constants/app_switches.h"
 #include "common/extensions/color_extension.h"
 #include "common/widgets/painting/blur.h"
+#include "common/widgets/painting/short_edges.h"
 #include "common/widgets/wheel/wheel_paths.h"
 
 #include <QDataStream>
@@ -45,13 +46,14 @@ void WheelBoarderSectorPainter::paint(QPainter& canvas, QSizeF size) const
 
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.fillPath(wheelSectorPath(c, m_radius, m_startAngle, m_sweepAngle + kPi / 90), m_rimPaint);
-    canvas.fillPath(wheelSectorPath(c, r4, m_startAngle + kPi / 150, m_sweepAngle - kPi / 150), m_ringPaint);
+    fillPathQuickly(canvas, wheelSectorPath(c, m_radius, m_startAngle, m_sweepAngle + kPi / 90), m_rimPaint);
+    fillPathQuickly(
+        canvas, wheelSectorPath(c, r4, m_startAngle + kPi / 150, m_sweepAngle - kPi / 150), m_ringPaint);
 
     const QPainterPath face
         = wheelSectorPath(c, r8, m_startAngle + kPi / 180, legacy ? m_sweepAngle : m_sweepAngle - kPi / 180);
     strokeWheelPath(canvas, face, 1, m_edgeShadowColor, m_edgeShadowSigma);
-    canvas.fillPath(face, m_innerPaint);
+    fillPathQuickly(canvas, face, m_innerPaint);
 
     if (!legacy) {
         const QPainterPath rim = wheelSectorPath(c, r8, m_startAngle, m_sweepAngle);

@@ -2,6 +2,7 @@
 
 #include "common/extensions/color_extension.h"
 #include "common/widgets/painting/blur.h"
+#include "common/widgets/painting/short_edges.h"
 #include "common/widgets/wheel/wheel_paths.h"
 
 #include <QDataStream>
@@ -42,8 +43,9 @@ void WheelPressedSectorPainter::paint(QPainter& canvas, QSizeF size) const
 
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.fillPath(wheelSectorPath(c, m_radius, m_startAngle, m_sweepAngle + kPi / 90), m_colors.outer);
-    canvas.fillPath(wheelSectorPath(c, r4, m_startAngle, m_sweepAngle), m_colors.inner);
+    fillPathQuickly(
+        canvas, wheelSectorPath(c, m_radius, m_startAngle, m_sweepAngle + kPi / 90), m_colors.outer);
+    fillPathQuickly(canvas, wheelSectorPath(c, r4, m_startAngle, m_sweepAngle), m_colors.inner);
     for (const BorderSideShadow shadow : kDrawingOrder) {
         if (!m_sideShadows.contains(shadow)) {
             continue;

@@ -1,5 +1,6 @@
 #include "common/widgets/wheel/wheel_sector_painter.h"
 
+#include "common/widgets/painting/short_edges.h"
 #include "common/widgets/wheel/wheel_paths.h"
 
 #include <QDataStream>
@@ -26,7 +27,7 @@ void WheelSectorPainter::paint(QPainter& canvas, QSizeF size) const
     const QPointF centre(size.width() / 2, size.height() / 2);
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.fillPath(wheelSectorPath(centre, m_radius, m_startAngle, m_sweepAngle), m_color);
+    fillPathQuickly(canvas, wheelSectorPath(centre, m_radius, m_startAngle, m_sweepAngle), m_color);
     QRadialGradient separator(centre, m_radius);
     separator.setStops(m_gradient.stops());
     strokeWheelPath(canvas, wheelRadialLine(centre, m_radius, m_startAngle + std::numbers::pi / 600), 2,

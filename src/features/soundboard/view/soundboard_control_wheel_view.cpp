@@ -6,6 +6,7 @@
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/painting/i_outline_clipped.h"
 #include "common/widgets/painting/layer_image_cache.h"
+#include "common/widgets/painting/short_edges.h"
 #include "common/widgets/wheel/wheel_center.h"
 #include "common/widgets/wheel/wheel_shadow.h"
 #include "features/soundboard/view/wheel_sector_clipper.h"
@@ -115,7 +116,7 @@ protected:
         {
             QPainter composer(&clipped);
             composer.setRenderHint(QPainter::Antialiasing);
-            composer.fillPath(m_slice.translated(-offset), Qt::black);
+            fillPathQuickly(composer, m_slice.translated(-offset), Qt::black);
             composer.setCompositionMode(QPainter::CompositionMode_SourceIn);
             composer.drawPixmap(0, 0, source);
         }
