@@ -218,11 +218,12 @@ TEST(Blur, EveryKindOfShapeBlursAsThePlainConvolution)
 // A large shadow whose brush varies only in opacity (a plain colour, a gradient between one
 // colour and transparent) is kept as one byte a pixel and coloured when drawn; small ones and
 // brushes of two colours are kept in colour. Either way it looks as the shape filled in colour
-// and blurred.
+// and blurred. One spread far enough (here the larger sigma at ratio 2) is blurred at half the
+// resolution, and looks the same to within two levels.
 TEST(BlurredShapes, LargeOneColourShadowsKeepOnlyTheirOpacityAndLookTheSame)
 {
     BlurredShapeCache& cache = BlurredShapeCache::shared();
-    for (const double scale : { 1.0, 8.0 }) {
+    for (const auto& [scale, sigma] : { std::pair(1.0, 2.2), std::pair(8.0, 2.2), std::pair(8.0, 3.4) }) {
         const QPointF centre = QPointF(40, 30) * scale;
         QRadialGradient glow(centre, 30 * scale);
         glow.setColorAt(0.5, Qt::transparent);
@@ -246,7 +247,6 @@ TEST(BlurredShapes, LargeOneColourShadowsKeepOnlyTheirOpacityAndLookTheSame)
         ring.addEllipse(centre, 26 * scale, 22 * scale);
         ring.addEllipse(centre, 12 * scale, 10 * scale);
         const QSizeF size = QSizeF(80, 60) * scale;
-        const double sigma = 2.2;
         for (const Case& c : cases) {
             for (const qreal ratio : { 1.0, 2.0 }) {
                 cache.clear();
@@ -277,7 +277,8 @@ TEST(BlurredShapes, LargeOneColourShadowsKeepOnlyTheirOpacityAndLookTheSame)
                             std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q)) });
                     }
                 }
-                EXPECT_LE(largest, 1) << c.name << " " << scale << " " << ratio;
+                const bool halved = c.bytesPerPixel == 1 && sigma * ratio >= 5.5;
+                EXPECT_LE(largest, halved ? 2 : 1) << c.name << " " << scale << " " << sigma << " " << ratio;
                 // One image kept, the shape grown by the kernel's reach: its bytes tell how many
                 // channels it holds.
                 const double reach = std::ceil(3 * sigma * ratio);

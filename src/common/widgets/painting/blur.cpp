@@ -504,6 +504,58 @@ void drawTinted(
     }
 }
 
+// From this sigma in device pixels on, a shape of one colour is drawn and blurred at half the
+// resolution and brought back by linear interpolation: a quarter of the pixels, half the kernel.
+// That far spread, the interpolation stays within a level of the full blur.
+constexpr double kHalvedSigma = 5.5;
+
+// The opacity image of the path filled with the brush and blurred with the sigma, computed at half
+// the resolution into `image` (Alpha8, the full size). A half-size pixel averages two by two full
+// ones, and the interpolation spreads each over two more: both widen the blur by one pixel's
+// variance, which the half-size sigma leaves out.
+void halvedBlur(
+    const QPainterPath& path, const QBrush& brush, const QTransform& toMask, double sigma, QImage& image)
+{
+    const int width = image.width();
+    const int height = image.height();
+    QImage small((width + 1) / 2, (height + 1) / 2, QImage::Format_Alpha8);
+    small.fill(0);
+    {
+        QPainter painter(&small);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setTransform(toMask * QTransform::fromScale(0.5, 0.5));
+        fillPathQuickly(painter, path, brush);
+    }
+    blurImage(small, std::sqrt(sigma * sigma - 1) / 2);
+    // Full pixel x lies at x / 2 - 1 / 4 in half-size pixels: three quarters of the nearer one, a
+    // quarter of the one beyond, beyond the edges transparent.
+    const int smallWidth = small.width();
+    const int smallHeight = small.height();
+    std::vector<float> wide(static_cast<size_t>(smallHeight) * static_cast<size_t>(width));
+    for (int y = 0; y < smallHeight; ++y) {
+        const uchar* in = small.constScanLine(y);
+        float* out = wide.data() + static_cast<ptrdiff_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const int near = x / 2;
+            const int far = (x % 2 == 0) ? near - 1 : near + 1;
+            const float beyond = (far >= 0 && far < smallWidth) ? in[far] : 0.0f;
+            out[x] = 0.75f * in[near] + 0.25f * beyond;
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        const int near = y / 2;
+        const int far = (y % 2 == 0) ? near - 1 : near + 1;
+        const float* a = wide.data() + static_cast<ptrdiff_t>(near) * width;
+        const float* b
+            = (far >= 0 && far < smallHeight) ? wide.data() + static_cast<ptrdiff_t>(far) * width : nullptr;
+        uchar* out = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const float value = 0.75f * a[x] + (b != nullptr ? 0.25f * b[x] : 0.0f);
+            out[x] = static_cast<uchar>(std::min(static_cast<int>(value + 0.5f), 255));
+        }
+    }
+}
+
 } // namespace
 
 double blurSigma(double blurRadius)
@@ -585,6 +637,13 @@ void fillPathBlurred(
             }
         }
         QImage image = keeping ? newPaintImage(pixels.size(), format) : scratch.image(pixels.size(), format);
+        if (colour && deviceSigma >= kHalvedSigma) {
+            halvedBlur(path, maskBrush, toMask, deviceSigma, image);
+            if (!keeping) {
+                scratch.leaveAs(key);
+            }
+            return image;
+        }
         image.fill(0);
         {
             QPainter maskPainter(&image);
