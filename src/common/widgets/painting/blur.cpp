@@ -528,31 +528,56 @@ void halvedBlur(
     }
     blurImage(small, std::sqrt(sigma * sigma - 1) / 2);
     // Full pixel x lies at x / 2 - 1 / 4 in half-size pixels: three quarters of the nearer one, a
-    // quarter of the one beyond, beyond the edges transparent.
+    // quarter of the one beyond, beyond the edges transparent; in sixteenths, rounded.
     const int smallWidth = small.width();
     const int smallHeight = small.height();
-    std::vector<float> wide(static_cast<size_t>(smallHeight) * static_cast<size_t>(width));
+    // The columns [first, last) of each half-size row that hold anything: a thin glow in a large
+    // box is brought back only where it lies.
+    std::vector<std::pair<int, int>> held(static_cast<size_t>(smallHeight));
     for (int y = 0; y < smallHeight; ++y) {
-        const uchar* in = small.constScanLine(y);
-        float* out = wide.data() + static_cast<ptrdiff_t>(y) * width;
-        for (int x = 0; x < width; ++x) {
-            const int near = x / 2;
-            const int far = (x % 2 == 0) ? near - 1 : near + 1;
-            const float beyond = (far >= 0 && far < smallWidth) ? in[far] : 0.0f;
-            out[x] = 0.75f * in[near] + 0.25f * beyond;
-        }
+        const uchar* line = small.constScanLine(y);
+        const int first = PixelRuns<uchar>::end(line, 0, smallWidth, 0);
+        held[static_cast<size_t>(y)] = first == smallWidth
+            ? std::pair(0, 0)
+            : std::pair(first, PixelRuns<uchar>::start(line, first, smallWidth, 0));
     }
+    std::vector<int> column(static_cast<size_t>(smallWidth) + 2);
     for (int y = 0; y < height; ++y) {
-        const int near = y / 2;
-        const int far = (y % 2 == 0) ? near - 1 : near + 1;
-        const float* a = wide.data() + static_cast<ptrdiff_t>(near) * width;
-        const float* b
-            = (far >= 0 && far < smallHeight) ? wide.data() + static_cast<ptrdiff_t>(far) * width : nullptr;
         uchar* out = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const float value = 0.75f * a[x] + (b != nullptr ? 0.25f * b[x] : 0.0f);
-            out[x] = static_cast<uchar>(std::min(static_cast<int>(value + 0.5f), 255));
+        const int near = y / 2;
+        const int far = y % 2 == 0 ? near - 1 : near + 1;
+        const bool farInside = far >= 0 && far < smallHeight;
+        auto [from, to] = held[static_cast<size_t>(near)];
+        if (farInside) {
+            const auto [farFrom, farTo] = held[static_cast<size_t>(far)];
+            if (farFrom < farTo) {
+                from = from < to ? std::min(from, farFrom) : farFrom;
+                to = std::max(to, farTo);
+            }
         }
+        if (from >= to) {
+            std::memset(out, 0, static_cast<size_t>(width));
+            continue;
+        }
+        // The rows mixed, in quarters, with a transparent column on either side (index j + 1).
+        const uchar* a = small.constScanLine(near);
+        const uchar* b = farInside ? small.constScanLine(far) : nullptr;
+        column[static_cast<size_t>(from)] = 0;
+        column[static_cast<size_t>(to) + 1] = 0;
+        for (int j = from; j < to; ++j) {
+            column[static_cast<size_t>(j) + 1] = 3 * a[j] + (b != nullptr ? b[j] : 0);
+        }
+        const int left = std::max(0, 2 * from - 1);
+        const int right = std::min(width, 2 * to + 1);
+        std::memset(out, 0, static_cast<size_t>(left));
+        for (int x = left; x < right; ++x) {
+            const int j = x / 2;
+            const int beyond = x % 2 == 0 ? j - 1 : j + 1;
+            const int value
+                = 3 * column[static_cast<size_t>(j) + 1] + column[static_cast<size_t>(beyond) + 1];
+            out[x] = static_cast<uchar>((value + 8) >> 4);
+        }
+        std::memset(out + right, 0, static_cast<size_t>(width - right));
     }
 }
 
