@@ -41,6 +41,16 @@ protected:
 
     static DecorationImageCache& cache() { return DecorationImageCache::shared(); }
 
+    // Names the pixels the painter holds: equal where two painters share one rendered image.
+    static qint64 imageKey(const InsetBoxDecorationPainter& painter)
+    {
+        const LayerImageCache::Layer& layer = painter.layer();
+        if (!layer.image.isNull()) {
+            return layer.image.cacheKey();
+        }
+        return layer.parts.isEmpty() ? 0 : layer.parts.first().image.cacheKey();
+    }
+
     // The decoration painted for a box at (margin, margin) of the size, in an image large enough
     // for its shadows.
     static QImage paint(InsetBoxDecorationPainter& painter, QSizeF size, double margin = 20)
@@ -103,7 +113,7 @@ TEST_F(BoxDecorationTest, PaddingAndImageSizeFollowTheOuterShadows)
         InsetBoxDecorationPainter painter(decoration);
         const QImage drawn = paint(painter, box);
         EXPECT_DOUBLE_EQ(painter.padding(), c.padding) << c.name;
-        EXPECT_EQ(painter.image().size(),
+        EXPECT_EQ(painter.imageSize(),
             QSize(static_cast<int>(60 + 2 * c.padding), static_cast<int>(30 + 2 * c.padding)))
             << c.name;
         if (c.plainCentre) {
@@ -127,17 +137,17 @@ TEST_F(BoxDecorationTest, SizesWithinAHundredthShareOneImageAndEqualDecorationsS
 {
     InsetBoxDecorationPainter first(emboss(false));
     paint(first, QSizeF(100.004, 40));
-    const qint64 image = first.image().cacheKey();
+    const qint64 image = imageKey(first);
     paint(first, QSizeF(100.001, 40));
-    EXPECT_EQ(first.image().cacheKey(), image);
+    EXPECT_EQ(imageKey(first), image);
 
     InsetBoxDecorationPainter equal(emboss(false));
     paint(equal, QSizeF(100.0, 40));
-    EXPECT_EQ(equal.image().cacheKey(), image);
+    EXPECT_EQ(imageKey(equal), image);
     EXPECT_EQ(cache().count(), 1);
 
     paint(first, QSizeF(100.006, 40));
-    EXPECT_NE(first.image().cacheKey(), image);
+    EXPECT_NE(imageKey(first), image);
     EXPECT_EQ(cache().count(), 2);
 }
 
@@ -147,7 +157,7 @@ TEST_F(BoxDecorationTest, ABoxWithoutAreaPaintsAndCachesNothing)
     for (const QSizeF size : { QSizeF(0, 30), QSizeF(30, 0), QSizeF(-5, 30), QSizeF(30, -1) }) {
         const QImage drawn = paint(painter, size, 40);
         EXPECT_EQ(drawn, renderOffscreen(drawn.size(), 1.0, [](QPainter&) {}));
-        EXPECT_TRUE(painter.image().isNull());
+        EXPECT_TRUE(painter.layer().isEmpty());
     }
     EXPECT_EQ(cache().count(), 0);
 }
@@ -216,7 +226,7 @@ TEST_F(BoxDecorationTest, RaisedAndSunkenLooksRenderDifferentlyAndSwitchInADecor
     DecoratedBox box(emboss(false), label);
     const InsetBoxDecorationPainter* raisedPainter = &box.painter();
     const QImage raised = sonorell::tests::renderWidget(box, size);
-    const qint64 raisedImage = raisedPainter->image().cacheKey();
+    const qint64 raisedImage = imageKey(*raisedPainter);
     // The widget keeps room for the outer shadows around the child's box.
     EXPECT_EQ(box.boxRect(), QRect(QPoint(16, 16), size - QSize(32, 32)));
     EXPECT_EQ(label->geometry(), box.boxRect());
@@ -226,7 +236,7 @@ TEST_F(BoxDecorationTest, RaisedAndSunkenLooksRenderDifferentlyAndSwitchInADecor
     box.setDecoration(emboss(true));
     const QImage sunken = sonorell::tests::renderWidget(box, size);
     EXPECT_NE(raised, sunken);
-    EXPECT_NE(box.painter().image().cacheKey(), raisedImage);
+    EXPECT_NE(imageKey(box.painter()), raisedImage);
     // Raised: a shadow to the right outside the box (16 to 124 wide); sunken: the box fills the
     // widget but 2 pixels, dark just inside its top edge.
     EXPECT_GT(pixelAt(raised, QPointF(127, 39)).alpha(), 40);
@@ -254,7 +264,7 @@ TEST_F(BoxDecorationTest, ImagesAreRenderedAtThePixelRatio)
     InsetBoxDecorationPainter painter(decoration);
     const QImage drawn = renderOffscreen(QSizeF(150, 100), 2.0,
         [&](QPainter& canvas) { painter.paint(canvas, QPointF(20, 20), QSizeF(100.5, 50.25)); });
-    EXPECT_EQ(painter.image().size(), QSize(std::ceil((100.5 + 24) * 2), std::ceil((50.25 + 24) * 2)));
+    EXPECT_EQ(painter.imageSize(), QSize(std::ceil((100.5 + 24) * 2), std::ceil((50.25 + 24) * 2)));
     EXPECT_TRUE(colorNear(pixelAt(drawn, QPointF(70, 45)), MainColors::buttonColor));
 
     // A later change of ratio keeps drawing the cached image into the same logical rectangle.
@@ -262,7 +272,7 @@ TEST_F(BoxDecorationTest, ImagesAreRenderedAtThePixelRatio)
     InsetBoxDecorationPainter again(decoration);
     const QImage redrawn = renderOffscreen(QSizeF(150, 100), 2.0,
         [&](QPainter& canvas) { again.paint(canvas, QPointF(20, 20), QSizeF(100.5, 50.25)); });
-    EXPECT_EQ(again.image().cacheKey(), painter.image().cacheKey());
+    EXPECT_EQ(imageKey(again), imageKey(painter));
     EXPECT_EQ(redrawn, drawn);
 }
 
@@ -274,7 +284,7 @@ TEST_F(BoxDecorationTest, TheCacheStaysWithinItsBoundDroppingTheLeastRecentlyUse
     cache().setByteLimit(3 * imageBytes + imageBytes / 2);
     InsetBoxDecorationPainter first(decoration);
     paint(first, QSizeF(50, 50));
-    const qint64 firstImage = first.image().cacheKey();
+    const qint64 firstImage = imageKey(first);
     for (int i = 1; i <= 5; ++i) {
         // Another painter of the first size keeps that image recently used.
         InsetBoxDecorationPainter again(decoration);
@@ -286,7 +296,7 @@ TEST_F(BoxDecorationTest, TheCacheStaysWithinItsBoundDroppingTheLeastRecentlyUse
     EXPECT_EQ(cache().count(), 3);
     InsetBoxDecorationPainter later(decoration);
     paint(later, QSizeF(50, 50));
-    EXPECT_EQ(later.image().cacheKey(), firstImage);
+    EXPECT_EQ(imageKey(later), firstImage);
     EXPECT_EQ(cache().count(), 3);
 }
 
@@ -399,12 +409,22 @@ TEST_F(BoxDecorationTest, ShadowsLeftOutUnderAnOpaqueBackgroundChangeNoPixel)
                 canvas.setRenderHint(QPainter::Antialiasing);
                 canvas.fillPath(clip.toPath(), *decoration.color);
             }
-            EXPECT_EQ(InsetBoxDecorationPainter::render(decoration, c.size, padding, ratio), expected)
-                << c.name << " at ratio " << ratio;
+            const auto rendered = [&] {
+                const DecorationImageCache::Entry entry
+                    = InsetBoxDecorationPainter::render(decoration, c.size, padding, ratio);
+                return entry.layer.composed(entry.size);
+            };
+            EXPECT_EQ(rendered(), expected) << c.name << " at ratio " << ratio;
+            if (QByteArray(c.name) == "large disc") {
+                // The flat inside is kept as its colour alone: the rim costs a fraction of the box.
+                const DecorationImageCache::Entry entry
+                    = InsetBoxDecorationPainter::render(decoration, c.size, padding, ratio);
+                EXPECT_FALSE(entry.layer.flats.isEmpty());
+                EXPECT_LT(entry.layer.bytes(), qsizetype(expected.sizeInBytes()) / 2);
+            }
             BlurredShapeCache::shared().clear();
             const BlurredShapeCache::NotKeeping notKept;
-            EXPECT_EQ(InsetBoxDecorationPainter::render(decoration, c.size, padding, ratio), expected)
-                << c.name << " at ratio " << ratio << ", not kept";
+            EXPECT_EQ(rendered(), expected) << c.name << " at ratio " << ratio << ", not kept";
         }
     }
 }

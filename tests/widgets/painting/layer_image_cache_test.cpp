@@ -288,16 +288,6 @@ TEST_F(LayerImageCacheTest, ClippingKeepsWhatTheOutlineFillsUnderEitherRule)
     }
 }
 
-// The layer composed at its origin onto a transparent image of the given device size.
-QImage composedLayer(const LayerImageCache::Layer& layer, QSize pixels)
-{
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    layer.drawAt(painter, QPointF(layer.origin));
-    return image;
-}
-
 // A layer that fills little of its bounds is kept as bands of its painted columns, one that fills
 // most of them as one image (a large one in memory of its own); either way it composes to exactly
 // the drawing, down to single pixels at the corners and band edges.
@@ -329,6 +319,14 @@ TEST_F(LayerImageCacheTest, ALayerKeptInBandsOrWholeComposesToExactlyItsDrawing)
                 }
             },
             true },
+        { "opaque disc in a soft ring", QSizeF(300, 300),
+            [](QPainter& canvas) {
+                canvas.setRenderHint(QPainter::Antialiasing);
+                canvas.setPen(QPen(QColor(250, 250, 250, 120), 6));
+                canvas.setBrush(QColor(0x36, 0x35, 0x3c));
+                canvas.drawEllipse(QPointF(150, 150), 120, 120);
+            },
+            true },
         { "large filled box", QSizeF(400, 400),
             [](QPainter& canvas) {
                 canvas.fillRect(QRectF(1, 1, 398, 398), QColor(90, 40, 200, 220));
@@ -342,13 +340,60 @@ TEST_F(LayerImageCacheTest, ALayerKeptInBandsOrWholeComposesToExactlyItsDrawing)
             = cache().get(QByteArray(c.name), c.size, 2, QPainterPath(), c.draw);
         EXPECT_EQ(layer.image.isNull(), c.inBands);
         EXPECT_EQ(layer.parts.isEmpty(), !c.inBands);
+        // Only a wide box of one opaque colour is kept as that colour.
+        EXPECT_EQ(layer.flats.isEmpty(), QByteArray(c.name) != "opaque disc in a soft ring");
         const QImage direct = renderOffscreen(c.size, 2, c.draw);
-        EXPECT_EQ(largestChannelDifference(composedLayer(layer, direct.size()), direct), 0);
+        EXPECT_EQ(largestChannelDifference(layer.composed(direct.size()), direct), 0);
     }
     // The bands leave out most of the line's empty box.
     const LayerImageCache::Layer line
         = cache().get(QByteArray("thin diagonal line"), QSizeF(300, 300), 2, QPainterPath(), cases[0].draw);
     EXPECT_LT(line.bytes(), 600 * 600 * 4 / 4);
+}
+
+// The flat inside of a layer costs no memory, and it is drawn as its pixels would be: filled
+// where it replaces what lies beneath, blended otherwise (at an opacity, in another composition).
+TEST_F(LayerImageCacheTest, AFlatInsideIsKeptAsItsColourAndDrawnAsItsPixels)
+{
+    const QSizeF size(200, 200);
+    const auto disc = [](QPainter& canvas) {
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(QColor(0x5b, 0x58, 0xdc));
+        canvas.drawEllipse(QPointF(100, 100), 90, 90);
+    };
+    const LayerImageCache::Layer layer
+        = cache().get(QByteArrayLiteral("disc"), size, 2, QPainterPath(), disc);
+    ASSERT_FALSE(layer.flats.isEmpty());
+    // The disc's box holds about 360 by 360 pixels; its rim alone is kept.
+    EXPECT_LT(layer.bytes(), 360 * 360 * 4 / 2);
+    QImage plain = renderOffscreen(size, 2, disc).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // Pixel for pixel, as the layer is drawn.
+    plain.setDevicePixelRatio(1);
+    const QColor ground(20, 120, 60, 200);
+    struct Way {
+        const char* name;
+        qreal opacity;
+        QPainter::CompositionMode mode;
+    };
+    for (const Way& way : { Way { "over", 1.0, QPainter::CompositionMode_SourceOver },
+             Way { "at an opacity", 0.6, QPainter::CompositionMode_SourceOver },
+             Way { "beneath", 1.0, QPainter::CompositionMode_DestinationOver } }) {
+        SCOPED_TRACE(way.name);
+        const auto drawn = [&](const std::function<void(QPainter&)>& draw) {
+            QImage image(plain.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(ground);
+            QPainter painter(&image);
+            painter.setOpacity(way.opacity);
+            painter.setCompositionMode(way.mode);
+            draw(painter);
+            return image;
+        };
+        EXPECT_EQ(largestChannelDifference(
+                      drawn([&](QPainter& painter) { layer.drawAt(painter, QPointF(layer.origin)); }),
+                      drawn([&](QPainter& painter) { painter.drawImage(0, 0, plain); })),
+            0);
+    }
 }
 
 // Layers are drawn on one kept canvas; a layer drawn while another is being drawn gets its own,
@@ -372,10 +417,10 @@ TEST_F(LayerImageCacheTest, ALayerDrawnWithinAnotherLeavesBothIntact)
         canvas.fillRect(QRectF(0, 100, 200, 100), QColor(20, 20, 220));
         inner(canvas);
     });
-    EXPECT_EQ(largestChannelDifference(composedLayer(layer, direct.size()), direct), 0);
+    EXPECT_EQ(largestChannelDifference(layer.composed(direct.size()), direct), 0);
     const LayerImageCache::Layer kept
         = cache().get(QByteArrayLiteral("inner"), size, 2, QPainterPath(), inner);
-    EXPECT_EQ(largestChannelDifference(composedLayer(kept, QSize(400, 400)),
+    EXPECT_EQ(largestChannelDifference(kept.composed(QSize(400, 400)),
                   renderOffscreen(size, 2, inner).convertToFormat(QImage::Format_ARGB32_Premultiplied)),
         0);
 }
@@ -400,7 +445,7 @@ TEST_F(LayerImageCacheTest, ShapesBlurredIntoAKeptLayerAreNotKeptTwice)
     const QImage direct = renderOffscreen(size, 2, shadow);
     EXPECT_EQ(shapes.blurCount(), blurred + 2);
     EXPECT_GT(shapes.bytes(), 0);
-    EXPECT_EQ(largestChannelDifference(composedLayer(layer, direct.size()), direct), 0);
+    EXPECT_EQ(largestChannelDifference(layer.composed(direct.size()), direct), 0);
     shapes.clear();
 }
 

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sonorell {
@@ -35,7 +36,7 @@ std::optional<DecorationImageCache::Entry> DecorationImageCache::find(
 
 void DecorationImageCache::insert(const BoxDecoration& decoration, SizeKey size, const Entry& entry)
 {
-    m_images.insert(Key { decoration, size }, new Entry(entry), entry.image.sizeInBytes());
+    m_images.insert(Key { decoration, size }, new Entry(entry), std::max<qsizetype>(entry.layer.bytes(), 1));
 }
 
 qreal DecorationImageCache::pixelRatio() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/widgets/decoration/box_decoration.h"
+#include "common/widgets/painting/layer_image_cache.h"
 
 #include <QCache>
 #include <QImage>
@@ -20,7 +21,9 @@ public:
     static constexpr qsizetype kDefaultByteLimit = 64 * 1024 * 1024;
 
     struct Entry {
-        QImage image;
+        // The rendered decoration, padding included, in device pixels of `size`.
+        LayerImageCache::Layer layer;
+        QSize size;
         double padding = 0;
     };
     using SizeKey = std::pair<qint64, qint64>;

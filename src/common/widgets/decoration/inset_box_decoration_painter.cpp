@@ -155,23 +155,26 @@ InsetBoxDecorationPainter::InsetBoxDecorationPainter(BoxDecoration decoration)
 {
 }
 
-QImage InsetBoxDecorationPainter::render(
+DecorationImageCache::Entry InsetBoxDecorationPainter::render(
     const BoxDecoration& decoration, QSizeF size, double padding, qreal pixelRatio)
 {
-    QImage image = newPaintImage(QSize(static_cast<int>(std::ceil((size.width() + 2 * padding) * pixelRatio)),
-                                     static_cast<int>(std::ceil((size.height() + 2 * padding) * pixelRatio))),
-        QImage::Format_ARGB32_Premultiplied);
-    // Written before anything reads it: fresh pages first read, then written, cost the system
-    // twice.
+    const QSize pixels(static_cast<int>(std::ceil((size.width() + 2 * padding) * pixelRatio)),
+        static_cast<int>(std::ceil((size.height() + 2 * padding) * pixelRatio)));
+    // Drawn on the scratch, then only what is not one flat colour is copied out to be kept: a
+    // large disc keeps its rim, and its inside is filled as it is drawn.
+    ScratchImage scratch(ScratchImage::Use::layerCanvas);
+    QImage image = scratch.image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter canvas(&image);
-    canvas.scale(pixelRatio, pixelRatio);
-    const QRectF rect(QPointF(padding, padding), size);
-    const RoundedRect clip = decoration.clipRoundedRect(rect);
-    paintOuterShadows(canvas, decoration, clip);
-    paintBackground(canvas, decoration, rect, clip);
-    paintInsetShadows(canvas, decoration, clip);
-    return image;
+    {
+        QPainter canvas(&image);
+        canvas.scale(pixelRatio, pixelRatio);
+        const QRectF rect(QPointF(padding, padding), size);
+        const RoundedRect clip = decoration.clipRoundedRect(rect);
+        paintOuterShadows(canvas, decoration, clip);
+        paintBackground(canvas, decoration, rect, clip);
+        paintInsetShadows(canvas, decoration, clip);
+    }
+    return { keptPixels(image), pixels, padding };
 }
 
 std::optional<PaintAheadJob> InsetBoxDecorationPainter::aheadJob(QSizeF size) const
@@ -187,7 +190,7 @@ std::optional<PaintAheadJob> InsetBoxDecorationPainter::aheadJob(QSizeF size) co
     auto entry = std::make_shared<DecorationImageCache::Entry>();
     entry->padding = m_decoration.outerShadowPadding();
     return PaintAheadJob { [entry, decoration = m_decoration, size, ratio = cache.pixelRatio()] {
-                              entry->image = render(decoration, size, entry->padding, ratio);
+                              *entry = render(decoration, size, entry->padding, ratio);
                           },
         [entry, decoration = m_decoration, key] {
             DecorationImageCache& cache = DecorationImageCache::shared();
@@ -200,8 +203,7 @@ std::optional<PaintAheadJob> InsetBoxDecorationPainter::aheadJob(QSizeF size) co
 bool InsetBoxDecorationPainter::holdsImageFor(QSizeF size) const
 {
     // Exact: a size that only shares the key still resolves, and finds the shared image.
-    return !m_image.isNull() && m_size && m_size->width() == size.width()
-        && m_size->height() == size.height();
+    return m_size && m_size->width() == size.width() && m_size->height() == size.height();
 }
 
 void InsetBoxDecorationPainter::resolve(QSizeF size)
@@ -211,11 +213,11 @@ void InsetBoxDecorationPainter::resolve(QSizeF size)
     const DecorationImageCache::SizeKey key = DecorationImageCache::sizeKey(size);
     std::optional<DecorationImageCache::Entry> entry = cache.find(m_decoration, key);
     if (!entry) {
-        entry = DecorationImageCache::Entry { render(m_decoration, size, m_padding, cache.pixelRatio()),
-            m_padding };
+        entry = render(m_decoration, size, m_padding, cache.pixelRatio());
         cache.insert(m_decoration, key, *entry);
     }
-    m_image = entry->image;
+    m_rendered = *entry;
+    m_whole = QImage();
     m_padding = entry->padding;
     m_size = size;
 }
@@ -228,12 +230,33 @@ void InsetBoxDecorationPainter::paint(QPainter& canvas, QPointF offset, QSizeF s
     if (!holdsImageFor(size)) {
         resolve(size);
     }
+    if (m_rendered.layer.isEmpty()) {
+        return;
+    }
     const QRectF target(offset.x() - m_padding, offset.y() - m_padding, size.width() + 2 * m_padding,
         size.height() + 2 * m_padding);
     canvas.save();
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    drawThroughPaintedRects(
-        canvas, [&] { canvas.drawImage(target, m_image, QRectF(0, 0, m_image.width(), m_image.height())); });
+    // Where each rendered pixel lands on one device pixel, the parts and the flat colour are drawn
+    // there as they are; stretched, the whole image is.
+    const QTransform toDevice = canvas.deviceTransform();
+    const QRectF onDevice = toDevice.mapRect(target);
+    const QPoint corner = onDevice.topLeft().toPoint();
+    const auto near = [](qreal a, qreal b) { return std::abs(a - b) < 1e-6; };
+    if (isUprightScale(toDevice) && near(onDevice.left(), corner.x()) && near(onDevice.top(), corner.y())
+        && near(onDevice.width(), m_rendered.size.width())
+        && near(onDevice.height(), m_rendered.size.height())) {
+        const QTransform beyondWorld = canvas.worldTransform().inverted() * toDevice;
+        canvas.setWorldTransform(beyondWorld.inverted());
+        drawThroughPaintedRects(
+            canvas, [&] { m_rendered.layer.drawAt(canvas, QPointF(corner + m_rendered.layer.origin)); });
+    } else {
+        if (m_whole.isNull()) {
+            m_whole = m_rendered.layer.composed(m_rendered.size);
+        }
+        drawThroughPaintedRects(canvas,
+            [&] { canvas.drawImage(target, m_whole, QRectF(0, 0, m_whole.width(), m_whole.height())); });
+    }
     canvas.restore();
 }
 

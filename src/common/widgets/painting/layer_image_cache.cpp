@@ -99,9 +99,47 @@ QImage imageOverMemory(const std::shared_ptr<uchar>& memory, size_t offset, QSiz
 // Layers smaller than this many pixels are kept whole: bands would save little.
 constexpr qint64 kLeastBandedPixels = 256 * 256;
 
-// The painted pixels of the canvas (premultiplied ARGB) in memory of their own, with the origin
-// relative to the canvas: the painted bounds as one image, or, where the painted part of each band
-// of rows fills less than three quarters of the bounds, those parts alone.
+// A flat box narrower than this many pixels is kept in the parts: its two cuts would cost more
+// than it saves.
+constexpr int kLeastFlatColumns = 128;
+
+// The widest run of one opaque colour in the band's rows [top, bottom], within columns
+// [left, right]: found on the middle row, then narrowed to what every row holds. Empty where
+// none is as wide as kLeastFlatColumns.
+LayerImageCache::Flat flatIn(const QImage& canvas, int top, int bottom, int left, int right)
+{
+    const auto* middle = reinterpret_cast<const QRgb*>(canvas.constScanLine((top + bottom) / 2));
+    int from = 0;
+    int to = 0;
+    for (int x = left; x <= right;) {
+        const int end = PixelRuns<QRgb>::end(middle, x + 1, right + 1, middle[x]);
+        if (qAlpha(middle[x]) == 255 && end - x > to - from) {
+            from = x;
+            to = end;
+        }
+        x = end;
+    }
+    if (to - from < kLeastFlatColumns) {
+        return {};
+    }
+    const QRgb colour = middle[from];
+    for (int y = top; y <= bottom && to - from >= kLeastFlatColumns; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+        const int centre = (from + to) / 2;
+        if (line[centre] != colour) {
+            return {};
+        }
+        from = PixelRuns<QRgb>::start(line, from, centre, colour);
+        to = PixelRuns<QRgb>::end(line, centre, to, colour);
+    }
+    if (to - from < kLeastFlatColumns) {
+        return {};
+    }
+    return { QRect(from, top, to - from, bottom - top + 1), colour };
+}
+
+} // namespace
+
 LayerImageCache::Layer keptPixels(const QImage& canvas)
 {
     struct Band {
@@ -109,6 +147,7 @@ LayerImageCache::Layer keptPixels(const QImage& canvas)
         int right = -1;
         int top = -1;
         int bottom = -1;
+        LayerImageCache::Flat flat;
     };
     constexpr int kRows = LayerImageCache::kBandRows;
     const int width = canvas.width();
@@ -133,9 +172,16 @@ LayerImageCache::Layer keptPixels(const QImage& canvas)
         return {};
     }
     qint64 banded = 0;
-    for (const Band& band : bands) {
-        if (band.bottom >= 0) {
-            banded += qint64(band.right - band.left + 1) * (band.bottom - band.top + 1);
+    bool flat = false;
+    for (Band& band : bands) {
+        if (band.bottom < 0) {
+            continue;
+        }
+        banded += qint64(band.right - band.left + 1) * (band.bottom - band.top + 1);
+        // A band with a row left empty holds no box across all its rows.
+        if (band.right - band.left + 1 >= kLeastFlatColumns) {
+            band.flat = flatIn(canvas, band.top, band.bottom, band.left, band.right);
+            flat = flat || !band.flat.rect.isEmpty();
         }
     }
     const qint64 whole = qint64(bounds.width()) * bounds.height();
@@ -148,27 +194,43 @@ LayerImageCache::Layer keptPixels(const QImage& canvas)
     };
     LayerImageCache::Layer layer;
     layer.origin = bounds.topLeft();
-    if (whole < kLeastBandedPixels || banded * 4 >= whole * 3) {
+    if (!flat && (whole < kLeastBandedPixels || banded * 4 >= whole * 3)) {
         layer.image = newPaintImage(bounds.size(), canvas.format());
         copyRows(layer.image, bounds.topLeft());
         return layer;
     }
-    const std::shared_ptr<uchar> memory = newPaintMemory(static_cast<size_t>(banded) * 4);
-    size_t offset = 0;
+    // Each band's painted columns, less its flat box: one piece, or the two on either side.
+    std::vector<QRect> pieces;
     for (const Band& band : bands) {
         if (band.bottom < 0) {
             continue;
         }
-        const QSize size(band.right - band.left + 1, band.bottom - band.top + 1);
-        QImage part = imageOverMemory(memory, offset, size, qsizetype(size.width()) * 4, canvas.format());
-        copyRows(part, QPoint(band.left, band.top));
-        offset += static_cast<size_t>(size.width()) * 4 * static_cast<size_t>(size.height());
-        layer.parts.append({ part, QPoint(band.left, band.top) - bounds.topLeft() });
+        const QRect columns(QPoint(band.left, band.top), QPoint(band.right, band.bottom));
+        if (band.flat.rect.isEmpty()) {
+            pieces.push_back(columns);
+            continue;
+        }
+        const QRect box = band.flat.rect;
+        pieces.push_back(QRect(QPoint(band.left, band.top), QPoint(box.left() - 1, band.bottom)));
+        pieces.push_back(QRect(QPoint(box.right() + 1, band.top), QPoint(band.right, band.bottom)));
+        layer.flats.append({ box.translated(-bounds.topLeft()), band.flat.colour });
+    }
+    std::erase_if(pieces, [](const QRect& piece) { return piece.isEmpty(); });
+    size_t bytes = 0;
+    for (const QRect& piece : pieces) {
+        bytes += static_cast<size_t>(piece.width()) * 4 * static_cast<size_t>(piece.height());
+    }
+    const std::shared_ptr<uchar> memory = newPaintMemory(std::max<size_t>(bytes, 4));
+    size_t offset = 0;
+    for (const QRect& piece : pieces) {
+        QImage part
+            = imageOverMemory(memory, offset, piece.size(), qsizetype(piece.width()) * 4, canvas.format());
+        copyRows(part, piece.topLeft());
+        offset += static_cast<size_t>(piece.width()) * 4 * static_cast<size_t>(piece.height());
+        layer.parts.append({ part, piece.topLeft() - bounds.topLeft() });
     }
     return layer;
 }
-
-} // namespace
 
 namespace {
 
@@ -285,6 +347,29 @@ void LayerImageCache::Layer::drawAt(QPainter& painter, QPointF at) const
     for (const Part& part : parts) {
         painter.drawImage(at + QPointF(part.offset), part.image);
     }
+    // An opaque colour drawn over at full strength replaces what is there, as its pixels would:
+    // a plain fill. Any other way blends it as an image of those pixels.
+    const bool replaces
+        = painter.opacity() >= 1.0 && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    for (const Flat& flat : flats) {
+        const QRectF box = QRectF(flat.rect).translated(at);
+        if (replaces) {
+            painter.fillRect(box, QColor::fromRgba(flat.colour));
+        } else {
+            QImage pixels(flat.rect.size(), QImage::Format_ARGB32_Premultiplied);
+            pixels.fill(flat.colour);
+            painter.drawImage(box.topLeft(), pixels);
+        }
+    }
+}
+
+QImage LayerImageCache::Layer::composed(QSize size) const
+{
+    QImage whole(size, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter painter(&whole);
+    drawAt(painter, QPointF(origin));
+    return whole;
 }
 
 QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRatio)

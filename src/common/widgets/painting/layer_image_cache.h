@@ -62,15 +62,26 @@ public:
         QImage image;
         QPoint offset;
     };
+    // A box of rows filled with one opaque colour, kept as that colour alone.
+    struct Flat {
+        QRect rect;
+        QRgb colour = 0;
+    };
     struct Layer {
         QImage image;
         QPoint origin;
         QList<Part> parts;
+        // Boxes (offsets from `origin`) the parts leave out because one opaque colour fills them:
+        // the flat inside of a disc or a slice costs no memory and is filled as it is drawn.
+        QList<Flat> flats;
 
-        bool isEmpty() const { return image.isNull() && parts.isEmpty(); }
+        bool isEmpty() const { return image.isNull() && parts.isEmpty() && flats.isEmpty(); }
         qsizetype bytes() const;
-        // Draws the layer with its origin at the point, in the painter's current coordinates.
+        // Draws the layer with its origin at the point, in the painter's current coordinates,
+        // where one unit is one of the layer's pixels.
         void drawAt(QPainter& painter, QPointF at) const;
+        // The layer drawn whole into a transparent image of the size, its origin where it lies.
+        QImage composed(QSize size) const;
     };
     // Rows per band of a layer kept in parts.
     static constexpr int kBandRows = 64;
@@ -113,6 +124,11 @@ private:
     QCache<QByteArray, Layer> m_layers;
     qint64 m_drawCount = 0;
 };
+
+// The painted pixels of a canvas (premultiplied ARGB) in memory of their own, with the origin
+// relative to the canvas: the painted bounds as one image, or bands of rows cut to their painted
+// columns, with any wide box of one opaque colour kept as that colour alone.
+LayerImageCache::Layer keptPixels(const QImage& canvas);
 
 // A new image of the size and format for drawing into and keeping, its pixels not yet set. On a
 // first paint the memory of kept images is fresh, and the system hands it out page by page as it
