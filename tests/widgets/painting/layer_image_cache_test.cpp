@@ -280,6 +280,29 @@ TEST_F(LayerImageCacheTest, ClippingKeepsWhatTheOutlineFillsUnderEitherRule)
                 }
             }
             EXPECT_LE(largest, 1);
+            if (rule == Qt::WindingFill) {
+                // Exactly what the raster engine keeps of varied, translucent pixels within a mask
+                // of the outline.
+                QImage varied(image.size(), QImage::Format_ARGB32_Premultiplied);
+                for (int y = 0; y < varied.height(); ++y) {
+                    for (int x = 0; x < varied.width(); ++x) {
+                        varied.setPixel(x, y,
+                            qPremultiply(qRgba(x * 7 % 256, y * 5 % 256, (x + y) % 256, (x * y) % 256)));
+                    }
+                }
+                QImage masked(varied.size(), QImage::Format_ARGB32_Premultiplied);
+                masked.fill(Qt::transparent);
+                {
+                    QPainter painter(&masked);
+                    painter.setRenderHint(QPainter::Antialiasing);
+                    painter.scale(ratio, ratio);
+                    painter.fillPath(overlapping, Qt::black);
+                    painter.resetTransform();
+                    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                    painter.drawImage(0, 0, varied);
+                }
+                EXPECT_EQ(largestChannelDifference(clippedToOutline(varied, overlapping, ratio), masked), 0);
+            }
             // The overlap is kept by the winding rule only.
             EXPECT_EQ(qAlpha(clipped.pixel(QPoint(40, 40) * ratio)), rule == Qt::WindingFill ? 255 : 0);
             EXPECT_EQ(qAlpha(clipped.pixel(QPoint(90, 5) * ratio)), 0);

@@ -68,12 +68,20 @@ QRegion coveredByBackground(const QPainter& canvas, const BoxDecoration& decorat
     return covered;
 }
 
-void paintOuterShadows(QPainter& canvas, const BoxDecoration& decoration, const RoundedRect& clip)
+bool hasInsetShadows(const BoxDecoration& decoration)
+{
+    return decoration.boxShadow
+        && std::any_of(decoration.boxShadow->begin(), decoration.boxShadow->end(),
+            [](const BoxShadow& shadow) { return shadow.inset; });
+}
+
+// `covered`: what the background paints over afterwards.
+void paintOuterShadows(
+    QPainter& canvas, const BoxDecoration& decoration, const RoundedRect& clip, const QRegion& covered)
 {
     if (!decoration.boxShadow) {
         return;
     }
-    const QRegion covered = coveredByBackground(canvas, decoration, clip);
     for (const BoxShadow& shadow : *decoration.boxShadow) {
         if (!shadow.inset) {
             const RoundedRect shape = clip.shifted(shadow.offset).inflated(shadow.spreadRadius);
@@ -104,9 +112,7 @@ void paintBackground(
 
 void paintInsetShadows(QPainter& canvas, const BoxDecoration& decoration, const RoundedRect& clip)
 {
-    if (!decoration.boxShadow
-        || std::none_of(decoration.boxShadow->begin(), decoration.boxShadow->end(),
-            [](const BoxShadow& shadow) { return shadow.inset; })) {
+    if (!hasInsetShadows(decoration)) {
         return;
     }
     // The raster engine clips without anti-aliasing, so the shadows go to a layer that is then
@@ -164,17 +170,35 @@ DecorationImageCache::Entry InsetBoxDecorationPainter::render(
     // large disc keeps its rim, and its inside is filled as it is drawn.
     ScratchImage scratch(ScratchImage::Use::layerCanvas);
     QImage image = scratch.image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    QRegion flat;
     {
         QPainter canvas(&image);
         canvas.scale(pixelRatio, pixelRatio);
         const QRectF rect(QPointF(padding, padding), size);
         const RoundedRect clip = decoration.clipRoundedRect(rect);
-        paintOuterShadows(canvas, decoration, clip);
+        const QRegion covered = coveredByBackground(canvas, decoration, clip);
+        // Without inset shadows, what the opaque background covers is its colour alone: it is
+        // neither cleared nor drawn, and is kept as that colour.
+        if (!hasInsetShadows(decoration)) {
+            flat = flatBoxesWithin(covered & image.rect(), image.height());
+        }
+        const QRegion drawn = QRegion(image.rect()) - flat;
+        for (const QRect& part : drawn) {
+            for (int y = part.top(); y <= part.bottom(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                std::fill(line + part.left(), line + part.right() + 1, 0);
+            }
+        }
+        if (!flat.isEmpty()) {
+            canvas.resetTransform();
+            canvas.setClipRegion(drawn);
+            canvas.scale(pixelRatio, pixelRatio);
+        }
+        paintOuterShadows(canvas, decoration, clip, covered);
         paintBackground(canvas, decoration, rect, clip);
         paintInsetShadows(canvas, decoration, clip);
     }
-    return { keptPixels(image), pixels, padding };
+    return { keptPixels(image, flat, flat.isEmpty() ? 0 : decoration.color->rgba()), pixels, padding };
 }
 
 std::optional<PaintAheadJob> InsetBoxDecorationPainter::aheadJob(QSizeF size) const

@@ -382,39 +382,6 @@ QBrush opacityBrush(const QBrush& brush)
     return opacity;
 }
 
-// The columns [first, second) the region holds in every row of [top, bottom); an empty pair when
-// it misses a row. Where a band of the region holds several rectangles, the widest overlap counts.
-std::pair<int, int> heldInEveryRow(const QRegion& region, int top, int bottom)
-{
-    int from = INT_MIN;
-    int to = INT_MAX;
-    int coveredTo = top;
-    for (auto rect = region.begin(); rect != region.end() && coveredTo < bottom;) {
-        const int bandTop = rect->top();
-        const int bandBottom = rect->bottom() + 1;
-        int bestFrom = 0;
-        int bestTo = 0;
-        for (; rect != region.end() && rect->top() == bandTop; ++rect) {
-            const int a = std::max(from, rect->left());
-            const int b = std::min(to, rect->right() + 1);
-            if (b - a > bestTo - bestFrom) {
-                bestFrom = a;
-                bestTo = b;
-            }
-        }
-        if (bandBottom <= coveredTo) {
-            continue;
-        }
-        if (bandTop > coveredTo || bestFrom >= bestTo) {
-            return {};
-        }
-        from = bestFrom;
-        to = bestTo;
-        coveredTo = bandBottom;
-    }
-    return coveredTo >= bottom ? std::pair(from, to) : std::pair(0, 0);
-}
-
 // Draws the opacity image in the colour at the point (the painter's coordinates, device pixels),
 // a band of rows at a time through one kept buffer: a large shadow then costs no second image of
 // its whole size. Drawn over what is there, each band leaves out the columns that show nothing

@@ -71,6 +71,17 @@ void* mapHugePageAligned(size_t length)
 
 #endif
 
+// The premultiplied pixel scaled by share / 255 in every channel, rounded as the raster engine
+// rounds it.
+QRgb scaledBy(QRgb pixel, uint share)
+{
+    uint redBlue = (pixel & 0xff00ff) * share;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+    uint alphaGreen = ((pixel >> 8) & 0xff00ff) * share;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ff) + 0x800080) & 0xff00ff00;
+    return alphaGreen | redBlue;
+}
+
 // Memory for pixels that are kept, freed with its last owner (see newPaintImage).
 std::shared_ptr<uchar> newPaintMemory(size_t bytes)
 {
@@ -140,7 +151,51 @@ LayerImageCache::Flat flatIn(const QImage& canvas, int top, int bottom, int left
 
 } // namespace
 
-LayerImageCache::Layer keptPixels(const QImage& canvas)
+std::pair<int, int> heldInEveryRow(const QRegion& region, int top, int bottom)
+{
+    int from = INT_MIN;
+    int to = INT_MAX;
+    int coveredTo = top;
+    for (auto rect = region.begin(); rect != region.end() && coveredTo < bottom;) {
+        const int bandTop = rect->top();
+        const int bandBottom = rect->bottom() + 1;
+        int bestFrom = 0;
+        int bestTo = 0;
+        for (; rect != region.end() && rect->top() == bandTop; ++rect) {
+            const int a = std::max(from, rect->left());
+            const int b = std::min(to, rect->right() + 1);
+            if (b - a > bestTo - bestFrom) {
+                bestFrom = a;
+                bestTo = b;
+            }
+        }
+        if (bandBottom <= coveredTo) {
+            continue;
+        }
+        if (bandTop > coveredTo || bestFrom >= bestTo) {
+            return {};
+        }
+        from = bestFrom;
+        to = bestTo;
+        coveredTo = bandBottom;
+    }
+    return coveredTo >= bottom ? std::pair(from, to) : std::pair(0, 0);
+}
+
+QRegion flatBoxesWithin(const QRegion& region, int height)
+{
+    QRegion boxes;
+    for (int top = 0; top < height; top += LayerImageCache::kBandRows) {
+        const int bottom = std::min(height, top + LayerImageCache::kBandRows);
+        const auto [from, to] = heldInEveryRow(region, top, bottom);
+        if (to - from >= kLeastFlatColumns) {
+            boxes += QRect(from, top, to - from, bottom - top);
+        }
+    }
+    return boxes;
+}
+
+LayerImageCache::Layer keptPixels(const QImage& canvas, const QRegion& flat, QRgb flatColour)
 {
     struct Band {
         int left = INT_MAX;
@@ -172,17 +227,24 @@ LayerImageCache::Layer keptPixels(const QImage& canvas)
         return {};
     }
     qint64 banded = 0;
-    bool flat = false;
+    bool anyFlat = false;
     for (Band& band : bands) {
         if (band.bottom < 0) {
             continue;
         }
         banded += qint64(band.right - band.left + 1) * (band.bottom - band.top + 1);
-        // A band with a row left empty holds no box across all its rows.
-        if (band.right - band.left + 1 >= kLeastFlatColumns) {
+        if (!flat.isEmpty()) {
+            auto [from, to] = heldInEveryRow(flat, band.top, band.bottom + 1);
+            from = std::max(from, band.left);
+            to = std::min(to, band.right + 1);
+            if (to - from >= kLeastFlatColumns) {
+                band.flat = { QRect(from, band.top, to - from, band.bottom - band.top + 1), flatColour };
+            }
+        } else if (band.right - band.left + 1 >= kLeastFlatColumns) {
+            // A band with a row left empty holds no box across all its rows.
             band.flat = flatIn(canvas, band.top, band.bottom, band.left, band.right);
-            flat = flat || !band.flat.rect.isEmpty();
         }
+        anyFlat = anyFlat || !band.flat.rect.isEmpty();
     }
     const qint64 whole = qint64(bounds.width()) * bounds.height();
     const auto copyRows = [&](QImage& into, QPoint from) {
@@ -194,7 +256,7 @@ LayerImageCache::Layer keptPixels(const QImage& canvas)
     };
     LayerImageCache::Layer layer;
     layer.origin = bounds.topLeft();
-    if (!flat && (whole < kLeastBandedPixels || banded * 4 >= whole * 3)) {
+    if (!anyFlat && (whole < kLeastBandedPixels || banded * 4 >= whole * 3)) {
         layer.image = newPaintImage(bounds.size(), canvas.format());
         copyRows(layer.image, bounds.topLeft());
         return layer;
@@ -282,7 +344,7 @@ ScratchImage::Block& ScratchImage::block() const
 {
     // One block per use and thread: layers are drawn ahead on several threads, and a layer's
     // drawing blurs shapes through masks of their own.
-    thread_local std::array<Block, 2> blocks;
+    thread_local std::array<Block, 3> blocks;
     return blocks[static_cast<size_t>(m_use)];
 }
 
@@ -298,7 +360,7 @@ QImage ScratchImage::image(QSize size, QImage::Format format)
         block.memory.reset();
         // Masks grow a little at a time through a paint: the heap hands the next one back what the
         // last one freed, where memory straight from the system would be fresh pages each time.
-        block.memory = m_use == Use::layerCanvas
+        block.memory = m_use != Use::shadowMask
             ? newPaintMemory(needed)
             : std::shared_ptr<uchar>(new uchar[needed], std::default_delete<uchar[]>());
         block.bytes = needed;
@@ -402,18 +464,35 @@ QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRa
         return image;
     }
     composer.end();
-    QImage clipped(image.size(), QImage::Format_ARGB32_Premultiplied);
-    clipped.setDevicePixelRatio(image.devicePixelRatio());
-    clipped.fill(Qt::transparent);
-    QPainter masked(&clipped);
-    masked.setRenderHint(QPainter::Antialiasing);
-    masked.scale(scale, scale);
-    fillPathQuickly(masked, outline, Qt::black);
-    masked.resetTransform();
-    masked.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    masked.drawImage(QPointF(0, 0), image);
-    masked.end();
-    return clipped;
+    // In place: the outline's smooth coverage, one byte a pixel, and each pixel scaled by it as
+    // the raster engine scales a source kept within a mask (CompositionMode_SourceIn).
+    ScratchImage scratch(ScratchImage::Use::outlineCoverage);
+    QImage coverage = scratch.image(image.size(), QImage::Format_Alpha8);
+    coverage.fill(0);
+    {
+        QPainter masked(&coverage);
+        masked.setRenderHint(QPainter::Antialiasing);
+        masked.scale(scale, scale);
+        fillPathQuickly(masked, outline, Qt::black);
+    }
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* kept = coverage.constScanLine(y);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width;) {
+            const uchar share = kept[x];
+            const int end = PixelRuns<uchar>::end(kept, x + 1, width, share);
+            if (share == 0) {
+                std::fill(line + x, line + end, 0);
+            } else if (share < 255) {
+                for (int i = x; i < end; ++i) {
+                    line[i] = scaledBy(line[i], share);
+                }
+            }
+            x = end;
+        }
+    }
+    return image;
 }
 
 LayerImageCache::LayerImageCache()

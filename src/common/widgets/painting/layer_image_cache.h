@@ -6,12 +6,14 @@
 #include <QList>
 #include <QPainterPath>
 #include <QPoint>
+#include <QRegion>
 #include <QRectF>
 #include <QSizeF>
 #include <QTransform>
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -127,8 +129,18 @@ private:
 
 // The painted pixels of a canvas (premultiplied ARGB) in memory of their own, with the origin
 // relative to the canvas: the painted bounds as one image, or bands of rows cut to their painted
-// columns, with any wide box of one opaque colour kept as that colour alone.
-LayerImageCache::Layer keptPixels(const QImage& canvas);
+// columns, with any wide box of one opaque colour kept as that colour alone. Where the drawing
+// says which pixels hold one opaque colour (`flat`, canvas pixels, in `flatColour`), the boxes
+// are taken from it, unread; otherwise they are looked for.
+LayerImageCache::Layer keptPixels(const QImage& canvas, const QRegion& flat = QRegion(), QRgb flatColour = 0);
+
+// The boxes keptPixels keeps as one colour where the region (canvas pixels of that colour) holds
+// them: one per band of rows, as wide as the region is in every row of the band.
+QRegion flatBoxesWithin(const QRegion& region, int height);
+
+// The columns [first, second) the region holds in every row of [top, bottom); an empty pair when
+// it misses a row. Where a band of the region holds several rectangles, the widest overlap counts.
+std::pair<int, int> heldInEveryRow(const QRegion& region, int top, int bottom);
 
 // A new image of the size and format for drawing into and keeping, its pixels not yet set. On a
 // first paint the memory of kept images is fresh, and the system hands it out page by page as it
@@ -143,7 +155,7 @@ QImage newPaintImage(QSize size, QImage::Format format);
 // wanted meanwhile for the same use gets memory of its own.
 class ScratchImage {
 public:
-    enum class Use { layerCanvas, shadowMask };
+    enum class Use { layerCanvas, shadowMask, outlineCoverage };
 
     explicit ScratchImage(Use use);
     ~ScratchImage();
