@@ -263,17 +263,11 @@ void InsetBoxDecorationPainter::paint(QPainter& canvas, QPointF offset, QSizeF s
     canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
     // Where each rendered pixel lands on one device pixel, the parts and the flat colour are drawn
     // there as they are; stretched, the whole image is.
-    const QTransform toDevice = canvas.deviceTransform();
-    const QRectF onDevice = toDevice.mapRect(target);
-    const QPoint corner = onDevice.topLeft().toPoint();
-    const auto near = [](qreal a, qreal b) { return std::abs(a - b) < 1e-6; };
-    if (isUprightScale(toDevice) && near(onDevice.left(), corner.x()) && near(onDevice.top(), corner.y())
-        && near(onDevice.width(), m_rendered.size.width())
-        && near(onDevice.height(), m_rendered.size.height())) {
-        const QTransform beyondWorld = canvas.worldTransform().inverted() * toDevice;
-        canvas.setWorldTransform(beyondWorld.inverted());
-        drawThroughPaintedRects(
-            canvas, [&] { m_rendered.layer.drawAt(canvas, QPointF(corner + m_rendered.layer.origin)); });
+    const std::optional<QRect> onDevice = wholeDevicePixels(canvas.deviceTransform(), target);
+    if (onDevice && onDevice->size() == m_rendered.size) {
+        useDevicePixels(canvas);
+        drawThroughPaintedRects(canvas,
+            [&] { m_rendered.layer.drawAt(canvas, QPointF(onDevice->topLeft() + m_rendered.layer.origin)); });
     } else {
         if (m_whole.isNull()) {
             m_whole = m_rendered.layer.composed(m_rendered.size);

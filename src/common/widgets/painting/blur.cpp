@@ -473,7 +473,7 @@ void drawTinted(
 
 // From this sigma in device pixels on, a shape of one colour is drawn and blurred at half the
 // resolution and brought back by linear interpolation: a quarter of the pixels, half the kernel.
-// That far spread, the interpolation stays within a level of the full blur.
+// That far spread, the result stays within two levels of the full blur.
 constexpr double kHalvedSigma = 5.5;
 
 // The opacity image of the path filled with the brush and blurred with the sigma, computed at half
@@ -631,19 +631,16 @@ void fillPathBlurred(
         QImage image = keeping ? newPaintImage(pixels.size(), format) : scratch.image(pixels.size(), format);
         if (colour && deviceSigma >= kHalvedSigma) {
             halvedBlur(path, maskBrush, toMask, deviceSigma, image);
-            if (!keeping) {
-                scratch.leaveAs(key);
+        } else {
+            image.fill(0);
+            {
+                QPainter maskPainter(&image);
+                maskPainter.setRenderHint(QPainter::Antialiasing);
+                maskPainter.setTransform(toMask);
+                fillPathQuickly(maskPainter, path, maskBrush);
             }
-            return image;
+            blurImage(image, deviceSigma);
         }
-        image.fill(0);
-        {
-            QPainter maskPainter(&image);
-            maskPainter.setRenderHint(QPainter::Antialiasing);
-            maskPainter.setTransform(toMask);
-            fillPathQuickly(maskPainter, path, maskBrush);
-        }
-        blurImage(image, deviceSigma);
         if (!keeping) {
             scratch.leaveAs(key);
         }
@@ -651,9 +648,7 @@ void fillPathBlurred(
     });
 
     painter.save();
-    // Draw in device pixels: undo the world transform and the device's own pixel-ratio scale.
-    const QTransform deviceScale = painter.worldTransform().inverted() * toDevice;
-    painter.setWorldTransform(deviceScale.inverted());
+    useDevicePixels(painter);
     if (colour) {
         drawTinted(painter, pixels.topLeft(), mask, *colour, hidden);
     } else {

@@ -589,12 +589,12 @@ bool isUprightScale(const QTransform& toDevice)
     return toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 && toDevice.m11() == toDevice.m22();
 }
 
-std::optional<QRect> wholeDevicePixels(const QTransform& toDevice, const QRect& box)
+std::optional<QRect> wholeDevicePixels(const QTransform& toDevice, const QRectF& box)
 {
     if (!isUprightScale(toDevice)) {
         return std::nullopt;
     }
-    const QRectF mapped = toDevice.mapRect(QRectF(box));
+    const QRectF mapped = toDevice.mapRect(box);
     const QRect rounded = mapped.toRect();
     const auto near = [](qreal a, int b) { return std::abs(a - b) < 1e-9; };
     if (!near(mapped.left(), rounded.left()) || !near(mapped.top(), rounded.top())
@@ -602,6 +602,12 @@ std::optional<QRect> wholeDevicePixels(const QTransform& toDevice, const QRect& 
         return std::nullopt;
     }
     return rounded;
+}
+
+void useDevicePixels(QPainter& painter)
+{
+    const QTransform beyondWorld = painter.worldTransform().inverted() * painter.deviceTransform();
+    painter.setWorldTransform(beyondWorld.inverted());
 }
 
 void drawThroughPaintedRects(QPainter& painter, const std::function<void()>& draw)
@@ -806,10 +812,7 @@ void paintCachedLayer(QPainter& canvas, const QByteArray& key, QSizeF size, cons
     }
     canvas.save();
     canvas.setOpacity(1);
-    // Device pixels: undo the world transform and whatever lies beyond it (the pixel ratio, the
-    // offset of a widget rendered into another's painter).
-    const QTransform beyondWorld = canvas.worldTransform().inverted() * toDevice;
-    canvas.setWorldTransform(beyondWorld.inverted());
+    useDevicePixels(canvas);
     const QPointF origin(
         static_cast<double>(at.wholeX + layer.origin.x()), static_cast<double>(at.wholeY + layer.origin.y()));
     drawThroughPaintedRects(canvas, [&] { layer.drawAt(canvas, origin); });

@@ -190,7 +190,12 @@ bool isUprightScale(const QTransform& toDevice);
 
 // Where the box (logical) lands on the device, when the transform is an upright scale and the box
 // covers whole device pixels there: what can be copied or written one to one.
-std::optional<QRect> wholeDevicePixels(const QTransform& toDevice, const QRect& box);
+std::optional<QRect> wholeDevicePixels(const QTransform& toDevice, const QRectF& box);
+
+// Sets the painter's world transform so that one unit is one device pixel: undoes the world
+// transform and whatever lies beyond it (the pixel ratio, the offset of a widget rendered into
+// another's painter), for drawing images pixel for pixel.
+void useDevicePixels(QPainter& painter);
 
 // Runs the drawing once for each rectangle of the region being painted (a widget's update
 // region), clipped to it, or once where the region is one rectangle. The raster engine blends an
