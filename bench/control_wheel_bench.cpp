@@ -124,7 +124,8 @@ struct Wheel {
         }
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        view->render(&painter);
+        // As a child of the soundboard: the wheel is never a window, and paints no background.
+        view->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         benchmark::DoNotOptimize(image.constBits());
     }
 

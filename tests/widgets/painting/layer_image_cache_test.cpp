@@ -472,9 +472,9 @@ TEST_F(LayerImageCacheTest, ShapesBlurredIntoAKeptLayerAreNotKeptTwice)
     shapes.clear();
 }
 
-// Drawings ahead run on other threads too; the keeps run afterwards on the caller's thread in
-// the jobs' order, and a drawing that throws keeps nothing and stops no other.
-TEST(PaintAheadTest, KeepsRunHereInOrderAndAFailedDrawingKeepsNothing)
+// Drawings ahead run on other threads; the keeps run on the caller's thread, each once, and a
+// drawing that throws keeps nothing and stops no other.
+TEST(PaintAheadTest, KeepsRunHereOnceAndAFailedDrawingKeepsNothing)
 {
     std::vector<int> kept;
     std::vector<int> drawnValues(8, 0);
@@ -490,11 +490,40 @@ TEST(PaintAheadTest, KeepsRunHereInOrderAndAFailedDrawingKeepsNothing)
             [i, &kept, &keptHere, &drawnValues] {
                 kept.push_back(drawnValues[static_cast<size_t>(i)]);
                 keptHere.push_back(QThread::currentThread() == QCoreApplication::instance()->thread());
-            } });
+            },
+            {} });
     }
     paintAhead(std::move(jobs));
+    finishPaintAhead();
+    finishPaintAhead();
+    std::sort(kept.begin(), kept.end());
     EXPECT_EQ(kept, (std::vector<int> { 0, 10, 30, 40, 50, 60, 70 }));
     EXPECT_TRUE(std::all_of(keptHere.begin(), keptHere.end(), [](bool here) { return here; }));
+}
+
+// The paint goes on while the drawings are drawn: asking for one waits for that one alone, not
+// for a longer one drawn beside it.
+TEST(PaintAheadTest, AskingForOneDrawingWaitsForItAlone)
+{
+    QSemaphore gate;
+    QSemaphore waited;
+    std::vector<QByteArray> kept;
+    std::vector<PaintAheadJob> jobs;
+    jobs.push_back({ [&gate] { gate.acquire(); }, [&kept] { kept.push_back("long"); }, "long" });
+    jobs.push_back({ [] {}, [&kept] { kept.push_back("short"); }, "short" });
+    // Should the wait take in the long drawing, it ends only when this lets it go.
+    std::thread watchdog([&gate, &waited] {
+        waited.tryAcquire(1, 5000);
+        gate.release();
+    });
+    paintAhead(std::move(jobs));
+    settlePaintAhead("short", [&kept] { return std::find(kept.begin(), kept.end(), "short") != kept.end(); });
+    const std::vector<QByteArray> keptAfterWait = kept;
+    waited.release();
+    watchdog.join();
+    finishPaintAhead();
+    EXPECT_EQ(keptAfterWait, std::vector<QByteArray> { "short" });
+    EXPECT_EQ(kept, (std::vector<QByteArray> { "short", "long" }));
 }
 
 // Every thread of the pool held by long work until done() or, should the code under test wait
@@ -551,16 +580,17 @@ private:
 };
 
 // The shared pool may be busy with long work (an unpacking, a copy): the paint then draws
-// everything itself and returns without waiting for a helper to start.
+// everything itself when it first waits, without waiting for a helper to start.
 TEST(PaintAheadTest, APoolBusyWithOtherWorkLeavesTheDrawingsHereAndIsNotWaitedFor)
 {
     HeldPool held(*QThreadPool::globalInstance());
     std::vector<Qt::HANDLE> drewOn;
     std::vector<PaintAheadJob> jobs;
     for (int i = 0; i < 4; ++i) {
-        jobs.push_back({ [&drewOn] { drewOn.push_back(QThread::currentThreadId()); }, {} });
+        jobs.push_back({ [&drewOn] { drewOn.push_back(QThread::currentThreadId()); }, {}, {} });
     }
     paintAhead(std::move(jobs));
+    finishPaintAhead();
     EXPECT_FALSE(held.done());
     EXPECT_EQ(drewOn, std::vector<Qt::HANDLE>(4, QThread::currentThreadId()));
 }

@@ -27,11 +27,27 @@ DecorationImageCache::SizeKey DecorationImageCache::sizeKey(QSizeF size)
 std::optional<DecorationImageCache::Entry> DecorationImageCache::find(
     const BoxDecoration& decoration, SizeKey size)
 {
-    const Entry* entry = m_images.object(Key { decoration, size });
+    const Key key { decoration, size };
+    if (!m_images.contains(key)) {
+        settlePaintAhead(aheadKey(decoration, size), [&] { return m_images.contains(key); });
+    }
+    const Entry* entry = m_images.object(key);
     if (entry == nullptr) {
         return std::nullopt;
     }
     return *entry;
+}
+
+QByteArray DecorationImageCache::aheadKey(const BoxDecoration& decoration, SizeKey size)
+{
+    // Only says which drawing to wait for: two decorations sharing it cost a longer wait, no more.
+    return QByteArrayLiteral("decoration ") + QByteArray::number(qHashMulti(0, decoration, size));
+}
+
+void DecorationImageCache::clear()
+{
+    finishPaintAhead();
+    m_images.clear();
 }
 
 void DecorationImageCache::insert(const BoxDecoration& decoration, SizeKey size, const Entry& entry)

@@ -33,7 +33,10 @@ public:
     // (round(width * 100), round(height * 100)), halves away from zero.
     static SizeKey sizeKey(QSizeF size);
 
+    // Waits for the entry while a drawing ahead (paintAhead) keeps it.
     std::optional<Entry> find(const BoxDecoration& decoration, SizeKey size);
+    // The key a drawing ahead of the entry keeps it under.
+    static QByteArray aheadKey(const BoxDecoration& decoration, SizeKey size);
     // An image larger than the whole bound is not kept.
     void insert(const BoxDecoration& decoration, SizeKey size, const Entry& entry);
 
@@ -41,7 +44,7 @@ public:
     qsizetype bytes() const { return m_images.totalCost(); }
     qsizetype byteLimit() const { return m_images.maxCost(); }
     void setByteLimit(qsizetype bytes) { m_images.setMaxCost(bytes); }
-    void clear() { m_images.clear(); }
+    void clear();
 
     // The pixel ratio images are rendered at: the primary screen's, unless a test fixes it.
     qreal pixelRatio() const;

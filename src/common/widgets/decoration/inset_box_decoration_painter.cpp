@@ -221,7 +221,8 @@ std::optional<PaintAheadJob> InsetBoxDecorationPainter::aheadJob(QSizeF size) co
             if (!cache.find(decoration, key)) {
                 cache.insert(decoration, key, *entry);
             }
-        } };
+        },
+        DecorationImageCache::aheadKey(m_decoration, key) };
 }
 
 bool InsetBoxDecorationPainter::holdsImageFor(QSizeF size) const

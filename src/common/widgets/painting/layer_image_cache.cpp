@@ -519,16 +519,29 @@ QByteArray LayerImageCache::fullKey(
     return full;
 }
 
-bool LayerImageCache::contains(const QByteArray& key, QSizeF size, qreal pixelRatio,
-    const QPainterPath& outline, const QRectF& shown) const
+bool LayerImageCache::contains(
+    const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline, const QRectF& shown)
 {
-    return m_layers.contains(fullKey(key, size, pixelRatio, outline, shown));
+    const QByteArray full = fullKey(key, size, pixelRatio, outline, shown);
+    settlePaintAhead(full, [&] { return m_layers.contains(full); });
+    return m_layers.contains(full);
+}
+
+void LayerImageCache::clear()
+{
+    finishPaintAhead();
+    m_layers.clear();
 }
 
 LayerImageCache::Layer LayerImageCache::get(const QByteArray& key, QSizeF size, qreal pixelRatio,
     const QPainterPath& outline, const std::function<void(QPainter&)>& draw, const QRectF& shown)
 {
     const QByteArray full = fullKey(key, size, pixelRatio, outline, shown);
+    if (const Layer* found = m_layers.object(full)) {
+        return *found;
+    }
+    // Being drawn ahead: wait for that drawing alone.
+    settlePaintAhead(full, [&] { return m_layers.contains(full); });
     if (const Layer* found = m_layers.object(full)) {
         return *found;
     }
@@ -676,43 +689,94 @@ LayerJob placedJob(const Placement& at, double opacity, const QByteArray& key, Q
 
 } // namespace
 
+namespace {
+
+// Drawings started by paintAhead, kept as they end. Shared with the helpers: one that starts only
+// after every drawing was taken (the pool busy with other work, an unpacking or a copy) finds
+// nothing to do, and the paint never waits for it to start.
+struct AheadRun {
+    enum : int { kDrawing = 0, kDrawn = 1, kFailed = 2 };
+
+    std::vector<PaintAheadJob> jobs;
+    std::unique_ptr<std::atomic<int>[]> state;
+    std::atomic<size_t> next { 0 };
+    std::atomic<int> started { 0 };
+    QSemaphore ended;
+    // The caller's alone.
+    std::vector<char> settled;
+    size_t settledCount = 0;
+
+    void work()
+    {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            int outcome = kFailed;
+            try {
+                jobs[i].draw();
+                outcome = kDrawn;
+            } catch (...) {
+                // Left undrawn: the paint draws it again where its error can be handled.
+            }
+            state[i].store(outcome, std::memory_order_release);
+            ended.release();
+        }
+    }
+};
+
+// The run whose drawings are not all kept yet; UI thread only.
+std::shared_ptr<AheadRun>& pendingRun()
+{
+    static std::shared_ptr<AheadRun> run;
+    return run;
+}
+
+// Keeps every ended drawing not kept yet, in the jobs' order.
+void keepEnded(AheadRun& run)
+{
+    for (size_t i = 0; i < run.jobs.size(); ++i) {
+        if (run.settled[i] != 0) {
+            continue;
+        }
+        const int state = run.state[i].load(std::memory_order_acquire);
+        if (state == AheadRun::kDrawing) {
+            continue;
+        }
+        run.settled[i] = 1;
+        ++run.settledCount;
+        if (state == AheadRun::kDrawn && run.jobs[i].keep) {
+            run.jobs[i].keep();
+        }
+    }
+}
+
+bool waitsFor(const AheadRun& run, const QByteArray& key)
+{
+    if (key.isEmpty()) {
+        return true;
+    }
+    for (size_t i = 0; i < run.jobs.size(); ++i) {
+        if (run.settled[i] == 0 && run.jobs[i].key == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 void paintAhead(std::vector<PaintAheadJob> jobs)
 {
+    finishPaintAhead();
     if (jobs.empty()) {
         return;
     }
-    // Shared with the helpers: one that starts only after every drawing was taken (the pool busy
-    // with other work, an unpacking or a copy) finds nothing to do, and the paint never waits for
-    // it to start.
-    struct Run {
-        std::vector<PaintAheadJob> jobs;
-        std::vector<char> drawn;
-        std::atomic<size_t> next { 0 };
-        std::atomic<int> started { 0 };
-        QSemaphore ended;
-
-        void work()
-        {
-            for (size_t i = next++; i < jobs.size(); i = next++) {
-                try {
-                    jobs[i].draw();
-                    drawn[i] = 1;
-                } catch (...) {
-                    // Left undrawn: the paint draws it again where its error can be handled.
-                }
-                ended.release();
-            }
-        }
-    };
-    const auto run = std::make_shared<Run>();
+    const auto run = std::make_shared<AheadRun>();
     run->jobs = std::move(jobs);
-    run->drawn.assign(run->jobs.size(), 0);
-    const BlurredShapeCache::NotKeeping notKept;
+    run->state = std::make_unique<std::atomic<int>[]>(run->jobs.size());
+    run->settled.assign(run->jobs.size(), 0);
     // The raster engine hands a large fill's rows to the global pool and waits for them, unless it
     // already runs on one of that pool's threads. So the drawings run there, each filling on its
-    // own thread, and this thread only waits: handed on, its fills would queue behind the drawings
-    // and pay for waking busy threads. Should no helper find a thread (the pool busy with other
-    // work), it draws everything itself.
+    // own thread, while this thread goes on painting what it has: handed on, its fills would queue
+    // behind the drawings and pay for waking busy threads.
     QThreadPool& threads = *QThreadPool::globalInstance();
     const int helpers = std::min(threads.maxThreadCount(), static_cast<int>(run->jobs.size()));
     for (int i = 0; i < helpers; ++i) {
@@ -721,21 +785,38 @@ void paintAhead(std::vector<PaintAheadJob> jobs)
             run->work();
         });
     }
-    const int total = static_cast<int>(run->jobs.size());
+    pendingRun() = run;
+}
+
+void settlePaintAhead(const QByteArray& key, const std::function<bool()>& found)
+{
+    // A keep may ask its cache again; what it asks for is no drawing's to wait for.
+    static bool settling = false;
+    const std::shared_ptr<AheadRun> run = pendingRun();
+    if (!run || settling) {
+        return;
+    }
+    settling = true;
+    keepEnded(*run);
     constexpr int kStartWaitMs = 2;
-    while (!run->ended.tryAcquire(total, kStartWaitMs)) {
-        if (run->started == 0) {
+    while (run->settledCount < run->jobs.size() && waitsFor(*run, key) && !(found && found())) {
+        if (!run->ended.tryAcquire(1, kStartWaitMs) && run->started == 0) {
+            // No helper found a thread: this one draws what is left, keeping no blurred shape
+            // twice, and waits for those still being drawn.
+            const BlurredShapeCache::NotKeeping notKept;
             run->work();
-            // Every drawing was taken; wait for those still being drawn.
-            run->ended.acquire(total);
-            break;
         }
+        keepEnded(*run);
     }
-    for (size_t i = 0; i < run->jobs.size(); ++i) {
-        if (run->drawn[i] != 0 && run->jobs[i].keep) {
-            run->jobs[i].keep();
-        }
+    if (run->settledCount == run->jobs.size() && pendingRun() == run) {
+        pendingRun().reset();
     }
+    settling = false;
+}
+
+void finishPaintAhead()
+{
+    settlePaintAhead({}, {});
 }
 
 std::vector<PaintAheadJob> LayerImageCache::aheadJobs(std::vector<LayerJob> jobs)
@@ -745,6 +826,8 @@ std::vector<PaintAheadJob> LayerImageCache::aheadJobs(std::vector<LayerJob> jobs
         LayerJob job;
         double area = 0;
     };
+    // What an earlier run still draws is no longer missing once it is kept.
+    finishPaintAhead();
     std::vector<Missing> missing;
     for (LayerJob& job : jobs) {
         QByteArray full = fullKey(job.key, job.size, job.pixelRatio, job.outline, job.shown);
@@ -767,11 +850,12 @@ std::vector<PaintAheadJob> LayerImageCache::aheadJobs(std::vector<LayerJob> jobs
         ahead.push_back({ [layer, job] {
                              *layer = render(job->size, job->pixelRatio, job->outline, job->draw, job->shown);
                          },
-            [this, layer, key = std::move(entry.fullKey)] {
+            [this, layer, key = entry.fullKey] {
                 ++m_drawCount;
                 const qsizetype cost = std::max<qsizetype>(layer->bytes(), 1);
                 m_layers.insert(key, new Layer(std::move(*layer)), cost);
-            } });
+            },
+            std::move(entry.fullKey) });
     }
     return ahead;
 }

@@ -21,18 +21,31 @@ class QPainter;
 namespace sonorell {
 
 // Drawing a paint can do ahead on another thread: `draw` runs there and touches only what it holds
-// and read-only state; `keep` then runs on the UI thread and keeps what it drew.
+// and read-only state; `keep` then runs on the UI thread and keeps what it drew, under `key` in
+// its cache when it has one.
 struct PaintAheadJob {
     std::function<void()> draw;
     std::function<void()> keep;
+    QByteArray key;
 };
 
-// Runs the drawings at once, on as many threads as the machine has (this one among them), then
-// the keeps here in order: a container about to show many new images (a wheel's first paint, a
-// new size) waits for the longest drawing instead of their sum. Largest first is best. A drawing
-// that throws keeps nothing; the paint then draws it again where its error can be handled.
-// Blurred shapes drawn meanwhile are not kept in their own cache. UI thread only.
+// Starts the drawings at once on the pool's threads and returns: a container about to show many
+// new images (a wheel's first paint, a new size) paints on while they are drawn, and each of its
+// parts waits only for its own drawing, not for all in turn. Largest first is best. The keeps run
+// here, each once: when a cache is asked for what a drawing is to keep, when another run starts,
+// and at finishPaintAhead. A drawing that throws keeps nothing; the paint then draws it again
+// where its error can be handled. Should no helper find a thread (the pool busy with other work),
+// this thread draws them itself when it first waits, keeping no blurred shape of theirs in that
+// cache. UI thread only.
 void paintAhead(std::vector<PaintAheadJob> jobs);
+
+// Keeps the ended drawings of the run paintAhead started and, while `found` says no (or is
+// empty), waits for the one keeping under `key` (any of them, with an empty key). Caches call
+// it before drawing what they miss. UI thread only.
+void settlePaintAhead(const QByteArray& key, const std::function<bool()>& found);
+
+// Waits for every drawing paintAhead started and keeps them.
+void finishPaintAhead();
 
 // A layer a widget's next paint will ask the cache for, with everything its drawing needs held by
 // value, so that it can be drawn ahead of the paint and on another thread.
@@ -97,13 +110,14 @@ public:
     Layer get(const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline,
         const std::function<void(QPainter&)>& draw, const QRectF& shown = QRectF());
 
+    // Whether the layer is kept, once a drawing ahead of it ended.
     bool contains(const QByteArray& key, QSizeF size, qreal pixelRatio, const QPainterPath& outline,
-        const QRectF& shown = QRectF()) const;
+        const QRectF& shown = QRectF());
     qsizetype count() const { return m_layers.count(); }
     qsizetype bytes() const { return m_layers.totalCost(); }
     qsizetype byteLimit() const { return m_layers.maxCost(); }
     void setByteLimit(qsizetype bytes) { m_layers.setMaxCost(bytes); }
-    void clear() { m_layers.clear(); }
+    void clear();
 
     // The jobs drawing ahead the layers not kept yet (each once, largest first) and keeping them;
     // run them with paintAhead.

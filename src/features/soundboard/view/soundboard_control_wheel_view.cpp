@@ -424,8 +424,9 @@ void SoundboardControlWheelView::hideEvent(QHideEvent* event)
 void SoundboardControlWheelView::paintEvent(QPaintEvent* event)
 {
     // The wheel paints nothing itself. When it is painted whole (a first paint, a new size, ratio
-    // or palette), what its layers are about to draw for the first time is drawn here at once, on
-    // every core: the paint then waits for the slowest drawing rather than for all in turn. A
+    // or palette), what its layers are about to draw for the first time is started here at once,
+    // on every core: each part then waits only for its own drawing and is composed while the rest
+    // are still drawn, rather than all drawn in turn. A
     // partial repaint (a press, a new accent) has at most a layer or two to draw: its sectors
     // draw them, and it spends nothing here.
     if (!(QRegion(wheelRect().toAlignedRect() & rect()) - event->region()).isEmpty()) {
