@@ -426,9 +426,8 @@ void SoundboardControlWheelView::paintEvent(QPaintEvent* event)
     // The wheel paints nothing itself. When it is painted whole (a first paint, a new size, ratio
     // or palette), what its layers are about to draw for the first time is started here at once,
     // on every core: each part then waits only for its own drawing and is composed while the rest
-    // are still drawn, rather than all drawn in turn. A
-    // partial repaint (a press, a new accent) has at most a layer or two to draw: its sectors
-    // draw them, and it spends nothing here.
+    // are still drawn, rather than all drawn in turn. A partial repaint (a press, a new accent)
+    // has at most a layer or two to draw: its sectors draw them, and it spends nothing here.
     if (!(QRegion(wheelRect().toAlignedRect() & rect()) - event->region()).isEmpty()) {
         return;
     }
