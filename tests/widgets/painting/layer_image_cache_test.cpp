@@ -11,6 +11,7 @@
 #include "common/widgets/wheel/wheel_pressed_sector_painter.h"
 #include "common/widgets/wheel/wheel_shadow.h"
 #include "support/gui/widget_render.h"
+#include "support/held_pool.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
 
@@ -525,59 +526,6 @@ TEST(PaintAheadTest, AskingForOneDrawingWaitsForItAlone)
     EXPECT_EQ(keptAfterWait, std::vector<QByteArray> { "short" });
     EXPECT_EQ(kept, (std::vector<QByteArray> { "short", "long" }));
 }
-
-// Every thread of the pool held by long work until done() or, should the code under test wait
-// for the pool, until a watchdog lets go after ten seconds and says so.
-class HeldPool {
-public:
-    explicit HeldPool(QThreadPool& pool)
-        : m_pool(pool)
-        , m_busy(pool.maxThreadCount())
-    {
-        for (int i = 0; i < m_busy; ++i) {
-            pool.start([this] {
-                m_started.release();
-                m_gate.acquire();
-            });
-        }
-        m_started.acquire(m_busy);
-        m_watchdog = std::thread([this] {
-            for (int i = 0; i < 100 && !m_done; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            if (!m_done) {
-                m_openedByWatchdog = true;
-                m_gate.release(m_busy);
-            }
-        });
-    }
-    HeldPool(const HeldPool&) = delete;
-    HeldPool& operator=(const HeldPool&) = delete;
-    ~HeldPool() { done(); }
-
-    // Lets the pool go; whether the watchdog had to.
-    bool done()
-    {
-        if (m_watchdog.joinable()) {
-            m_done = true;
-            m_watchdog.join();
-            if (!m_openedByWatchdog) {
-                m_gate.release(m_busy);
-            }
-            m_pool.waitForDone();
-        }
-        return m_openedByWatchdog;
-    }
-
-private:
-    QThreadPool& m_pool;
-    const int m_busy;
-    QSemaphore m_gate;
-    QSemaphore m_started;
-    std::atomic<bool> m_done { false };
-    std::atomic<bool> m_openedByWatchdog { false };
-    std::thread m_watchdog;
-};
 
 // The shared pool may be busy with long work (an unpacking, a copy): the paint then draws
 // everything itself when it first waits, without waiting for a helper to start.

@@ -2,6 +2,7 @@
 // raster engine's own fill, inside the region being painted and nowhere else, for the brushes it
 // takes and those it hands on.
 #include "common/widgets/painting/row_fill.h"
+#include "support/held_pool.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -98,6 +99,30 @@ TEST(RowFillTest, MatchesTheEnginesFillWithinThePaintedRegionOnly)
             }
         }
     }
+}
+
+// The rows are shared out among the pool's free threads; a pool busy with other work (an
+// unpacking, a copy) leaves them all to the painting thread, which does not wait for it.
+TEST(RowFillTest, APoolBusyWithOtherWorkLeavesTheRowsToThePaintAndIsNotWaitedFor)
+{
+    const QBrush brush
+        = downwards(QGradient::ObjectMode, QColor(70, 69, 77), QColor(42, 41, 46), { 0.5, 0 }, { 0.5, 1 });
+    Filled rows(brush, true);
+    Filled engine(brush, false);
+    const QSize size(1200, 900);
+    const auto render = [&](QWidget& widget) {
+        widget.resize(size);
+        QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(QColor(250, 0, 250));
+        widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    const QImage expected = render(engine);
+    HeldPool held(*QThreadPool::globalInstance());
+    const QImage actual = render(rows);
+    EXPECT_FALSE(held.done());
+    EXPECT_EQ(actual, expected);
 }
 
 } // namespace

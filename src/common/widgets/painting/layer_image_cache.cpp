@@ -796,7 +796,12 @@ void settlePaintAhead(const QByteArray& key, const std::function<bool()>& found)
     if (!run || settling) {
         return;
     }
-    settling = true;
+    struct Settling {
+        Settling() { settling = true; }
+        ~Settling() { settling = false; }
+        Settling(const Settling&) = delete;
+        Settling& operator=(const Settling&) = delete;
+    } const busy;
     keepEnded(*run);
     constexpr int kStartWaitMs = 2;
     while (run->settledCount < run->jobs.size() && waitsFor(*run, key) && !(found && found())) {
@@ -811,7 +816,6 @@ void settlePaintAhead(const QByteArray& key, const std::function<bool()>& found)
     if (run->settledCount == run->jobs.size() && pendingRun() == run) {
         pendingRun().reset();
     }
-    settling = false;
 }
 
 void finishPaintAhead()

@@ -8,8 +8,15 @@
 #include <QPainter>
 #include <QRegion>
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -55,6 +62,58 @@ void streamRow(quint32* row, int count, quint32 pixel)
     std::fill_n(row, count, pixel);
 }
 
+// Rows of one box written as one piece of work.
+struct RowPiece {
+    int left;
+    int top;
+    int width;
+    int rows;
+};
+constexpr int kRowsPerPiece = 64;
+// Beyond this many threads writing at once, memory is no faster.
+constexpr int kMostHelpers = 3;
+
+// Runs work(0) to work(count - 1) on this thread and on free threads of the pool, and returns
+// when all have run. A helper that starts late finds nothing left and is not waited for: a pool
+// busy with other work leaves it all to this thread.
+void shareOut(int count, const std::function<void(int)>& work)
+{
+    struct Shared {
+        std::atomic<int> next { 0 };
+        std::atomic<int> done { 0 };
+        QSemaphore ended;
+        const std::function<void(int)>* work = nullptr;
+        int count = 0;
+
+        // Takes pieces until none is left; how many it ran.
+        int run()
+        {
+            int ran = 0;
+            for (int i = next++; i < count; i = next++) {
+                (*work)(i);
+                ++ran;
+            }
+            return ran;
+        }
+    };
+    const auto shared = std::make_shared<Shared>();
+    shared->work = &work;
+    shared->count = count;
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int helpers = std::min({ kMostHelpers, pool.maxThreadCount() - 1, count - 1 });
+    for (int i = 0; i < helpers; ++i) {
+        pool.start([shared] {
+            const int ran = shared->run();
+            if (ran > 0) {
+                shared->ended.release(ran);
+            }
+        });
+    }
+    const int ranHere = shared->run();
+    // Every piece was taken: wait for those taken by helpers.
+    shared->ended.acquire(count - ranHere);
+}
+
 } // namespace
 
 void fillOpaqueRows(QPainter& painter, const QRect& box, const QBrush& brush)
@@ -94,15 +153,26 @@ void fillOpaqueRows(QPainter& painter, const QRect& box, const QBrush& brush)
     // Not scanLine(): that would copy an image shared elsewhere, away from the engine's buffer.
     auto* bits = const_cast<uchar*>(image->constBits());
     const qsizetype stride = image->bytesPerLine();
+    // One core alone does not reach the memory's speed: the rows are shared out in pieces among
+    // this thread and whichever of the pool's threads are free.
+    std::vector<RowPiece> pieces;
     for (const QRect& rect : painted) {
-        for (int y = rect.top(); y <= rect.bottom(); ++y) {
-            const quint32 pixel = reinterpret_cast<const quint32*>(column.constScanLine(y))[0];
-            streamRow(reinterpret_cast<quint32*>(bits + y * stride) + rect.left(), rect.width(), pixel);
+        for (int top = rect.top(); top <= rect.bottom(); top += kRowsPerPiece) {
+            pieces.push_back(
+                { rect.left(), top, rect.width(), std::min(kRowsPerPiece, rect.bottom() + 1 - top) });
         }
     }
+    shareOut(static_cast<int>(pieces.size()), [&](int index) {
+        const RowPiece& piece = pieces[static_cast<size_t>(index)];
+        for (int y = piece.top; y < piece.top + piece.rows; ++y) {
+            const quint32 pixel = reinterpret_cast<const quint32*>(column.constScanLine(y))[0];
+            streamRow(reinterpret_cast<quint32*>(bits + y * stride) + piece.left, piece.width, pixel);
+        }
 #if defined(__SSE2__)
-    _mm_sfence();
+        // Streamed stores are seen by other threads only once fenced.
+        _mm_sfence();
 #endif
+    });
 }
 
 } // namespace sonorell
