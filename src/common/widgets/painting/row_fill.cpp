@@ -7,7 +7,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRegion>
-
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -80,7 +79,6 @@ void shareOut(int count, const std::function<void(int)>& work)
 {
     struct Shared {
         std::atomic<int> next { 0 };
-        std::atomic<int> done { 0 };
         QSemaphore ended;
         const std::function<void(int)>* work = nullptr;
         int count = 0;
