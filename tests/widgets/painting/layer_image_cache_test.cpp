@@ -506,11 +506,19 @@ TEST(PaintAheadTest, KeepsRunHereOnceAndAFailedDrawingKeepsNothing)
 // for a longer one drawn beside it.
 TEST(PaintAheadTest, AskingForOneDrawingWaitsForItAlone)
 {
+    if (QThreadPool::globalInstance()->maxThreadCount() < 2) {
+        GTEST_SKIP() << "one thread in the pool draws one drawing at a time";
+    }
     QSemaphore gate;
+    QSemaphore longStarted;
     QSemaphore waited;
     std::vector<QByteArray> kept;
     std::vector<PaintAheadJob> jobs;
-    jobs.push_back({ [&gate] { gate.acquire(); }, [&kept] { kept.push_back("long"); }, "long" });
+    jobs.push_back({ [&gate, &longStarted] {
+                        longStarted.release();
+                        gate.acquire();
+                    },
+        [&kept] { kept.push_back("long"); }, "long" });
     jobs.push_back({ [] {}, [&kept] { kept.push_back("short"); }, "short" });
     // Should the wait take in the long drawing, it ends only when this lets it go.
     std::thread watchdog([&gate, &waited] {
@@ -518,6 +526,8 @@ TEST(PaintAheadTest, AskingForOneDrawingWaitsForItAlone)
         gate.release();
     });
     paintAhead(std::move(jobs));
+    // On a helper: this thread draws nothing itself, however loaded the machine.
+    EXPECT_TRUE(longStarted.tryAcquire(1, 5000));
     settlePaintAhead("short", [&kept] { return std::find(kept.begin(), kept.end(), "short") != kept.end(); });
     const std::vector<QByteArray> keptAfterWait = kept;
     waited.release();

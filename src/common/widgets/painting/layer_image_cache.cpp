@@ -687,10 +687,6 @@ LayerJob placedJob(const Placement& at, double opacity, const QByteArray& key, Q
     return job;
 }
 
-} // namespace
-
-namespace {
-
 // Drawings started by paintAhead, kept as they end. Shared with the helpers: one that starts only
 // after every drawing was taken (the pool busy with other work, an unpacking or a copy) finds
 // nothing to do, and the paint never waits for it to start.
