@@ -245,7 +245,9 @@ struct InitialErrorCase {
 class SplashInitialErrorTest : public SplashPageTest,
                                public ::testing::WithParamInterface<InitialErrorCase> { };
 
-TEST_P(SplashInitialErrorTest, OnlyAnUnreachableBackEndLeadsHome)
+// A back end that cannot be reached, or that answers with a server error or a time-out, leads home
+// with the account kept and the error a network error, which the home page tells the user about.
+TEST_P(SplashInitialErrorTest, AnUnreachableOrUnavailableBackEndLeadsHome)
 {
     installedAndAccepted();
     harness.backend().addAccount(
@@ -267,7 +269,14 @@ TEST_P(SplashInitialErrorTest, OnlyAnUnreachableBackEndLeadsHome)
     ASSERT_TRUE(
         harness.runUntil([this] { return std::holds_alternative<UserInitialError>(user().state()); }));
     harness.settle();
+    const bool leadsHome = QLatin1String(GetParam().shown) == QLatin1String(RouteRules::kHome);
     EXPECT_EQ(shownPath(), QLatin1String(GetParam().shown));
+    EXPECT_EQ(isNetworkException(std::get<UserInitialError>(user().state()).error), leadsHome);
+    const auto factory = ServiceLocator::instance().get<UserFactory>();
+    UserRepository users(std::make_shared<DbUserDataProvider>(harness.timers()), factory);
+    const std::optional<User> kept = waitForTask(users.getLastUser());
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->userName(), QStringLiteral("gm"));
 }
 
 ScriptedResponse dropped()
@@ -277,9 +286,22 @@ ScriptedResponse dropped()
     return response;
 }
 
+ScriptedResponse textAnswer(int status)
+{
+    ScriptedResponse response;
+    response.status = status;
+    response.body = "Service Unavailable";
+    return response;
+}
+
 INSTANTIATE_TEST_SUITE_P(Errors, SplashInitialErrorTest,
     ::testing::Values(InitialErrorCase { "Unreachable", dropped(), RouteRules::kHome },
-        InitialErrorCase { "ServerError", ScriptedResponse::json("{}", 500), RouteRules::kSplash }),
+        InitialErrorCase { "ServerError", ScriptedResponse::json("{}", 500), RouteRules::kHome },
+        InitialErrorCase { "UnavailableWithoutErrorBody", textAnswer(503), RouteRules::kHome },
+        InitialErrorCase { "GatewayTimeOut", textAnswer(504), RouteRules::kHome },
+        InitialErrorCase { "RequestTimeOut", ScriptedResponse::json("{}", 408), RouteRules::kHome },
+        // An answer that is neither a server failure nor a refusal of the credentials.
+        InitialErrorCase { "Forbidden", ScriptedResponse::json("{}", 403), RouteRules::kSplash }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplashPageTest, RefusedStoredCredentialsOpenTheLoginFormThatCannotBeDismissed)

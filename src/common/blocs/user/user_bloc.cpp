@@ -2,12 +2,14 @@
 
 #include "common/exception_handling/exception_handler.h"
 #include "common/exception_handling/exceptions/http_exceptions.h"
+#include "common/exception_handling/exceptions/network_exceptions.h"
 #include "common/models/customer_detail_dto/customer_detail_dto.h"
 #include "common/models/user/user_factory.h"
 #include "common/repositories/user/i_user_repository.h"
 #include "common/services/alias/i_alias_service.h"
 #include "common/services/backend_client/keycloak_authenticator.h"
 #include "common/services/backend_client/orrin_api.h"
+#include "common/utils/util.h"
 
 #include <exception>
 
@@ -28,6 +30,25 @@ QString orNull(const std::optional<QString>& value)
 void report(const std::exception_ptr& error)
 {
     SRExceptionHandler::instance().reportError(error);
+}
+
+// A back end that answers the check of the stored account with a server error or a time-out
+// cannot serve this start any more than one that does not answer: the start goes on as offline,
+// with the installed content and the stored account, instead of waiting for an answer that
+// never comes.
+std::exception_ptr asUnreachableWhenUnavailable(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const HttpException& answer) {
+        const int status = answer.responseCode();
+        const bool unavailable = (status >= 500 && status <= 599) || status == 408;
+        if (unavailable) {
+            return std::make_exception_ptr(SRNetworkException(failure, Util::currentStackText()));
+        }
+    } catch (...) {
+    }
+    return failure;
 }
 
 } // namespace
@@ -79,7 +100,7 @@ QCoro::Task<void> UserBloc::onInitiated(const UserInitiated& /*event*/, Emit& em
     } catch (const InvalidUserCredentialException&) {
         rejected = true;
     } catch (...) {
-        failure = std::current_exception();
+        failure = asUnreachableWhenUnavailable(std::current_exception());
     }
 
     if (rejected) {
