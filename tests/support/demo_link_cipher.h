@@ -27,14 +27,15 @@ inline nlohmann::json demoLinkSettings(const QString& productionHost = QStringLi
     return values;
 }
 
-// A password as a link producer writes it: AES-256-CBC with the test key and IV, in Base64.
-// Without padding the bytes must fill whole blocks.
-inline QString encryptDemoPassword(const QByteArray& plain, bool pkcs7Padding = true)
+// A password as a link producer writes it: AES-256-CBC with the given key and IV (the test's
+// unless named), in Base64. Without padding the bytes must fill whole blocks.
+inline QString encryptDemoPassword(const QByteArray& plain, bool pkcs7Padding = true,
+    const QString& keyText = kTestDemoLinkKey, const QString& ivText = kTestDemoLinkIv)
 {
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(
         EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
-    const QByteArray key = kTestDemoLinkKey.toUtf8();
-    const QByteArray iv = kTestDemoLinkIv.toUtf8();
+    const QByteArray key = keyText.toUtf8();
+    const QByteArray iv = ivText.toUtf8();
     EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr,
         reinterpret_cast<const unsigned char*>(key.constData()),
         reinterpret_cast<const unsigned char*>(iv.constData()));

@@ -270,21 +270,67 @@ INSTANTIATE_TEST_SUITE_P(Texts, PasswordFailureTest,
             "Invalid ciphertext length 15: not a whole number of AES blocks." }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PasswordWithoutKeyTest, KeepsTheRawText)
+// The key and IV that demo links are produced with, unless a deployment names others.
+const QString kLinkKey = QStringLiteral("Mq7#vbTzh2Wk9pLx4sNd8gRf6jYc3HuA");
+const QString kLinkIv = QStringLiteral("Zk4Wq8Ht2Bn6Vx9P");
+
+struct KeyCase {
+    const char* name;
+    nlohmann::json settings;
+    // What the link's producer encrypted with.
+    QString key;
+    QString iv;
+    bool decrypts;
+    // The logged failure when it does not decrypt, if one is certain.
+    const char* failure = "";
+};
+
+class PasswordKeyTest : public ::testing::TestWithParam<KeyCase> { };
+
+TEST_P(PasswordKeyTest, TheProgramsOwnKeyAndIvUnlessTheSettingsNameOthers)
 {
+    const KeyCase& given = GetParam();
     ReportedErrors errors { true };
-    TestProtectedSettings settings; // no demo-link key or IV
+    TestProtectedSettings settings { given.settings };
     SRPasswordParameter password { settings.handler };
-    const QString cipher = encryptDemoPassword(kPassword.toUtf8());
+    const QString cipher = encryptDemoPassword(kPassword.toUtf8(), true, given.key, given.iv);
 
     password.setValue(cipher);
 
-    EXPECT_EQ(password.value(), cipher);
-    EXPECT_EQ(errors.capture
-                  .messagesContaining(
-                      QStringLiteral("The protected setting DemoLinkKey is missing or not 32 bytes long."))
-                  .size(),
-        1);
+    EXPECT_EQ(password.value(), given.decrypts ? kPassword : cipher);
+    const QStringList failures
+        = errors.capture.messagesContaining(QStringLiteral("Parsing the password failed."));
+    EXPECT_EQ(failures.isEmpty(), given.decrypts);
+    if (*given.failure != '\0') {
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures.first().contains(QString::fromUtf8(given.failure)))
+            << failures.first().toStdString();
+    }
+    if (given.key == kLinkKey && given.iv == kLinkIv) {
+        // Without any settings at all, the program's own are used.
+        SRPasswordParameter unconfigured { nullptr };
+        unconfigured.setValue(cipher);
+        EXPECT_EQ(unconfigured.value(), kPassword);
+    }
 }
+
+nlohmann::json withSetting(nlohmann::json settings, const char* name, const QString& value)
+{
+    settings[name] = value.toStdString();
+    return settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, PasswordKeyTest,
+    ::testing::Values(
+        KeyCase { "NoneConfigured", TestProtectedSettings::defaults(), kLinkKey, kLinkIv, true },
+        KeyCase { "ConfiguredOnes", demoLinkSettings(), kTestDemoLinkKey, kTestDemoLinkIv, true },
+        KeyCase { "ConfiguredOnesReplaceTheProgramsOwn", demoLinkSettings(), kLinkKey, kLinkIv, false },
+        KeyCase { "OnlyTheKeyConfigured",
+            withSetting(TestProtectedSettings::defaults(), "DemoLinkKey", kTestDemoLinkKey), kTestDemoLinkKey,
+            kLinkIv, true },
+        KeyCase { "ConfiguredKeyOfTheWrongLength",
+            withSetting(TestProtectedSettings::defaults(), "DemoLinkKey", QStringLiteral("too-short")),
+            kLinkKey, kLinkIv, false, "The protected setting DemoLinkKey is not 32 bytes long." }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

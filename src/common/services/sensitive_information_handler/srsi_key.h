@@ -22,8 +22,8 @@ enum class SRSIKey {
     AnonymousUserEmail,
     // The product web page the logo offers to open.
     ShopUri,
-    // The AES-256 key (32 characters) and IV (16 characters) that decrypt a demo link's password;
-    // link producers encrypt with the same two texts.
+    // The AES-256 key (32 characters) and IV (16 characters) that decrypt a demo link's password,
+    // in place of the program's own; link producers encrypt with the same two texts.
     DemoLinkKey,
     DemoLinkIv,
     // The base address ("https://host[:port]") of the in-app banner pages; production and

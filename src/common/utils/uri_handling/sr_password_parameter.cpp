@@ -18,12 +18,19 @@ constexpr int kKeyLength = 32;
 constexpr int kIvLength = 16;
 constexpr int kBlockLength = 16;
 
-QByteArray setting(const std::shared_ptr<ISRSIH>& settings, SRSIKey key, int length, const char* name)
+// The program's own key and IV, shared with whoever produces demo links so that their links work
+// out of the box; a deployment's protected settings may name others.
+constexpr const char* kDefaultKey = "Mq7#vbTzh2Wk9pLx4sNd8gRf6jYc3HuA";
+constexpr const char* kDefaultIv = "Zk4Wq8Ht2Bn6Vx9P";
+
+QByteArray setting(
+    const std::shared_ptr<ISRSIH>& settings, SRSIKey key, const char* fallback, int length, const char* name)
 {
-    const QByteArray bytes = settings ? settings->getSync(key).toUtf8() : QByteArray();
+    const QByteArray configured = settings ? settings->getSync(key).toUtf8() : QByteArray();
+    const QByteArray bytes = configured.isEmpty() ? QByteArray(fallback) : configured;
     if (bytes.size() != length) {
         // The value itself never goes into the message.
-        throw SRException(QStringLiteral("The protected setting %1 is missing or not %2 bytes long.")
+        throw SRException(QStringLiteral("The protected setting %1 is not %2 bytes long.")
                               .arg(QString::fromLatin1(name))
                               .arg(length));
     }
@@ -66,8 +73,8 @@ QByteArray SRPasswordParameter::decryptBytes(const QString& text) const
         throw SRException(QStringLiteral("Invalid ciphertext length %1: not a whole number of AES blocks.")
                               .arg(cipher.size()));
     }
-    const QByteArray key = setting(m_settings, SRSIKey::DemoLinkKey, kKeyLength, "DemoLinkKey");
-    const QByteArray iv = setting(m_settings, SRSIKey::DemoLinkIv, kIvLength, "DemoLinkIv");
+    const QByteArray key = setting(m_settings, SRSIKey::DemoLinkKey, kDefaultKey, kKeyLength, "DemoLinkKey");
+    const QByteArray iv = setting(m_settings, SRSIKey::DemoLinkIv, kDefaultIv, kIvLength, "DemoLinkIv");
 
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(
         EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);

@@ -8,9 +8,9 @@ namespace sonorell {
 
 class ISRSIH;
 
-// The link's password: AES-256-CBC ciphertext in Base64, with the key and IV of the protected
-// settings. A text that does not decrypt stays the value as given, since link producers rely on
-// plain passwords passing through.
+// The link's password: AES-256-CBC ciphertext in Base64, with the program's key and IV unless the
+// protected settings name others. A text that does not decrypt stays the value as given, since
+// link producers rely on plain passwords passing through.
 class SRPasswordParameter : public SRParameter {
 public:
     struct Decrypted {
@@ -20,7 +20,7 @@ public:
 
     static constexpr const char* kKey = "password";
 
-    // Without settings (or without the key and IV in them) nothing decrypts.
+    // Without settings, or without the key or the IV in them, the program's own are used.
     explicit SRPasswordParameter(std::shared_ptr<ISRSIH> settings, bool required = true);
 
     bool isSecret() const override { return true; }
