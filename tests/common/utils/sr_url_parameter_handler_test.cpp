@@ -96,10 +96,12 @@ TEST_P(ParseTest, FillsTheSetOfTheVersionAndReportsWithoutThePassword)
 
     const QStringList lines = errors.capture.lines();
     ASSERT_FALSE(lines.isEmpty());
-    for (const QString& secret : { kPassword, kRawPassword, cipher, badPadding, token }) {
-        EXPECT_FALSE(result.text.contains(secret)) << secret.toStdString();
+    // Pieces too: a key cut at the cipher's padding, or lower-cased, must not show it either.
+    for (const QString& secret :
+        { kPassword, kRawPassword, QStringLiteral("Pa55"), cipher.left(16), badPadding, token }) {
+        EXPECT_FALSE(result.text.contains(secret, Qt::CaseInsensitive)) << secret.toStdString();
         for (const QString& line : lines) {
-            EXPECT_FALSE(line.contains(secret)) << line.toStdString();
+            EXPECT_FALSE(line.contains(secret, Qt::CaseInsensitive)) << line.toStdString();
         }
     }
 }
@@ -178,6 +180,30 @@ INSTANTIATE_TEST_SUITE_P(Links, ParseTest,
             "https://elsewhere.example/x?version=7&user=demo&password={cipher}",
             "SRDemoModeParameterSetDefault", false, "version=&user=&password=",
             "Unknown URI given: https://elsewhere.example/x?version=7&user=demo&password=***", true, "" },
+        // Malformed links whose password pair shows only once "%xx" escapes are decoded.
+        ParseCase { "EscapedEqualsAfterPassword", "/demo_mode?version=7&user=demo&password%3Draw-Pa55!",
+            "SRDemoModeParameterSetDefault", false,
+            "version=7&user=demo&password=", "Not a key/value pair : password=***", true },
+        ParseCase { "EscapedEqualsBeforeCipherPadding", "/demo_mode?version=7&user=demo&password%3D{cipher}",
+            "SRDemoModeParameterSetDefault", false,
+            "version=7&user=demo&password=", "/demo_mode?version=7&user=demo&password=***", false },
+        ParseCase { "WholeQueryEscaped", "/demo_mode?version%3D7%26user%3Ddemo%26password%3Draw-Pa55!",
+            "SRDemoModeParameterSetDefault", false,
+            "version=&user=&password=", "Not a key/value pair : version=7&user=demo&password=***", true },
+        ParseCase { "EscapedTwice", "/demo_mode?version=7&user=demo&password%253Draw-Pa55!",
+            "SRDemoModeParameterSetDefault", false,
+            "version=7&user=demo&password=", "Not a key/value pair : password=***", true },
+        ParseCase { "EscapedPairInTheVersion", "/demo_mode?user=demo&version=7%26password%3Draw-Pa55!",
+            "SRDemoModeParameterSetDefault", false,
+            "version=&user=&password=", "Version parameter is not an integer. Value:7&password=***", true },
+        ParseCase { "EscapedPairInAValue", "/demo_mode?version=7&user=demo%26password%3Draw-Pa55!",
+            "SRDemoModeParameterSetDefault", false, "version=7&user=demo%26password%3Draw-Pa55!&password=",
+            "/demo_mode?version=7&user=demo&password=***", false },
+        // A literal pair hides its whole value, escaped "&" included.
+        ParseCase { "EscapedAmpersandInsideThePassword",
+            "/demo_mode?version=7&user=demo&password=raw%26Pa55!", "SRDemoModeParameterSetDefault", true,
+            "version=7&user=demo&password=raw%26Pa55!", "/demo_mode?version=7&user=demo&password=***",
+            false },
         ParseCase { "EmptyHostKeepsDemoModePath", "/demo_mode?version=7&user=demo&password={cipher}",
             "SRDemoModeParameterSetDefault", true, "version=7&user=demo&password=gm-Secret!42",
             "/demo_mode?version=7&user=demo&password=***", false, "" }),

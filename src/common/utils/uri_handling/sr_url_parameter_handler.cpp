@@ -118,7 +118,8 @@ int SRUrlParameterHandler::getVersion(const QStringList& pairs) const
         bool isInteger = false;
         const int version = value.toInt(&isInteger);
         if (!isInteger) {
-            throw SRException(QStringLiteral("Version parameter is not an integer. Value:") + value);
+            throw SRException(QStringLiteral("Version parameter is not an integer. Value:")
+                + UrlUtil::redactPassword(value));
         }
         Contracts::require(version > 0, QStringLiteral("The link's version must be greater than 0."));
         return version;

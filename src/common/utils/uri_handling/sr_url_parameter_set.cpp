@@ -1,5 +1,6 @@
 #include "common/utils/uri_handling/sr_url_parameter_set.h"
 
+#include "common/utils/uri_handling/url_util.h"
 #include "utils/logger/logger.h"
 
 #include <algorithm>
@@ -38,10 +39,12 @@ void SRUrlParameterSet::set(const QString& key, const QString& value)
     QString shown = QStringLiteral("null");
     if (parameter != nullptr) {
         parameter->setValue(value);
-        shown = parameter->isSecret() ? QStringLiteral("***") : parameter->value();
+        // A value may carry an escaped password pair of a malformed link.
+        shown = parameter->isSecret() ? QStringLiteral("***") : UrlUtil::redactPassword(parameter->value());
     }
     Logger().info(LogModule::deeplink,
-        QStringLiteral("Parameter parsed and set: Key: ") + key + QStringLiteral(", Value: ") + shown);
+        QStringLiteral("Parameter parsed and set: Key: ") + UrlUtil::redactPassword(key)
+            + QStringLiteral(", Value: ") + shown);
 }
 
 bool SRUrlParameterSet::isValid() const

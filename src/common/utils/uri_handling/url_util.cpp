@@ -11,6 +11,45 @@
 
 namespace sonorell {
 
+namespace {
+
+// A link encoded more times than this is not one anybody wrote; the bound only keeps a crafted
+// text from being decoded for long.
+constexpr int kMaxEncodingLevels = 16;
+
+bool isHexDigit(char c)
+{
+    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+// One level of "%xx" escapes decoded; a "%" without two hex digits stays as written and bytes that
+// are not UTF-8 become U+FFFD, so any text can be looked at.
+QString decodeEscapesLeniently(const QString& text)
+{
+    const QByteArray encoded = text.toUtf8();
+    QByteArray decoded;
+    decoded.reserve(encoded.size());
+    for (qsizetype i = 0; i < encoded.size(); ++i) {
+        if (encoded.at(i) == '%' && i + 2 < encoded.size() && isHexDigit(encoded.at(i + 1))
+            && isHexDigit(encoded.at(i + 2))) {
+            decoded.append(QByteArray::fromHex(encoded.mid(i + 1, 2)));
+            i += 2;
+        } else {
+            decoded.append(encoded.at(i));
+        }
+    }
+    return QString::fromUtf8(decoded);
+}
+
+QString redactLiteralPassword(QString text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("(password)=[^&]*"), QRegularExpression::CaseInsensitiveOption);
+    return text.replace(pattern, QStringLiteral("\\1=***"));
+}
+
+} // namespace
+
 QByteArray UrlUtil::decodeBase64(const QString& text)
 {
     const QByteArray::FromBase64Result decoded
@@ -31,9 +70,8 @@ QByteArray UrlUtil::decodeBase64(const QString& text)
 std::optional<QString> UrlUtil::decodeComponent(const QString& text)
 {
     const QByteArray encoded = text.toUtf8();
-    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     for (qsizetype i = encoded.indexOf('%'); i >= 0; i = encoded.indexOf('%', i + 1)) {
-        if (i + 2 >= encoded.size() || !isHex(encoded.at(i + 1)) || !isHex(encoded.at(i + 2))) {
+        if (i + 2 >= encoded.size() || !isHexDigit(encoded.at(i + 1)) || !isHexDigit(encoded.at(i + 2))) {
             return std::nullopt;
         }
     }
@@ -54,10 +92,9 @@ std::pair<QString, QString> UrlUtil::splitKeyValue(const QString& pair)
     const QString key = pair.left(equals);
     // Further "=", such as Base64 padding, belong to the value.
     const QString value = pair.mid(equals + 1);
-    const bool secret = key.toLower() == QLatin1String(SRPasswordParameter::kKey);
     Logger().info(LogModule::deeplink,
-        QStringLiteral("Parameter extracted: Key: ") + key + QStringLiteral(", Value: ")
-            + (secret ? QStringLiteral("***") : value));
+        QStringLiteral("Parameter extracted: Key: ") + redactPassword(key) + QStringLiteral(", Value: ")
+            + (isPasswordKey(key) ? QStringLiteral("***") : redactPassword(value)));
     if (key.isEmpty()) {
         throw SRException(QStringLiteral("Key is empty. Value:") + redactPassword(pair));
     }
@@ -69,10 +106,39 @@ std::pair<QString, QString> UrlUtil::splitKeyValue(const QString& pair)
 
 QString UrlUtil::redactPassword(const QString& text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral("(password)=[^&]*"), QRegularExpression::CaseInsensitiveOption);
-    QString result = text;
-    return result.replace(pattern, QStringLiteral("\\1=***"));
+    QString shown = redactLiteralPassword(text);
+    // An escaped "=" or "&", or a query escaped as a whole, hides the pairs from the pattern.
+    // Each level is redacted before the next is decoded, so that an escaped "&" inside a value
+    // already hidden cannot set a piece of it free; the text is shown decoded only down to the
+    // deepest level at which a value had to be hidden.
+    QString level = shown;
+    for (int depth = 0; depth < kMaxEncodingLevels; ++depth) {
+        const QString decoded = decodeEscapesLeniently(level);
+        if (decoded == level) {
+            break;
+        }
+        level = redactLiteralPassword(decoded);
+        if (level != decoded) {
+            shown = level;
+        }
+    }
+    return shown;
+}
+
+bool UrlUtil::isPasswordKey(const QString& key)
+{
+    QString level = key;
+    for (int depth = 0; depth <= kMaxEncodingLevels; ++depth) {
+        if (level.compare(QLatin1String(SRPasswordParameter::kKey), Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+        const QString decoded = decodeEscapesLeniently(level);
+        if (decoded == level) {
+            break;
+        }
+        level = decoded;
+    }
+    return false;
 }
 
 bool UrlUtil::isToken(const QString& parameterText)

@@ -15,8 +15,11 @@ public:
     // fails on a pair without "=", an empty key or an empty value.
     static std::pair<QString, QString> splitKeyValue(const QString& pair);
     // Every "password=" (any case) keeps its key and "=", its value up to the next "&" becomes
-    // "***".
+    // "***"; also where the text holds such a pair only once its "%xx" escapes are decoded (then
+    // shown decoded).
     static QString redactPassword(const QString& text);
+    // The key names the password, as written or once its "%xx" escapes are decoded.
+    static bool isPasswordKey(const QString& key);
     // The link as it may be written out: its password redacted, and a single token after "?"
     // (the Base64 form, which carries the password) replaced by "***" as a whole.
     static QString redactLink(const QString& link);
