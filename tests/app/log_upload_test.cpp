@@ -326,6 +326,56 @@ TEST_F(LogUploadTest, EachAttemptShowsItsOutcome)
     EXPECT_EQ(log.messagesContaining(QStringLiteral("ZipUpload: Zip creation failed. Exception:")).size(), 3);
 }
 
+// With no store to send to, nothing is reported sent and nothing deleted: the dialog names the
+// file to send by hand, whether online or not.
+TEST_F(LogUploadTest, WithoutAStoreThePackageIsKeptAndItsPathShown)
+{
+    Storage::setInstance(
+        std::make_unique<Storage>(std::make_shared<HttpCloudFileStore>(CloudFileStoreSettings {}),
+            [] { return Util::hasInternetConnection(); }));
+    const QString package = QFileInfo(logs).dir().filePath(QStringLiteral("SR_log_1.36.3.33929_c.zip"));
+    const QStringList entries { QStringLiteral("SR_log_1.36.1.7_a.log"),
+        QStringLiteral("SR_log_1.36.2.1_b.log"), QStringLiteral("SR_log_1.36.3.33929_c.log"),
+        QFileInfo(database).fileName() };
+    struct Case {
+        const char* name;
+        bool withLogs;
+        bool online;
+        // What is kept and shown.
+        QString kept;
+    };
+    const QList<Case> cases {
+        { "online", true, true, package },
+        { "offline", true, false, package },
+        { "empty logs folder", false, true, Logger::logPath() },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(logs).removeRecursively();
+        QDir().mkpath(logs);
+        QFile::remove(package);
+        connectivity->online = c.online;
+        if (c.withLogs) {
+            writeLogs();
+        }
+        const QString shown
+            = QString::fromLatin1(EngineLogSender::kNotConfigured) + QDir::toNativeSeparators(c.kept);
+        const QString statusLine = QStringLiteral("ZipUpload: Uploaded zip package. Status: ") + shown;
+        const qsizetype statusLines = log.messagesContaining(statusLine).size();
+
+        EXPECT_EQ(runDialog(), shown);
+        EXPECT_EQ(QFile::exists(package), c.withLogs);
+        if (c.withLogs) {
+            EXPECT_EQ(namesOf(zipEntries(fileBytes(package))), entries);
+        }
+        EXPECT_EQ(log.messagesContaining(statusLine).size(), statusLines + 1);
+
+        window.top()->close();
+        drainDialogEvents();
+    }
+    EXPECT_TRUE(store.requests().isEmpty());
+}
+
 TEST(LogUploadTypingText, TypesOneCharacterPerStepThenPausesAndStartsOver)
 {
     VirtualAnimationClock frames;

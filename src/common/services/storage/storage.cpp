@@ -25,20 +25,29 @@ std::unique_ptr<Storage>& slot()
 } // namespace
 
 Storage::Storage(std::shared_ptr<ICloudFileStore> store, Connectivity online)
-    : m_store(std::move(store)), m_online(std::move(online))
+    : m_store(std::move(store))
+    , m_online(std::move(online))
 {
 }
 
 Storage& Storage::instance()
 {
     if (!slot()) {
-        slot() = std::make_unique<Storage>(std::make_shared<HttpCloudFileStore>(CloudFileStoreSettings{}),
-                                           [] { return Util::hasInternetConnection(); });
+        slot() = std::make_unique<Storage>(std::make_shared<HttpCloudFileStore>(CloudFileStoreSettings {}),
+            [] { return Util::hasInternetConnection(); });
     }
     return *slot();
 }
 
-void Storage::setInstance(std::unique_ptr<Storage> storage) { slot() = std::move(storage); }
+void Storage::setInstance(std::unique_ptr<Storage> storage)
+{
+    slot() = std::move(storage);
+}
+
+bool Storage::isConfigured() const
+{
+    return m_store && m_store->isConfigured();
+}
 
 QCoro::Task<QString> Storage::uploadEngineLog(const QString& path)
 {
@@ -47,8 +56,9 @@ QCoro::Task<QString> Storage::uploadEngineLog(const QString& path)
     if (!online) {
         co_return QString();
     }
-    if (!m_store || !m_store->isConfigured()) {
-        Logger().info(LogModule::logger, QStringLiteral("Log upload skipped: no cloud file store configured"));
+    if (!isConfigured()) {
+        Logger().info(
+            LogModule::logger, QStringLiteral("Log upload skipped: no cloud file store configured"));
         co_return QString();
     }
     co_await m_store->signInAnonymously();

@@ -24,6 +24,8 @@ public:
 
     // The download address of the uploaded copy, or empty (offline, or no store configured).
     QCoro::Task<QString> uploadEngineLog(const QString& path);
+    // Whether the deployment named a store to upload to.
+    bool isConfigured() const;
 
     const QString& logFolderName() const { return m_logFolderName; }
 

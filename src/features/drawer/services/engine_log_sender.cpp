@@ -5,6 +5,7 @@
 #include "common/utils/util.h"
 #include "utils/logger/logger.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace sonorell {
@@ -21,6 +22,14 @@ QString prefix()
 QCoro::Task<EngineLogSender::Outcome> EngineLogSender::send()
 {
     Outcome outcome;
+    if (!Storage::instance().isConfigured()) {
+        // Reporting this as sent would delete the only copy the user could still pass on.
+        const QString kept = co_await keepForSendingByHand();
+        outcome.status = QString::fromLatin1(kNotConfigured) + QDir::toNativeSeparators(kept);
+        Logger().info(
+            LogModule::global, QStringLiteral("Uploaded zip package. Status: ") + outcome.status, prefix());
+        co_return outcome;
+    }
     bool fallback = false;
     try {
         const bool online = co_await Util::hasInternetConnection();
@@ -77,6 +86,28 @@ QCoro::Task<std::optional<SRZipPackageCreatorResult>> EngineLogSender::createAnd
             prefix());
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<QString> EngineLogSender::keepForSendingByHand()
+{
+    for (const bool includeDatabase : { true, false }) {
+        try {
+            SRZipPackageCreator creator(includeDatabase);
+            const SRZipPackageCreatorResult result = co_await creator.getZipArchive();
+            if (!result.isValid()) {
+                // No log file to package; a package without the database would hold none either.
+                break;
+            }
+            Logger().info(LogModule::global, result.toString(), prefix());
+            co_return *result.zipPath;
+        } catch (...) {
+            Logger().error(LogModule::global,
+                QStringLiteral("Zip creation failed. Exception:") + errorText(std::current_exception())
+                    + QStringLiteral("\nStack: ") + Util::currentStackText(),
+                prefix());
+        }
+    }
+    co_return Logger::logPath();
 }
 
 QCoro::Task<QString> EngineLogSender::sendCurrentLog(QString& status)

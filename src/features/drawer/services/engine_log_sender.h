@@ -24,6 +24,9 @@ public:
     static constexpr const char* kException
         = "Could not create zip file (exception occurred).\nSending only current log-file.";
     static constexpr const char* kFallbackFailed = "Failed to send the current log-file.";
+    // Followed by the path of the file kept for sending by hand.
+    static constexpr const char* kNotConfigured
+        = "Sending the log is not configured.\nSend this file by hand:\n";
 
     struct Outcome {
         // Empty when all went as planned.
@@ -39,6 +42,9 @@ private:
     static QCoro::Task<std::optional<SRZipPackageCreatorResult>> createAndSend(bool includeDatabase);
     // The current log file alone; its file name, or empty with the status set when it failed.
     static QCoro::Task<QString> sendCurrentLog(QString& status);
+    // Without a store nothing can be sent: the package is built and kept, and its path handed
+    // back; the current log file's when no package could be built.
+    static QCoro::Task<QString> keepForSendingByHand();
 };
 
 } // namespace sonorell
