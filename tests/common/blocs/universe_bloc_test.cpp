@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,23 @@ QString describe(const UniverseStates& state)
     }
     return QStringLiteral("Loaded:") + list;
 }
+
+// Hands out a copy of its list on each call, emptied as soon as its last holder lets go (the copy
+// itself stays, so that a reader who let go too early finds nothing instead of freed memory).
+class CopyingUniverseRepository : public UniverseRepository {
+public:
+    using UniverseRepository::UniverseRepository;
+
+    std::shared_ptr<const UniverseList> universes() const override
+    {
+        UniverseList* copy
+            = m_copies.emplace_back(std::make_unique<UniverseList>(*UniverseRepository::universes())).get();
+        return std::shared_ptr<const UniverseList>(copy, [copy](const UniverseList*) { copy->clear(); });
+    }
+
+private:
+    mutable std::vector<std::unique_ptr<UniverseList>> m_copies;
+};
 
 class UniverseBlocTest : public ::testing::Test {
 protected:
@@ -175,6 +193,19 @@ TEST_F(UniverseBlocTest, SelectsTheStoredUniverseNotTheEventsObject)
     EXPECT_EQ(selected->universe.orrinAssetVariantHash(), std::optional<QString>(QStringLiteral("hash-A")));
     EXPECT_EQ(selected->universe.defaultDisplayName(), std::optional<QString>(QStringLiteral("A")));
     EXPECT_EQ(selected->universes, repository->universes());
+}
+
+TEST_F(UniverseBlocTest, SelectsFromAListThatOnlyItsPointerKeeps)
+{
+    store(universe('A'));
+    store(universe('B'));
+    repository = std::make_shared<CopyingUniverseRepository>(universes);
+    auto bloc = loadedBloc();
+
+    EXPECT_EQ(statesAfter([&] { bloc->add(UniverseSelectEvent(universe('B'))); }),
+        QStringList { "Selected:B [A B]" });
+    EXPECT_EQ(statesAfter([&] { bloc->add(UniverseReloadEvent()); }), QStringList { "Selected:B [A B]" })
+        << "the reload finds the selection by id";
 }
 
 TEST_F(UniverseBlocTest, ASelectionBeforeTheFirstLoadChangesNothing)

@@ -39,7 +39,9 @@ std::optional<Universe> UniverseBloc::storedWithId(const std::optional<UuidValue
     if (!id) {
         return std::nullopt;
     }
-    for (const Universe& universe : *m_universeRepository->universes()) {
+    // Held for the whole loop: the repository may hand out a list that only this pointer keeps.
+    const std::shared_ptr<const UniverseList> universes = m_universeRepository->universes();
+    for (const Universe& universe : *universes) {
         if (universe.id() == id) {
             return universe;
         }
