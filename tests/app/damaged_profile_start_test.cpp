@@ -12,10 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
+#include <vector>
 
 namespace sonorell::tests {
 namespace {
@@ -37,28 +41,37 @@ void writeAll(const QString& path, const QByteArray& bytes)
 
 class DamagedProfileStartTest : public AppProgramFixture {
 protected:
-    // The program on the profile until its home page has run its opening.
+    // The program on the profile until its home page has run its opening (on virtual time, for
+    // the banner wait), noting the text of each message that showed on the way.
     void startUntilHome()
     {
         // A message of an earlier start would stay over the test's window.
         delete SnackBar::current(&window);
+        shownMessages.clear();
+        std::vector<QPointer<SnackBar>> seen;
         startProgram();
-        ASSERT_TRUE(harness().runUntil([this] {
+        ASSERT_TRUE(harness().runUntil([&] {
+            SnackBar* bar = SnackBar::current(&window);
+            if (bar && bar->isVisible() && std::find(seen.begin(), seen.end(), bar) == seen.end()) {
+                seen.emplace_back(bar);
+                shownMessages << bar->text();
+            }
             const auto* home = window.findChild<HomeScreen*>();
-            return home && home->isOpeningDone();
+            if (home && home->isOpeningDone()) {
+                return true;
+            }
+            harness().advance(std::chrono::milliseconds(100));
+            return false;
         })) << shownPath().toStdString();
         EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kHome));
-    }
-    QString shownSnackBar()
-    {
-        const SnackBar* bar = SnackBar::current(&window);
-        return bar && bar->isVisible() ? bar->text() : QString();
     }
     QStringList movedAside(const QString& dbPath) const
     {
         return QFileInfo(dbPath).dir().entryList(
             { QFileInfo(dbPath).fileName() + QStringLiteral(".moved-*") }, QDir::Files);
     }
+
+    QStringList shownMessages;
 };
 
 TEST_F(DamagedProfileStartTest, StartsOnAndKeepsWhatItCannotRead)
@@ -126,7 +139,7 @@ TEST_F(DamagedProfileStartTest, StartsOnAndKeepsWhatItCannotRead)
             EXPECT_EQ(lines.filter(QStringLiteral("The stored database file was moved aside to ") + keptFile)
                           .size(),
                 1);
-            EXPECT_EQ(shownSnackBar(), QLatin1String(HomeScreen::kLibraryResetText));
+            EXPECT_EQ(shownMessages, QStringList { QString::fromLatin1(HomeScreen::kLibraryResetText) });
         } else {
             // One warning naming the key; every other stored value as it was (the open count
             // counts starts).
@@ -142,7 +155,7 @@ TEST_F(DamagedProfileStartTest, StartsOnAndKeepsWhatItCannotRead)
                 }
             }
             EXPECT_TRUE(movedAside(dbPath).isEmpty());
-            EXPECT_EQ(shownSnackBar(), QString());
+            EXPECT_EQ(shownMessages, QStringList());
         }
         closeProgram();
 
@@ -151,7 +164,7 @@ TEST_F(DamagedProfileStartTest, StartsOnAndKeepsWhatItCannotRead)
             replaceHarness(options);
             startUntilHome();
             EXPECT_EQ(movedAside(dbPath).size(), 1);
-            EXPECT_EQ(shownSnackBar(), QString());
+            EXPECT_EQ(shownMessages, QStringList());
             closeProgram();
         }
     }
