@@ -357,6 +357,7 @@ void AppHarness::resetProcessState()
     appSwitches() = AppSwitches();
     GlobalData::instance().general.setDevMenuEnabled(false);
     GlobalData::instance().general.relocationSourceNotDeleted = false;
+    GlobalData::instance().general.databaseMovedAside = false;
     GlobalData::instance().filePaths = GlobalFilePaths();
     GlobalData::instance().user = {};
     setDbKey({});

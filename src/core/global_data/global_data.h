@@ -18,6 +18,9 @@ public:
 
     // Set when a relocation could not copy or remove a source folder; cleared once reported.
     bool relocationSourceNotDeleted = false;
+    // Set when start-up moved the stored database aside and began with an empty library; cleared
+    // once the home page has told the user.
+    bool databaseMovedAside = false;
 
 private:
     std::atomic<bool> m_devMenuEnabled = false;
