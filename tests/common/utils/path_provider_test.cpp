@@ -90,12 +90,16 @@ protected:
             == QFileInfo(base + QStringLiteral(".bin")).absoluteFilePath();
     }
 
-    void storePaths(const QString& support, const QString& documents, const QString& cache)
+    // "hasInstalledOnce" stays missing without `installedOnce`.
+    void storePaths(const QString& support, const QString& documents, const QString& cache,
+        std::optional<bool> installedOnce = true)
     {
         waitForTask(preferences->setValue(QStringLiteral("supportDirectory"), support));
         waitForTask(preferences->setValue(QStringLiteral("documentsDirectory"), documents));
         waitForTask(preferences->setValue(QStringLiteral("cacheDirectory"), cache));
-        waitForTask(preferences->setHasInstalledOnce(true));
+        if (installedOnce) {
+            waitForTask(preferences->setHasInstalledOnce(*installedOnce));
+        }
     }
 
     QString stored(const char* key) const
@@ -247,6 +251,33 @@ TEST_F(AppPathProviderTest, StoredPathsThatExistAreKept)
                       + path(QStringLiteral("d")))
                   .size(),
         1);
+}
+
+// A first installation that never completed, or a library whose database the start-up check did
+// not count as installed, keeps folders that are there: after a relocation the defaults are empty.
+TEST_F(AppPathProviderTest, StoredPathsThatExistAreKeptWhateverTheInstalledFlag)
+{
+    const QString fresh = QStringLiteral("Detected no prior installation, doing a fresh installation.");
+    const std::pair<const char*, std::optional<bool>> cases[]
+        = { { "flag missing", std::nullopt }, { "flag false", false } };
+    for (const auto& [name, flag] : cases) {
+        SCOPED_TRACE(name);
+        const QString moved = path(QStringLiteral("moved/Sonorell"));
+        QDir().mkpath(moved);
+        storePaths(moved, moved, moved, flag);
+        EXPECT_EQ(preferences->hasInstalledOnceExists(), flag.has_value());
+
+        const auto p = initialised();
+        for (const DataStorageLocationId id : { DataStorageLocationId::support,
+                 DataStorageLocationId::documents, DataStorageLocationId::cache }) {
+            EXPECT_EQ(location(*p, id), moved);
+        }
+        EXPECT_EQ(stored("supportDirectory"), moved);
+        EXPECT_EQ(stored("cacheDirectory"), moved);
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("xdg")))) << "no default folder made";
+        EXPECT_TRUE(capture.messagesContaining(fresh).isEmpty());
+        EXPECT_TRUE(reports().isEmpty());
+    }
 }
 
 TEST_F(AppPathProviderTest, StaleStoredPathsFallBackToExistingDefaultsWithoutRewriting)
