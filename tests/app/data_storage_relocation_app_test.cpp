@@ -129,5 +129,37 @@ TEST_F(DataStorageRelocationAppTest, TheMovedLibraryStaysInUseAtEveryLaterStart)
     EXPECT_EQ(errorLines(), QStringList());
 }
 
+// A folder that cannot be made (here below a regular file) moves nothing: the next start says so
+// and why, and keeps the library where it was, as every start after it does.
+TEST_F(DataStorageRelocationAppTest, AFailedMoveKeepsTheLibraryAndSaysWhy)
+{
+    ASSERT_TRUE(prepareSampleProfile(*m_options.profileFolder, *m_options.dbKey));
+    start();
+    loadFirstPreset();
+    const QStringList before = folders();
+    const QString file = m_kept.filePath(QStringLiteral("a-file"));
+    QFile blocker(file);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    requestRelocation(file + QStringLiteral("/inside"));
+
+    start();
+    ASSERT_TRUE(runUntil([] { return showsText(QStringLiteral("Relocation failed.")); })) << shownTexts();
+    EXPECT_TRUE(showsText(file + QStringLiteral("/inside/Sonorell"))) << "the reason names the target";
+    EXPECT_FALSE(showsText(QStringLiteral("Relocation was successful")));
+    ASSERT_TRUE(click(QStringLiteral("OK")));
+    EXPECT_FALSE(showsText(QStringLiteral("Relocation failed.")));
+    EXPECT_EQ(folders(), before);
+    EXPECT_EQ(storedFolders(), before);
+    EXPECT_FALSE(harness().preferences().isDataStorageRelocate()) << "answered, not tried at every start";
+    EXPECT_TRUE(QFileInfo(file).isFile());
+
+    start();
+    EXPECT_EQ(folders(), before);
+    ASSERT_TRUE(runUntil([] { return !shownLocations().isEmpty(); })) << shownTexts();
+    EXPECT_FALSE(showsText(QStringLiteral("Relocation failed.")));
+    closeProgram();
+}
+
 } // namespace
 } // namespace sonorell::tests

@@ -50,6 +50,9 @@ public:
     static constexpr const char* kRelocationTitle = "Information";
     static constexpr const char* kRelocationText
         = "Relocation was successful but Sonorell was unable to delete the source folder.";
+    // Followed by the reason.
+    static constexpr const char* kRelocationFailedText
+        = "Relocation failed. Sonorell keeps using its current data folder.\nReason: ";
 
     explicit HomeScreen(std::shared_ptr<const AppScope> scope, QWidget* parent = nullptr);
     ~HomeScreen() override;
