@@ -436,11 +436,15 @@ QCoro::Task<void> HomeScreen::showInternetErrorDialog()
 
 QCoro::Task<void> HomeScreen::showRelocationDialog()
 {
-    auto shown
-        = showOkAlert(this, QString::fromLatin1(kRelocationTitle), QString::fromLatin1(kRelocationText));
+    GlobalDataGeneral& general = GlobalData::instance().general;
+    const QString text = general.relocationFailure.isEmpty()
+        ? QString::fromLatin1(kRelocationText)
+        : QString::fromLatin1(kRelocationFailedText) + general.relocationFailure;
+    auto shown = showOkAlert(this, QString::fromLatin1(kRelocationTitle), text);
     const bool confirmed = co_await std::move(shown);
     if (confirmed) {
-        GlobalData::instance().general.relocationSourceNotDeleted = false;
+        general.relocationSourceNotDeleted = false;
+        general.relocationFailure.clear();
     }
 }
 

@@ -54,6 +54,9 @@ public:
         = "Your library could not be read and was reset. Your content will be downloaded again.";
     // Long enough to read both sentences.
     static constexpr std::chrono::milliseconds kLibraryResetDuration { 8000 };
+    // Followed by the reason.
+    static constexpr const char* kRelocationFailedText
+        = "Relocation failed. Sonorell keeps using its current data folder.\nReason: ";
 
     explicit HomeScreen(std::shared_ptr<const AppScope> scope, QWidget* parent = nullptr);
     ~HomeScreen() override;
