@@ -5,6 +5,9 @@
 
 #include "common/data_providers/preferences/preferences.h"
 #include "common/utils/path_provider/i_app_path_provider.h"
+#include "common/widgets/buttons/gradient_elevated_button.h"
+#include "common/widgets/buttons/round_pressed_button.h"
+#include "common/widgets/buttons/round_raised_button.h"
 #include "common/widgets/dialogs/alert_dialogs.h"
 #include "features/drawer/view/advanced/advanced_screen.h"
 #include "features/drawer/view/data_storage/data_storage_page.h"

@@ -143,8 +143,8 @@ public:
     ~QuitDemoTest() override
     {
         window.reset();
-        restClient->held = false;
-        tokenClient->held = false;
+        // The re-login a test left waiting ends while the holders it reports to are open.
+        endRequests();
         drainEvents();
         demoMode->close();
         userBloc->close();

@@ -1,6 +1,7 @@
 #include "core/global_data/global_data.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #ifdef SONORELL_TEST_GUI
@@ -27,13 +28,13 @@ using TestApplication = QGuiApplication;
 
 namespace {
 
-// Tests must never touch the real user's folders or session.
-void isolateEnvironment()
+// Tests must never touch the real user's folders or session, nor those of another test process:
+// ctest runs the tests of one program side by side, and several runs may share a build folder.
+void isolateEnvironment(const QString& root)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    const QString root = QStringLiteral(SONORELL_TEST_BUILD_DIR) + QStringLiteral("/test_env");
     const QString home = root + QStringLiteral("/home");
     const QString runtime = root + QStringLiteral("/runtime");
     QDir().mkpath(home);
@@ -67,7 +68,14 @@ void prepareWebEngine()
 
 int main(int argc, char** argv)
 {
-    isolateEnvironment();
+    // Removed when the program ends; the folders stay below the build folder.
+    QDir().mkpath(QStringLiteral(SONORELL_TEST_BUILD_DIR) + QStringLiteral("/test_env"));
+    const QTemporaryDir environment(
+        QStringLiteral(SONORELL_TEST_BUILD_DIR) + QStringLiteral("/test_env/XXXXXX"));
+    if (!environment.isValid()) {
+        qFatal("Cannot make the test's folders: %s", qPrintable(environment.errorString()));
+    }
+    isolateEnvironment(environment.path());
 #ifdef SONORELL_TEST_WEBENGINE
     prepareWebEngine();
 #endif

@@ -216,6 +216,12 @@ public:
     ~UpdateOrchestrationFixture() override
     {
         subscription.cancel();
+        // A run the test left going takes no further step; the requests it has out end while
+        // the services they answer to are still here.
+        if (bloc) {
+            bloc->close();
+        }
+        endRequests();
         bloc.reset();
         downloadBloc.reset();
         // The holder's runs end on the event loop once its transfers have ended.

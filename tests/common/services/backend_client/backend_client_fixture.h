@@ -29,6 +29,7 @@
 #include "utils/service_locator/service_locator.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <chrono>
 #include <memory>
@@ -56,6 +57,7 @@ public:
 
     QCoro::Task<HttpResponse> send(const HttpRequest& request, qint64 maxBodyBytes = kApiBodyLimit) override
     {
+        const Outstanding counted(outstanding);
         ++waiting;
         while (held) {
             co_await timerDelay(1ms);
@@ -69,6 +71,7 @@ public:
     QCoro::Task<HttpResponseHead> stream(
         const HttpRequest& request, HeadSink onHead, ChunkSink onChunk) override
     {
+        const Outstanding counted(outstanding);
         auto streamed = m_inner->stream(request, std::move(onHead), std::move(onChunk));
         HttpResponseHead head = co_await std::move(streamed);
         statuses << head.statusCode;
@@ -77,9 +80,23 @@ public:
 
     bool held = false;
     int waiting = 0;
+    // Requests sent and not yet answered or failed, held ones included.
+    int outstanding = 0;
     QList<int> statuses;
 
 private:
+    struct Outstanding {
+        explicit Outstanding(int& count)
+            : m_count(count)
+        {
+            ++m_count;
+        }
+        ~Outstanding() { --m_count; }
+        Outstanding(const Outstanding&) = delete;
+        Outstanding& operator=(const Outstanding&) = delete;
+        int& m_count;
+    };
+
     std::shared_ptr<IHttpClient> m_inner;
 };
 
@@ -127,6 +144,19 @@ public:
     {
         ServiceLocator::resetForTesting();
         GlobalData::instance().user = {};
+    }
+
+    // Lets held requests go and runs the event loop until every request has its answer. A test
+    // ends with this before its services go: a request still out holds the client, and with it
+    // the network manager and its thread, past the end of the process, where that thread then
+    // delivers into an application that is gone.
+    void endRequests()
+    {
+        restClient->held = false;
+        tokenClient->held = false;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] { return restClient->outstanding == 0 && tokenClient->outstanding == 0; }, 20000))
+            << "requests still out at the end of the test";
     }
 
     // Stores the user as the newest one.
