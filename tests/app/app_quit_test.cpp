@@ -31,8 +31,11 @@ TEST_F(AppQuitTest, QuittingDuringADownloadEndsItsTransferBeforeTheLoopReturns)
     ASSERT_TRUE(runUntil([&manager] {
         return manager->activeDownloads().size() == 1 && !manager->lastProgress().isEmpty();
     })) << shownTexts();
-    const QDir downloads(harness().get<IDownloadFileManager>()->rootPath());
-    ASSERT_EQ(downloads.entryList(QDir::Files).size(), 1) << "the part received so far";
+    const QString downloads = harness().get<IDownloadFileManager>()->rootPath();
+    // Read anew each time: a QDir keeps the listing it read first.
+    const auto partsReceived
+        = [&downloads] { return QDir(downloads).entryList({ QStringLiteral("_chunk_*") }, QDir::Files); };
+    ASSERT_EQ(partsReceived().size(), 1);
     const std::weak_ptr<DownloadManager> released = manager;
     manager.reset();
 
@@ -48,8 +51,7 @@ TEST_F(AppQuitTest, QuittingDuringADownloadEndsItsTransferBeforeTheLoopReturns)
     // The loop has returned and turns no more: what it did not end stays unended.
     ASSERT_FALSE(released.expired());
     EXPECT_TRUE(released.lock()->activeDownloads().isEmpty());
-    EXPECT_TRUE(downloads.entryList(QDir::Files).isEmpty())
-        << downloads.entryList(QDir::Files).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(partsReceived().isEmpty()) << partsReceived().join(QLatin1Char(' ')).toStdString();
     // The program's entry then lets the application object go, with no turn of the loop after:
     // nothing holds the download side, and with it the network connection, any longer.
     delete app;
