@@ -84,12 +84,8 @@ QCoro::Task<InstallResult> LocSitMusicMapInstallWorker::install(
         std::make_shared<const LocSitMusicMapAsset>(asset), candidate, packageName, subFiles, srasset);
     const SRIHealthCheckResultState state = verdict->getResult();
     if (state == SRIHealthCheckResultState::passed) {
-        // The alias the queue stores for this map takes its variant from here: marked changed, it
-        // counts as installed only once finalizeInstall has written the rows, so a run cut off
-        // before that installs the map again at the next content update.
-        co_await m_mapAssetDataProvider->storeLocSitMusicMapAsset(asset.copyWith());
+        co_await m_mapAssetDataProvider->storeLocSitMusicMapAsset(asset);
         m_runEntries.set(packageName, std::move(entries));
-        m_runAssets.insert_or_assign(record->assetVariantId, asset);
     } else {
         Logger().at(kTypeName).warning(LogModule::installer,
             QStringLiteral("Could not install srmap with fileName \"") + packageName
@@ -118,32 +114,12 @@ QCoro::Task<void> LocSitMusicMapInstallWorker::finalizeInstall()
         failure = std::current_exception();
     }
     if (failure) {
-        // The table keeps its old rows and this run's maps keep their marks; a map whose alias an
-        // earlier run stored would not be planned again, so the first public one is marked too.
+        // The table keeps its old rows; the installed maps would not be planned again, so a map is
+        // marked changed for the next content update to rebuild it.
         co_await SRMapRebuildMarker::markPublicSRMapsDirty(*m_aliasDataProvider);
         std::rethrow_exception(failure);
     }
-    co_await clearRunMarks();
     m_runEntries.clear();
-    m_runAssets.clear();
-}
-
-QCoro::Task<void> LocSitMusicMapInstallWorker::clearRunMarks()
-{
-    const std::vector<Alias> maps
-        = co_await m_aliasDataProvider->getAllLinkedAliases(AssetVariantType::srmap);
-    for (const Alias& alias : maps) {
-        const auto variant = std::dynamic_pointer_cast<const LocSitMusicMapAsset>(alias.assetVariant());
-        if (!variant || !variant->orrinAssetVariantId() || !variant->isDirty()) {
-            continue;
-        }
-        const auto installed = m_runAssets.find(*variant->orrinAssetVariantId());
-        if (installed == m_runAssets.end()) {
-            continue;
-        }
-        co_await m_aliasDataProvider->update(alias.aliasModel().aliasProductionCode(),
-            alias.copyWith(std::make_shared<const LocSitMusicMapAsset>(installed->second)));
-    }
 }
 
 QCoro::Task<std::optional<QString>> LocSitMusicMapInstallWorker::resolveAliasProductionCode(

@@ -2,7 +2,6 @@
 
 #include "common/models/locsit_music_map/locsit_music_map_factory.h"
 #include "common/models/locsit_music_map/locsit_music_map_merger.h"
-#include "common/models/locsit_music_map_asset/locsit_music_map_asset.h"
 #include "common/services/content_install_service/map_run_entries.h"
 #include "common/services/content_install_service/i_finalizable_install_worker.h"
 #include "common/services/content_install_service/install_worker_mixin.h"
@@ -11,7 +10,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -40,16 +38,13 @@ public:
     // Writes nothing: the rows wait for finalizeInstall.
     QCoro::Task<InstallResult> install(std::shared_ptr<DownloadedInstallCandidate> candidate,
         QString packageName, QString srassetFile, QStringList subFiles) override;
-    // Replaces the table by the merge of this run's rows and the private maps' rows in one write,
-    // then gives the run's map aliases their hashes; when the write fails, the public maps are
-    // marked for a rebuild at the next content update before the error propagates.
+    // Replaces the table by the merge of this run's rows and the private maps' rows in one write;
+    // when that fails, the public maps are marked for a rebuild at the next content update before
+    // the error propagates.
     QCoro::Task<void> finalizeInstall() override;
 
 private:
     QCoro::Task<std::optional<QString>> resolveAliasProductionCode(std::int64_t aliasId);
-    // The stored aliases of this run's maps, marked changed while their rows were pending, get
-    // the variants they were installed with.
-    QCoro::Task<void> clearRunMarks();
 
     std::shared_ptr<IAliasService> m_aliasService;
     std::shared_ptr<ILocSitMusicMapAssetDataProvider> m_mapAssetDataProvider;
@@ -60,8 +55,6 @@ private:
     LocSitMusicMapMerger m_merger;
     // Package name to its rows, in the order the packages first came in this run.
     MapRunEntries m_runEntries;
-    // The accepted variants of this run by back-end variant id, the last one of a variant kept.
-    std::map<qint64, LocSitMusicMapAsset> m_runAssets;
 };
 
 } // namespace sonorell

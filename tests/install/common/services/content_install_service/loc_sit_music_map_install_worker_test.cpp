@@ -1,7 +1,6 @@
 #include "map_install_fixture.h"
 
 #include "common/exception_handling/exceptions/general_exceptions.h"
-#include "common/services/download/sr_map_candidates_finder.h"
 #include "support/raised.h"
 
 #include <gtest/gtest.h>
@@ -229,38 +228,6 @@ TEST_F(LocSitMusicMapInstallWorkerTest, AFailedReplacementKeepsTheRowsAndMarksTh
     ASSERT_TRUE(marked && unmarked);
     EXPECT_EQ(marked->assetVariantHash(), QStringLiteral("dirty"));
     EXPECT_EQ(unmarked->assetVariantHash(), QStringLiteral("h111"));
-}
-
-TEST_F(LocSitMusicMapInstallWorkerTest, AMapCountsAsInstalledOnlyOnceItsRowsAreWritten)
-{
-    const CatalogueAlias map = mapAlias(10, QStringLiteral("MAP-A"), QStringLiteral("5"));
-    publish(Catalogue().add(map));
-    // Whether the next content update's change detection installs the maps again.
-    const auto plannedAgain = [&] {
-        SRMapCandidatesFinder finder(metadata->query());
-        finder.findCandidates({ AssetVariantDownloadLink(110, "AV110", "https://cdn.test/h110", "h110") },
-            waitForTask(parts.repository->getAllAliases()), { modelOf(map) });
-        return finder.isSRMapToUpdate();
-    };
-    const FixturePackage package = mapPackage("AV110", "Map A", mapCsv({ kForest.arg("M1") }));
-
-    // A run cut off (the program killed or closed) after the install queue stored the map's
-    // alias and before the table got its rows.
-    ASSERT_EQ(installMap(map, package), InstallResult::installed);
-    waitForTask(parts.service->createAndAddAlias(modelOf(map)));
-    EXPECT_TRUE(tableRows().isEmpty());
-    EXPECT_TRUE(plannedAgain());
-
-    // The run that reaches its end writes the rows, and only then the alias holds its hash.
-    ASSERT_EQ(installMap(map, package), InstallResult::installed);
-    waitForTask(parts.service->createAndAddAlias(modelOf(map)));
-    EXPECT_TRUE(plannedAgain());
-    waitForTask(worker->finalizeInstall());
-    EXPECT_EQ(tableRows(), QStringList { "Forest/relaxed/M1" });
-    const std::optional<Alias> stored = waitForTask(parts.repository->getAlias(QStringLiteral("MAP-A")));
-    ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->assetVariantHash(), QStringLiteral("h110"));
-    EXPECT_FALSE(plannedAgain());
 }
 
 } // namespace
