@@ -191,8 +191,9 @@ TEST_F(AssetInstallWorkersTest, ARecordThatCannotBeWrittenBringsTheFormerFilesBa
 
     for (const char* table : { "LocalAssetSchema", "GlobalAssetSchema" }) {
         TempDb::executeBeside(parts.db->path(),
-            QStringLiteral("CREATE TRIGGER refuse%1 BEFORE INSERT ON \"%1\" BEGIN SELECT RAISE(ABORT, "
-                           "'refused'); END")
+            QStringLiteral("CREATE TRIGGER refuseNew%1 BEFORE INSERT ON \"%1\" BEGIN SELECT RAISE(ABORT, "
+                           "'refused'); END; CREATE TRIGGER refuseChanged%1 BEFORE UPDATE ON \"%1\" BEGIN "
+                           "SELECT RAISE(ABORT, 'refused'); END")
                 .arg(QLatin1String(table))
                 .toUtf8()
                 .constData());
