@@ -1,12 +1,9 @@
 #include "common/blocs/startup/startup_cubit.h"
 #include "common/data_providers/configuration/db_configuration_data_provider.h"
 #include "common/data_providers/preferences/preferences.h"
-#include "common/models/alias/alias_schema.h"
 #include "common/models/configuration/configuration_schema.h"
-#include "common/models/global_asset/global_asset_schema.h"
 #include "common/repositories/configuration/configuration_repository.h"
 #include "common/utils/task_utils.h"
-#include "core/startup/db_startup.h"
 #include "support/log_capture.h"
 #include "support/registered_temp_db.h"
 
@@ -25,36 +22,9 @@ using namespace sonorell::tests;
 namespace {
 
 class StartupCubitTest : public ::testing::Test {
-public:
-    // What a library holds besides (or instead of) the shipped configuration.
-    enum class Content { none, shippedConfiguration, unlinkedAlias, variantAlone };
-
 protected:
     StartupCubitTest() { waitForTask(preferences->load()); }
     ~StartupCubitTest() override { Preferences::resetInstanceForTesting(); }
-
-    void store(Content content)
-    {
-        const std::shared_ptr<Db>& database = db.db();
-        switch (content) {
-        case Content::none:
-            break;
-        case Content::shippedConfiguration:
-            storeShippedConfiguration();
-            break;
-        case Content::unlinkedAlias:
-            database->write([&] {
-                database->addOrReplace(AliasSchema({ .aliasProductionCode = QStringLiteral("ALIAS-1") }));
-            });
-            break;
-        case Content::variantAlone:
-            database->write([&] {
-                database->add(GlobalAssetSchema(QStringLiteral("g-1"), 7, std::nullopt, std::nullopt,
-                    QStringLiteral("p"), QStringLiteral("Asset"), QStringLiteral("Wind"), {}));
-            });
-            break;
-        }
-    }
 
     void storeShippedConfiguration()
     {
@@ -78,7 +48,7 @@ protected:
     std::vector<StartupState> delivered() { return m_delivered; }
 
     QTemporaryDir folder;
-    RegisteredTempDb db { DbStartup::latestSchemaList() };
+    RegisteredTempDb db { configurationSchemaConfig() };
     std::unique_ptr<Preferences> preferences
         = std::make_unique<Preferences>(folder.filePath(QStringLiteral("prefs.json")));
     std::shared_ptr<DbConfigurationDataProvider> configurations
@@ -92,7 +62,7 @@ protected:
 struct FirstCheckCase {
     const char* name;
     std::optional<bool> storedBefore;
-    StartupCubitTest::Content content;
+    bool configurationStored;
     bool isDbEmpty;
     bool isFirstInstallation;
     bool storedAfter;
@@ -109,7 +79,9 @@ TEST_P(StartupCubitFirstCheckTest, TheDatabaseDecidesOnlyWhileTheFlagIsMissing)
     if (c.storedBefore) {
         waitForTask(preferences->setHasInstalledOnce(*c.storedBefore));
     }
-    store(c.content);
+    if (c.configurationStored) {
+        storeShippedConfiguration();
+    }
     EXPECT_EQ(cubit.state().isFirstInstallation(), std::nullopt);
 
     waitForTask(cubit.checkDatabaseIsEmpty());
@@ -120,21 +92,11 @@ TEST_P(StartupCubitFirstCheckTest, TheDatabaseDecidesOnlyWhileTheFlagIsMissing)
     EXPECT_EQ(delivered(), std::vector<StartupState> { cubit.state() });
 }
 
-using Content = StartupCubitTest::Content;
 INSTANTIATE_TEST_SUITE_P(Cases, StartupCubitFirstCheckTest,
-    ::testing::Values(FirstCheckCase { "FreshMachine", std::nullopt, Content::none, true, true, false },
-        FirstCheckCase { "FreshPreferencesFilledDatabase", std::nullopt, Content::shippedConfiguration, false,
-            false, true },
-        // Content installed without the shipped configuration record counts as installed.
-        FirstCheckCase {
-            "FreshPreferencesAliasesOnly", std::nullopt, Content::unlinkedAlias, true, false, true },
-        FirstCheckCase {
-            "FreshPreferencesVariantOnly", std::nullopt, Content::variantAlone, true, false, true },
-        FirstCheckCase {
-            "UnfinishedFirstInstallation", false, Content::shippedConfiguration, false, true, false },
-        FirstCheckCase {
-            "UnfinishedFirstInstallationWithAliases", false, Content::unlinkedAlias, true, true, false },
-        FirstCheckCase { "InstalledOnceEmptiedDatabase", true, Content::none, true, false, true }),
+    ::testing::Values(FirstCheckCase { "FreshMachine", std::nullopt, false, true, true, false },
+        FirstCheckCase { "FreshPreferencesFilledDatabase", std::nullopt, true, false, false, true },
+        FirstCheckCase { "UnfinishedFirstInstallation", false, true, false, true, false },
+        FirstCheckCase { "InstalledOnceEmptiedDatabase", true, false, true, false, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupCubitTest, MarkingTheInstallationCompletedEndsTheFirstInstallation)

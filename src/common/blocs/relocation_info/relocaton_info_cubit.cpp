@@ -11,8 +11,7 @@ RelocatonInfoCubit::RelocatonInfoCubit(QObject* parent)
 
 void RelocatonInfoCubit::refresh()
 {
-    const GlobalDataGeneral& general = GlobalData::instance().general;
-    if (general.relocationSourceNotDeleted || !general.relocationFailure.isEmpty()) {
+    if (GlobalData::instance().general.relocationSourceNotDeleted) {
         emit(state() + 1);
     }
 }
