@@ -12,6 +12,7 @@
 #include "engine_stand_in.h"
 #include "features/soundboard/blocs/local_selection/local_selection_bloc.h"
 #include "features/soundboard/blocs/fixture_repositories.h"
+#include "smoke.h"
 #include "support/flat_layer.h"
 
 #include <QCoreApplication>
@@ -151,7 +152,10 @@ void BM_FirstLocationTap(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstLocationTap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstLocationTap)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(5, 1));
 
 // Taps one after another on one board, each after the previous location faded out.
 void BM_RepeatedLocationTaps(benchmark::State& state)
@@ -164,7 +168,10 @@ void BM_RepeatedLocationTaps(benchmark::State& state)
         runFor(kSettle);
     }
 }
-BENCHMARK(BM_RepeatedLocationTaps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RepeatedLocationTaps)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(10, 1));
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "filled_database.h"
 #include "platform/i_connectivity.h"
 #include "routes/sonorell_app.h"
+#include "smoke.h"
 
 #include <QApplication>
 #include <QDir>
@@ -219,15 +220,15 @@ void StartToShown(benchmark::State& state, const char* mode, bool filled)
 BENCHMARK_CAPTURE(StartToShown, bare_qt_window, kBareMode, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(bench::sized(10, 1));
 BENCHMARK_CAPTURE(StartToShown, home_page_cold, kSonorellMode, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(bench::sized(10, 1));
 BENCHMARK_CAPTURE(StartToShown, home_page_warm, kSonorellMode, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(bench::sized(10, 1));
 
 int main(int argc, char** argv)
 {
