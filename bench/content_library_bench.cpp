@@ -3,6 +3,7 @@
 // category, grouping them by universe, filtering them by a search text, and the list screen
 // building its rows for a new search text, as a keystroke in its search field does.
 #include "bench_db.h"
+#include "smoke.h"
 
 #include "common/blocs/universe/universe_bloc.h"
 #include "common/data_providers/alias/db_alias_data_provider.h"
@@ -31,7 +32,7 @@ using namespace sonorell;
 
 namespace {
 
-constexpr int kAliases = 10'000;
+const int kAliases = bench::sized(10'000, 1'000);
 constexpr int kUniverses = 40;
 
 QString universeTag(int n)
@@ -139,7 +140,7 @@ void buildRows(benchmark::State& state)
 BENCHMARK(countPerCategory)->Unit(benchmark::kMillisecond);
 BENCHMARK(groupByUniverse)->Unit(benchmark::kMillisecond);
 BENCHMARK(filterBySearch)->Unit(benchmark::kMillisecond);
-BENCHMARK(buildRows)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(buildRows)->Unit(benchmark::kMillisecond)->Iterations(bench::sized(4, 1));
 
 int main(int argc, char** argv)
 {

@@ -11,6 +11,7 @@
 #include "common/services/asset_metadata/orrin_asset_query.h"
 #include "common/services/download/dev_content_update_info.h"
 #include "common/services/download/download_service.h"
+#include "smoke.h"
 #include "support/log_capture.h"
 
 #include <QCoreApplication>
@@ -174,7 +175,7 @@ void BM_WholeChangeDetectionOnLoopback(benchmark::State& state)
         benchmark::DoNotOptimize(waitForTask(service.checkForChangesFiltered()));
     }
 }
-BENCHMARK(BM_WholeChangeDetectionOnLoopback)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WholeChangeDetectionOnLoopback)->Unit(benchmark::kMillisecond)->Iterations(bench::sized(3, 1));
 
 } // namespace
 

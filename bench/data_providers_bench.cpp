@@ -6,6 +6,7 @@
 #include "common/persistence/db.h"
 #include "core/startup/db_startup.h"
 #include "common/utils/task_utils.h"
+#include "smoke.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ using namespace sonorell;
 
 namespace {
 
-constexpr int kRecords = 2000;
+const int kRecords = bench::sized(2000, 200);
 
 QString code(int i)
 {

@@ -2,6 +2,7 @@
 // database file, read and built into the tree's item model in one pass, and the viewer's first
 // paint of that tree in a shown window.
 #include "bench_db.h"
+#include "smoke.h"
 
 #include "common/models/alias/alias_schema.h"
 #include "common/widgets/theme/app_theme.h"
@@ -22,7 +23,7 @@ using namespace sonorell;
 
 namespace {
 
-constexpr int kRows = 10'000;
+const int kRows = bench::sized(10'000, 1'000);
 
 bench::BenchDb& filledDb()
 {

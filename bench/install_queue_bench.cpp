@@ -2,6 +2,7 @@
 // sounds, music and globals in turn) through the install queue onto an installed library of 2,000
 // aliases, with the back-end catalogue of both on the loopback back end.
 #include "installed_library.h"
+#include "smoke.h"
 
 #include "common/services/asset_metadata/catalogue_fixture.h"
 
@@ -32,7 +33,8 @@ using namespace sonorell::tests;
 
 namespace {
 
-constexpr int kPackages = 200;
+// A smoke run installs one package of each kind.
+const int kPackages = bench::sized(200, 4);
 constexpr qint64 kMiB = 1024 * 1024;
 // Far from the library's ids (its variants are 50000 and up).
 constexpr qint64 kFirstPackageAlias = 10000;

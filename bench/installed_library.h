@@ -6,6 +6,7 @@
 // its three situations. Consistent throughout, so the database checks find nothing. Shared by the
 // benchmarks of the integrity check and of the install queue.
 #include "bench_db.h"
+#include "smoke.h"
 
 #include "common/data_providers/locsit_music_map/db_locsit_music_data_provider.h"
 #include "common/models/global_asset/global_asset.h"
@@ -25,7 +26,8 @@
 
 namespace sonorell::bench {
 
-constexpr int kLibraryAliases = 2000;
+// A smoke run builds a tenth of it: two thousand records written one by one are most of its time.
+inline const int kLibraryAliases = sized(2000, 200);
 
 class InstalledLibrary {
 public:

@@ -1,6 +1,7 @@
 // The database integrity check that every content update runs first, over an installed library
 // of 2,000 aliases with their variant records and folders.
 #include "installed_library.h"
+#include "smoke.h"
 
 #include "common/services/asset_integrity/doctor/sr_doctor_factory.h"
 #include "common/services/asset_integrity/health_check/sr_health_check_data_provider.h"
@@ -39,7 +40,9 @@ void BM_DatabaseIntegrityCheck2000Aliases(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_DatabaseIntegrityCheck2000Aliases)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DatabaseIntegrityCheck2000Aliases)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(5, 1));
 
 } // namespace
 

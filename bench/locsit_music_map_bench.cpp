@@ -2,6 +2,7 @@
 // one, and merging their entries into the table; and the end of an install run that installed
 // three public maps, which rebuilds the table on an encrypted database file.
 #include "bench_db.h"
+#include "smoke.h"
 
 #include "common/constants/app_switches.h"
 #include "common/data_providers/locsit_music_map/db_locsit_music_data_provider.h"
@@ -244,7 +245,9 @@ void BM_FinalizeInstallAfterThreeMapsOf5000Rows(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * (kRunMaps * kRunMapRows + kPrivateRows));
 }
-BENCHMARK(BM_FinalizeInstallAfterThreeMapsOf5000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FinalizeInstallAfterThreeMapsOf5000Rows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(5, 1));
 
 // The whole map part of an install run: the three packages read and checked, then the end.
 void BM_MapInstallRunOfThreeMapsOf5000Rows(benchmark::State& state)
@@ -256,7 +259,9 @@ void BM_MapInstallRunOfThreeMapsOf5000Rows(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * (kRunMaps * kRunMapRows + kPrivateRows));
 }
-BENCHMARK(BM_MapInstallRunOfThreeMapsOf5000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_MapInstallRunOfThreeMapsOf5000Rows)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(5, 1));
 
 } // namespace
 

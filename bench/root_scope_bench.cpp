@@ -6,6 +6,7 @@
 #include "common/models/alias/alias.h"
 #include "common/persistence/db.h"
 #include "core/app/root_providers.h"
+#include "smoke.h"
 #include "support/app_harness.h"
 #include "support/log_capture.h"
 #include "support/test_exception_handler.h"
@@ -62,7 +63,7 @@ BENCHMARK(BM_BuildRootScope)
     ->Arg(0)
     ->Arg(2000)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(bench::sized(5, 1));
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "common/entities/music.h"
 #include "features/soundboard/blocs/music_selection.h"
 #include "features/soundboard/blocs/music_selection_cubit.h"
+#include "smoke.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -123,7 +124,10 @@ void BM_PlayToFirstMusic(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_PlayToFirstMusic)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlayToFirstMusic)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(5, 1));
 
 } // namespace
 

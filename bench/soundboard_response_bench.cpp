@@ -12,6 +12,7 @@
 #include "engine_stand_in.h"
 #include "features/soundboard/blocs/local_selection/local_selection_bloc.h"
 #include "features/soundboard/blocs/fixture_repositories.h"
+#include "smoke.h"
 #include "support/flat_layer.h"
 
 #include <QCoreApplication>
@@ -118,10 +119,13 @@ struct Board {
         const std::int32_t before = selectCalls();
         selection->add(LocalSelectionPlaybackStatePlayed());
         waitForSelect(before);
+        playing = 0;
         runFor(kSettle);
     }
 
     std::shared_ptr<LocalsPlaybackFactory> playbacks;
+    // The location the board plays: a tap on it again would select nothing.
+    int playing = 0;
 };
 
 Board& board()
@@ -138,33 +142,46 @@ double tapToSelect(int location)
     elapsed.start();
     board().selection->add(LocalSelectionDecisivelySelected(board().locations->locals().at(location)));
     waitForSelect(before);
-    return static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
+    const double seconds = static_cast<double>(elapsed.nsecsElapsed()) / 1e9;
+    board().playing = location;
+    return seconds;
 }
 
-// The first tap after the board started to play.
+// The first tap after the board started to play. The board is started anew before each tap but
+// the first (board() leaves it just started), not after the last: nothing follows that needs it.
 void BM_FirstLocationTap(benchmark::State& state)
 {
+    bool started = true;
     for (auto _ : state) {
+        if (!started) {
+            state.PauseTiming();
+            board().restart();
+            state.ResumeTiming();
+        }
+        started = false;
         state.SetIterationTime(tapToSelect(1));
-        state.PauseTiming();
-        board().restart();
-        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstLocationTap)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstLocationTap)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(5, 1));
 
 // Taps one after another on one board, each after the previous location faded out.
 void BM_RepeatedLocationTaps(benchmark::State& state)
 {
-    int next = 1;
     for (auto _ : state) {
-        state.SetIterationTime(tapToSelect(next));
-        next = 1 - next;
+        state.PauseTiming();
         // Lets the previous location fade out, so that no tap waits for a full pipeline.
         runFor(kSettle);
+        state.ResumeTiming();
+        state.SetIterationTime(tapToSelect(1 - board().playing));
     }
 }
-BENCHMARK(BM_RepeatedLocationTaps)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_RepeatedLocationTaps)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(10, 1));
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "filled_database.h"
 #include "platform/i_connectivity.h"
 #include "routes/sonorell_app.h"
+#include "smoke.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,8 +44,8 @@ constexpr const char* kSonorellMode = "--child-sonorell";
 constexpr const char* kBareMode = "--child-bare";
 constexpr int kChildTimeoutMs = 60000;
 
-// Reports the first paint of the widgets it watches (or, with an object name, of the widget of that
-// name anywhere in the program) and ends the child.
+// Reports the first paint of the widgets it watches (or, with an object name, the first frame of
+// the widget of that name anywhere in the program) and ends the child.
 class FirstPaint : public QObject {
 public:
     explicit FirstPaint(QString objectName = {})
@@ -54,8 +55,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !m_reported
-            && (m_objectName.isEmpty() || watched->objectName() == m_objectName)) {
+        if (event->type() == QEvent::Paint && !m_reported && isWatched(watched)) {
             m_reported = true;
             std::fputs("shown\n", stdout);
             std::fflush(stdout);
@@ -65,6 +65,25 @@ public:
     }
 
 private:
+    // A frame of the named widget is a paint of it or of any widget inside it, as the program's
+    // runAfterFirstFrame counts it: Qt does not paint a widget wholly covered by an opaque child,
+    // and the home page is covered by the soundboard's scaffold.
+    bool isWatched(QObject* watched) const
+    {
+        if (m_objectName.isEmpty()) {
+            return true;
+        }
+        if (!watched->isWidgetType()) {
+            return false;
+        }
+        for (auto* widget = static_cast<QWidget*>(watched); widget; widget = widget->parentWidget()) {
+            if (widget->objectName() == m_objectName) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     QString m_objectName;
     bool m_reported = false;
 };
@@ -219,15 +238,15 @@ void StartToShown(benchmark::State& state, const char* mode, bool filled)
 BENCHMARK_CAPTURE(StartToShown, bare_qt_window, kBareMode, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(bench::sized(10, 1));
 BENCHMARK_CAPTURE(StartToShown, home_page_cold, kSonorellMode, false)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(bench::sized(10, 1));
 BENCHMARK_CAPTURE(StartToShown, home_page_warm, kSonorellMode, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(bench::sized(10, 1));
 
 int main(int argc, char** argv)
 {
