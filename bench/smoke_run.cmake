@@ -8,7 +8,10 @@ foreach(required PROGRAM WORK)
   endif()
 endforeach()
 
-# Never the user's folders: a benchmark that writes settings or caches writes them here.
+# Never the user's folders: a benchmark that writes settings or caches writes them here. A folder
+# of its own per run, so that whole suites run side by side (scripts/stress) never share one.
+string(RANDOM LENGTH 10 run)
+set(WORK "${WORK}/${run}")
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/home" "${WORK}/runtime")
 file(CHMOD "${WORK}/runtime" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
@@ -56,4 +59,6 @@ endforeach()
 if(NOT errors STREQUAL "")
   message(FATAL_ERROR "${PROGRAM}: skipped with an error:${errors}")
 endif()
+# A failed run keeps its folder to be looked at; a clean one leaves nothing behind.
+file(REMOVE_RECURSE "${WORK}")
 message(STATUS "${count} benchmark runs ended without error")
