@@ -10,6 +10,7 @@
 #include "common/data_providers/preferences/preferences.h"
 #include "common/models/user/user_credential_store.h"
 #include "common/models/user/user_factory.h"
+#include "common/persistence/db.h"
 #include "common/services/audio_service/audio_service.h"
 #include "common/services/audio_service/default_audio_handler.h"
 #include "common/services/download/deleted_assets_cache.h"
@@ -187,6 +188,12 @@ void AppHarness::stop()
         settle();
         m_unreleasedAtStop = unreleasedEngineRecords();
     }
+    // An ending process closes its database. Objects of this start can outlive it here (a task
+    // awaiting a dialog that never closed holds the scope and so every data provider); their
+    // connection, its WAL and shared index would still serve the next start in this process.
+    if (m_startedUp && ServiceLocator::instance().isRegistered<Db>()) {
+        ServiceLocator::instance().get<Db>()->close();
+    }
     m_startedUp = false;
     resetProcessState();
 }
@@ -353,6 +360,7 @@ void AppHarness::resetProcessState()
     appSwitches() = AppSwitches();
     GlobalData::instance().general.setDevMenuEnabled(false);
     GlobalData::instance().general.relocationSourceNotDeleted = false;
+    GlobalData::instance().general.databaseMovedAside = false;
     GlobalData::instance().filePaths = GlobalFilePaths();
     GlobalData::instance().user = {};
     setDbKey({});

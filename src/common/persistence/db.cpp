@@ -45,6 +45,9 @@ const char* affinity(DbValueType type)
     if ((code & 0xff) == SQLITE_NOTADB) {
         throw DbKeyException(QStringLiteral("The database file cannot be read (wrong key or not a database): ") + detail);
     }
+    if ((code & 0xff) == SQLITE_CORRUPT) {
+        throw DbCorruptException(message);
+    }
     if ((code & 0xff) == SQLITE_CONSTRAINT) {
         throw DbDuplicateKeyException(message);
     }
@@ -263,38 +266,15 @@ std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
     validateConfiguration(configuration, schemaMap(configuration.schemas));
     std::unique_ptr<Db> db(new Db(configuration));
     try {
-        db->openFile();
-        if (!db->hasCatalog()) {
-            Statement& tables = db->prepare("SELECT count(*) FROM sqlite_master");
-            tables.reset();
-            tables.step();
-            const bool empty = tables.integer(0) == 0;
-            tables.reset();
-            if (!empty) {
-                throw DbException(QStringLiteral("The file holds tables of another program: ") + db->m_path);
+        try {
+            db->openStored();
+        } catch (const DbException& error) {
+            const bool unreadable = dynamic_cast<const DbKeyException*>(&error) != nullptr
+                || dynamic_cast<const DbCorruptException*>(&error) != nullptr;
+            if (!configuration.moveAsideIfUnreadable || !unreadable || db->m_movedAsidePath) {
+                throw;
             }
-            db->exec("PRAGMA journal_mode=WAL");
-            db->createFresh();
-        } else {
-            const int stored = db->readStoredVersion();
-            if (stored > configuration.schemaVersion) {
-                throw DbNewerVersionException(QStringLiteral("The database file has schema version ")
-                                              + QString::number(stored) + QStringLiteral(", newer than ")
-                                              + QString::number(configuration.schemaVersion));
-            }
-            db->exec("PRAGMA journal_mode=WAL");
-            const SchemaMap storedSchemas = db->storedSchemas();
-            const bool migrationNeeded = stored < configuration.schemaVersion || !db->schemaMatchesStored(storedSchemas);
-            if (!migrationNeeded) {
-                db->createMissingTables(storedSchemas);
-            } else if (configuration.moveAsideIfMigrationNeeded) {
-                db->moveFilesAsideAndReopen();
-            } else if (stored == configuration.schemaVersion) {
-                throw DbMigrationRequiredException(QStringLiteral("The stored types differ from the declared ones at schema version ")
-                                                   + QString::number(stored));
-            } else {
-                db->migrate(stored, storedSchemas);
-            }
+            db->moveFilesAsideAndStartEmpty();
         }
     } catch (...) {
         db->close();
@@ -305,6 +285,44 @@ std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
     db->m_config.key.fill('\0');
     db->m_config.key.clear();
     return db;
+}
+
+void Db::openStored()
+{
+    openFile();
+    if (!hasCatalog()) {
+        Statement& tables = prepare("SELECT count(*) FROM sqlite_master");
+        tables.reset();
+        tables.step();
+        const bool empty = tables.integer(0) == 0;
+        tables.reset();
+        if (!empty) {
+            throw DbException(QStringLiteral("The file holds tables of another program: ") + m_path);
+        }
+        exec("PRAGMA journal_mode=WAL");
+        createFresh();
+    } else {
+        const int stored = readStoredVersion();
+        if (stored > m_config.schemaVersion) {
+            throw DbNewerVersionException(QStringLiteral("The database file has schema version ")
+                + QString::number(stored) + QStringLiteral(", newer than ")
+                + QString::number(m_config.schemaVersion));
+        }
+        exec("PRAGMA journal_mode=WAL");
+        const SchemaMap storedTypes = storedSchemas();
+        const bool migrationNeeded = stored < m_config.schemaVersion || !schemaMatchesStored(storedTypes);
+        if (!migrationNeeded) {
+            createMissingTables(storedTypes);
+        } else if (m_config.moveAsideIfMigrationNeeded) {
+            moveFilesAsideAndReopen();
+        } else if (stored == m_config.schemaVersion) {
+            throw DbMigrationRequiredException(
+                QStringLiteral("The stored types differ from the declared ones at schema version ")
+                + QString::number(stored));
+        } else {
+            migrate(stored, storedTypes);
+        }
+    }
 }
 
 void Db::openFile()
@@ -526,6 +544,11 @@ void Db::requireNoOtherConnection()
 void Db::moveFilesAsideAndReopen()
 {
     requireNoOtherConnection();
+    moveFilesAsideAndStartEmpty();
+}
+
+void Db::moveFilesAsideAndStartEmpty()
+{
     close();
     // The time stamp tells the user's copies apart; the counter only guards against a second
     // move within the same millisecond.

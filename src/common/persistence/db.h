@@ -46,6 +46,10 @@ struct DbConfiguration {
     // Instead of migrating, move the stored file aside (see movedAsidePath) and start empty. A
     // file that cannot be read with the key, or that another connection holds, is never moved.
     bool moveAsideIfMigrationNeeded = false;
+    // Move a stored file that cannot be read at all (garbage, cut short, or another key) aside
+    // the same way and start empty. A wrong key looks no different from garbage; the file is
+    // kept, so it can be put back once the key is right.
+    bool moveAsideIfUnreadable = false;
 };
 
 // The embedded object database: one SQLCipher file, one table per top-level type holding the
@@ -152,6 +156,8 @@ private:
     using SchemaMap = std::map<QString, DbSchemaRef>;
 
     explicit Db(const DbConfiguration& configuration);
+    // Opens the stored file (or creates it) and brings it to the configured version.
+    void openStored();
     void openFile();
     void applyKey();
     void checkCipher();
@@ -168,6 +174,7 @@ private:
                                    const DbObjectSchema& newSchema, const Json& oldDoc) const;
     void requireNoOtherConnection();
     void moveFilesAsideAndReopen();
+    void moveFilesAsideAndStartEmpty();
     void createTable(const DbObjectSchema& schema);
     void writeCatalog(const DbObjectSchema& schema, int position);
     void nullDanglingLinks(const QString& targetType);

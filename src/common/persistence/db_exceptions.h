@@ -18,6 +18,13 @@ public:
     using DbException::DbException;
 };
 
+// The file's pages are not what the database wrote: the file was cut short or overwritten.
+class DbCorruptException : public DbException {
+    SR_EXCEPTION_TYPE(DbCorruptException, DbException)
+public:
+    using DbException::DbException;
+};
+
 // The file was written by a newer schema version; it is left exactly as it is.
 class DbNewerVersionException : public DbException {
     SR_EXCEPTION_TYPE(DbNewerVersionException, DbException)

@@ -267,6 +267,8 @@ QCoro::Task<void> DbStartup::verifyAndCorrectDb(QString path)
         = [this](DbMigration& migration, int oldVersion) { this->migration(migration, oldVersion); };
     DbConfiguration fallback = configuration(latestSchemaList(), path, kLatestVersion);
     fallback.moveAsideIfMigrationNeeded = true;
+    // A damaged file would otherwise stop every start until the user found and deleted it.
+    fallback.moveAsideIfUnreadable = true;
 
     info(QStringLiteral("Attempting to open database with Realm schema version 13 ..."));
     std::shared_ptr<Db> db;
@@ -304,6 +306,7 @@ QCoro::Task<void> DbStartup::deleteAndRecreateDatabase(DbConfiguration configura
         std::shared_ptr<Db> db = Db::open(configuration);
         if (db->movedAsidePath()) {
             warning(QStringLiteral("The stored database file was moved aside to ") + *db->movedAsidePath());
+            GlobalData::instance().general.databaseMovedAside = true;
         }
         registerDatabase(db);
         storeSchemaVersionInMetaDB(*db);

@@ -70,10 +70,9 @@ protected:
     }
 };
 
-TEST_F(PreferencesTest, MissingKeysGiveTheirDefaults)
+// What every getter gives for a key that is missing.
+void expectDefaults(const Preferences& p)
 {
-    const auto preferences = loaded();
-    const Preferences& p = *preferences;
     const std::vector<std::pair<const char*, std::function<QString()>>> expected = {
         {"nothing", [&] { return text(p.selectedOrrinEnvironment()); }},
         {"true", [&] { return text(p.hasInstalledOnce()); }},
@@ -99,6 +98,34 @@ TEST_F(PreferencesTest, MissingKeysGiveTheirDefaults)
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(expected[i].second(), QString::fromLatin1(expected[i].first)) << "row " << i;
     }
+}
+
+TEST_F(PreferencesTest, MissingKeysGiveTheirDefaults)
+{
+    expectDefaults(*loaded());
+}
+
+TEST_F(PreferencesTest, AValueOfTheWrongTypeReadsAsMissingWithOneWarningPerKey)
+{
+    tests::InitialisedLogCapture capture;
+    writeFile(R"({"selectedOrrinEnvironment": 2, "hasInstalledOnce": "yes", "relocateDataStorage": "true",
+                  "relocateDataStoragePath": false, "supportDirectory": ["/data"], "schemaVersion": "13",
+                  "demoDownloaded": 1, "appOpenCount": 2.5, "firstAppOpenDate": {}, "defaultConfigUpdated": 1,
+                  "tosVersion": 1.0, "tosAccepted": "true", "snapshot": ["scene-secret-1"], "selectedSkin": null,
+                  "deeplinkPresetProductionCode": 7, "deeplinkSkinProductionCode": true,
+                  "deeplinkSceneIndex": "2", "deeplinkSceneName": 3, "cacheDirectory": "/data/cache"})");
+    const auto preferences = loaded();
+    expectDefaults(*preferences);
+    expectDefaults(*preferences);
+    EXPECT_EQ(preferences->getValue(QStringLiteral("cacheDirectory")), QStringLiteral("/data/cache"));
+
+    const QStringList warnings = capture.lines().filter(QStringLiteral(" W: "));
+    EXPECT_EQ(warnings.size(), 18) << warnings.join(u'\n').toStdString();
+    EXPECT_EQ(
+        warnings.filter(QStringLiteral("Preference \"hasInstalledOnce\" does not hold a boolean")).size(), 1);
+    EXPECT_TRUE(capture.messagesContaining(QStringLiteral("scene-secret-1")).isEmpty());
+    // Nothing is rewritten by reading.
+    EXPECT_EQ(fileContent().at("hasInstalledOnce"), "yes");
 }
 
 TEST_F(PreferencesTest, InstanceIsPublishedOnlyByALoad)

@@ -132,6 +132,8 @@ TEST(Db, LeavesAFileOfANewerVersionUntouched)
     for (const bool deleteIfNeeded : {false, true}) {
         DbConfiguration older = temp.config(noteSchemaConfig(), 4);
         older.moveAsideIfMigrationNeeded = deleteIfNeeded;
+        // A newer file is readable, so it is never taken for a damaged one either.
+        older.moveAsideIfUnreadable = deleteIfNeeded;
         older.migration = [](DbMigration&, int) { FAIL() << "no migration on a newer file"; };
         EXPECT_THROW(Db::open(older), DbNewerVersionException);
         EXPECT_EQ(fileHash(temp.path()), before);

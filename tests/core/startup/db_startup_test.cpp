@@ -9,12 +9,10 @@
 #include "common/models/legacy/scene_config_schema_temp.h"
 #include "common/models/locsit_music_map/locsit_music_map_schema.h"
 #include "common/models/universe/universe_schema.h"
-#include "support/raised.h"
 #include "support/reported_errors.h"
 #include "support/temp_db.h"
 #include "utils/service_locator/service_locator.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -51,14 +49,6 @@ private:
     EnvironmentKey m_key;
 };
 
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly)
-        ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-        : QByteArray();
-}
-
 class DbStartupTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,6 +63,7 @@ protected:
         Preferences::resetInstanceForTesting();
         setDbKey({});
         GlobalData::instance().filePaths.databasePath.clear();
+        GlobalData::instance().general.databaseMovedAside = false;
     }
 
     void selectEnvironment(EnvironmentKey key)
@@ -361,25 +352,30 @@ TEST_F(DbStartupTest, AFailingMigrationMovesTheFileAsideStartsEmptyAndReportsAft
         indexOf(QStringLiteral("Error/Exception (id=")));
 }
 
-TEST_F(DbStartupTest, AFileTheKeyCannotReadIsLeftUntouchedAndStartFails)
+TEST_F(DbStartupTest, AFileTheKeyCannotReadIsKeptAsideAndStartGoesOnEmpty)
 {
     selectEnvironment(EnvironmentKey::production);
+    // Another key reads as garbage does: nothing of it can be opened.
     writeFile(
         DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); }, TempDb::otherKey());
     waitForTask(preferences.setSchemaVersion(13));
-    const QByteArray before = fileHash(dbPath());
+    const QByteArray before = readFile(dbPath());
 
-    const QString raised = raisedText([&] { start(); });
+    start();
 
-    EXPECT_TRUE(
-        raised.startsWith(QStringLiteral("Failed to open Realm even after deleting and recreating\nWrapped "
-                                         "exception: The database file cannot be read")))
-        << raised.toStdString();
-    EXPECT_EQ(fileHash(dbPath()), before);
-    EXPECT_EQ(QDir(documents() + QStringLiteral("/support")).entryList(QDir::Files),
-        QStringList { QStringLiteral("sonorell.db") });
-    EXPECT_FALSE(ServiceLocator::instance().isRegistered<Db>());
-    EXPECT_EQ(errors.texts(), QStringList());
+    EXPECT_EQ(metaRows(), kMetaAt13);
+    EXPECT_TRUE(GlobalData::instance().general.databaseMovedAside);
+    const QStringList moved = QDir(documents() + QStringLiteral("/support"))
+                                  .entryList({ QStringLiteral("sonorell.db.moved-*") }, QDir::Files);
+    ASSERT_EQ(moved.size(), 1);
+    EXPECT_EQ(readFile(documents() + QStringLiteral("/support/") + moved.front()), before);
+    EXPECT_EQ(startupLines()
+                  .filter(QStringLiteral("A W: Realm db: The stored database file was moved aside to ")
+                      + documents() + QStringLiteral("/support/") + moved.front())
+                  .size(),
+        1);
+    ASSERT_EQ(errors.texts().size(), 1);
+    EXPECT_EQ(errors.texts().front(), QStringLiteral("Failed to open database with schema version 13"));
 }
 
 TEST_F(DbStartupTest, StagingKeepsTheDatabaseAndThePresetFilesInFoldersOfTheirOwn)

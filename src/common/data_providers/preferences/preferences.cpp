@@ -61,9 +61,17 @@ bool isMigratable(const Json& value)
     return std::all_of(value.begin(), value.end(), [](const Json& item) { return item.is_string(); });
 }
 
-FormatException wrongType(const QString& key, const char* expected)
+bool isText(const Json& value)
 {
-    return FormatException(QStringLiteral("Preference \"%1\" does not hold %2").arg(key, QLatin1String(expected)));
+    return value.is_string();
+}
+bool isBoolean(const Json& value)
+{
+    return value.is_boolean();
+}
+bool isInteger(const Json& value)
+{
+    return value.is_number_integer();
 }
 
 // The program cannot run without its preferences: end it the way every exit goes.
@@ -257,6 +265,26 @@ const Json* Preferences::entry(const QString& key) const
     return found == m_preferences.end() ? nullptr : &*found;
 }
 
+const Json* Preferences::typedEntry(
+    const QString& key, bool (*hasType)(const Json&), const char* expected) const
+{
+    const Json* value = entry(key);
+    if (value == nullptr || hasType(*value)) {
+        return value;
+    }
+    // One value of the wrong type (edited by hand, written by another version) must not stop
+    // every start: it reads as absent, so the key's default applies.
+    if (!m_reportedWrongTypes.contains(key)) {
+        m_reportedWrongTypes.insert(key);
+        Logger()
+            .at(kTypeName)
+            .level(Level::warning)
+            .log(QStringLiteral("Preference \"%1\" does not hold %2; it is read as absent")
+                     .arg(key, QLatin1String(expected)));
+    }
+    return nullptr;
+}
+
 QCoro::Task<void> Preferences::store(QString key, Json value)
 {
     if (!m_preferences.is_object()) {
@@ -272,36 +300,27 @@ bool Preferences::containsKey(const QString& key) const { return entry(key) != n
 
 std::optional<QString> Preferences::getValue(const QString& key) const
 {
-    const Json* value = entry(key);
+    const Json* value = typedEntry(key, isText, "a text");
     if (value == nullptr) {
         return std::nullopt;
-    }
-    if (!value->is_string()) {
-        throw wrongType(key, "a text");
     }
     return QString::fromStdString(value->get<std::string>());
 }
 
 std::optional<bool> Preferences::getBool(const QString& key) const
 {
-    const Json* value = entry(key);
+    const Json* value = typedEntry(key, isBoolean, "a boolean");
     if (value == nullptr) {
         return std::nullopt;
-    }
-    if (!value->is_boolean()) {
-        throw wrongType(key, "a boolean");
     }
     return value->get<bool>();
 }
 
 std::optional<qint64> Preferences::getInt(const QString& key) const
 {
-    const Json* value = entry(key);
+    const Json* value = typedEntry(key, isInteger, "an integer");
     if (value == nullptr) {
         return std::nullopt;
-    }
-    if (!value->is_number_integer()) {
-        throw wrongType(key, "an integer");
     }
     return value->get<qint64>();
 }
@@ -331,7 +350,10 @@ QCoro::Task<void> Preferences::setSelectedOrrinEnvironment(QString value)
 }
 
 bool Preferences::hasInstalledOnce() const { return getBool(kHasInstalledOnce).value_or(true); }
-bool Preferences::hasInstalledOnceExists() const { return containsKey(kHasInstalledOnce); }
+bool Preferences::hasInstalledOnceExists() const
+{
+    return getBool(kHasInstalledOnce).has_value();
+}
 QCoro::Task<void> Preferences::setHasInstalledOnce(bool value) { return setBool(kHasInstalledOnce, value); }
 
 bool Preferences::isDataStorageRelocate() const { return getBool(kRelocateDataStorage).value_or(false); }
@@ -366,7 +388,10 @@ bool Preferences::tosAccepted() const { return getBool(kTosAccepted).value_or(fa
 QCoro::Task<void> Preferences::setTosAccepted() { return setBool(kTosAccepted, true); }
 
 std::optional<QString> Preferences::snapshot() const { return getValue(kSnapshot); }
-bool Preferences::hasSnapshot() const { return containsKey(kSnapshot); }
+bool Preferences::hasSnapshot() const
+{
+    return snapshot().has_value();
+}
 QCoro::Task<void> Preferences::setSnapshot(QString value) { return setValue(kSnapshot, value); }
 
 std::optional<QString> Preferences::selectedSkin() const { return getValue(kSelectedSkin); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -106,12 +107,17 @@ private:
     QString moveBackingFileAside() const;
     void handleLoadFailure(const std::exception_ptr& error);
     const nlohmann::ordered_json* entry(const QString& key) const;
+    // The entry when it holds the expected type; otherwise nothing, with one warning per key.
+    const nlohmann::ordered_json* typedEntry(
+        const QString& key, bool (*hasType)(const nlohmann::ordered_json&), const char* expected) const;
     QCoro::Task<void> store(QString key, nlohmann::ordered_json value);
 
     QString m_backingFilePath;
     std::function<void()> m_endProcess;
     // The cached view; null until loaded.
     nlohmann::ordered_json m_preferences;
+    // Keys whose wrong-typed value was already reported.
+    mutable QSet<QString> m_reportedWrongTypes;
 };
 
 } // namespace sonorell
