@@ -16,8 +16,15 @@ public:
     bool devMenuEnabled() const { return m_devMenuEnabled.load(); }
     void setDevMenuEnabled(bool value);
 
-    // Set when a relocation could not copy or remove a source folder; cleared once reported.
+    // Set when a relocation moved the data but could not remove a source folder; cleared once
+    // reported.
     bool relocationSourceNotDeleted = false;
+    // Set when start-up moved the stored database aside and began with an empty library; cleared
+    // once the home page has told the user.
+    bool databaseMovedAside = false;
+    // Why the relocation of this start moved nothing; empty when none failed. Cleared once
+    // reported.
+    QString relocationFailure;
 
 private:
     std::atomic<bool> m_devMenuEnabled = false;

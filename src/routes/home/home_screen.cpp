@@ -21,6 +21,7 @@
 #include "common/widgets/banner/sr_web_view_screen.h"
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/dialogs/alert_dialogs.h"
+#include "common/widgets/dialogs/snack_bar.h"
 #include "common/widgets/exception_dialogs/exception_handler_dialog.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "core/global_data/global_data.h"
@@ -42,6 +43,8 @@
 
 #include <QPointer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace sonorell {
 
@@ -208,6 +211,11 @@ QCoro::Task<void> HomeScreen::openingSequence()
 {
     QPointer<HomeScreen> self(this);
     m_instanceCache.emplace(m_scope);
+    // The window keeps the message when an update run takes over from this screen at once.
+    if (std::exchange(GlobalData::instance().general.databaseMovedAside, false)) {
+        SnackBar::showMessage(
+            this, QString::fromLatin1(kLibraryResetText), *m_timeouts, kLibraryResetDuration);
+    }
     m_instanceCache->fetchFromContext<SkinBloc>();
     m_instanceCache->fetchFromContext<UpdateOrchestrationBloc>();
     m_instanceCache->fetchFromContext<UserBloc>();
@@ -428,11 +436,15 @@ QCoro::Task<void> HomeScreen::showInternetErrorDialog()
 
 QCoro::Task<void> HomeScreen::showRelocationDialog()
 {
-    auto shown
-        = showOkAlert(this, QString::fromLatin1(kRelocationTitle), QString::fromLatin1(kRelocationText));
+    GlobalDataGeneral& general = GlobalData::instance().general;
+    const QString text = general.relocationFailure.isEmpty()
+        ? QString::fromLatin1(kRelocationText)
+        : QString::fromLatin1(kRelocationFailedText) + general.relocationFailure;
+    auto shown = showOkAlert(this, QString::fromLatin1(kRelocationTitle), text);
     const bool confirmed = co_await std::move(shown);
     if (confirmed) {
-        GlobalData::instance().general.relocationSourceNotDeleted = false;
+        general.relocationSourceNotDeleted = false;
+        general.relocationFailure.clear();
     }
 }
 

@@ -50,6 +50,13 @@ public:
     static constexpr const char* kRelocationTitle = "Information";
     static constexpr const char* kRelocationText
         = "Relocation was successful but Sonorell was unable to delete the source folder.";
+    static constexpr const char* kLibraryResetText
+        = "Your library could not be read and was reset. Your content will be downloaded again.";
+    // Long enough to read both sentences.
+    static constexpr std::chrono::milliseconds kLibraryResetDuration { 8000 };
+    // Followed by the reason.
+    static constexpr const char* kRelocationFailedText
+        = "Relocation failed. Sonorell keeps using its current data folder.\nReason: ";
 
     explicit HomeScreen(std::shared_ptr<const AppScope> scope, QWidget* parent = nullptr);
     ~HomeScreen() override;
