@@ -12,8 +12,7 @@ public:
 
     using BaseFileManager::BaseFileManager;
 
-    QCoro::Task<void> store(
-        QStringList files, QString assetId, bool isPrivate = false, AfterSwap afterSwap = {}) override;
+    QCoro::Task<void> store(QStringList files, QString assetId, bool isPrivate = false) override;
     QString resourcesDirectoryPath() const override { return rootPath(); }
 
     // True for the package's meta documents, which are read, never installed.
