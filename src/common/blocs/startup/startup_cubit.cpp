@@ -6,7 +6,6 @@
 #include "common/models/configuration/configuration_schema.h"
 #include "common/models/global_asset/global_asset_schema.h"
 #include "common/models/local_asset/local_asset_schema.h"
-#include "common/models/locsit_music_map_asset/locsit_music_map_asset_schema.h"
 #include "common/models/music_asset/music_asset_schema.h"
 #include "common/models/skin_asset/skin_asset_schema.h"
 #include "common/models/sound_asset/sound_asset_schema.h"
@@ -32,6 +31,7 @@ QString boolText(bool value)
 
 // Installed content of any kind: an alias or an asset variant of any kind. A library whose
 // configuration came with its own packages holds no record of the shipped one, yet is installed.
+// A music map's variant is stored inside its alias only, so the aliases count it.
 bool databaseHoldsInstalledContent()
 {
     if (!ServiceLocator::instance().isRegistered<Db>()) {
@@ -40,7 +40,7 @@ bool databaseHoldsInstalledContent()
     Db& db = *ServiceLocator::instance().get<Db>();
     const DbSchemaRef kinds[] = { AliasSchema::schema(), ConfigurationSchema::schema(),
         LocalAssetSchema::schema(), GlobalAssetSchema::schema(), MusicAssetSchema::schema(),
-        SoundAssetSchema::schema(), SkinAssetSchema::schema(), LocSitMusicMapAssetSchema::schema() };
+        SoundAssetSchema::schema(), SkinAssetSchema::schema() };
     return std::any_of(std::begin(kinds), std::end(kinds), [&db](const DbSchemaRef& kind) {
         return db.hasType(kind->name()) && db.countDocs(kind->name(), DbQuery::all()) > 0;
     });
