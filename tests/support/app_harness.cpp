@@ -43,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace sonorell::tests {
 
 namespace {
@@ -114,7 +116,10 @@ void AppHarness::startUp()
                         .storeSelectedEnvironmentKey(m_options.environment));
     }
 
-    waitForTask(FileManagerStartup().start());
+    // A relocation counts the starts anew in the secure store in memory.
+    SRAppPathProvider::Dependencies paths;
+    paths.persistentStorage = &m_storage;
+    waitForTask(FileManagerStartup(std::move(paths)).start());
     waitForTask(DeviceInfoProviderFactory::instance().create());
     registerServices();
     if (m_options.withEngine) {

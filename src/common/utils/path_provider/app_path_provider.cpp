@@ -280,10 +280,10 @@ QCoro::Task<void> SRAppPathProvider::storeRelocationInformation(QString target)
     co_await preferences.setValue(kRelocateDataStoragePath, folder);
 }
 
-QCoro::Task<void> registerSRIAppPathProvider()
+QCoro::Task<void> registerSRIAppPathProvider(SRAppPathProvider::Dependencies dependencies)
 {
     // The service locator keeps it for the rest of the process.
-    auto provider = std::make_shared<SRAppPathProvider>();
+    auto provider = std::make_shared<SRAppPathProvider>(std::move(dependencies));
     co_await provider->init();
     ServiceLocator::instance().registerSingleton<SRIAppPathProvider>(provider);
 }
