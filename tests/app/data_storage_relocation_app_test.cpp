@@ -12,6 +12,7 @@
 #include "features/drawer/view/advanced/advanced_screen.h"
 #include "features/drawer/view/data_storage/data_storage_page.h"
 #include "features/drawer/view/main_menu_screen.h"
+#include "features/drawer/view/universe/universe_screen.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "support/memory_secure_store.h"
 #include "support/sample_catalogue.h"
@@ -39,17 +40,26 @@ protected:
         m_options.secureStore = std::make_shared<MemorySecureStore>();
     }
 
-    // A start on the profile without network: past the update run's alert, until the board shows
-    // the recovered preset or the form asks for a universe.
+    // A start on the profile without network, as a new process: past the update run's alert,
+    // until the universe start-up form lists a universe or says there is none.
     void start()
     {
         closeProgram();
+        UniverseScreen::resetRunFlags();
         replaceHarness(m_options).startUp();
         Util::setConnectivity(std::make_shared<NoNetwork>());
         startProgram();
         ASSERT_TRUE(click(QStringLiteral("Continue"))) << "the update run's network alert: " << shownTexts();
-        ASSERT_TRUE(runUntil([] { return !shownLocations().isEmpty() || !listedUniverses().isEmpty(); }))
-            << shownTexts();
+        ASSERT_TRUE(runUntil([] {
+            return !listedUniverses().isEmpty() || showsText(QStringLiteral("No Universe Available"));
+        })) << shownTexts();
+    }
+
+    // The form's restore brings back the board of the first start, its locations shown.
+    void restoreBoard()
+    {
+        ASSERT_TRUE(click(QStringLiteral("Restore Last Settings"))) << shownTexts();
+        ASSERT_TRUE(runUntil([] { return !shownLocations().isEmpty(); })) << shownTexts();
     }
 
     // The three data folders of this start.
@@ -121,9 +131,9 @@ TEST_F(DataStorageRelocationAppTest, TheMovedLibraryStaysInUseAtEveryLaterStart)
         EXPECT_EQ(storedFolders(), QStringList(3, target));
         EXPECT_EQ(logged(fresh), freshBefore);
         EXPECT_TRUE(harness().preferences().hasInstalledOnce());
-        // The preset of the first start comes back with its locations.
-        ASSERT_TRUE(runUntil([] { return !shownLocations().isEmpty(); })) << shownTexts();
         EXPECT_FALSE(showsText(QStringLiteral("No Universe Available")));
+        EXPECT_EQ(listedUniverses(), QStringList { QString::fromLatin1(SampleCatalogue::kUniverse) });
+        restoreBoard();
     }
     for (const QString& folder : before) {
         EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString() << " moved away";
@@ -157,10 +167,12 @@ TEST_F(DataStorageRelocationAppTest, AFailedMoveKeepsTheLibraryAndSaysWhy)
     EXPECT_FALSE(harness().preferences().isDataStorageRelocate()) << "answered, not tried at every start";
     EXPECT_TRUE(QFileInfo(file).isFile());
 
+    restoreBoard();
+
     start();
     EXPECT_EQ(folders(), before);
-    ASSERT_TRUE(runUntil([] { return !shownLocations().isEmpty(); })) << shownTexts();
     EXPECT_FALSE(showsText(QStringLiteral("Relocation failed.")));
+    restoreBoard();
     closeProgram();
 }
 
