@@ -7,6 +7,7 @@
 
 #include "splash_demo_fixture.h"
 
+#include "common/widgets/modal/modal_layer.h"
 #include "routes/sonorell_app.h"
 #include "support/app_harness.h"
 #include "support/recording_exit.h"
@@ -82,7 +83,8 @@ public:
     }
 
     // Closing the window as the program ends: the application quits (the soundboard shuts its
-    // audio down then), and the application object goes.
+    // audio down then), and the application object goes, and so do the dialogs still open on the
+    // window (they may hold the process's services, which a next start makes anew).
     void closeProgram()
     {
         if (!app) {
@@ -91,6 +93,7 @@ public:
         window.close();
         QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
         delete app;
+        delete window.findChild<ModalLayer*>(QString(), Qt::FindDirectChildrenOnly);
         harness().settle();
     }
 

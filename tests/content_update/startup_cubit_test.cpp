@@ -1,9 +1,12 @@
 #include "common/blocs/startup/startup_cubit.h"
 #include "common/data_providers/configuration/db_configuration_data_provider.h"
 #include "common/data_providers/preferences/preferences.h"
+#include "common/models/alias/alias_schema.h"
 #include "common/models/configuration/configuration_schema.h"
+#include "common/models/global_asset/global_asset_schema.h"
 #include "common/repositories/configuration/configuration_repository.h"
 #include "common/utils/task_utils.h"
+#include "core/startup/db_startup.h"
 #include "support/log_capture.h"
 #include "support/registered_temp_db.h"
 
@@ -22,9 +25,36 @@ using namespace sonorell::tests;
 namespace {
 
 class StartupCubitTest : public ::testing::Test {
+public:
+    // What a library holds besides (or instead of) the shipped configuration.
+    enum class Content { none, shippedConfiguration, unlinkedAlias, variantAlone };
+
 protected:
     StartupCubitTest() { waitForTask(preferences->load()); }
     ~StartupCubitTest() override { Preferences::resetInstanceForTesting(); }
+
+    void store(Content content)
+    {
+        const std::shared_ptr<Db>& database = db.db();
+        switch (content) {
+        case Content::none:
+            break;
+        case Content::shippedConfiguration:
+            storeShippedConfiguration();
+            break;
+        case Content::unlinkedAlias:
+            database->write([&] {
+                database->addOrReplace(AliasSchema({ .aliasProductionCode = QStringLiteral("ALIAS-1") }));
+            });
+            break;
+        case Content::variantAlone:
+            database->write([&] {
+                database->add(GlobalAssetSchema(QStringLiteral("g-1"), 7, std::nullopt, std::nullopt,
+                    QStringLiteral("p"), QStringLiteral("Asset"), QStringLiteral("Wind"), {}));
+            });
+            break;
+        }
+    }
 
     void storeShippedConfiguration()
     {
@@ -48,7 +78,7 @@ protected:
     std::vector<StartupState> delivered() { return m_delivered; }
 
     QTemporaryDir folder;
-    RegisteredTempDb db { configurationSchemaConfig() };
+    RegisteredTempDb db { DbStartup::latestSchemaList() };
     std::unique_ptr<Preferences> preferences
         = std::make_unique<Preferences>(folder.filePath(QStringLiteral("prefs.json")));
     std::shared_ptr<DbConfigurationDataProvider> configurations
@@ -62,7 +92,7 @@ protected:
 struct FirstCheckCase {
     const char* name;
     std::optional<bool> storedBefore;
-    bool configurationStored;
+    StartupCubitTest::Content content;
     bool isDbEmpty;
     bool isFirstInstallation;
     bool storedAfter;
@@ -79,9 +109,7 @@ TEST_P(StartupCubitFirstCheckTest, TheDatabaseDecidesOnlyWhileTheFlagIsMissing)
     if (c.storedBefore) {
         waitForTask(preferences->setHasInstalledOnce(*c.storedBefore));
     }
-    if (c.configurationStored) {
-        storeShippedConfiguration();
-    }
+    store(c.content);
     EXPECT_EQ(cubit.state().isFirstInstallation(), std::nullopt);
 
     waitForTask(cubit.checkDatabaseIsEmpty());
@@ -92,11 +120,21 @@ TEST_P(StartupCubitFirstCheckTest, TheDatabaseDecidesOnlyWhileTheFlagIsMissing)
     EXPECT_EQ(delivered(), std::vector<StartupState> { cubit.state() });
 }
 
+using Content = StartupCubitTest::Content;
 INSTANTIATE_TEST_SUITE_P(Cases, StartupCubitFirstCheckTest,
-    ::testing::Values(FirstCheckCase { "FreshMachine", std::nullopt, false, true, true, false },
-        FirstCheckCase { "FreshPreferencesFilledDatabase", std::nullopt, true, false, false, true },
-        FirstCheckCase { "UnfinishedFirstInstallation", false, true, false, true, false },
-        FirstCheckCase { "InstalledOnceEmptiedDatabase", true, false, true, false, true }),
+    ::testing::Values(FirstCheckCase { "FreshMachine", std::nullopt, Content::none, true, true, false },
+        FirstCheckCase { "FreshPreferencesFilledDatabase", std::nullopt, Content::shippedConfiguration, false,
+            false, true },
+        // Content installed without the shipped configuration record counts as installed.
+        FirstCheckCase {
+            "FreshPreferencesAliasesOnly", std::nullopt, Content::unlinkedAlias, true, false, true },
+        FirstCheckCase {
+            "FreshPreferencesVariantOnly", std::nullopt, Content::variantAlone, true, false, true },
+        FirstCheckCase {
+            "UnfinishedFirstInstallation", false, Content::shippedConfiguration, false, true, false },
+        FirstCheckCase {
+            "UnfinishedFirstInstallationWithAliases", false, Content::unlinkedAlias, true, true, false },
+        FirstCheckCase { "InstalledOnceEmptiedDatabase", true, Content::none, true, false, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartupCubitTest, MarkingTheInstallationCompletedEndsTheFirstInstallation)

@@ -44,6 +44,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace sonorell::tests {
 
 namespace {
@@ -115,7 +117,10 @@ void AppHarness::startUp()
                         .storeSelectedEnvironmentKey(m_options.environment));
     }
 
-    waitForTask(FileManagerStartup().start());
+    // A relocation counts the starts anew in the secure store in memory.
+    SRAppPathProvider::Dependencies paths;
+    paths.persistentStorage = &m_storage;
+    waitForTask(FileManagerStartup(std::move(paths)).start());
     waitForTask(DeviceInfoProviderFactory::instance().create());
     registerServices();
     if (m_options.withEngine) {
@@ -361,6 +366,7 @@ void AppHarness::resetProcessState()
     GlobalData::instance().general.setDevMenuEnabled(false);
     GlobalData::instance().general.relocationSourceNotDeleted = false;
     GlobalData::instance().general.databaseMovedAside = false;
+    GlobalData::instance().general.relocationFailure.clear();
     GlobalData::instance().filePaths = GlobalFilePaths();
     GlobalData::instance().user = {};
     setDbKey({});

@@ -19,6 +19,7 @@ bool prepareSampleProfile(const QString& folder, const QByteArray& dbKey)
     const bool installed = harness.signInAnonymously() && harness.runContentUpdate();
     if (installed) {
         // The terms were accepted by whoever installed; the sign-in was the loopback's only.
+        waitForTask(harness.preferences().setTosAccepted());
         waitForTask(harness.preferences().setTosVersion());
         waitForTask(harness.get<IUserRepository>()->deleteAllUsers());
     }

@@ -10,7 +10,7 @@ namespace sonorell {
 
 QCoro::Task<void> FileManagerStartup::start()
 {
-    co_await registerSRIAppPathProvider();
+    co_await registerSRIAppPathProvider(m_paths);
     ServiceLocator::instance().registerSingleton<FileManagerFactory>(std::make_shared<FileManagerFactory>());
 }
 

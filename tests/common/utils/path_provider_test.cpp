@@ -45,6 +45,7 @@ protected:
         Contracts::setThrowEnabled(false);
         Contracts::setFailureCallback([this](const QString& message) { contractFailures.append(message); });
         GlobalData::instance().general.relocationSourceNotDeleted = false;
+        GlobalData::instance().general.relocationFailure.clear();
         preferences
             = std::make_unique<Preferences>(root.filePath(QStringLiteral("preferences/preferences.json")));
         waitForTask(preferences->load());
@@ -55,6 +56,7 @@ protected:
         Contracts::setThrowEnabled(true);
         Preferences::resetInstanceForTesting();
         GlobalData::instance().general.relocationSourceNotDeleted = false;
+        GlobalData::instance().general.relocationFailure.clear();
     }
 
     QString path(const QString& relative) const { return root.filePath(relative); }
@@ -90,12 +92,16 @@ protected:
             == QFileInfo(base + QStringLiteral(".bin")).absoluteFilePath();
     }
 
-    void storePaths(const QString& support, const QString& documents, const QString& cache)
+    // "hasInstalledOnce" stays missing without `installedOnce`.
+    void storePaths(const QString& support, const QString& documents, const QString& cache,
+        std::optional<bool> installedOnce = true)
     {
         waitForTask(preferences->setValue(QStringLiteral("supportDirectory"), support));
         waitForTask(preferences->setValue(QStringLiteral("documentsDirectory"), documents));
         waitForTask(preferences->setValue(QStringLiteral("cacheDirectory"), cache));
-        waitForTask(preferences->setHasInstalledOnce(true));
+        if (installedOnce) {
+            waitForTask(preferences->setHasInstalledOnce(*installedOnce));
+        }
     }
 
     QString stored(const char* key) const
@@ -247,6 +253,33 @@ TEST_F(AppPathProviderTest, StoredPathsThatExistAreKept)
                       + path(QStringLiteral("d")))
                   .size(),
         1);
+}
+
+// A first installation that never completed, or a library whose database the start-up check did
+// not count as installed, keeps folders that are there: after a relocation the defaults are empty.
+TEST_F(AppPathProviderTest, StoredPathsThatExistAreKeptWhateverTheInstalledFlag)
+{
+    const QString fresh = QStringLiteral("Detected no prior installation, doing a fresh installation.");
+    const std::pair<const char*, std::optional<bool>> cases[]
+        = { { "flag missing", std::nullopt }, { "flag false", false } };
+    for (const auto& [name, flag] : cases) {
+        SCOPED_TRACE(name);
+        const QString moved = path(QStringLiteral("moved/Sonorell"));
+        QDir().mkpath(moved);
+        storePaths(moved, moved, moved, flag);
+        EXPECT_EQ(preferences->hasInstalledOnceExists(), flag.has_value());
+
+        const auto p = initialised();
+        for (const DataStorageLocationId id : { DataStorageLocationId::support,
+                 DataStorageLocationId::documents, DataStorageLocationId::cache }) {
+            EXPECT_EQ(location(*p, id), moved);
+        }
+        EXPECT_EQ(stored("supportDirectory"), moved);
+        EXPECT_EQ(stored("cacheDirectory"), moved);
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("xdg")))) << "no default folder made";
+        EXPECT_TRUE(capture.messagesContaining(fresh).isEmpty());
+        EXPECT_TRUE(reports().isEmpty());
+    }
 }
 
 TEST_F(AppPathProviderTest, StaleStoredPathsFallBackToExistingDefaultsWithoutRewriting)
@@ -412,27 +445,91 @@ TEST_F(AppPathProviderTest, TargetInsideASourceOrAroundOneIsRefusedAndNothingMov
     }
 }
 
-TEST_F(AppPathProviderTest, FailingCopyKeepsItsSourceAndIsReported)
+// A copy that cannot complete (a target that cannot be made, a file where a folder has to go)
+// moves nothing: every source stays whole and in use, nothing new is stored, and the target keeps
+// only what was there before.
+TEST_F(AppPathProviderTest, AFailedCopyMovesNothingAndTakesBackWhatItWrote)
 {
-    storePaths(makeDataFolder(QStringLiteral("s"), QStringLiteral("s")),
-        makeDataFolder(QStringLiteral("d"), QStringLiteral("d")),
-        makeDataFolder(QStringLiteral("c"), QStringLiteral("c")));
-    // A file where the support folder's sub-folder has to go: that copy cannot complete.
-    writeFile(path(QStringLiteral("T/Sonorell/s-nested")), "in the way");
+    struct Case {
+        const char* name;
+        DataFolders folders;
+        // A file in the way, written before; it stays.
+        const char* blocker;
+        const char* chosen;
+        // What the relocation would have created; it must be gone again.
+        const char* created;
+    };
+    const Case cases[] = {
+        { "target below a regular file", { "", "s", "d", "c" }, "F", "F/inside", nullptr },
+        { "support copy blocked", { "", "s", "d", "c" }, "T/Sonorell/s-nested", "T", nullptr },
+        { "documents copy blocked after the others", { "", "s", "d", "c" }, "T/Sonorell/d-nested", "T",
+            nullptr },
+        { "nested documents copy blocked", { "", "s", "s/x/Documents", "c" }, "T/Sonorell/d-nested", "T",
+            nullptr },
+        // The support copy writes a file where the documents copy needs a folder.
+        { "new target, a later copy clashes", { "", "s", "d", "c" }, nullptr, "N/deeper", "N" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString base = path(QStringLiteral("case/"));
+        QDir(base).removeRecursively();
+        const auto at = [&base](const char* relative) { return base + QLatin1String(relative); };
+        // Inner folders first, so that each outer folder's markers sit beside its inner folder.
+        makeDataFolder(QStringLiteral("case/") + QLatin1String(c.folders.documents), QStringLiteral("d"));
+        makeDataFolder(QStringLiteral("case/") + QLatin1String(c.folders.cache), QStringLiteral("c"));
+        makeDataFolder(QStringLiteral("case/") + QLatin1String(c.folders.support), QStringLiteral("s"));
+        if (c.blocker) {
+            writeFile(at(c.blocker), "in the way");
+        } else {
+            writeFile(at(c.folders.support) + QStringLiteral("/clash"), "a file");
+            writeFile(at(c.folders.documents) + QStringLiteral("/clash/inner.txt"), "in a folder");
+        }
+        const QStringList sources { at(c.folders.support), at(c.folders.documents), at(c.folders.cache) };
+        storePaths(sources[0], sources[1], sources[2]);
+        const qsizetype failuresBefore
+            = reportsContaining(QStringLiteral("Relocation failed, nothing was moved: could not copy "))
+                  .size();
+        const qsizetype reportsBefore = reports().size();
 
-    const auto p = relocatedTo(path(QStringLiteral("T")));
-    const QString target = path(QStringLiteral("T/Sonorell"));
-    EXPECT_TRUE(holdsDataOf(path(QStringLiteral("s")), QStringLiteral("s"))) << "source kept whole";
-    EXPECT_EQ(
-        reportsContaining(QStringLiteral("Could not remove source folder after relocation. Support path: ")
-            + path(QStringLiteral("s")))
-            .size(),
-        1);
-    EXPECT_TRUE(GlobalData::instance().general.relocationSourceNotDeleted);
-    EXPECT_TRUE(holdsDataOf(target, QStringLiteral("d"))) << "the other steps went on";
-    EXPECT_TRUE(holdsDataOf(target, QStringLiteral("c")));
-    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("d"))));
-    EXPECT_EQ(location(*p, DataStorageLocationId::support), target);
+        const auto p = relocatedTo(at(c.chosen));
+        const QString target = at(c.chosen) + QStringLiteral("/Sonorell");
+
+        EXPECT_TRUE(holdsDataOf(sources[0], QStringLiteral("s")));
+        EXPECT_TRUE(holdsDataOf(sources[1], QStringLiteral("d")));
+        EXPECT_TRUE(holdsDataOf(sources[2], QStringLiteral("c")));
+        EXPECT_EQ(location(*p, DataStorageLocationId::support), sources[0]);
+        EXPECT_EQ(location(*p, DataStorageLocationId::documents), sources[1]);
+        EXPECT_EQ(location(*p, DataStorageLocationId::cache), sources[2]);
+        EXPECT_EQ(stored("supportDirectory"), sources[0]);
+        EXPECT_EQ(stored("documentsDirectory"), sources[1]);
+        EXPECT_EQ(stored("cacheDirectory"), sources[2]);
+        EXPECT_FALSE(preferences->isDataStorageRelocate()) << "answered once, not at every start";
+
+        if (c.blocker) {
+            QFile blocker(at(c.blocker));
+            ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
+            EXPECT_EQ(blocker.readAll(), QByteArray("in the way"));
+            if (QFileInfo(target).isDir()) {
+                EXPECT_EQ(QDir(target).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System),
+                    QStringList { QFileInfo(at(c.blocker)).fileName() })
+                    << "only what was there before";
+            }
+        }
+        if (c.created) {
+            EXPECT_FALSE(QFileInfo::exists(at(c.created)));
+        }
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("xdg")))) << "no default folder made";
+
+        const QStringList failures
+            = reportsContaining(QStringLiteral("Relocation failed, nothing was moved: could not copy "));
+        ASSERT_EQ(failures.size(), failuresBefore + 1);
+        EXPECT_TRUE(failures.last().contains(target)) << failures.last().toStdString();
+        EXPECT_EQ(reports().size(), reportsBefore + 1) << reports().join(u'\n').toStdString();
+        EXPECT_TRUE(GlobalData::instance().general.relocationFailure.contains(target))
+            << GlobalData::instance().general.relocationFailure.toStdString();
+        EXPECT_FALSE(GlobalData::instance().general.relocationSourceNotDeleted);
+        GlobalData::instance().general.relocationFailure.clear();
+    }
 }
 
 TEST_F(AppPathProviderTest, NestedDataFoldersEachLandWhereTheirLocationPoints)
@@ -471,33 +568,6 @@ TEST_F(AppPathProviderTest, NestedDataFoldersEachLandWhereTheirLocationPoints)
         EXPECT_FALSE(GlobalData::instance().general.relocationSourceNotDeleted);
         EXPECT_EQ(reports().size(), reportsBefore);
     }
-}
-
-TEST_F(AppPathProviderTest, AFailedInnerFolderKeepsItselfAndTheWayToIt)
-{
-    storePaths(makeDataFolder(QStringLiteral("s"), QStringLiteral("s")),
-        makeDataFolder(QStringLiteral("s/x/Documents"), QStringLiteral("d")),
-        makeDataFolder(QStringLiteral("c"), QStringLiteral("c")));
-    // A file where the documents folder's sub-folder has to go: that copy cannot complete.
-    writeFile(path(QStringLiteral("T/Sonorell/d-nested")), "in the way");
-
-    const auto p = relocatedTo(path(QStringLiteral("T")));
-    const QString target = path(QStringLiteral("T/Sonorell"));
-    EXPECT_TRUE(holdsDataOf(target, QStringLiteral("s")));
-    EXPECT_TRUE(holdsDataOf(target, QStringLiteral("c")));
-    EXPECT_TRUE(holdsDataOf(path(QStringLiteral("s/x/Documents")), QStringLiteral("d")))
-        << "source kept whole";
-    EXPECT_EQ(QDir(path(QStringLiteral("s"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-        QStringList { QStringLiteral("x") })
-        << "the support folder's own content is gone";
-    EXPECT_EQ(
-        reportsContaining(QStringLiteral("Could not remove source folder after relocation. Documents path: ")
-            + path(QStringLiteral("s/x/Documents")))
-            .size(),
-        1);
-    EXPECT_EQ(
-        reportsContaining(QStringLiteral("Could not remove source folder after relocation.")).size(), 1);
-    EXPECT_TRUE(GlobalData::instance().general.relocationSourceNotDeleted);
 }
 
 TEST_F(AppPathProviderTest, UnknownLocationFailsTheContractAndThenTheCall)

@@ -11,7 +11,8 @@ RelocatonInfoCubit::RelocatonInfoCubit(QObject* parent)
 
 void RelocatonInfoCubit::refresh()
 {
-    if (GlobalData::instance().general.relocationSourceNotDeleted) {
+    const GlobalDataGeneral& general = GlobalData::instance().general;
+    if (general.relocationSourceNotDeleted || !general.relocationFailure.isEmpty()) {
         emit(state() + 1);
     }
 }

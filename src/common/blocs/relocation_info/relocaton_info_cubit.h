@@ -4,8 +4,8 @@
 
 namespace sonorell {
 
-// Counts the relocation warnings: each refresh while a relocation left its source folder behind
-// publishes a new value, which the home screen shows its notice for.
+// Counts the relocation warnings: each refresh while a relocation left its source folder behind,
+// or failed and moved nothing, publishes a new value, which the home screen shows its notice for.
 class RelocatonInfoCubit : public Cubit<int> {
     Q_OBJECT
 

@@ -2,10 +2,23 @@
 
 #include "common/data_providers/configuration/i_configuration_data_provider.h"
 #include "common/data_providers/preferences/preferences.h"
+#include "common/models/alias/alias_schema.h"
+#include "common/models/configuration/configuration_schema.h"
+#include "common/models/global_asset/global_asset_schema.h"
+#include "common/models/local_asset/local_asset_schema.h"
+#include "common/models/music_asset/music_asset_schema.h"
+#include "common/models/skin_asset/skin_asset_schema.h"
+#include "common/models/sound_asset/sound_asset_schema.h"
+#include "common/persistence/db.h"
+#include "common/persistence/db_schema.h"
 #include "common/repositories/configuration/configuration_repository.h"
 #include "common/utils/asset_resources.h"
+#include "utils/service_locator/service_locator.h"
 
 #include <QPointer>
+
+#include <algorithm>
+#include <iterator>
 
 namespace sonorell {
 
@@ -14,6 +27,23 @@ namespace {
 QString boolText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Installed content of any kind: an alias or an asset variant of any kind. A library whose
+// configuration came with its own packages holds no record of the shipped one, yet is installed.
+// A music map's variant is stored inside its alias only, so the aliases count it.
+bool databaseHoldsInstalledContent()
+{
+    if (!ServiceLocator::instance().isRegistered<Db>()) {
+        return false;
+    }
+    Db& db = *ServiceLocator::instance().get<Db>();
+    const DbSchemaRef kinds[] = { AliasSchema::schema(), ConfigurationSchema::schema(),
+        LocalAssetSchema::schema(), GlobalAssetSchema::schema(), MusicAssetSchema::schema(),
+        SoundAssetSchema::schema(), SkinAssetSchema::schema() };
+    return std::any_of(std::begin(kinds), std::end(kinds), [&db](const DbSchemaRef& kind) {
+        return db.hasType(kind->name()) && db.countDocs(kind->name(), DbQuery::all()) > 0;
+    });
 }
 
 } // namespace
@@ -58,7 +88,7 @@ QCoro::Task<void> StartupCubit::checkDatabaseIsEmpty()
     const std::optional<ConfigurationAsset> stored = co_await m_configurations->read(shipped.uuid().uuid());
     const bool isDbEmpty = !stored.has_value();
     if (!flagExists) {
-        co_await preferences.setHasInstalledOnce(!isDbEmpty);
+        co_await preferences.setHasInstalledOnce(!isDbEmpty || databaseHoldsInstalledContent());
     }
     const bool isFirstInstallation = !preferences.hasInstalledOnce();
     if (self) {

@@ -25,9 +25,10 @@ public:
     static QString defaultShippedConfigPath();
 
     // Whether the database holds the shipped default configuration, and whether this is a first
-    // installation. The first run stores "hasInstalledOnce" from the database; later runs read
-    // it. Errors of the preferences, the shipped file or the database pass to the caller, and
-    // nothing is published then.
+    // installation. The first run stores "hasInstalledOnce" from the database (true when it
+    // holds that record or any other installed alias or variant); later runs read it. Errors of
+    // the preferences, the shipped file or the database pass to the caller, and nothing is
+    // published then.
     QCoro::Task<void> checkDatabaseIsEmpty();
     void toggleOverlay();
     // Stores that the content was installed completely once.

@@ -104,8 +104,12 @@ QCoro::Task<void> SRAppPathProvider::init()
 
     const bool relocated = co_await relocateIf(current);
     if (!relocated) {
-        const bool firstInstallation
-            = !m_preferences->hasInstalledOnceExists() || !m_preferences->hasInstalledOnce();
+        // Stored folders that are there hold the library whatever the flag says: a first
+        // installation that never completed, or a library whose database lacks the shipped
+        // configuration, must not be sent back to the defaults (after a relocation they are
+        // elsewhere).
+        const bool firstInstallation = !storedPathsUsable
+            && (!m_preferences->hasInstalledOnceExists() || !m_preferences->hasInstalledOnce());
         if (firstInstallation) {
             Logger().info(LogModule::config,
                 QStringLiteral("Detected no prior installation, doing a fresh installation."), prefix());
@@ -276,10 +280,10 @@ QCoro::Task<void> SRAppPathProvider::storeRelocationInformation(QString target)
     co_await preferences.setValue(kRelocateDataStoragePath, folder);
 }
 
-QCoro::Task<void> registerSRIAppPathProvider()
+QCoro::Task<void> registerSRIAppPathProvider(SRAppPathProvider::Dependencies dependencies)
 {
     // The service locator keeps it for the rest of the process.
-    auto provider = std::make_shared<SRAppPathProvider>();
+    auto provider = std::make_shared<SRAppPathProvider>(std::move(dependencies));
     co_await provider->init();
     ServiceLocator::instance().registerSingleton<SRIAppPathProvider>(provider);
 }

@@ -67,6 +67,6 @@ private:
 };
 
 // Creates the provider, settles the folders and registers it as SRIAppPathProvider.
-QCoro::Task<void> registerSRIAppPathProvider();
+QCoro::Task<void> registerSRIAppPathProvider(SRAppPathProvider::Dependencies dependencies = {});
 
 } // namespace sonorell

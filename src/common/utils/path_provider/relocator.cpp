@@ -22,13 +22,15 @@ const QString kPrefix = QStringLiteral("SR Relocator");
 struct Step {
     DataStorageLocationId id;
     const char* label;
+    // As the reason of a failed move names it.
+    const char* folder;
 };
 
 // Support first: the database is what must arrive before anything else.
 constexpr Step kSteps[] = {
-    { DataStorageLocationId::support, "Support path: " },
-    { DataStorageLocationId::cache, "Cache path: " },
-    { DataStorageLocationId::documents, "Documents path: " },
+    { DataStorageLocationId::support, "Support path: ", "support" },
+    { DataStorageLocationId::cache, "Cache path: ", "cache" },
+    { DataStorageLocationId::documents, "Documents path: ", "documents" },
 };
 
 // Links and "..", resolved as far as the folder exists, so that two spellings of one folder
@@ -122,29 +124,93 @@ void reportNotDeleted(const char* label, const QString& source, std::exception_p
     GlobalData::instance().general.relocationSourceNotDeleted = true;
 }
 
+// The reason as the user reads it: our own texts without their type name.
+QString reasonOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SRException& e) {
+        return e.message();
+    } catch (...) {
+        return errorText(error);
+    }
+}
+
+// Nothing was switched: the failure is reported and kept for the home page.
+void reportFailed(const QString& reason, std::exception_ptr error)
+{
+    SRExceptionHandler::instance().reportError(
+        std::move(error), QStringLiteral("Relocation failed, nothing was moved: ") + reason);
+    GlobalData::instance().general.relocationFailure = reason;
+}
+
+// What a relocation adds to the target, so that a failed one can take it away again: the outermost
+// folder it creates, or, when the target exists, the entries it adds beside those already there.
+class TargetRecord {
+public:
+    explicit TargetRecord(fs::path target)
+        : m_target(std::move(target))
+    {
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(m_target, error))) {
+            m_created = m_target;
+            while (m_created.has_parent_path() && m_created.parent_path() != m_created
+                && !fs::exists(fs::symlink_status(m_created.parent_path(), error))) {
+                m_created = m_created.parent_path();
+            }
+            return;
+        }
+        for (fs::directory_iterator it(m_target, error), end; !error && it != end; it.increment(error)) {
+            m_before.push_back(it->path().filename());
+        }
+    }
+
+    // Removes what the relocation wrote; what was there before stays, even where a copy replaced it.
+    void removeAdded() const
+    {
+        std::error_code error;
+        if (!m_created.empty()) {
+            if (!fs::exists(fs::symlink_status(m_created, error))) {
+                return;
+            }
+            fs::remove_all(m_created, error);
+            warnIf(error, m_created);
+            return;
+        }
+        std::vector<fs::path> added;
+        for (fs::directory_iterator it(m_target, error), end; !error && it != end; it.increment(error)) {
+            if (std::find(m_before.begin(), m_before.end(), it->path().filename()) == m_before.end()) {
+                added.push_back(it->path());
+            }
+        }
+        warnIf(error, m_target);
+        for (const fs::path& entry : added) {
+            fs::remove_all(entry, error);
+            warnIf(error, entry);
+        }
+    }
+
+private:
+    static void warnIf(const std::error_code& error, const fs::path& path)
+    {
+        if (error) {
+            Logger().warning(LogModule::config,
+                QStringLiteral("Could not remove the partial copy ")
+                    + QString::fromStdU16String(path.u16string()) + QStringLiteral(": ")
+                    + QString::fromStdString(error.message()),
+                kPrefix);
+        }
+    }
+
+    fs::path m_target;
+    fs::path m_created;
+    std::vector<fs::path> m_before;
+};
+
 } // namespace
 
 QCoro::Task<bool> SRRelocator::relocate(SRDataStorageLocation current, QString target)
 {
-    const fs::path targetPath = canonicalOf(target);
-
-    // Copying a folder into a place inside itself (or the other way round) and deleting the
-    // source afterwards would destroy the copy with it, so such a move is not started at all.
-    for (const Step& step : kSteps) {
-        const QString source = current.path(step.id);
-        const fs::path sourcePath = canonicalOf(source);
-        const bool targetInSource = isInside(targetPath, sourcePath);
-        if (targetInSource || isInside(sourcePath, targetPath)) {
-            const QString text = QStringLiteral("Relocation refused, nothing was moved: the target folder ")
-                + target
-                + (targetInSource ? QStringLiteral(" lies inside the data folder ")
-                                  : QStringLiteral(" contains the data folder "))
-                + source;
-            SRExceptionHandler::instance().reportError(std::make_exception_ptr(SRException(text)));
-            co_return false;
-        }
-    }
-
     // One source per folder, in step order: a folder shared with an earlier step is handled there.
     struct Source {
         const Step* step;
@@ -153,17 +219,38 @@ QCoro::Task<bool> SRRelocator::relocate(SRDataStorageLocation current, QString t
         // The other data folders inside this one, relative to it: each goes by its own step, into
         // the target itself, so that its content lands where its location will point.
         std::vector<fs::path> nested;
-        bool moved = false;
+        bool deleted = false;
     };
     std::vector<Source> sources;
-    for (const Step& step : kSteps) {
-        const QString source = current.path(step.id);
-        const fs::path sourcePath = canonicalOf(source);
-        const bool seen = std::any_of(
-            sources.begin(), sources.end(), [&](const Source& s) { return s.canonical == sourcePath; });
-        if (!seen) {
-            sources.push_back({ &step, source, sourcePath, {}, false });
+    fs::path targetPath;
+    try {
+        targetPath = canonicalOf(target);
+        for (const Step& step : kSteps) {
+            const QString source = current.path(step.id);
+            const fs::path sourcePath = canonicalOf(source);
+            // Copying a folder into a place inside itself (or the other way round) and deleting the
+            // source afterwards would destroy the copy with it, so such a move is not started at all.
+            const bool targetInSource = isInside(targetPath, sourcePath);
+            if (targetInSource || isInside(sourcePath, targetPath)) {
+                const QString reason = QStringLiteral("the target folder ") + target
+                    + (targetInSource ? QStringLiteral(" lies inside the data folder ")
+                                      : QStringLiteral(" contains the data folder "))
+                    + source;
+                SRExceptionHandler::instance().reportError(std::make_exception_ptr(
+                    SRException(QStringLiteral("Relocation refused, nothing was moved: ") + reason)));
+                GlobalData::instance().general.relocationFailure = reason;
+                co_return false;
+            }
+            const bool seen = std::any_of(
+                sources.begin(), sources.end(), [&](const Source& s) { return s.canonical == sourcePath; });
+            if (!seen) {
+                sources.push_back({ &step, source, sourcePath, {}, false });
+            }
         }
+    } catch (...) {
+        reportFailed(QStringLiteral("cannot resolve the folders: ") + reasonOf(std::current_exception()),
+            std::current_exception());
+        co_return false;
     }
     for (Source& outer : sources) {
         for (const Source& inner : sources) {
@@ -173,7 +260,10 @@ QCoro::Task<bool> SRRelocator::relocate(SRDataStorageLocation current, QString t
         }
     }
 
-    for (Source& source : sources) {
+    // Every folder is copied and checked before any source goes: a copy that fails leaves the data
+    // where it is, in use, and takes back what it wrote.
+    const TargetRecord record(targetPath);
+    for (const Source& source : sources) {
         if (source.canonical == targetPath) {
             Logger().info(LogModule::config,
                 QString::fromLatin1(source.step->label) + source.path
@@ -181,25 +271,45 @@ QCoro::Task<bool> SRRelocator::relocate(SRDataStorageLocation current, QString t
                 kPrefix);
             continue;
         }
+        std::exception_ptr failure;
         try {
             co_await copyFolders(target, source.path, texts(source.nested));
             verifyFolderCopy(target, source.path, texts(source.nested));
-            // Nested data folders stay until their own step has copied them.
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            record.removeAdded();
+            reportFailed(QStringLiteral("could not copy the ") + QString::fromLatin1(source.step->folder)
+                    + QStringLiteral(" folder ") + source.path + QStringLiteral(" to ") + target
+                    + QStringLiteral(": ") + reasonOf(failure),
+                failure);
+            co_return false;
+        }
+    }
+
+    for (Source& source : sources) {
+        if (source.canonical == targetPath) {
+            continue;
+        }
+        try {
+            // Nested data folders stay until their own step has removed them.
             removeFolderExcept(fs::path(source.path.toStdU16String()), source.nested);
-            source.moved = true;
+            source.deleted = true;
         } catch (...) {
             reportNotDeleted(source.step->label, source.path, std::current_exception());
         }
     }
 
-    // What is left of a folder that held others: the way to those whose move failed, or nothing.
+    // What is left of a folder that held others: the way to those that could not be removed, or
+    // nothing.
     for (const Source& outer : sources) {
-        if (!outer.moved || outer.nested.empty()) {
+        if (!outer.deleted || outer.nested.empty()) {
             continue;
         }
         std::vector<fs::path> stillThere;
         for (const Source& inner : sources) {
-            if (!inner.moved && isInside(inner.canonical, outer.canonical)) {
+            if (!inner.deleted && isInside(inner.canonical, outer.canonical)) {
                 stillThere.push_back(inner.canonical.lexically_relative(outer.canonical));
             }
         }
