@@ -43,6 +43,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace sonorell::tests {
 
 namespace {
@@ -284,6 +286,8 @@ void AppHarness::hostPackages(const QList<HostedPackage>& packages)
             { "link", m_contentHost.url(path).toString().toStdString() }, { "hash", hash } });
         ScriptedResponse response;
         response.body = bytes;
+        response.gate = hosted.gate;
+        response.gateAfterBytes = hosted.gate ? std::min<qsizetype>(bytes.size() / 2, 1024) : 0;
         m_contentHost.setResponse("GET", path, response);
     }
     const auto serve = [this](const char* route, const nlohmann::json& body) {
@@ -353,6 +357,8 @@ void AppHarness::resetProcessState()
     appSwitches() = AppSwitches();
     GlobalData::instance().general.setDevMenuEnabled(false);
     GlobalData::instance().general.relocationSourceNotDeleted = false;
+    GlobalData::instance().general.databaseMovedAside = false;
+    GlobalData::instance().general.relocationFailure.clear();
     GlobalData::instance().filePaths = GlobalFilePaths();
     GlobalData::instance().user = {};
     setDbKey({});
