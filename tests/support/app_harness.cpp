@@ -357,8 +357,6 @@ void AppHarness::resetProcessState()
     appSwitches() = AppSwitches();
     GlobalData::instance().general.setDevMenuEnabled(false);
     GlobalData::instance().general.relocationSourceNotDeleted = false;
-    GlobalData::instance().general.databaseMovedAside = false;
-    GlobalData::instance().general.relocationFailure.clear();
     GlobalData::instance().filePaths = GlobalFilePaths();
     GlobalData::instance().user = {};
     setDbKey({});
