@@ -31,7 +31,8 @@ int main(int argc, char** argv)
     QTimer::singleShot(
         0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
     const int code = QApplication::exec();
-    // The soundboard shut its audio down when the application quit; the pages and the state
+    // The download side closed with the last window, its transfers ended while the loop still
+    // ran; the soundboard shut its audio down when the application quit. The pages and the state
     // holders now close while the engine and the database are still there, and the engine goes
     // last.
     delete application;

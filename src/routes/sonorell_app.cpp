@@ -1,6 +1,8 @@
 #include "routes/sonorell_app.h"
 
 #include "common/blocs/audio_service/audio_service_bloc.h"
+#include "common/blocs/download/download_bloc.h"
+#include "common/services/download/download_manager.h"
 #include "common/services/kesa_integration/i_kesa_integration_service.h"
 #include "common/widgets/dialogs/terms_prompt.h"
 #include "common/widgets/desktop_window/desktop_window.h"
@@ -17,6 +19,7 @@
 #include "utils/service_locator/service_locator.h"
 
 #include <QApplication>
+#include <QEventLoopLocker>
 #include <QLocale>
 #include <QVBoxLayout>
 
@@ -70,6 +73,10 @@ SonorellApp::SonorellApp(
     if (parent != nullptr) {
         parent->window()->setWindowTitle(QString::fromLatin1(kTitle));
     }
+    // Qt reports the last window only while its loop runs, just before it asks to quit.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(application, &QGuiApplication::lastWindowClosed, this, &SonorellApp::closeDownloadSide);
+    }
     m_router->start();
 }
 
@@ -103,6 +110,24 @@ void SonorellApp::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     window()->setWindowTitle(QString::fromLatin1(kTitle));
+}
+
+void SonorellApp::closeDownloadSide()
+{
+    const std::shared_ptr<const AppScope> root = rootScope();
+    if (!root || !root->isMade<DownloadBloc>()) {
+        return;
+    }
+    const auto manager = root->get<DownloadManager>();
+    if (!manager->activeDownloads().isEmpty() && !m_quitLock) {
+        // Qt quits once the last window has closed and no lock is held. Queued, so that what the
+        // ending transfers hand to the loop (their replies' deletion) runs before the quit.
+        m_quitLock = std::make_unique<QEventLoopLocker>();
+        connect(
+            manager.get(), &DownloadManager::downloadsEnded, this, [this] { m_quitLock.reset(); },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
+    root->get<DownloadBloc>()->close();
 }
 
 void SonorellApp::dispose()

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QEventLoopLocker;
+
 namespace sonorell {
 
 class FeedbackOverlay;
@@ -23,7 +25,9 @@ class SRRouter;
 //
 // It ends when it is destroyed or disposed: the pages go first, then the state holders close
 // (innermost first) with the scene list's settings, and then the engine is let go. The
-// soundboard's own shutdown has run by then, when the application quit.
+// soundboard's own shutdown has run by then, when the application quit. The download side closes
+// earlier, when the last window closes: the quit waits until its aborted transfers have ended on
+// the event loop, which no longer turns once the application has quit.
 class DesktopWindow;
 
 class SonorellApp : public QWidget {
@@ -55,10 +59,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void closeDownloadSide();
+
     std::unique_ptr<RootProviders> m_roots;
     std::shared_ptr<AppScope> m_scope;
     FeedbackOverlay* m_overlay;
     QPointer<SRRouter> m_router;
+    // Held from the last window's closing until the aborted transfers have ended.
+    std::unique_ptr<QEventLoopLocker> m_quitLock;
 };
 
 } // namespace sonorell

@@ -44,6 +44,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace sonorell::tests {
@@ -296,6 +297,8 @@ void AppHarness::hostPackages(const QList<HostedPackage>& packages)
             { "link", m_contentHost.url(path).toString().toStdString() }, { "hash", hash } });
         ScriptedResponse response;
         response.body = bytes;
+        response.gate = hosted.gate;
+        response.gateAfterBytes = hosted.gate ? std::min<qsizetype>(bytes.size() / 2, 1024) : 0;
         m_contentHost.setResponse("GET", path, response);
     }
     const auto serve = [this](const char* route, const nlohmann::json& body) {

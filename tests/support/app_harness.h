@@ -137,6 +137,9 @@ public:
         QString universe = QStringLiteral("Sea");
         // Further alias tags ("metaType=srmap", "srmapPriority=1" ...).
         QStringList tags {};
+        // When set, the content host sends the package's first bytes and holds the rest back
+        // until the gate opens.
+        std::shared_ptr<ResponseGate> gate {};
     };
     void hostPackages(const QList<HostedPackage>& packages);
     // A back end whose catalogue is empty: an update run finds nothing and ends without errors.

@@ -61,6 +61,9 @@ QCoro::Task<std::optional<DownloadResult>> DownloadManager::startDownload(
         publishEnd(candidate, [](const auto& c) -> DownloadTask { return DownloadFailed { c }; });
     }
     m_activeDownloads.remove(hash);
+    if (m_activeDownloads.isEmpty()) {
+        Q_EMIT downloadsEnded();
+    }
     co_return result;
 }
 

@@ -51,6 +51,8 @@ public:
 Q_SIGNALS:
     // Every change of a download, in order.
     void taskPublished(const sonorell::DownloadTask& task);
+    // The last running download has ended, its end published.
+    void downloadsEnded();
 
 private:
     void onProgress(const std::shared_ptr<DownloadCandidate>& candidate, double fraction);

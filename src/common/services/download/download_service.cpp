@@ -373,6 +373,9 @@ QCoro::Task<DownloadResult> DownloadService::downloadAssetVariant(
     std::shared_ptr<DownloadCandidate> candidate, ProgressCallback onProgress)
 {
     const QString linkText = candidate->downloadLink().toString();
+    // The abort in force at the start: one that comes while the cached copy is checked ends the
+    // transfer that follows, too.
+    const std::shared_ptr<TransferAbort> abort = m_transfers;
     std::optional<QString> obtained;
     QString failure;
     try {
@@ -382,7 +385,7 @@ QCoro::Task<DownloadResult> DownloadService::downloadAssetVariant(
         if (reused) {
             co_return *reused;
         }
-        auto transfer = downloadFile(candidate, std::move(onProgress));
+        auto transfer = downloadFile(candidate, std::move(onProgress), abort);
         obtained = co_await std::move(transfer);
         if (!obtained) {
             co_return DownloadResult {};
@@ -448,7 +451,8 @@ QCoro::Task<std::optional<DownloadResult>> DownloadService::canSkipDownload(
 }
 
 QCoro::Task<std::optional<QString>> DownloadService::downloadFile(
-    std::shared_ptr<DownloadCandidate> candidate, ProgressCallback onProgress)
+    std::shared_ptr<DownloadCandidate> candidate, ProgressCallback onProgress,
+    std::shared_ptr<TransferAbort> abort)
 {
     const AssetVariantDownloadLink& link = candidate->downloadLink();
     PackageCheck::requireSafeHash(link.hash());
@@ -460,7 +464,7 @@ QCoro::Task<std::optional<QString>> DownloadService::downloadFile(
     request.redirectsMayLeaveOrigin = true;
     request.maxRedirects = 5;
     request.idleLimit = m_packageIdleLimit;
-    request.abort = m_transfers;
+    request.abort = abort ? std::move(abort) : m_transfers;
 
     const qint64 expected = candidate->size();
     const QString path = co_await m_downloadFiles->createFile(QStringLiteral("_chunk_") + link.hash());

@@ -62,9 +62,10 @@ public:
     // The package already in the download folder when it is whole, or one downloaded in this run.
     QCoro::Task<std::optional<DownloadResult>> canSkipDownload(std::shared_ptr<DownloadCandidate> candidate);
     // Streams the package into "_chunk_<hash>" and checks it; gives that file's path. Raises on
-    // any failure, after deleting the unfinished file.
-    QCoro::Task<std::optional<QString>> downloadFile(
-        std::shared_ptr<DownloadCandidate> candidate, ProgressCallback onProgress);
+    // any failure, after deleting the unfinished file. The transfer ends with `abort` (by default
+    // the abort in force now).
+    QCoro::Task<std::optional<QString>> downloadFile(std::shared_ptr<DownloadCandidate> candidate,
+        ProgressCallback onProgress, std::shared_ptr<TransferAbort> abort = nullptr);
     // Gives the file its hash as name, replacing a file of that name; returns the new path.
     QString renameDownloadedFile(const QString& file, const DownloadCandidate& candidate);
     QCoro::Task<bool> isFileDownloaded(QString hash);

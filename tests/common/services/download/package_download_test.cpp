@@ -3,6 +3,8 @@
 #include "common/data_providers/file_manager/file_managers.h"
 #include "common/services/asset_metadata/orrin_asset_query.h"
 #include "common/services/download/download_service.h"
+#include "common/utils/task_utils.h"
+#include "support/held_pool.h"
 #include "support/loopback_server.h"
 
 #include <QCryptographicHash>
@@ -244,4 +246,29 @@ TEST_F(PackageDownloadTest, AStalledTransferEndsAtTheIdleLimit)
     EXPECT_EQ(readAll(inFolder(sha256(bytes))), QByteArray("older"));
     EXPECT_EQ(log.messagesContaining(QStringLiteral("No data received for 300 ms")).size(), 1);
     response.gate->open();
+}
+
+TEST_F(PackageDownloadTest, AnAbortDuringTheCacheCheckAlsoEndsTheTransferAfterIt)
+{
+    // A damaged copy of the catalogue's size lies in the folder: it is hashed on a worker thread,
+    // held busy here until the abort has come, and would then be fetched anew.
+    const QByteArray bytes = package(200'000);
+    const QByteArray damaged = package(bytes.size(), 'd');
+    const auto c = candidate(1, sha256(bytes), bytes.size());
+    write(inFolder(sha256(bytes)), damaged);
+    ScriptedResponse response;
+    response.body = bytes;
+    host.setResponse("GET", QStringLiteral("/p1"), response);
+
+    HeldPool held(backgroundThreads());
+    auto checking = service->downloadAssetVariant(c, {});
+    service->abortTransfers();
+    EXPECT_FALSE(held.done());
+    EXPECT_FALSE(waitForTask(std::move(checking)).filePath.has_value());
+    EXPECT_EQ(readAll(inFolder(sha256(bytes))), damaged);
+    EXPECT_EQ(folder(), QStringList { sha256(bytes) });
+
+    // A download started after the abort runs as usual.
+    EXPECT_EQ(download(c).filePath, inFolder(sha256(bytes)));
+    EXPECT_EQ(readAll(inFolder(sha256(bytes))), bytes);
 }
