@@ -113,6 +113,22 @@ QCoro::Task<void> LocalInstallBloc::processQueued(Emit& emit)
             const std::exception_ptr error = std::current_exception();
             end = LocalInstallFailed { errorText(error), error };
         }
+        // Each package's aliases are linked on their own, so that an alias document naming no
+        // installed variant fails its package alone and the later packages are still linked.
+        std::exception_ptr linkError;
+        try {
+            auto linking = emit.guard(m_aliasService->linkAndLoadAllImportedAliasModels());
+            co_await std::move(linking);
+        } catch (const BlocClosedException&) {
+            throw;
+        } catch (...) {
+            linkError = std::current_exception();
+        }
+        auto clearing = emit.guard(m_aliasService->clearImportedOwnedAliasModels());
+        co_await std::move(clearing);
+        if (linkError && std::holds_alternative<LocalInstallCompleted>(end)) {
+            end = LocalInstallFailed { errorText(linkError), linkError };
+        }
         setTask(emit, candidate, std::move(end));
     }
     auto finalizing = emit.guard(m_importInstallService->finalizeMapInstall());

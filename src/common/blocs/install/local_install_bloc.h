@@ -13,7 +13,7 @@ class ContentInstallService;
 class IAliasService;
 
 // The private install queue: installs the private packages one at a time through the import
-// configuration and links their aliases at the end of the run.
+// configuration and links each package's aliases right after it.
 //
 // Every event holds the install lock of the content install queue from its start to its end, in
 // arrival order: both runs share the alias service's lists and the music-map table, and a Finish
@@ -28,7 +28,10 @@ public:
     ~LocalInstallBloc() override;
 
     // The service in its import configuration, this holder's own.
-    const std::shared_ptr<ContentInstallService>& importInstallService() const { return m_importInstallService; }
+    const std::shared_ptr<ContentInstallService>& importInstallService() const
+    {
+        return m_importInstallService;
+    }
 
 private:
     QCoro::Task<void> onStart(const LocalStartInstallationEvent& event, Emit& emit);
@@ -36,7 +39,9 @@ private:
     QCoro::Task<void> onRetry(const LocalRetryInstallationsEvent& event, Emit& emit);
     QCoro::Task<void> onFinish(const LocalFinishInstallationEvent& event, Emit& emit);
 
-    // Installs the queued candidates one after another, then links the run's aliases.
+    // Installs the queued candidates one after another, each followed by the linking of its
+    // aliases (a package whose aliases cannot be linked fails); then finishes the maps and links
+    // what else was queued.
     QCoro::Task<void> processQueued(Emit& emit);
     QCoro::Task<InstallResult> importCandidate(std::shared_ptr<const LocalCandidate> candidate);
     void setTask(Emit& emit, const std::shared_ptr<const LocalCandidate>& candidate, LocalInstallTask task);

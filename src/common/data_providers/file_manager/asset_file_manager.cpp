@@ -1,13 +1,17 @@
 #include "common/data_providers/file_manager/asset_file_manager.h"
 
+#include "common/exception_handling/base_exception.h"
 #include "common/exception_handling/exceptions/file_exceptions.h"
 #include "common/utils/private_assets.h"
 #include "common/utils/safe_path.h"
+#include "utils/logger/logger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +26,23 @@ QString extensionOf(const QString& fileName)
     return dot > 0 ? fileName.mid(dot) : QString();
 }
 
+// The folder as it was before a store swapped new files in; the caller's error goes on, so a
+// failure here is only logged.
+void bringBackFormerFiles(const QString& folder, const std::optional<QString>& previous)
+{
+    try {
+        removeEntryRecursively(folder);
+        if (previous && !QDir().rename(*previous, folder)) {
+            throw FileSystemException(
+                QStringLiteral("Move failed: ") + *previous + QStringLiteral(" to ") + folder);
+        }
+    } catch (...) {
+        Logger().error(LogModule::installer,
+            QStringLiteral("Could not bring back the former files of ") + folder + QStringLiteral(": ")
+                + errorText(std::current_exception()));
+    }
+}
+
 } // namespace
 
 bool AssetFileManager::isMetaFile(const QString& fileName)
@@ -31,14 +52,15 @@ bool AssetFileManager::isMetaFile(const QString& fileName)
         || extension == QLatin1String(".sraliases");
 }
 
-QCoro::Task<void> AssetFileManager::store(QStringList files, QString assetId, bool isPrivate)
+QCoro::Task<void> AssetFileManager::store(
+    QStringList files, QString assetId, bool isPrivate, AfterSwap afterSwap)
 {
     // Every name is checked before the old folder goes, so a bad package leaves the installed
     // asset as it was.
     SafePath::requireAssetId(assetId);
     if (!isPrivate && assetId.compare(QLatin1String("private"), Qt::CaseInsensitive) == 0) {
         throw UnsafePathException(QStringLiteral("Refused asset id \"") + assetId
-                                  + QStringLiteral("\": the name of the folder of private assets"));
+            + QStringLiteral("\": the name of the folder of private assets"));
     }
     std::vector<std::pair<QString, QString>> copies;
     for (const QString& file : files) {
@@ -53,10 +75,11 @@ QCoro::Task<void> AssetFileManager::store(QStringList files, QString assetId, bo
     // The new files are gathered beside the installed ones and swapped in only once all are
     // there: a copy that fails (a full disk, a vanished file) leaves the installed asset as it
     // was. Asset ids never start with ".", so these names cannot meet an asset's folder.
-    const QString besides = relative.left(relative.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1Char('.') + assetId;
+    const QString besides
+        = relative.left(relative.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1Char('.') + assetId;
     const QString incoming = resolve(besides + QStringLiteral(".incoming"));
     const QString previous = resolve(besides + QStringLiteral(".previous"));
-    for (const QString& leftover : {incoming, previous}) {
+    for (const QString& leftover : { incoming, previous }) {
         const QFileInfo info(leftover);
         if (info.exists() || info.isSymLink()) {
             removeEntryRecursively(leftover);
@@ -75,8 +98,7 @@ QCoro::Task<void> AssetFileManager::store(QStringList files, QString assetId, bo
             QFile input(source);
             if (!input.copy(destination)) {
                 throw FileSystemException(QStringLiteral("Copy failed: ") + source + QStringLiteral(" to ")
-                                          + destination + QStringLiteral(" (") + input.errorString()
-                                          + QLatin1Char(')'));
+                    + destination + QStringLiteral(" (") + input.errorString() + QLatin1Char(')'));
             }
         }
     } catch (...) {
@@ -87,19 +109,32 @@ QCoro::Task<void> AssetFileManager::store(QStringList files, QString assetId, bo
     const bool installed = existing.exists() || existing.isSymLink();
     if (installed && !QDir().rename(folder, previous)) {
         QDir(incoming).removeRecursively();
-        throw FileSystemException(QStringLiteral("Move failed: ") + folder + QStringLiteral(" to ") + previous);
+        throw FileSystemException(
+            QStringLiteral("Move failed: ") + folder + QStringLiteral(" to ") + previous);
     }
     if (!QDir().rename(incoming, folder)) {
         if (installed) {
             QDir().rename(previous, folder);
         }
         QDir(incoming).removeRecursively();
-        throw FileSystemException(QStringLiteral("Move failed: ") + incoming + QStringLiteral(" to ") + folder);
+        throw FileSystemException(
+            QStringLiteral("Move failed: ") + incoming + QStringLiteral(" to ") + folder);
+    }
+    if (afterSwap) {
+        std::exception_ptr failure;
+        try {
+            co_await afterSwap();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (failure) {
+            bringBackFormerFiles(folder, installed ? std::optional<QString>(previous) : std::nullopt);
+            std::rethrow_exception(failure);
+        }
     }
     if (installed) {
         removeEntryRecursively(previous);
     }
-    co_return;
 }
 
 } // namespace sonorell

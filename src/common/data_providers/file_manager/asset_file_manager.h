@@ -12,7 +12,8 @@ public:
 
     using BaseFileManager::BaseFileManager;
 
-    QCoro::Task<void> store(QStringList files, QString assetId, bool isPrivate = false) override;
+    QCoro::Task<void> store(
+        QStringList files, QString assetId, bool isPrivate = false, AfterSwap afterSwap = {}) override;
     QString resourcesDirectoryPath() const override { return rootPath(); }
 
     // True for the package's meta documents, which are read, never installed.

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <qcoro/qcorotask.h>
 
 namespace sonorell {
@@ -35,16 +37,23 @@ class IAssetFileManager : public virtual IFileManager {
 public:
     static constexpr const char* kTypeName = "IAssetFileManager";
 
+    // Awaited by store once the new files are in place: the writing of the asset's record.
+    using AfterSwap = std::function<QCoro::Task<void>()>;
+
     // Puts the files of an unpacked package into the asset's folder, replacing what was there;
-    // the package's own meta documents stay behind.
-    virtual QCoro::Task<void> store(QStringList files, QString assetId, bool isPrivate = false) = 0;
+    // the package's own meta documents stay behind. When afterSwap throws, the folder's former
+    // content comes back (no folder when there was none) before the error propagates, so that
+    // the record and the files stay of one version.
+    virtual QCoro::Task<void> store(
+        QStringList files, QString assetId, bool isPrivate = false, AfterSwap afterSwap = {})
+        = 0;
     // The content folder, which the engine takes as its resources folder.
     virtual QString resourcesDirectoryPath() const = 0;
 };
 
-class IFeedbackFileManager : public virtual IFileManager {};
-class ILocalInstallFileManager : public virtual IFileManager {};
-class IUserPresetFileManager : public virtual IFileManager {};
-class IDownloadFileManager : public virtual IFileManager {};
+class IFeedbackFileManager : public virtual IFileManager { };
+class ILocalInstallFileManager : public virtual IFileManager { };
+class IUserPresetFileManager : public virtual IFileManager { };
+class IDownloadFileManager : public virtual IFileManager { };
 
 } // namespace sonorell

@@ -95,6 +95,25 @@ QCoro::Task<void> DbLocSitMusicDataProvider::replaceAll(std::vector<LocSitMusicM
     co_return;
 }
 
+QCoro::Task<void> DbLocSitMusicDataProvider::replaceAllAndStoreAliases(
+    std::vector<LocSitMusicMap> entries, std::vector<Alias> aliases)
+{
+    const std::vector<LocSitMusicMapSchema> rows = rowsOf(entries);
+    std::vector<AliasSchema> records;
+    records.reserve(aliases.size());
+    for (const Alias& alias : aliases) {
+        records.push_back(m_aliasMapper.mapToB(alias));
+    }
+    m_db->write([&] {
+        m_db->deleteAll<LocSitMusicMapSchema>();
+        addRows(rows);
+        for (const AliasSchema& record : records) {
+            m_db->addOrReplace(record);
+        }
+    });
+    co_return;
+}
+
 QCoro::Task<void> DbLocSitMusicDataProvider::replaceEntriesForIndexes(
     std::vector<LocSitIndex> indexes, std::vector<LocSitMusicMap> entries)
 {

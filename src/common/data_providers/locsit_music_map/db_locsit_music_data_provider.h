@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/data_providers/locsit_music_map/i_locsit_music_map_data_provider.h"
+#include "common/models/alias/alias_mapper.h"
 #include "common/models/locsit_music_map/locsit_music_map_mapper.h"
 #include "common/models/locsit_music_map/locsit_music_map_schema.h"
 
@@ -25,6 +26,8 @@ public:
     QCoro::Task<void> deleteAll() override;
     QCoro::Task<void> deleteAllEntriesForIndexes(std::vector<LocSitIndex> indexes) override;
     QCoro::Task<void> replaceAll(std::vector<LocSitMusicMap> entries) override;
+    QCoro::Task<void> replaceAllAndStoreAliases(
+        std::vector<LocSitMusicMap> entries, std::vector<Alias> aliases) override;
     QCoro::Task<void> replaceEntriesForIndexes(
         std::vector<LocSitIndex> indexes, std::vector<LocSitMusicMap> entries) override;
     QCoro::Task<void> refresh() override;
@@ -35,6 +38,7 @@ private:
 
     std::shared_ptr<Db> m_db;
     LocSitMusicMapMapper m_mapper;
+    AliasMapper m_aliasMapper;
 };
 
 } // namespace sonorell

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/models/alias/alias.h"
 #include "common/models/locsit_music_map/locsit_index.h"
 #include "common/models/locsit_music_map/locsit_music_map.h"
 
@@ -28,6 +29,11 @@ public:
     virtual QCoro::Task<void> deleteAllEntriesForIndexes(std::vector<LocSitIndex> indexes) = 0;
     // Every row replaced by the entries in one write transaction: a failure keeps the old rows.
     virtual QCoro::Task<void> replaceAll(std::vector<LocSitMusicMap> entries) = 0;
+    // As replaceAll, and the aliases stored (each replacing the record of its production code) in
+    // the same write transaction: a failure keeps the old rows and the old records.
+    virtual QCoro::Task<void> replaceAllAndStoreAliases(
+        std::vector<LocSitMusicMap> entries, std::vector<Alias> aliases)
+        = 0;
     // The rows of the given pairs replaced by the entries in one write transaction; with no pairs
     // the entries are only added.
     virtual QCoro::Task<void> replaceEntriesForIndexes(

@@ -33,15 +33,18 @@ QCoro::Task<std::optional<LocSitMusicMapAsset>> LocSitMusicMapAssetDataProvider:
     if (productionCode.isEmpty()) {
         co_return std::nullopt;
     }
-    Test test = [productionCode](const LocSitMusicMapAsset& asset) { return asset.productionCode() == productionCode; };
+    Test test = [productionCode](
+                    const LocSitMusicMapAsset& asset) { return asset.productionCode() == productionCode; };
     co_return co_await find(std::move(test));
 }
 
 QCoro::Task<std::optional<LocSitMusicMapAsset>> LocSitMusicMapAssetDataProvider::find(Test test)
 {
-    for (const LocSitMusicMapAsset& asset : m_assets) {
-        if (test(asset)) {
-            co_return asset;
+    // The latest first: a variant installed again in this process is what its last install left
+    // (its rows pending or written), not what an earlier run stored.
+    for (auto asset = m_assets.crbegin(); asset != m_assets.crend(); ++asset) {
+        if (test(*asset)) {
+            co_return *asset;
         }
     }
     co_return co_await findLinkedAlias(std::move(test));

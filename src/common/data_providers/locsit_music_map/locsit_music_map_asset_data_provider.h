@@ -10,7 +10,7 @@ namespace sonorell {
 
 class IAliasDataProvider;
 
-// Looks in the assets stored in this run first, in the order they came, then in the map variants
+// Looks in the assets stored in this process first, the latest first, then in the map variants
 // of the stored aliases. The list only grows and lives as long as the provider.
 class LocSitMusicMapAssetDataProvider : public ILocSitMusicMapAssetDataProvider {
 public:

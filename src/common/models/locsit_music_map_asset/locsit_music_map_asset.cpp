@@ -13,11 +13,22 @@ LocSitMusicMapAsset::LocSitMusicMapAsset(std::optional<qint64> orrinAssetVariant
 {
 }
 
+namespace {
+
+const QString kDirtyHash = QStringLiteral("dirty");
+
+} // namespace
+
 LocSitMusicMapAsset LocSitMusicMapAsset::copyWith() const
 {
     LocSitMusicMapAsset copy = *this;
-    copy.m_orrinAssetVariantHash = QStringLiteral("dirty");
+    copy.m_orrinAssetVariantHash = kDirtyHash;
     return copy;
+}
+
+bool LocSitMusicMapAsset::isDirty() const
+{
+    return m_orrinAssetVariantHash == kDirtyHash;
 }
 
 bool LocSitMusicMapAsset::operator==(const LocSitMusicMapAsset& other) const

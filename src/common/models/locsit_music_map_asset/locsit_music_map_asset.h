@@ -26,9 +26,11 @@ public:
     const QString& variantName() const { return m_variantName; }
     const QString& assetName() const { return m_assetName; }
 
-    // The same asset with the hash "dirty": stored for a public map after a private one was
-    // installed, so that the next content update sees a changed hash and rebuilds the table.
+    // The same asset with the hash "dirty", so that the next content update sees a changed hash
+    // and rebuilds the table: stored for a public map after a private one was installed, and for
+    // a downloaded map until the table holds its rows.
     LocSitMusicMapAsset copyWith() const;
+    bool isDirty() const;
 
     bool operator==(const LocSitMusicMapAsset& other) const;
 

@@ -79,7 +79,10 @@ QCoro::Task<std::optional<AVFileHashAndId>> AliasService::getDownloadedAssetVari
     if (found == m_fileHashIndex.cend()) {
         co_return std::nullopt;
     }
-    co_return m_fileHashRegistry[*found];
+    // A copy: QCoro moves from a non-const lvalue that co_return converts, which would empty the
+    // registered hash for the next lookup of the same package (a retry).
+    const AVFileHashAndId record = m_fileHashRegistry[*found];
+    co_return record;
 }
 
 QCoro::Task<void> AliasService::saveDownloadedOwnedAliasModels(QList<AliasModel> aliasModels)

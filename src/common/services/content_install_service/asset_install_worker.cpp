@@ -50,8 +50,12 @@ QCoro::Task<InstallResult> AssetInstallWorker<Asset>::install(
         = co_await checkAndCure(asset, candidate, packageName, subFiles, document);
     const SRIHealthCheckResultState state = verdict->getResult();
     if (state == SRIHealthCheckResultState::passed) {
-        co_await m_fileManager->store(subFiles, assetId);
-        co_await m_dataProvider->create(assetId, *asset);
+        // The record is written between the swap and the removal of the former files: when it
+        // fails, those come back and the installed version stays whole.
+        const std::shared_ptr<IAssetVariantDataProvider<Asset>> provider = m_dataProvider;
+        const IAssetFileManager::AfterSwap writeRecord
+            = [provider, assetId, asset] { return provider->create(assetId, *asset); };
+        co_await m_fileManager->store(subFiles, assetId, false, writeRecord);
     } else {
         const QString text = QStringLiteral("Could not install asset with fileName \"") + packageName
             + QStringLiteral("\" because of failed health checks!");

@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -30,11 +31,56 @@ namespace sonorell {
 namespace {
 
 const QString kTemporaryFolder = QStringLiteral("sr_temp");
+// Beside each service's root: "<root>.lock".
+const QString kLockSuffix = QStringLiteral(".lock");
+// The file QLockFile itself takes for a moment while it removes a stale lock.
+const QString kRemovalLockSuffix = QStringLiteral(".rmlock");
 
 bool isThere(const QString& path)
 {
     const QFileInfo info(path);
     return info.exists() || info.isSymLink();
+}
+
+// What earlier runs left: every entry but the roots whose lock a running service holds.
+void removeLeftoversOfEarlierRuns(const QString& temporaryFolder)
+{
+    const QDir folder(temporaryFolder);
+    QStringList names;
+    for (const QFileInfo& entry : folder.entryInfoList(
+             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name)) {
+        QString name = entry.fileName();
+        if (name.endsWith(kRemovalLockSuffix)) {
+            continue;
+        }
+        if (name.endsWith(kLockSuffix)) {
+            name.chop(kLockSuffix.size());
+        }
+        if (!names.contains(name)) {
+            names << name;
+        }
+    }
+    for (const QString& name : names) {
+        const QString path = folder.filePath(name);
+        QLockFile lock(path + kLockSuffix);
+        // Only a lock whose process is gone is stale, however long a running service holds it.
+        lock.setStaleLockTime(0);
+        if (!lock.tryLock(0)) {
+            continue;
+        }
+        try {
+            if (isThere(path)) {
+                removeEntryRecursively(path);
+                Logger().info(LogModule::installer,
+                    QStringLiteral("Removed what an earlier install run left: ") + path);
+            }
+        } catch (...) {
+            Logger().warning(LogModule::installer,
+                QStringLiteral("Could not remove what an earlier install run left: ") + path
+                    + QStringLiteral(", exception:") + errorText(std::current_exception()));
+        }
+        lock.unlock();
+    }
 }
 
 } // namespace
@@ -193,6 +239,8 @@ void ContentInstallService::reset()
             QStringLiteral("ContentInstallService reset:delete path:") + path + QStringLiteral(", exception:")
                 + errorText(std::current_exception()));
     }
+    // Released only now: what a failed delete left is a leftover for the next sweep.
+    m_temporaryRootLock.reset();
 }
 
 std::optional<QString> ContentInstallService::temporaryRoot() const
@@ -208,12 +256,20 @@ QCoro::Task<QString> ContentInstallService::ensureTemporaryRoot()
         if (!QDir().mkpath(parent)) {
             throw FileSystemException(QStringLiteral("Create failed: ") + parent);
         }
+        removeLeftoversOfEarlierRuns(parent);
         auto root = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral("install-XXXXXX")));
         if (!root->isValid()) {
             throw FileSystemException(QStringLiteral("Create failed: ") + root->errorString());
         }
         root->setAutoRemove(false);
+        auto lock = std::make_unique<QLockFile>(root->path() + kLockSuffix);
+        lock->setStaleLockTime(0);
+        if (!lock->tryLock(0)) {
+            root->remove();
+            throw FileSystemException(QStringLiteral("Create failed: ") + root->path() + kLockSuffix);
+        }
         m_temporaryRoot = std::move(root);
+        m_temporaryRootLock = std::move(lock);
     }
     co_return m_temporaryRoot->path();
 }

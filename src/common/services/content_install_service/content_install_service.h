@@ -19,6 +19,7 @@
 
 #include <qcoro/qcorotask.h>
 
+class QLockFile;
 class QTemporaryDir;
 
 namespace sonorell {
@@ -69,6 +70,8 @@ public:
     std::optional<QString> temporaryRoot() const;
 
 private:
+    // At the first unpacking after construction or a reset, what earlier runs left in the
+    // temporary folder goes first (a killed run's unpacked packages); running services' stay.
     QCoro::Task<QString> ensureTemporaryRoot();
     QCoro::Task<InstallResult> dispatch(AssetType assetType,
         std::shared_ptr<DownloadedInstallCandidate> candidate, QString packageName, QString srassetFile,
@@ -86,6 +89,9 @@ private:
     // Below the program's cache folder, unpredictably named and private to this instance, so
     // that no other user and no other service can plant or remove what it unpacks.
     std::unique_ptr<QTemporaryDir> m_temporaryRoot;
+    // Held beside the root while it lives, so that the leftover sweep of another service or
+    // program tells it from what a killed run left.
+    std::unique_ptr<QLockFile> m_temporaryRootLock;
 };
 
 } // namespace sonorell

@@ -38,8 +38,11 @@ QCoro::Task<InstallResult> ImportAssetInstallWorker<Asset>::install(
     if (isPrivate) {
         co_await m_guard->prepareBeforeStore(srassetFile, subFiles);
     }
-    co_await m_fileManager->store(subFiles, assetId, isPrivate);
-    co_await m_dataProvider->create(assetId, asset);
+    // A record that cannot be written brings the former files back (see the download workers).
+    const std::shared_ptr<IAssetVariantDataProvider<Asset>> provider = m_dataProvider;
+    const IAssetFileManager::AfterSwap writeRecord
+        = [provider, assetId, asset] { return provider->create(assetId, asset); };
+    co_await m_fileManager->store(subFiles, assetId, isPrivate, writeRecord);
     co_return InstallResult::installed;
 }
 

@@ -84,8 +84,14 @@ QCoro::Task<InstallResult> LocSitMusicMapInstallWorker::install(
         std::make_shared<const LocSitMusicMapAsset>(asset), candidate, packageName, subFiles, srasset);
     const SRIHealthCheckResultState state = verdict->getResult();
     if (state == SRIHealthCheckResultState::passed) {
-        co_await m_mapAssetDataProvider->storeLocSitMusicMapAsset(asset);
+        // The alias the install queue stores for this map takes its variant from here: marked
+        // dirty, the map counts as installed only once finalizeInstall has written its rows, and a
+        // run cut off before that installs it again at the next content update.
+        // In a local: GCC 12 mishandles some temporaries made inside a co_await.
+        const LocSitMusicMapAsset marked = asset.copyWith();
+        co_await m_mapAssetDataProvider->storeLocSitMusicMapAsset(marked);
         m_runEntries.set(packageName, std::move(entries));
+        m_runAssets.insert_or_assign(record->assetVariantId, asset);
     } else {
         Logger().at(kTypeName).warning(LogModule::installer,
             QStringLiteral("Could not install srmap with fileName \"") + packageName
@@ -105,21 +111,46 @@ QCoro::Task<void> LocSitMusicMapInstallWorker::finalizeInstall()
     }
     const QList<LocSitMusicMap> privateEntries = co_await m_privateReader->readAllPrivateEntries();
     const QList<LocSitMusicMap> merged = m_merger.merge(privateEntries, publicEntries);
+    std::vector<Alias> installed = co_await installedRunAliases();
 
     std::exception_ptr failure;
     try {
-        co_await m_musicMapDataProvider->replaceAll(
-            std::vector<LocSitMusicMap>(merged.begin(), merged.end()));
+        co_await m_musicMapDataProvider->replaceAllAndStoreAliases(
+            std::vector<LocSitMusicMap>(merged.begin(), merged.end()), std::move(installed));
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        // The table keeps its old rows; the installed maps would not be planned again, so a map is
-        // marked changed for the next content update to rebuild it.
+        // The table keeps its old rows and this run's maps their marks; a map whose alias an
+        // earlier run stored would not be planned again, so the first public one is marked too.
         co_await SRMapRebuildMarker::markPublicSRMapsDirty(*m_aliasDataProvider);
         std::rethrow_exception(failure);
     }
+    // Found before the marked copies from now on, so that an alias made or linked later in this
+    // process gets the installed variant.
+    for (const auto& installedAsset : m_runAssets) {
+        co_await m_mapAssetDataProvider->storeLocSitMusicMapAsset(installedAsset.second);
+    }
     m_runEntries.clear();
+    m_runAssets.clear();
+}
+
+QCoro::Task<std::vector<Alias>> LocSitMusicMapInstallWorker::installedRunAliases()
+{
+    const std::vector<Alias> maps
+        = co_await m_aliasDataProvider->getAllLinkedAliases(AssetVariantType::srmap);
+    std::vector<Alias> installed;
+    for (const Alias& alias : maps) {
+        const auto variant = std::dynamic_pointer_cast<const LocSitMusicMapAsset>(alias.assetVariant());
+        if (!variant || !variant->isDirty() || !variant->orrinAssetVariantId()) {
+            continue;
+        }
+        const auto asset = m_runAssets.find(*variant->orrinAssetVariantId());
+        if (asset != m_runAssets.end()) {
+            installed.push_back(alias.copyWith(std::make_shared<const LocSitMusicMapAsset>(asset->second)));
+        }
+    }
+    co_return installed;
 }
 
 QCoro::Task<std::optional<QString>> LocSitMusicMapInstallWorker::resolveAliasProductionCode(

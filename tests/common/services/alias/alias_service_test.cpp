@@ -187,6 +187,9 @@ TEST_F(AliasServiceTest, TheInstallRunsBookkeeping)
         (AVFileHashAndId { QStringLiteral("h1"), 3 }));
     EXPECT_EQ(waitForTask(service.getDownloadedAssetVariantFileHashAndId(QStringLiteral("h2"))),
         (AVFileHashAndId { QStringLiteral("h2"), 2 }));
+    // Looked up again, as the package of a retried install is: the lookup keeps the record whole.
+    EXPECT_EQ(waitForTask(service.getDownloadedAssetVariantFileHashAndId(QStringLiteral("h1"))),
+        (AVFileHashAndId { QStringLiteral("h1"), 3 }));
     EXPECT_FALSE(
         waitForTask(service.getDownloadedAssetVariantFileHashAndId(QStringLiteral("h3"))).has_value());
 

@@ -97,7 +97,7 @@ QStringList placeRun(LocalInstallBlocTest& test, QTemporaryDir& folders)
             .writeFolder(folders.filePath(QStringLiteral("d-sound"))) };
 }
 
-TEST_F(LocalInstallBlocTest, InstallsZipsAndFoldersOneAfterAnotherAndLinksTheirAliasesAtTheEnd)
+TEST_F(LocalInstallBlocTest, InstallsZipsAndFoldersOneAfterAnotherAndLinksTheirAliases)
 {
     QTemporaryDir folders;
     const QStringList paths = placeRun(*this, folders);
@@ -195,17 +195,31 @@ TEST_F(LocalInstallBlocTest, RetrySkipAndFinish)
     EXPECT_EQ(local.state().phase(), InstallPhase::idle);
 }
 
-TEST_F(LocalInstallBlocTest, AnAliasWithoutInstalledVariantEndsTheRunInTheLinkingStep)
+TEST_F(LocalInstallBlocTest, EachPackageLinksItsAliasesOnItsOwn)
 {
-    waitForTask(parts.service->saveImportedOwnedAliasModels(
-        { aliasModel(QStringLiteral("NO-VARIANT"), std::nullopt, QStringLiteral("PC-NONE")) }));
-    start({ place(privatePackage(Kind::location, { { QStringLiteral("P-LOC") } }).build(),
-        QStringLiteral("location.zip")) });
+    // The middle package's alias document names a variant that nothing installs.
+    start({ place(privatePackage(Kind::music, { { QStringLiteral("P-MUSIC") } }).build(),
+                QStringLiteral("a-music.zip")),
+        place(privatePackage(Kind::location, { { QStringLiteral("P-BROKEN"), QStringLiteral("PC-NONE") } })
+                  .build(),
+            QStringLiteral("b-broken.zip")),
+        place(privatePackage(Kind::sound, { { QStringLiteral("P-SOUND") } }).build(),
+            QStringLiteral("c-sound.zip")) });
     ASSERT_TRUE(idle());
-    EXPECT_EQ(localTasks(), QStringList { "location.zip:LocalInstallCompleted" });
-    EXPECT_FALSE(storedAlias(QStringLiteral("P-LOC")));
-    // The list was not cleared: the handler ended before.
-    EXPECT_THROW(waitForTask(parts.service->linkAndLoadAllImportedAliasModels()), std::exception);
+
+    EXPECT_EQ(localTasks(),
+        (QStringList { "a-music.zip:LocalInstallCompleted",
+            "b-broken.zip:LocalInstallFailed(Alias #[P-BROKEN] find no AssetVariant by productionCode "
+            "#[PC-NONE]!)",
+            "c-sound.zip:LocalInstallCompleted" }));
+    EXPECT_EQ(local.state().phase(), InstallPhase::failed);
+    for (const QString& code : { QStringLiteral("P-MUSIC"), QStringLiteral("P-SOUND") }) {
+        const std::optional<Alias> alias = storedAlias(code);
+        EXPECT_TRUE(alias && alias->assetVariant()) << code.toStdString();
+    }
+    EXPECT_FALSE(storedAlias(QStringLiteral("P-BROKEN")));
+    // Nothing of the broken package waits to be linked by a later run.
+    EXPECT_NO_THROW(waitForTask(parts.service->linkAndLoadAllImportedAliasModels()));
 }
 
 TEST_F(LocalInstallBlocTest, APrivateRunWaitsForAContentInstallRun)

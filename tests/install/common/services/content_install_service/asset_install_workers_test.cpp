@@ -8,6 +8,7 @@
 #include "common/services/content_install_service/skin_install_worker.h"
 #include "common/services/content_install_service/sound_install_worker.h"
 #include "common/utils/file/capped_file.h"
+#include "support/temp_db.h"
 
 #include <functional>
 
@@ -176,6 +177,40 @@ TEST_F(AssetInstallWorkersTest, AReinstallReplacesTheFolderAndMetaDocumentsStayB
     ASSERT_EQ(install(global, second), InstallResult::installed);
     EXPECT_EQ(contentFiles(second.assetId), (QStringList { "ambience.kesamodel", "new.kesabank" }));
     EXPECT_EQ(waitForTask(parts.globals->getAllGlobalAssets()).size(), 1u);
+}
+
+TEST_F(AssetInstallWorkersTest, ARecordThatCannotBeWrittenBringsTheFormerFilesBack)
+{
+    // An update of an installed location, and the first install of a global.
+    const KindCase& location = kindCase("location");
+    ReadyPackage installed = ReadyPackage::of(ReadyPackage::Kind::location);
+    installed.files << FixturePackage::Entry { QStringLiteral("old.kesabank"), "first" };
+    ASSERT_EQ(install(location, installed), InstallResult::installed);
+    const QStringList installedFiles = contentFiles(installed.assetId);
+    const std::optional<QString> installedRecord = location.stored(parts, 101);
+
+    for (const char* table : { "LocalAssetSchema", "GlobalAssetSchema" }) {
+        TempDb::executeBeside(parts.db->path(),
+            QStringLiteral("CREATE TRIGGER refuseNew%1 BEFORE INSERT ON \"%1\" BEGIN SELECT RAISE(ABORT, "
+                           "'refused'); END; CREATE TRIGGER refuseChanged%1 BEFORE UPDATE ON \"%1\" BEGIN "
+                           "SELECT RAISE(ABORT, 'refused'); END")
+                .arg(QLatin1String(table))
+                .toUtf8()
+                .constData());
+    }
+    ReadyPackage update = ReadyPackage::of(ReadyPackage::Kind::location);
+    update.files << FixturePackage::Entry { QStringLiteral("new.kesabank"), "second" };
+    EXPECT_ANY_THROW(install(location, update));
+    EXPECT_EQ(contentFiles(installed.assetId), installedFiles);
+    EXPECT_EQ(location.stored(parts, 101), installedRecord);
+
+    const ReadyPackage global = ReadyPackage::of(ReadyPackage::Kind::global);
+    EXPECT_ANY_THROW(install(kindCase("global"), global));
+    EXPECT_FALSE(parts.exists(global.assetId));
+    EXPECT_EQ(kindCase("global").stored(parts, 101), std::nullopt);
+    // Nothing of either swap stays beside the asset folders.
+    EXPECT_EQ(QDir(parts.contentPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList { installed.assetId });
 }
 
 TEST_F(AssetInstallWorkersTest, AnOversizedDocumentIsRefusedBeforeItIsParsed)

@@ -5,6 +5,8 @@
 #include "support/raised.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,20 @@ private:
     QStringList& m_calls;
     InstallResult m_result;
 };
+
+// A lock file as QLockFile leaves it when its program is killed: it names a process that has
+// ended.
+void lockOfAnEndedProcess(const QString& path)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("echo $$") });
+    ASSERT_TRUE(shell.waitForFinished());
+    const QByteArray pid = shell.readAllStandardOutput().trimmed();
+    ASSERT_FALSE(pid.isEmpty());
+    QFile lock(path);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(pid + "\nsonorell\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+}
 
 Json block(const char* assetType, int version = 2)
 {
@@ -235,7 +251,8 @@ TEST_F(RecordedDispatch, APackageNameThatWouldLeaveTheTemporaryRootIsRefused)
         = zip(FixturePackage().json("g.srasset", metaDocument("global")), QStringLiteral(".."));
     EXPECT_THROW(waitForTask(service->extractAndMovingWorker(candidate(zipPath))), UnsafePathException);
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_EQ(QDir(temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 1);
+    // The service's root and its lock beside it, nothing else.
+    EXPECT_EQ(QDir(temporaryFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), 2);
 }
 
 TEST_F(RecordedDispatch, EachServiceResetsOnlyItsOwnPrivateFolder)
@@ -271,6 +288,43 @@ TEST_F(RecordedDispatch, EachServiceResetsOnlyItsOwnPrivateFolder)
     EXPECT_THROW(waitForTask(first->extractAndMovingWorker(candidate(zip(invalid, "h9")))),
         InvalidSRContainerException);
     EXPECT_TRUE(QFileInfo(*first->temporaryRoot()).isDir());
+}
+
+TEST_F(RecordedDispatch, WhatEarlierRunsLeftGoesAtTheNextUnpackingButNotWhatRunningServicesHold)
+{
+    // A running service holding a package that failed in it.
+    const auto running = recordingService();
+    EXPECT_THROW(waitForTask(running->extractAndMovingWorker(
+                     candidate(zip(FixturePackage().file("a.txt", "x"), "h9")))),
+        InvalidSRContainerException);
+    const QString runningRoot = QFileInfo(*running->temporaryRoot()).fileName();
+
+    // Killed runs: one that held its lock, one that had not taken it yet; a package folder as
+    // older programs unpacked it; a lock whose folder is already gone.
+    const QString folder = temporaryFolder();
+    FixturePackage().file("a.kesabank", "x").writeFolder(folder + QStringLiteral("/install-killed/h1"));
+    lockOfAnEndedProcess(folder + QStringLiteral("/install-killed.lock"));
+    FixturePackage().file("b.kesabank", "x").writeFolder(folder + QStringLiteral("/install-unlocked/h2"));
+    FixturePackage().file("c.kesabank", "x").writeFolder(folder + QStringLiteral("/h3"));
+    lockOfAnEndedProcess(folder + QStringLiteral("/install-gone.lock"));
+
+    const auto next = recordingService();
+    ASSERT_EQ(
+        waitForTask(next->extractAndMovingWorker(candidate(
+            zip(FixturePackage().json("g.srasset", metaDocument("global")).file("a.kesamodel", "m"), "h4")))),
+        InstallResult::installed);
+    const QString nextRoot = QFileInfo(*next->temporaryRoot()).fileName();
+    QStringList expected { runningRoot, runningRoot + QStringLiteral(".lock"), nextRoot,
+        nextRoot + QStringLiteral(".lock") };
+    expected.sort();
+    EXPECT_EQ(
+        QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), expected);
+    EXPECT_EQ(leftIn(*running), (QStringList { "h9", "h9/a.txt" }));
+
+    // A reset hands the folder and its lock back.
+    running->reset();
+    next->reset();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 TEST_F(RecordedDispatch, FinalizingForwardsToTheMapWorker)

@@ -1,6 +1,7 @@
 #include "map_install_fixture.h"
 
 #include "common/exception_handling/exceptions/general_exceptions.h"
+#include "common/services/download/sr_map_candidates_finder.h"
 #include "support/raised.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +37,35 @@ public:
 class LocSitMusicMapInstallWorkerTest : public MapInstallTest {
 public:
     QStringList contractReports() const { return log.messages().filter(QStringLiteral("Assertion failed")); }
+
+    // The back end's catalogue of the map, with the package hash "h<variant id>".
+    void publishMap(CatalogueAlias map)
+    {
+        map.kind = "SRMap";
+        publish(Catalogue().add(map));
+    }
+    // Whether the next content update's change detection installs the maps again.
+    bool plannedAgain(const CatalogueAlias& map)
+    {
+        SRMapCandidatesFinder finder(metadata->query());
+        const QString hash = QStringLiteral("h%1").arg(map.variant());
+        finder.findCandidates(
+            { AssetVariantDownloadLink(map.variant(), QStringLiteral("AV%1").arg(map.variant()),
+                QStringLiteral("https://cdn.test/") + hash, hash) },
+            waitForTask(parts.repository->getAllAliases()), { modelOf(map) });
+        return finder.isSRMapToUpdate();
+    }
+    std::optional<QString> storedHash(const QString& aliasProductionCode)
+    {
+        const std::optional<Alias> alias = waitForTask(parts.repository->getAlias(aliasProductionCode));
+        return alias ? alias->assetVariantHash() : std::nullopt;
+    }
+    // One run of the install queue for the map: the package, then its alias as the queue stores it.
+    void installAndLink(const CatalogueAlias& map, const FixturePackage& package)
+    {
+        ASSERT_EQ(installMap(map, package), InstallResult::installed);
+        waitForTask(parts.service->createAndAddAlias(modelOf(map)));
+    }
 };
 
 TEST_F(LocSitMusicMapInstallWorkerTest, AMapWithoutPriorityTagFailsBeforeItsCsvIsRead)
@@ -228,6 +258,62 @@ TEST_F(LocSitMusicMapInstallWorkerTest, AFailedReplacementKeepsTheRowsAndMarksTh
     ASSERT_TRUE(marked && unmarked);
     EXPECT_EQ(marked->assetVariantHash(), QStringLiteral("dirty"));
     EXPECT_EQ(unmarked->assetVariantHash(), QStringLiteral("h111"));
+}
+
+TEST_F(LocSitMusicMapInstallWorkerTest, AMapCountsAsInstalledOnlyOnceItsRowsAreWritten)
+{
+    const CatalogueAlias map = mapAlias(10, QStringLiteral("MAP-A"), QStringLiteral("5"));
+    publishMap(map);
+    const FixturePackage package = mapPackage("AV110", "Map A", mapCsv({ kForest.arg("M1") }));
+
+    // A run cut off (the program killed or closed) after the queue stored the map's alias and
+    // before the table got its rows: the next update installs the map again.
+    installAndLink(map, package);
+    EXPECT_TRUE(tableRows().isEmpty());
+    EXPECT_EQ(storedHash(QStringLiteral("MAP-A")), QStringLiteral("dirty"));
+    EXPECT_TRUE(plannedAgain(map));
+
+    // The run that reaches its end writes the rows, and only then the alias holds its hash.
+    installAndLink(map, package);
+    EXPECT_TRUE(plannedAgain(map));
+    waitForTask(worker->finalizeInstall());
+    EXPECT_EQ(tableRows(), QStringList { "Forest/relaxed/M1" });
+    EXPECT_EQ(storedHash(QStringLiteral("MAP-A")), QStringLiteral("h110"));
+    EXPECT_FALSE(plannedAgain(map));
+
+    // The alias made again later in this process, and a later completed run of the map, keep it.
+    waitForTask(parts.service->createAndAddAlias(modelOf(map)));
+    EXPECT_FALSE(plannedAgain(map));
+    installAndLink(map, package);
+    waitForTask(worker->finalizeInstall());
+    EXPECT_EQ(storedHash(QStringLiteral("MAP-A")), QStringLiteral("h110"));
+    EXPECT_FALSE(plannedAgain(map));
+}
+
+TEST_F(LocSitMusicMapInstallWorkerTest, TheRowsAndTheInstalledAliasesAreWrittenTogether)
+{
+    const CatalogueAlias map = mapAlias(10, QStringLiteral("MAP-A"), QStringLiteral("5"));
+    publishMap(map);
+    waitForTask(table->bulkCreate({ LocSitMusicMap("Old", "relaxed", "M0", 1) }));
+
+    // Either write refused: neither lands, and the map stays marked for the next update.
+    for (const char* refused : { "LocSitMusicMapSchema", "AliasSchema" }) {
+        SCOPED_TRACE(refused);
+        installAndLink(map, mapPackage("AV110", "Map A", mapCsv({ kForest.arg("M1") })));
+        // A stored record is replaced by an update, a new one inserted.
+        TempDb::executeBeside(parts.db->path(),
+            QStringLiteral("CREATE TRIGGER refuseNew BEFORE INSERT ON \"%1\" BEGIN SELECT RAISE(ABORT, "
+                           "'refused'); END; CREATE TRIGGER refuseChanged BEFORE UPDATE ON \"%1\" BEGIN "
+                           "SELECT RAISE(ABORT, 'refused'); END")
+                .arg(QLatin1String(refused))
+                .toUtf8()
+                .constData());
+        EXPECT_ANY_THROW(waitForTask(worker->finalizeInstall()));
+        TempDb::executeBeside(parts.db->path(), "DROP TRIGGER refuseNew; DROP TRIGGER refuseChanged");
+        EXPECT_EQ(tableRows(), QStringList { "Old/relaxed/M0" });
+        EXPECT_EQ(storedHash(QStringLiteral("MAP-A")), QStringLiteral("dirty"));
+        EXPECT_TRUE(plannedAgain(map));
+    }
 }
 
 } // namespace
