@@ -8,6 +8,7 @@
 #include "core/global_data/global_data.h"
 #include "core/navigation/route_rules.h"
 #include "routes/home/home_screen.h"
+#include "support/gui/widget_render.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QDir>
@@ -55,6 +56,9 @@ protected:
             if (bar && bar->isVisible() && std::find(seen.begin(), seen.end(), bar) == seen.end()) {
                 seen.emplace_back(bar);
                 shownMessages << bar->text();
+                // To be looked at: the message over the page it shows on.
+                saveToGallery(window.grab().toImage(),
+                    QStringLiteral("damaged_profile_message_%1").arg(shownMessages.size()));
             }
             const auto* home = window.findChild<HomeScreen*>();
             if (home && home->isOpeningDone()) {
