@@ -21,7 +21,9 @@ namespace sonorell::tests {
 inline const QString kBannerPath = QStringLiteral("/in-app-windows-production");
 
 // Chromium keeps its own trust store: the test server's certificate, and nothing else, is
-// accepted in the page.
+// accepted in the page. The program starts loading as it makes the page, so on a busy machine the
+// certificate may have been met, and refused, before a test could connect: a load under way starts
+// again once the handler is there.
 inline void acceptTestServerCertificate(QWebEnginePage* page)
 {
     QObject::connect(page, &QWebEnginePage::certificateError, [](QWebEngineCertificateError error) {
@@ -31,6 +33,9 @@ inline void acceptTestServerCertificate(QWebEnginePage* page)
             error.rejectCertificate();
         }
     });
+    if (!page->requestedUrl().isEmpty()) {
+        page->load(page->requestedUrl());
+    }
 }
 
 // A banner page that publishes the version, on a background colour of its own.
