@@ -98,6 +98,16 @@ protected:
 
     void play() { add(PlaybackControlsAudioServiceStarted()); }
 
+    // Minutes of playback in which only the pipelines' 50 ms ticks fire: stepping the engine and
+    // draining the event loop at each of those thousands of ticks made a test take most of its time
+    // limit on a busy machine. The stretch runs on the program's timers alone, its last second as
+    // usual, so what fires at its end meets the engine as it would.
+    void advanceIdle(std::chrono::milliseconds elapsed)
+    {
+        advanceProgramOnly(elapsed - seconds(1));
+        advance(seconds(1));
+    }
+
     // The code of the music selected for the situation, or "none".
     QString playing(const char* situation = "relaxed") const
     {
@@ -215,12 +225,12 @@ TEST_F(PlaybackControlsBlocTest, TheAdvanceTimerRunsOnlyInPlaylistModeWithTheSit
     add(PlaybackControlsRepeatModeChanged(MusicRepeatMode::single));
     play();
     EXPECT_FALSE(m_bloc->isAutoPlayNextTimerActive());
-    advance(seconds(901));
+    advanceIdle(seconds(901));
     EXPECT_EQ(playing(), kTheme);
 
     add(PlaybackControlsRepeatModeChanged(MusicRepeatMode::playlist));
     EXPECT_TRUE(m_bloc->isAutoPlayNextTimerActive());
-    advance(seconds(899));
+    advanceIdle(seconds(899));
     EXPECT_EQ(playing(), kTheme);
     advance(seconds(1));
     EXPECT_EQ(playing(), kChase);
@@ -247,7 +257,7 @@ TEST_F(
     EXPECT_EQ(playing(), kChase);
     add(PlaybackControlsMusicListMusicSelected(kTheme));
     EXPECT_EQ(playing(), kTheme);
-    advance(seconds(900));
+    advanceIdle(seconds(900));
     EXPECT_EQ(playing(), kLament);
     EXPECT_EQ(fieldsCombat(), kFanfare);
 
