@@ -44,15 +44,6 @@ using Phase = UpdateOrchestrationPhase;
 constexpr int kAppBarHeight = 56;
 const QString kHomeRoute = QStringLiteral("/");
 
-template <typename T> std::shared_ptr<T> required(const AppScope& scope, const char* name = T::kTypeName)
-{
-    auto found = scope.find<T>();
-    if (!found) {
-        throw std::invalid_argument(std::string("UpdateOrchestratorPage needs ") + name);
-    }
-    return found;
-}
-
 bool isRunning(Phase phase)
 {
     return phase != Phase::idle && phase != Phase::completed;
@@ -153,15 +144,15 @@ UpdateOrchestratorPage::UpdateOrchestratorPage(std::shared_ptr<const AppScope> s
     , m_scope(std::move(scope))
     , m_presetPC(std::move(presetPC))
     , m_plan(std::move(plan))
-    , m_orchestration(required<UpdateOrchestrationBloc>(*m_scope))
-    , m_startup(required<StartupCubit>(*m_scope))
-    , m_navigator(required<INavigator>(*m_scope))
+    , m_orchestration(m_scope->get<UpdateOrchestrationBloc>())
+    , m_startup(m_scope->get<StartupCubit>())
+    , m_navigator(m_scope->get<INavigator>())
     , m_title(dialogText(QString::fromLatin1(kTitle), 20, QFont::Medium, Qt::AlignCenter))
     , m_body(new QWidget(this))
 {
     setObjectName(QStringLiteral("update_orchestrator_page"));
-    const std::shared_ptr<DownloadBloc> downloads = required<DownloadBloc>(*m_scope);
-    const std::shared_ptr<InstallQueue> installs = required<InstallQueue>(*m_scope, "InstallBloc");
+    const std::shared_ptr<DownloadBloc> downloads = m_scope->get<DownloadBloc>();
+    const std::shared_ptr<InstallQueue> installs = m_scope->get<InstallQueue>();
     const std::shared_ptr<DemoModeBloc> demoMode = m_scope->find<DemoModeBloc>();
 
     auto* appBar = new QWidget(this);

@@ -40,33 +40,23 @@ namespace sonorell {
 
 namespace {
 
-template <typename T> std::shared_ptr<T> required(const AppScope& scope, const char* name)
-{
-    std::shared_ptr<T> found = scope.find<T>();
-    if (!found) {
-        throw SRException(QStringLiteral("ContentInstallServiceFactory: no ") + QString::fromLatin1(name)
-            + QStringLiteral(" in scope"));
-    }
-    return found;
-}
-
 // What both configurations read from the scope.
 struct Collaborators {
     explicit Collaborators(const AppScope& scope)
-        : aliasService(required<IAliasService>(scope, "IAliasService"))
-        , aliasRepository(required<IAliasRepository>(scope, "IAliasRepository"))
-        , aliasData(required<IAliasDataProvider>(scope, "IAliasDataProvider"))
-        , assetFiles(required<IAssetFileManager>(scope, "IAssetFileManager"))
-        , globals(required<IGlobalAssetDataProvider>(scope, "IGlobalAssetDataProvider"))
-        , music(required<IMusicAssetDataProvider>(scope, "IMusicAssetDataProvider"))
-        , locals(required<ILocalAssetDataProvider>(scope, "ILocalAssetDataProvider"))
-        , sounds(required<ISoundAssetDataProvider>(scope, "ISoundAssetDataProvider"))
-        , skins(required<ISkinAssetDataProvider>(scope, "ISkinAssetDataProvider"))
-        , presets(required<IPresetDataDataProvider>(scope, "IPresetDataDataProvider"))
-        , configurations(required<IConfigurationDataProvider>(scope, "IConfigurationDataProvider"))
-        , universes(required<IUniverseDataProvider>(scope, "IUniverseDataProvider"))
-        , mapAssets(required<ILocSitMusicMapAssetDataProvider>(scope, "ILocSitMusicMapAssetDataProvider"))
-        , musicMap(required<ILocSitMusicMapDataProvider>(scope, "ILocSitMusicMapDataProvider"))
+        : aliasService(scope.get<IAliasService>())
+        , aliasRepository(scope.get<IAliasRepository>())
+        , aliasData(scope.get<IAliasDataProvider>())
+        , assetFiles(scope.get<IAssetFileManager>())
+        , globals(scope.get<IGlobalAssetDataProvider>())
+        , music(scope.get<IMusicAssetDataProvider>())
+        , locals(scope.get<ILocalAssetDataProvider>())
+        , sounds(scope.get<ISoundAssetDataProvider>())
+        , skins(scope.get<ISkinAssetDataProvider>())
+        , presets(scope.get<IPresetDataDataProvider>())
+        , configurations(scope.get<IConfigurationDataProvider>())
+        , universes(scope.get<IUniverseDataProvider>())
+        , mapAssets(scope.get<ILocSitMusicMapAssetDataProvider>())
+        , musicMap(scope.get<ILocSitMusicMapDataProvider>())
     {
     }
 
@@ -127,7 +117,7 @@ std::unique_ptr<ContentInstallService> ContentInstallServiceFactory::createImpor
     const AppScope& scope) const
 {
     const Collaborators c(scope);
-    const auto localInstallFiles = required<ILocalInstallFileManager>(scope, "ILocalInstallFileManager");
+    const auto localInstallFiles = scope.get<ILocalInstallFileManager>();
     const auto guard
         = std::make_shared<PrivateInstallGuard>(c.aliasRepository, c.aliasService, localInstallFiles);
     ContentInstallService::Workers workers;

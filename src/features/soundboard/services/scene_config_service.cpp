@@ -17,16 +17,6 @@ namespace sonorell {
 
 namespace {
 
-template <typename T> std::shared_ptr<T> required(const AppScope& scope, const char* name)
-{
-    std::shared_ptr<T> found = scope.find<T>();
-    if (!found) {
-        throw SRException(QStringLiteral("SceneConfigService: no ") + QString::fromUtf8(name)
-            + QStringLiteral(" in scope"));
-    }
-    return found;
-}
-
 QString orNull(const std::optional<QString>& text)
 {
     return text.value_or(QStringLiteral("null"));
@@ -54,16 +44,16 @@ SceneConfigService::SceneConfigService(std::shared_ptr<const LocalButtonCubit> l
 SceneConfigService SceneConfigService::fromContext(const AppScope& scope)
 {
     // One after the other, so the first missing one is the one named.
-    auto localButton = required<LocalButtonCubit>(scope, LocalButtonCubit::kTypeName);
-    auto situation = required<SituationCubit>(scope, SituationCubit::kTypeName);
-    auto mood = required<MoodCubit>(scope, MoodCubit::kTypeName);
-    auto intensity = required<IntensityCubit>(scope, IntensityCubit::kTypeName);
-    auto volumeControls = required<VolumeControlsBloc>(scope, VolumeControlsBloc::kTypeName);
-    auto globalSelection = required<GlobalSelectionBloc>(scope, GlobalSelectionBloc::kTypeName);
-    auto musicSelection = required<MusicSelectionCubit>(scope, MusicSelectionCubit::kTypeName);
-    auto globals = required<IGlobalAssetMetadataRepository>(scope, "GlobalAssetMetadataRepository");
-    required<ILocationAssetMetadataRepository>(scope, "LocationAssetMetadataRepository");
-    required<ISituationRepository>(scope, "SituationRepository");
+    auto localButton = scope.get<LocalButtonCubit>();
+    auto situation = scope.get<SituationCubit>();
+    auto mood = scope.get<MoodCubit>();
+    auto intensity = scope.get<IntensityCubit>();
+    auto volumeControls = scope.get<VolumeControlsBloc>();
+    auto globalSelection = scope.get<GlobalSelectionBloc>();
+    auto musicSelection = scope.get<MusicSelectionCubit>();
+    auto globals = scope.get<IGlobalAssetMetadataRepository>();
+    scope.get<ILocationAssetMetadataRepository>();
+    scope.get<ISituationRepository>();
     return SceneConfigService(std::move(localButton), std::move(situation), std::move(mood),
         std::move(intensity), std::move(volumeControls), std::move(globalSelection),
         std::move(musicSelection), std::move(globals));

@@ -21,19 +21,6 @@
 
 namespace sonorell {
 
-namespace {
-
-template <typename T> T* required(const AppScope& scope, const char* name)
-{
-    T* found = scope.find<T>().get();
-    if (found == nullptr) {
-        throw std::invalid_argument(std::string("The sector buttons need ") + name);
-    }
-    return found;
-}
-
-} // namespace
-
 std::shared_ptr<const SectorButtonContext> SectorButtonContext::fromScope(
     std::shared_ptr<const AppScope> scope)
 {
@@ -42,20 +29,19 @@ std::shared_ptr<const SectorButtonContext> SectorButtonContext::fromScope(
     }
     const AppScope& s = *scope;
     auto context = std::make_shared<SectorButtonContext>();
-    context->editMode = required<EditModeBloc>(s, "EditModeBloc");
-    context->localSelection = required<LocalSelectionBloc>(s, "LocalSelectionBloc");
-    context->localButton = required<LocalButtonCubit>(s, "LocalButtonCubit");
-    context->situation = required<SituationCubit>(s, "SituationCubit");
-    context->situationButton = required<SituationButtonCubit>(s, "SituationButtonCubit");
-    context->musicSelection = required<MusicSelectionCubit>(s, "MusicSelectionCubit");
-    context->playbackControls = required<PlaybackControlsBloc>(s, "PlaybackControlsBloc");
-    context->soundSelection = required<SoundSelectionBloc>(s, "SoundSelectionBloc");
-    context->soundPlaybackSelection = required<SoundPlaybackSelectionCubit>(s, "SoundPlaybackSelectionCubit");
-    context->currentPlayingSoundList
-        = required<CurrentPlayingSoundListCubit>(s, "CurrentPlayingSoundListCubit");
-    context->includeOtherUniverses = required<IncludeOtherUniversesCubit>(s, "IncludeOtherUniversesCubit");
-    context->volumeControls = required<VolumeControlsBloc>(s, "VolumeControlsBloc");
-    const SoundboardAppInputs* app = required<SoundboardAppInputs>(s, "SoundboardAppInputs");
+    context->editMode = s.get<EditModeBloc>().get();
+    context->localSelection = s.get<LocalSelectionBloc>().get();
+    context->localButton = s.get<LocalButtonCubit>().get();
+    context->situation = s.get<SituationCubit>().get();
+    context->situationButton = s.get<SituationButtonCubit>().get();
+    context->musicSelection = s.get<MusicSelectionCubit>().get();
+    context->playbackControls = s.get<PlaybackControlsBloc>().get();
+    context->soundSelection = s.get<SoundSelectionBloc>().get();
+    context->soundPlaybackSelection = s.get<SoundPlaybackSelectionCubit>().get();
+    context->currentPlayingSoundList = s.get<CurrentPlayingSoundListCubit>().get();
+    context->includeOtherUniverses = s.get<IncludeOtherUniversesCubit>().get();
+    context->volumeControls = s.get<VolumeControlsBloc>().get();
+    const SoundboardAppInputs* app = s.get<SoundboardAppInputs>().get();
     context->aliasRepository = app->aliasRepository;
     context->locations = app->assets->locationRepository();
     context->sounds = app->assets->soundRepository();

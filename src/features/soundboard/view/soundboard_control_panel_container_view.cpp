@@ -29,6 +29,7 @@
 #include "features/soundboard/view/global_ambience_icons_view.h"
 #include "features/soundboard/view/global_ambience_slider_view.h"
 #include "features/soundboard/view/intensity_controls_view.h"
+#include "utils/instance_cache/app_scope.h"
 #include "features/soundboard/view/moods_controls_view.h"
 #include "features/soundboard/view/sector_button_context.h"
 #include "features/soundboard/view/sector_button_factories.h"
@@ -272,6 +273,8 @@ ControlPanelPageView::ControlPanelPageView(std::shared_ptr<const AppScope> scope
         makeMusicList = [locations] { return locations->createCenterButton(); };
         makeSoundList = [sounds] { return sounds->createCenterButton(); };
     } catch (const std::invalid_argument& missing) {
+        qWarning("Control panel without wheel buttons: %s", missing.what());
+    } catch (const AppScopeException& missing) {
         qWarning("Control panel without wheel buttons: %s", missing.what());
     }
     auto* locationsWheel = new SoundboardMainControlPanelView(

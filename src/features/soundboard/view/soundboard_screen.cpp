@@ -25,19 +25,6 @@
 
 namespace sonorell {
 
-namespace {
-
-template <typename T> std::shared_ptr<T> required(const AppScope& scope, const char* name)
-{
-    auto found = scope.find<T>();
-    if (!found) {
-        throw std::invalid_argument(std::string("SoundboardScreen needs ") + name);
-    }
-    return found;
-}
-
-} // namespace
-
 struct SoundboardScreen::Holders {
     std::shared_ptr<PageViewCubit> pageView = std::make_shared<PageViewCubit>();
     std::shared_ptr<IEditModeDialogs> editModeDialogs;
@@ -72,10 +59,9 @@ SoundboardScreen::SoundboardScreen(std::shared_ptr<const AppScope> scope, QWidge
     if (!m_holders->editModeDialogs) {
         m_holders->editModeDialogs = std::make_shared<EditModeDialogs>(this);
     }
-    m_holders->editMode = std::make_shared<EditModeBloc>(required<IAliasRepository>(app, "IAliasRepository"),
-        *required<SelectionManagerBloc>(app, "SelectionManagerBloc"),
-        *required<PresetBloc>(app, "PresetBloc"), *m_holders->editModeDialogs,
-        required<ISceneRepository>(app, "ISceneRepository"));
+    m_holders->editMode
+        = std::make_shared<EditModeBloc>(app.get<IAliasRepository>(), *app.get<SelectionManagerBloc>(),
+            *app.get<PresetBloc>(), *m_holders->editModeDialogs, app.get<ISceneRepository>());
 
     auto own = std::make_shared<AppScope>(scope);
     if (!app.find<ISoundboardMessages>()) {

@@ -168,67 +168,68 @@ void LocalSelectionBloc::addCommand(std::shared_ptr<ICommand> command)
 QCoro::Task<void> LocalSelectionBloc::onDecisivelySelected(
     const LocalSelectionDecisivelySelected& event, Emit& emit)
 {
-    const LocalSelectionStates current = state();
-    const LocalSelectionState& base = localSelectionBase(current);
-    const std::shared_ptr<Local>& local = event.local;
-    if (!base.isPlaying) {
-        emit(decisive(local, base));
-        co_return;
-    }
-    const int fade = decisiveFade();
-    const Situation& situation = base.situation;
-    if (std::holds_alternative<LocalSelectionEmptyState>(current)) {
-        addCommand(selection<SelectLocal>(fade, local, situation));
-        emit(decisive(local, base));
-    } else if (const auto* one = std::get_if<LocalSelectionDecisiveState>(&current)) {
-        addCommand(selection<ChangeLocal>(fade, one->local, local, situation));
-        emit(decisive(local, base));
-    } else {
-        const auto& blend = std::get<LocalSelectionIndecisiveState>(current);
-        if (local == blend.currentLocal) {
-            addCommand(std::make_shared<DecisivelySelectCurrentLocal>(
-                blend.currentLocal, blend.nextLocal, situation, fade));
-            emit(decisive(blend.currentLocal, base));
-        } else if (local == blend.nextLocal) {
-            addCommand(std::make_shared<DecisivelySelectNextLocal>(
-                blend.currentLocal, blend.nextLocal, situation, fade));
-            emit(decisive(blend.nextLocal, base));
-        } else {
-            addCommand(selection<DecisivelySelectAnotherLocal>(
-                fade, blend.currentLocal, blend.nextLocal, local, situation, m_scheduler));
-            emit(decisive(local, base));
-        }
-    }
+    selectLocal(event.local, true, emit);
+    co_return;
 }
 
 QCoro::Task<void> LocalSelectionBloc::onIndecisivelySelected(
     const LocalSelectionIndecisivelySelected& event, Emit& emit)
 {
+    selectLocal(event.local, false, emit);
+    co_return;
+}
+
+namespace {
+
+// Ends a blend on one of its two locations.
+template <typename KeepCurrent, typename KeepNext>
+std::shared_ptr<ICommand> endBlend(const std::shared_ptr<Local>& kept,
+    const LocalSelectionIndecisiveState& blend, const Situation& situation, int fade)
+{
+    if (kept == blend.currentLocal) {
+        return std::make_shared<KeepCurrent>(blend.currentLocal, blend.nextLocal, situation, fade);
+    }
+    return std::make_shared<KeepNext>(blend.currentLocal, blend.nextLocal, situation, fade);
+}
+
+} // namespace
+
+// A tap (decisive) and a long press (indecisive) meet the same cases: nothing playing, one
+// location, or a blend of two. They differ in the fade, the command, and in that a long press
+// onto another location blends instead of changing.
+void LocalSelectionBloc::selectLocal(const std::shared_ptr<Local>& local, bool decisively, Emit& emit)
+{
     const LocalSelectionStates current = state();
     const LocalSelectionState& base = localSelectionBase(current);
-    const std::shared_ptr<Local>& local = event.local;
     if (!base.isPlaying) {
         emit(decisive(local, base));
-        co_return;
+        return;
     }
-    const int fade = indecisiveFade();
+    const int fade = decisively ? decisiveFade() : indecisiveFade();
     const Situation& situation = base.situation;
     if (std::holds_alternative<LocalSelectionEmptyState>(current)) {
         addCommand(selection<SelectLocal>(fade, local, situation));
         emit(decisive(local, base));
     } else if (const auto* one = std::get_if<LocalSelectionDecisiveState>(&current)) {
-        addCommand(selection<IndecisivelySelectLocal>(fade, one->local, local, situation));
-        emit(indecisive(one->local, local, base));
+        if (decisively) {
+            addCommand(selection<ChangeLocal>(fade, one->local, local, situation));
+            emit(decisive(local, base));
+        } else {
+            addCommand(selection<IndecisivelySelectLocal>(fade, one->local, local, situation));
+            emit(indecisive(one->local, local, base));
+        }
     } else {
         const auto& blend = std::get<LocalSelectionIndecisiveState>(current);
-        if (local == blend.currentLocal) {
-            addCommand(std::make_shared<IndecisivelySelectCurrentLocal>(
-                blend.currentLocal, blend.nextLocal, situation, fade));
-            emit(decisive(blend.currentLocal, base));
-        } else if (local == blend.nextLocal) {
-            addCommand(std::make_shared<IndecisivelySelectNextLocal>(
-                blend.currentLocal, blend.nextLocal, situation, fade));
-            emit(decisive(blend.nextLocal, base));
+        if (local == blend.currentLocal || local == blend.nextLocal) {
+            addCommand(decisively ? endBlend<DecisivelySelectCurrentLocal, DecisivelySelectNextLocal>(
+                           local, blend, situation, fade)
+                                  : endBlend<IndecisivelySelectCurrentLocal, IndecisivelySelectNextLocal>(
+                                      local, blend, situation, fade));
+            emit(decisive(local, base));
+        } else if (decisively) {
+            addCommand(selection<DecisivelySelectAnotherLocal>(
+                fade, blend.currentLocal, blend.nextLocal, local, situation, m_scheduler));
+            emit(decisive(local, base));
         } else {
             addCommand(selection<IndecisivelySelectAnotherLocal>(
                 fade, blend.currentLocal, blend.nextLocal, local, situation, m_scheduler));

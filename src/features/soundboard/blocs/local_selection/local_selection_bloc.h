@@ -60,6 +60,7 @@ private:
     QCoro::Task<void> onMoodChanged(const LocalSelectionMoodChanged& event, Emit& emit);
     QCoro::Task<void> onDecisivelySelected(const LocalSelectionDecisivelySelected& event, Emit& emit);
     QCoro::Task<void> onIndecisivelySelected(const LocalSelectionIndecisivelySelected& event, Emit& emit);
+    void selectLocal(const std::shared_ptr<Local>& local, bool decisively, Emit& emit);
     QCoro::Task<void> onExceptionOccurred(const LocalSelectionExceptionOccurred& event, Emit& emit);
 
     void onSceneState(const SceneStates& state);

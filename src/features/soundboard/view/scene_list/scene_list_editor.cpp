@@ -51,16 +51,6 @@ namespace {
 constexpr int kDiscSize = 32;
 constexpr QSize kEditorSize { 420, 640 };
 
-template <typename T> std::shared_ptr<T> required(const AppScope& scope, const char* name)
-{
-    std::shared_ptr<T> found = scope.find<T>();
-    if (!found) {
-        throw SRException(
-            QStringLiteral("SceneListEditor: no ") + QString::fromUtf8(name) + QStringLiteral(" in scope"));
-    }
-    return found;
-}
-
 QString quoted(const QString& name)
 {
     return QStringLiteral("\u201C") + name + QStringLiteral("\u201D");
@@ -163,13 +153,13 @@ SceneListEditor::SceneListEditor(std::shared_ptr<const AppScope> scope, QWidget*
 {
     setObjectName(QStringLiteral("scene_list_editor"));
     const AppScope& app = *scope;
-    m_scenes = required<SceneBloc>(app, SceneBloc::kTypeName);
-    m_presets = required<PresetBloc>(app, PresetBloc::kTypeName);
-    m_universes = required<UniverseBloc>(app, UniverseBloc::kTypeName);
-    m_config = required<SceneDetailsConfig>(app, SceneDetailsConfig::kTypeName);
+    m_scenes = app.get<SceneBloc>();
+    m_presets = app.get<PresetBloc>();
+    m_universes = app.get<UniverseBloc>();
+    m_config = app.get<SceneDetailsConfig>();
     m_selectionManager = app.find<SelectionManagerBloc>();
     if (!m_selectionManager) {
-        m_selectionManager = required<SelectionManagerHolder>(app, SelectionManagerBloc::kTypeName);
+        m_selectionManager = app.get<SelectionManagerHolder>();
     }
     m_timeouts = app.find<ITimeoutScheduler>();
     m_configService.emplace(SceneConfigService::fromContext(app));
