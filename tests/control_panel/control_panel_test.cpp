@@ -592,6 +592,56 @@ TEST_F(ControlPanelTest, GridLeavesOtherUniversesEmptyAndTapsSwitchGlobals)
     EXPECT_EQ(added(QStringLiteral("GlobalSelectionBloc:GlobalSelectionGlobalSelected")), 1);
 }
 
+// A sheet without a global of the board's universe says what belongs in it and how it gets
+// there, whole in the sheet's room; the cell of another universe's global keeps its place. With a
+// global of the universe the note is gone.
+TEST_F(ControlPanelTest, AnEmptySheetSaysWhereGlobalAmbiencesComeFrom)
+{
+    auto globals = std::make_shared<MixedUniverseGlobals>(
+        std::make_shared<DbGlobalAssetDataProvider>(db()), m_aliases);
+    waitForTask(globals->loadGlobals(QStringLiteral("Land")));
+    globals->m_list = globals->GlobalAssetMetadataRepository::globals();
+    ASSERT_EQ(globals->m_list.size(), 1);
+    m_extraScope = [globals](AppScope& scope) { scope.provide<IGlobalAssetMetadataRepository>(globals); };
+    for (const QSize window : { QSize(1280, 800), DesktopWindow::kMinimumSize }) {
+        SCOPED_TRACE(window.width());
+        show(window);
+        panel().bottomSheet()->sheet()->showBottomSheet();
+        settle();
+        auto* scroller = m_window->findChild<QScrollArea*>(QStringLiteral("global_ambience_icons_scroller"));
+        auto* grid = m_window->findChild<GlobalAmbienceIconsView*>(QStringLiteral("globalAmbienceIconsView"));
+        ASSERT_NE(scroller, nullptr);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->cells().size(), 1U);
+        EXPECT_EQ(grid->buttonAt(0), nullptr);
+        ASSERT_NE(grid->emptyNote(), nullptr);
+        EXPECT_TRUE(grid->emptyNote()->isVisible());
+        EXPECT_EQ(grid->emptyNote()->text(), QString::fromLatin1(GlobalAmbienceIconsView::kEmptyText));
+        const QRect note(
+            grid->emptyNote()->mapTo(scroller->viewport(), QPoint(0, 0)), grid->emptyNote()->size());
+        EXPECT_TRUE(scroller->viewport()->rect().contains(note)) << note.height();
+        EXPECT_GE(note.height(), grid->emptyNote()->heightForWidth(note.width()));
+        QImage image(window, QImage::Format_ARGB32_Premultiplied);
+        image.fill(MainColors::dark);
+        m_window->render(&image);
+        tests::saveToGallery(image,
+            QStringLiteral("control_panel_sheet_empty_%1x%2").arg(window.width()).arg(window.height()));
+    }
+
+    // The grid is made anew for each opening; with a global of the universe it shows no note.
+    waitForTask(globals->loadGlobals(installed::kUniverse));
+    const GlobalList sea = globals->GlobalAssetMetadataRepository::globals();
+    ASSERT_EQ(sea.size(), 1);
+    globals->m_list.push_back(sea.front());
+    show({ 1280, 800 });
+    panel().bottomSheet()->sheet()->showBottomSheet();
+    settle();
+    auto* grid = m_window->findChild<GlobalAmbienceIconsView*>(QStringLiteral("globalAmbienceIconsView"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->emptyNote(), nullptr);
+    EXPECT_NE(grid->buttonAt(1), nullptr);
+}
+
 TEST_F(ControlPanelTest, WithoutItsIconFileAGlobalShowsNoButton)
 {
     show({ 1280, 800 });
