@@ -163,6 +163,15 @@ void SoundListScreen::showRows()
         column->addWidget(row);
         m_rowWidgets.push_back(row);
     }
+    if (m_rows.empty()) {
+        QLabel* empty = CatalogWidgets::label(emptyTextFor(), 14, QFont::Normal, MainColors::light3, content);
+        empty->setObjectName(QString::fromLatin1(kEmptyKey));
+        // The search text is the person's own: shown as typed, never read as markup.
+        empty->setTextFormat(Qt::PlainText);
+        empty->setWordWrap(true);
+        empty->setContentsMargins(20, 16, 20, 4);
+        column->addWidget(empty);
+    }
     column->addStretch(1);
     m_area.showList(new ScrollShadowIndicator(CatalogWidgets::scrollArea(content), this, 20));
     showMarks();
@@ -174,6 +183,26 @@ void SoundListScreen::showMarks()
     for (std::size_t i = 0; i < m_rowWidgets.size(); ++i) {
         static_cast<SoundRow*>(m_rowWidgets[i])->setPlaying(playing.contains(static_cast<int>(i)));
     }
+}
+
+QString SoundListScreen::emptyTextFor() const
+{
+    // Says why the list is empty and, where content is missing, how a game master gets it.
+    if (!m_searchText.isEmpty()) {
+        return QStringLiteral("No sound's name contains \u201C%1\u201D.").arg(m_searchText);
+    }
+    if (m_entries.empty()) {
+        return QString::fromLatin1(kNoSoundsText);
+    }
+    return QString::fromLatin1(kNoUniverseSoundsText);
+}
+
+QString SoundListScreen::emptyText() const
+{
+    const QLabel* empty = m_area.list() != nullptr
+        ? m_area.list()->findChild<QLabel*>(QString::fromLatin1(kEmptyKey))
+        : nullptr;
+    return empty != nullptr ? empty->text() : QString();
 }
 
 bool SoundListScreen::isMarkedPlaying(int position) const
