@@ -271,6 +271,8 @@ QWidget* TutorialWidgetV2::buildPages()
             },
             kIconSize),
         [this] { forward(); }, root);
+    m_back->setToolTip(QStringLiteral("Previous page"));
+    m_forward->setToolTip(QStringLiteral("Next page"));
     row->addWidget(m_back);
     row->addStretch(1);
     row->addWidget(m_forward);

@@ -218,6 +218,8 @@ SceneListEditor::SceneListEditor(std::shared_ptr<const AppScope> scope, QWidget*
             }
         },
         kDiscSize);
+    exit->setToolTip(QStringLiteral("Close"));
+    create->setToolTip(QStringLiteral("Create scene"));
     titleRow->addWidget(exit);
     titleRow->addWidget(title, 1);
     titleRow->addWidget(create);
