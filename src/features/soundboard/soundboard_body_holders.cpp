@@ -326,7 +326,8 @@ void SoundboardBodyHolders::listenToTransport()
     // The title belongs to the screen and outlives a body: one built anew (another preset, a copy
     // of this one) starts with its music stopped, and the title must not go on naming the former
     // preset's music as playing.
-    if (!std::holds_alternative<PlaybackControlsPlayingState>(m_playbackControls->state())) {
+    if (!std::holds_alternative<PlaybackControlsPlayingState>(m_playbackControls->state())
+        && std::holds_alternative<MusicInfoDisplayPlayingState>(m_screen.musicInfoDisplay.state())) {
         m_screen.musicInfoDisplay.add(MusicInfoDisplayStopped());
     }
     m_subscriptions.push_back(m_playbackControls->listenWhen(
