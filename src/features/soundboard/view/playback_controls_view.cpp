@@ -182,6 +182,11 @@ PlaybackControlsView::PlaybackControlsView(
         },
         RoundDirect::left, std::nullopt, this);
 
+    m_previous->setToolTip(QStringLiteral("Previous title"));
+    m_next->setToolTip(QStringLiteral("Next title"));
+    m_favorite->setToolTip(QStringLiteral("Like"));
+    m_repeat->setToolTip(QStringLiteral("Repeat"));
+
     if (favorite) {
         bindState(*m_favorite, *favorite, [likeChild, likePressed](bool) {
             likeChild->update();

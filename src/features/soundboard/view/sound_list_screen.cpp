@@ -151,8 +151,10 @@ void SoundListScreen::showRows()
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const AliasModel& model = m_rows[i].aliasModel();
         if (include && CatalogRules::startsGroup(m_rows, i)) {
+            // Secondary text, as the catalogue's headings: middle2 on the dark list is about 1.3:1,
+            // light2 well above 4.5:1 in both palettes.
             QLabel* heading = CatalogWidgets::label(
-                CatalogRules::groupHeading(m_rows[i]), 12, QFont::Bold, MainColors::middle2, content);
+                CatalogRules::groupHeading(m_rows[i]), 12, QFont::Bold, MainColors::light2, content);
             heading->setObjectName(QStringLiteral("sound_group_heading"));
             heading->setContentsMargins(20, 16, 20, 4);
             column->addWidget(heading);

@@ -154,6 +154,10 @@ void SoundboardControlPanelLayoutView::makeCorners()
         QString::fromLatin1(kSaveButtonKey),
         IconView::glyph(QStringLiteral("save"), MainColors::light2, kPictureSize),
         [sendEditMode] { return sendEditMode(EditModeSavePressed()); }, this);
+    m_mixer->setToolTip(QStringLiteral("Volume mixer"));
+    m_cancel->setToolTip(QStringLiteral("Leave edit mode"));
+    m_edit->setToolTip(QStringLiteral("Edit the preset"));
+    m_save->setToolTip(QStringLiteral("Save the preset"));
     m_gap = new QWidget(this);
     m_gap->setObjectName(QStringLiteral("save_gap"));
     m_gap->setFixedSize(kSaveGap, kSaveGap);
@@ -189,6 +193,7 @@ void SoundboardControlPanelLayoutView::makeCorners()
             }
             return SceneListEditor::open(this, m_scope, *holders);
         });
+    m_scene->setToolTip(QStringLiteral("Scenes"));
     m_sceneMock = new IgnoreMock(m_scene, screen->editMode.state().isEditMode, this);
 
     bindState<StateHolder<EditModeState>>(*this, screen->editMode,

@@ -112,6 +112,7 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
             openDrawer();
         },
         RoundDirect::right);
+    m_menuButton->setToolTip(QStringLiteral("Menu"));
     m_menuMock = new IgnoreMock(m_menuButton, screen && screen->editMode.state().isEditMode, m_topBar);
     if (screen) {
         IgnoreMock* mock = m_menuMock;
@@ -133,6 +134,7 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
         },
         RoundDirect::left, std::nullopt, m_topBar);
 
+    m_logoButton->setToolTip(QStringLiteral("Sonorell website"));
     m_title = new MusicInfoDisplay(*m_scope, m_topBar);
 
     if (skin) {
