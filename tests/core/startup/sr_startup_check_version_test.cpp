@@ -223,6 +223,11 @@ TEST(SRServerConfigProviderTest, BuildsTheAddressFromTheHostSetting)
         { "https://content.example.test/",
             "https://content.example.test/srconfig/online_sonorell_config.yaml" },
         { "https://127.0.0.1:4431/x", "https://127.0.0.1:4431/srconfig/online_sonorell_config.yaml" },
+        // Plain HTTP stays only on the loopback address.
+        { "http://127.0.0.1:4431", "http://127.0.0.1:4431/srconfig/online_sonorell_config.yaml" },
+        { "http://content.example.test",
+            "https://content.example.test/srconfig/online_sonorell_config.yaml" },
+        { "http://localhost:4431", "https://localhost:4431/srconfig/online_sonorell_config.yaml" },
     };
     for (const auto& [setting, url] : cases) {
         EXPECT_EQ(SRServerConfigProvider::configUrlFor(setting), url) << setting.toStdString();
