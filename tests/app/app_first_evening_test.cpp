@@ -1,8 +1,9 @@
 // A game master's first evening with the program as scripts/run gives it: a fresh profile against
 // the local back end (plain HTTP on the loopback address) signs in, installs the sample and
 // reaches the board; on the sample board the sounds, the global ambiences and the combat's win
-// and lose music play on the engine stand-in; and the update page's wait on a back end that does
-// not answer can be left.
+// and lose music play on the engine stand-in, from the board's own controls; the splash page's wait
+// on a content host that does not answer ends at the version check's limit; and the update page's
+// wait on a back end that does not answer can be left.
 #include "app_program_walk.h"
 
 #include "common/blocs/update_orchestration/update_orchestration_bloc.h"
@@ -11,12 +12,13 @@
 #include "common/entities/sound.h"
 #include "common/services/server_config/sr_server_config_provider.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
+#include "common/widgets/buttons/tween_button.h"
 #include "common/widgets/indicators/custom_bottom_sheet.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "common/widgets/modal/modal_route.h"
 #include "core/navigation/route_rules.h"
+#include "core/startup/startup_check/sr_startup_check_version.h"
 #include "engine_binding/playback/kesa_page_playback.h"
-#include "features/soundboard/blocs/combat/combat_bloc.h"
 #include "features/soundboard/blocs/global_selection/global_selection_bloc.h"
 #include "features/soundboard/blocs/music_selection_cubit.h"
 #include "features/soundboard/blocs/situation_cubits.h"
@@ -60,8 +62,8 @@ protected:
         return *bodies.front()->holders();
     }
 
-    // In the combat situation, the win or lose tap of the combat switch as the switch sends it:
-    // the preset's special of that kind, until the stand-in plays that music for the combat.
+    // In the combat situation, the win or lose half of the combat switch on the board tapped,
+    // until the stand-in plays the preset's special of that kind for the combat.
     void playCombatMusic(bool win, const char* code)
     {
         const auto* selected
@@ -70,8 +72,17 @@ protected:
         const SpecialConfigRef special = win ? selected->preset.winCombat() : selected->preset.loseCombat();
         ASSERT_TRUE(special);
         EXPECT_EQ(special->aliasProductionCode(), QLatin1String(code));
-        ASSERT_TRUE(runUntil([this] { return isCombatPlayable(holders().combat().state()); }));
-        holders().combat().add(CombatButtonTapped(special->aliasProductionCode()));
+        // The switch slides in on the page in front; the other page's lies outside the window.
+        TweenButton* combatSwitch = nullptr;
+        ASSERT_TRUE(runUntil([&combatSwitch] {
+            for (TweenButton* shown : shownWidgets<TweenButton>()) {
+                if (!shown->visibleRegion().isEmpty() && shown->size() == shown->sizeHint()) {
+                    combatSwitch = shown;
+                }
+            }
+            return combatSwitch != nullptr;
+        })) << "no combat switch shown";
+        tap(win ? combatSwitch->winHalf() : combatSwitch->loseHalf());
         const Situation situation = *holders().situation().state();
         ASSERT_TRUE(runUntil([&] {
             const std::shared_ptr<Music> music
@@ -174,6 +185,52 @@ TEST_F(AppFirstEveningTest, TheSampleBoardPlaysSoundsAmbiencesAndCombatMusic)
     closeProgram();
     EXPECT_EQ(errorLines(), QStringList());
     EXPECT_FALSE(errors.capture.messagesContaining(QStringLiteral("Cannot find Alias")).size() > 0);
+}
+
+// A content host that takes the request for the online configuration and never answers, and a
+// back end that cannot be reached: the splash page waits no longer than the version check's
+// limit, then the program goes on as on a network error: home, the update run's notice, the
+// installed sample playing.
+TEST_F(AppFirstEveningTest, ASilentContentHostHoldsTheSplashPageNoLongerThanTheCheckLimit)
+{
+    AppHarness::Options options;
+    options.profileFolder = m_kept.filePath(QStringLiteral("sample-profile"));
+    options.dbKey = QByteArray(32, '\x5a');
+    options.withBannerHost = false;
+    ASSERT_TRUE(prepareSampleProfile(*options.profileFolder, *options.dbKey));
+    replaceHarness(options).startUp();
+    const QString configPath = QString::fromLatin1(SRServerConfigProvider::kConfigPath);
+    const auto gate = std::make_shared<ResponseGate>();
+    // The answer's head goes out, its body never comes.
+    ScriptedResponse silent;
+    silent.body = "meta: {version: \"1\", type: config}\n";
+    silent.gate = gate;
+    harness().contentHost().setResponse("GET", configPath, silent);
+    harness().backend().rest().close();
+    harness().backend().identity().close();
+    startProgram();
+
+    ASSERT_TRUE(harness().runUntil(
+        [this, &configPath] { return harness().contentHost().requestsTo(configPath).size() == 1; }));
+    const std::chrono::milliseconds asked = harness().timers()->now();
+    harness().advance(SRStartupCheckVersion::kCheckLimit - std::chrono::milliseconds(100));
+    harness().settle();
+    EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kSplash));
+    ASSERT_TRUE(runUntil([this] { return shownPath() != QLatin1String(RouteRules::kSplash); }));
+    EXPECT_LE(harness().timers()->now() - asked, SRStartupCheckVersion::kCheckLimit);
+    EXPECT_EQ(harness().contentHost().requestsTo(configPath).size(), 1);
+
+    // The update run of the sample profile finds the back end unreachable.
+    ASSERT_TRUE(runUntil([] { return showsText(QStringLiteral("Network Error")); })) << shownTexts();
+    ASSERT_TRUE(click(QStringLiteral("Cancel"))) << shownTexts();
+    loadFirstPreset();
+    playFirstLocation();
+    gate->open();
+    closeProgram();
+    // Reported and logged as a network error is, with no dialog of its own.
+    ASSERT_EQ(errors.texts().size(), 1) << errors.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(errors.texts().first().startsWith(
+        QStringLiteral("HttpClientException: No answer before the check gave up")));
 }
 
 // A back end that takes the request and never answers: the update page's wait offers "Cancel",
