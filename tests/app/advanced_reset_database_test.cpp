@@ -60,7 +60,7 @@ TEST_F(AdvancedResetDatabaseTest, DeleteReportsThenDeletesTheDatabaseAndShutsDow
     EXPECT_EQ(buttonLabels(dialog), (QStringList { QStringLiteral("Delete"), QStringLiteral("Cancel") }));
     TextButtonBase* cancel = labelled(dialog, QStringLiteral("Cancel"));
     TextButtonBase* remove = labelled(dialog, QStringLiteral("Delete"));
-    EXPECT_EQ(remove->geometry().left() - cancel->geometry().right() - 1, ResetDatabaseDialog::kActionGap);
+    EXPECT_EQ(cancel->geometry().left() - remove->geometry().right() - 1, ResetDatabaseDialog::kActionGap);
 
     tap(remove);
     harness.runUntil([&] { return !exit.codes().isEmpty(); });

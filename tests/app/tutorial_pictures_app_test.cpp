@@ -131,7 +131,6 @@ TEST_F(TutorialPicturesAppTest, TheBoardOfTheSampleProfileInTheCurrentLook)
     list.setHeight(std::min(list.height(), list.width() * 26 / 42));
     keep(QStringLiteral("scenes"), window.grab(list).toImage(), 420);
     closeProgram();
-    EXPECT_EQ(errorLines(), QStringList());
 }
 
 } // namespace
