@@ -56,10 +56,11 @@ TEST_F(AdvancedResetDatabaseTest, DeleteReportsThenDeletesTheDatabaseAndShutsDow
 {
     EXPECT_EQ(dialog->titleLabel()->text(), QStringLiteral("Database Reset"));
     EXPECT_EQ(dialog->bodyLabel()->text(), QStringLiteral("Are you sure you want to reset the database?"));
-    EXPECT_EQ(buttonLabels(dialog), (QStringList { QStringLiteral("Cancel"), QStringLiteral("Delete") }));
+    // The main button leads, as in every dialog.
+    EXPECT_EQ(buttonLabels(dialog), (QStringList { QStringLiteral("Delete"), QStringLiteral("Cancel") }));
     TextButtonBase* cancel = labelled(dialog, QStringLiteral("Cancel"));
     TextButtonBase* remove = labelled(dialog, QStringLiteral("Delete"));
-    EXPECT_EQ(remove->geometry().left() - cancel->geometry().right() - 1, ResetDatabaseDialog::kActionGap);
+    EXPECT_EQ(cancel->geometry().left() - remove->geometry().right() - 1, ResetDatabaseDialog::kActionGap);
 
     tap(remove);
     harness.runUntil([&] { return !exit.codes().isEmpty(); });

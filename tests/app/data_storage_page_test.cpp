@@ -126,7 +126,7 @@ TEST_F(DataStoragePageTest, RefusesEveryTargetThatMeetsADataFolder)
             EXPECT_EQ(alert->titleLabel()->text(), QStringLiteral("Data storage relocation"));
             EXPECT_EQ(alert->bodyLabel()->text(), QString::fromLatin1(DataStoragePage::kConfirmText));
             EXPECT_EQ(
-                buttonLabels(alert), (QStringList { QStringLiteral("Cancel"), QStringLiteral("Relocate") }));
+                buttonLabels(alert), (QStringList { QStringLiteral("Relocate"), QStringLiteral("Cancel") }));
             tap(labelled(alert, QStringLiteral("Cancel")));
         } else {
             EXPECT_EQ(alert->titleLabel()->text(), QStringLiteral("Path error"));

@@ -9,6 +9,7 @@
 
 #include "common/constants/app_switches.h"
 #include "common/constants/main_colors.h"
+#include "common/utils/app_restart.h"
 #include "common/utils/task_utils.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/switches/gradient_switch_tile.h"
@@ -209,8 +210,16 @@ TEST_F(SettingsScreenTest, EachSwitchIsStoredAndApplied)
     EXPECT_TRUE(exit.codes().isEmpty());
 }
 
-TEST_F(SettingsScreenTest, RestartPromptOkEndsTheProcess)
+// The prompt says the program needs to restart: "OK" starts a new copy with the same arguments,
+// then ends this one.
+TEST_F(SettingsScreenTest, RestartPromptOkRestartsTheProgram)
 {
+    auto launched = std::make_shared<QList<std::pair<QString, QStringList>>>();
+    AppRestart::setProgramLauncher([launched](const QString& program, const QStringList& arguments) {
+        launched->append({ program, arguments });
+        return true;
+    });
+    const std::shared_ptr<void> restore(nullptr, [](void*) { AppRestart::setProgramLauncher({}); });
     SettingsScreen* screen = open();
     ASSERT_NE(screen, nullptr);
     tapTile(screen, Switch::useOldColorPalette);
@@ -219,6 +228,9 @@ TEST_F(SettingsScreenTest, RestartPromptOkEndsTheProcess)
     tap(labelled(prompt, QStringLiteral("OK")));
     ASSERT_TRUE(harness.runUntil([&] { return !exit.codes().isEmpty(); }));
     EXPECT_EQ(exit.codes(), QList<int> { 0 });
+    ASSERT_EQ(launched->size(), 1);
+    EXPECT_EQ(launched->first().first, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(launched->first().second, QCoreApplication::arguments().mid(1));
 }
 
 TEST_F(SettingsScreenTest, ClosingBeforeTheLoadChangesNothing)

@@ -39,6 +39,11 @@
 #include "features/soundboard/view/soundboard_messages.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "features/soundboard/view/volume_indicator_overlay.h"
+#include "common/widgets/desktop_window/desktop_window.h"
+#include "features/soundboard/view/music_info_display.h"
+#include "features/soundboard/view/playback_controls_view.h"
+#include "common/widgets/buttons/round_pressed_button.h"
+#include "common/widgets/buttons/round_raised_button.h"
 #include "support/offscreen_render.h"
 #include "support/reported_errors.h"
 
@@ -49,7 +54,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sonorell::testing {
 namespace {
@@ -108,6 +117,39 @@ protected:
     }
 
     static bool shown(QWidget* widget) { return widget != nullptr && widget->isVisible(); }
+
+    // The whole soundboard, its chrome and its board with the wheels' buttons, in a window of the
+    // program's minimum size asked for the size, once the preset is selected.
+    SoundboardScaffold& showSoundboard(QSize size)
+    {
+        m_window.reset();
+        m_window = std::make_unique<QWidget>();
+        m_window->setMinimumSize(DesktopWindow::kMinimumSize);
+        m_window->resize(size);
+        std::shared_ptr<AppScope> scope = makeScope();
+        scope->provide<ISoundboardMessages>(std::make_shared<SoundboardMessages>(m_window.get()));
+        auto* scaffold = new SoundboardScaffold(scope, m_window.get());
+        scaffold->setGeometry(m_window->rect());
+        m_window->show();
+        tests::drainEvents();
+        RecoverSnapshot snapshot;
+        snapshot.universeId = soundboard::kUniverseId;
+        snapshot.presetId = soundboard::kPresetId;
+        m_selection.emitState(SelectionManagerSelectedState(m_preset.universe(), m_preset, snapshot));
+        tests::drainEvents();
+        settle();
+        m_board = scaffold->body();
+        return *scaffold;
+    }
+
+    // A part of a widget in the window's coordinates.
+    QRectF inWindow(const QWidget* widget, const QRectF& rect) const
+    {
+        return rect.translated(widget->mapTo(m_window.get(), QPoint(0, 0)));
+    }
+    QRectF inWindow(const QWidget* widget) const { return inWindow(widget, QRectF(widget->rect())); }
+    // A button as it shows, without the shadow that overflows its box.
+    QRectF bodyOf(const ButtonBase* button) const { return inWindow(button, button->bodyRect()); }
 
     AppSwitches m_savedSwitches = appSwitches();
 };
@@ -550,6 +592,56 @@ TEST_F(ControlPanelTest, GridLeavesOtherUniversesEmptyAndTapsSwitchGlobals)
     EXPECT_EQ(added(QStringLiteral("GlobalSelectionBloc:GlobalSelectionGlobalSelected")), 1);
 }
 
+// A sheet without a global of the board's universe says what belongs in it and how it gets
+// there, whole in the sheet's room; the cell of another universe's global keeps its place. With a
+// global of the universe the note is gone.
+TEST_F(ControlPanelTest, AnEmptySheetSaysWhereGlobalAmbiencesComeFrom)
+{
+    auto globals = std::make_shared<MixedUniverseGlobals>(
+        std::make_shared<DbGlobalAssetDataProvider>(db()), m_aliases);
+    waitForTask(globals->loadGlobals(QStringLiteral("Land")));
+    globals->m_list = globals->GlobalAssetMetadataRepository::globals();
+    ASSERT_EQ(globals->m_list.size(), 1);
+    m_extraScope = [globals](AppScope& scope) { scope.provide<IGlobalAssetMetadataRepository>(globals); };
+    for (const QSize window : { QSize(1280, 800), DesktopWindow::kMinimumSize }) {
+        SCOPED_TRACE(window.width());
+        show(window);
+        panel().bottomSheet()->sheet()->showBottomSheet();
+        settle();
+        auto* scroller = m_window->findChild<QScrollArea*>(QStringLiteral("global_ambience_icons_scroller"));
+        auto* grid = m_window->findChild<GlobalAmbienceIconsView*>(QStringLiteral("globalAmbienceIconsView"));
+        ASSERT_NE(scroller, nullptr);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->cells().size(), 1U);
+        EXPECT_EQ(grid->buttonAt(0), nullptr);
+        ASSERT_NE(grid->emptyNote(), nullptr);
+        EXPECT_TRUE(grid->emptyNote()->isVisible());
+        EXPECT_EQ(grid->emptyNote()->text(), QString::fromLatin1(GlobalAmbienceIconsView::kEmptyText));
+        const QRect note(
+            grid->emptyNote()->mapTo(scroller->viewport(), QPoint(0, 0)), grid->emptyNote()->size());
+        EXPECT_TRUE(scroller->viewport()->rect().contains(note)) << note.height();
+        EXPECT_GE(note.height(), grid->emptyNote()->heightForWidth(note.width()));
+        QImage image(window, QImage::Format_ARGB32_Premultiplied);
+        image.fill(MainColors::dark);
+        m_window->render(&image);
+        tests::saveToGallery(image,
+            QStringLiteral("control_panel_sheet_empty_%1x%2").arg(window.width()).arg(window.height()));
+    }
+
+    // The grid is made anew for each opening; with a global of the universe it shows no note.
+    waitForTask(globals->loadGlobals(installed::kUniverse));
+    const GlobalList sea = globals->GlobalAssetMetadataRepository::globals();
+    ASSERT_EQ(sea.size(), 1);
+    globals->m_list.push_back(sea.front());
+    show({ 1280, 800 });
+    panel().bottomSheet()->sheet()->showBottomSheet();
+    settle();
+    auto* grid = m_window->findChild<GlobalAmbienceIconsView*>(QStringLiteral("globalAmbienceIconsView"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->emptyNote(), nullptr);
+    EXPECT_NE(grid->buttonAt(1), nullptr);
+}
+
 TEST_F(ControlPanelTest, WithoutItsIconFileAGlobalShowsNoButton)
 {
     show({ 1280, 800 });
@@ -713,22 +805,9 @@ TEST_F(ControlPanelTest, GallerySoundboardWithItsBoard)
         appSwitches().useOldColorPalette = legacy;
         MainColors::applyPalette(legacy);
         for (const QSize size : { QSize(1280, 800), QSize(768, 1024), QSize(374, 900), QSize(2560, 1440) }) {
-            m_window.reset();
-            m_window = std::make_unique<QWidget>();
-            m_window->resize(size);
-            std::shared_ptr<AppScope> scope = makeScope();
-            scope->provide<ISoundboardMessages>(std::make_shared<SoundboardMessages>(m_window.get()));
-            auto* scaffold = new SoundboardScaffold(scope, m_window.get());
-            scaffold->setGeometry(m_window->rect());
-            m_window->show();
-            tests::drainEvents();
-            RecoverSnapshot snapshot;
-            snapshot.universeId = soundboard::kUniverseId;
-            snapshot.presetId = soundboard::kPresetId;
-            m_selection.emitState(SelectionManagerSelectedState(m_preset.universe(), m_preset, snapshot));
-            tests::drainEvents();
-            ASSERT_NE(scaffold->body(), nullptr);
-            EXPECT_GE(scaffold->body()->findChildren<SectorButton*>().size(), 12) << "the wheels' buttons";
+            SoundboardScaffold& scaffold = showSoundboard(size);
+            ASSERT_NE(scaffold.body(), nullptr);
+            EXPECT_GE(scaffold.body()->findChildren<SectorButton*>().size(), 12) << "the wheels' buttons";
             const bool standard = size == QSize(1280, 800) && !legacy;
             tests::saveToGallery(m_window->grab().toImage(),
                 standard ? QStringLiteral("soundboard_board")
@@ -736,6 +815,115 @@ TEST_F(ControlPanelTest, GallerySoundboardWithItsBoard)
                                .arg(size.width())
                                .arg(size.height())
                                .arg(legacy ? QStringLiteral("_legacy") : QString()));
+        }
+    }
+}
+
+// The board at every window size from the program's minimum up, among them the low windows in
+// which the corners once covered each other and the sliders and the wheel shrank to a sliver (a
+// window asked for below the minimum gets the minimum): every control lies whole in the window,
+// apart from every other, at a size a game master can use; the wheel's ring keeps clear of the
+// corner buttons. Each size goes to the gallery in both palettes.
+TEST_F(ControlPanelTest, BoardLayoutFromTheWindowsMinimumUp)
+{
+    struct Size {
+        QSize asked;
+        QSize shown;
+    };
+    const QSize minimum = DesktopWindow::kMinimumSize;
+    const Size sizes[] = {
+        { QSize(306, 192), minimum },
+        { QSize(1000, 450), QSize(1000, minimum.height()) },
+        { QSize(1000, 500), QSize(1000, minimum.height()) },
+        { QSize(700, 400), QSize(700, minimum.height()) },
+        { QSize(374, 699), QSize(374, 699) },
+        { QSize(375, 700), QSize(375, 700) },
+        { QSize(1000, 760), QSize(1000, 760) },
+        { QSize(1000, 975), QSize(1000, 975) },
+        { QSize(768, 1024), QSize(768, 1024) },
+    };
+    constexpr double kButton = 32;
+    constexpr double kWheel = 200;
+    constexpr double kSlider = 200;
+    for (const bool legacy : { false, true }) {
+        appSwitches().useOldColorPalette = legacy;
+        MainColors::applyPalette(legacy);
+        for (const Size& size : sizes) {
+            const std::string name
+                = std::to_string(size.asked.width()) + "x" + std::to_string(size.asked.height());
+            SoundboardScaffold& scaffold = showSoundboard(size.asked);
+            ASSERT_EQ(m_window->size(), size.shown) << name;
+            ASSERT_NE(scaffold.body(), nullptr) << name;
+            PlaybackControlsView* bar = scaffold.body()->transportBar();
+            SoundboardControlPanelLayoutView& locations = page(0);
+            const SoundboardComponents& components = *SoundboardComponents::maybeOf(*panel().scope());
+            std::vector<std::pair<std::string, QRectF>> controls = {
+                { "menu", bodyOf(scaffold.menuButton()->body()) },
+                { "logo", bodyOf(scaffold.logoButton()->body()) },
+                { "title", inWindow(scaffold.title()) },
+                { "like", bodyOf(bar->favoriteButton()->body()) },
+                { "previous", bodyOf(bar->previousButton()->body()) },
+                { "play", inWindow(bar->playButton()) },
+                { "next", bodyOf(bar->nextButton()->body()) },
+                { "repeat", bodyOf(bar->repeatButton()->body()) },
+                { "tabs", inWindow(panel().tabBar()) },
+                { "mixer", bodyOf(locations.volumeMixerButton()) },
+                { "edit", bodyOf(locations.editButton()) },
+                { "scenes", bodyOf(locations.sceneButton()) },
+                { "intensity", inWindow(components.intensitySliderView) },
+                { "mood", inWindow(components.moodSliderView) },
+                { "global ambiences", inWindow(panel().bottomSheet()) },
+            };
+            const QRectF window(QPointF(0, 0), QSizeF(size.shown));
+            for (const auto& [control, rect] : controls) {
+                EXPECT_TRUE(window.contains(rect)) << name << ": " << control << " leaves the window";
+                EXPECT_GE(std::min(rect.width(), rect.height()), kButton) << name << ": " << control;
+            }
+            EXPECT_GE(controls[2].second.width(), 100) << name << ": the title";
+            EXPECT_GE(controls[12].second.width(), kSlider) << name << ": the intensity slider";
+            EXPECT_EQ(controls[12].second.height(), components.intensitySliderView->sizeHint().height());
+            EXPECT_EQ(controls[13].second.height(), components.moodSliderView->sizeHint().height());
+            for (std::size_t i = 0; i < controls.size(); ++i) {
+                for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                    // The play button stands on the previous and skip pills by design.
+                    if (controls[i].first == "play" || controls[j].first == "play") {
+                        const std::string other
+                            = controls[i].first == "play" ? controls[j].first : controls[i].first;
+                        if (other == "previous" || other == "next") {
+                            continue;
+                        }
+                    }
+                    const QRectF shared = controls[i].second.intersected(controls[j].second);
+                    EXPECT_FALSE(shared.width() > 0.5 && shared.height() > 0.5)
+                        << name << ": " << controls[i].first << " and " << controls[j].first << " overlap";
+                }
+            }
+
+            // The wheel: in the room between the tabs and the sliders, large enough to aim at, and
+            // its ring touches no corner button.
+            const auto* wheel = locations.findChild<SoundboardControlWheelView*>();
+            ASSERT_NE(wheel, nullptr);
+            const QRectF box = inWindow(wheel);
+            const double side = std::min(box.width(), box.height());
+            EXPECT_GE(side, kWheel) << name << ": the wheel";
+            EXPECT_GE(box.top(), controls[8].second.bottom()) << name << ": the wheel under the tabs";
+            EXPECT_LE(box.bottom(), controls[12].second.top()) << name << ": the wheel over the sliders";
+            const QPointF centre = box.center();
+            const double ring = side * SoundboardControlWheelView::kRingFraction / 2;
+            for (const char* corner : { "mixer", "edit", "scenes" }) {
+                const auto found = std::find_if(
+                    controls.begin(), controls.end(), [corner](const auto& c) { return c.first == corner; });
+                const QRectF body = found->second;
+                const double dx = std::max({ body.left() - centre.x(), 0.0, centre.x() - body.right() });
+                const double dy = std::max({ body.top() - centre.y(), 0.0, centre.y() - body.bottom() });
+                EXPECT_GE(std::hypot(dx, dy), ring) << name << ": the ring under the " << corner << " button";
+            }
+
+            const auto text = [](QSize s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); };
+            tests::saveToGallery(m_window->grab().toImage(),
+                QStringLiteral("board_layout_") + text(size.shown)
+                    + (size.asked != size.shown ? QStringLiteral("_asked_") + text(size.asked) : QString())
+                    + (legacy ? QStringLiteral("_legacy") : QString()));
         }
     }
 }

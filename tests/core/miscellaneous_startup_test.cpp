@@ -97,9 +97,9 @@ TEST_F(MiscellaneousStartupTest, OfflineOrWithoutHostNoRequestIsMade)
     }
 }
 
-// A failed request or connectivity test is reported once and the component still ends; no
-// dialog is queued for it, since every start without a working network would show one.
-TEST_F(MiscellaneousStartupTest, AFailureIsReportedOnceAndStartUpGoesOn)
+// A failed request or connectivity test is one warning line and the component still ends: every
+// start without a working network fails here, so no error report, stack or dialog follows.
+TEST_F(MiscellaneousStartupTest, AFailureIsOneWarningLineAndStartUpGoesOn)
 {
     struct Case {
         const char* name;
@@ -115,8 +115,9 @@ TEST_F(MiscellaneousStartupTest, AFailureIsReportedOnceAndStartUpGoesOn)
         Util::setCertificateFixHost(c.refused ? closedHost() : serverHost());
         EXPECT_NO_THROW(run());
         const QStringList log = lines();
-        EXPECT_EQ(m_log->messagesContaining(kFailure).size(), 1);
-        EXPECT_EQ(log.filter(QStringLiteral("A E: [C:SRExceptionHandler] Error/Exception")).size(), 1);
+        ASSERT_EQ(log.size(), 4) << log.join(u'\n').toStdString();
+        EXPECT_TRUE(log.at(2).startsWith(QStringLiteral("A W: [Startup] ") + kFailure + QStringLiteral(": ")))
+            << log.at(2).toStdString();
         EXPECT_EQ(log.last(), QStringLiteral("A I: [Startup] Misc startup end"));
         EXPECT_FALSE(MiscellaneousStartup::launcherIcon.isEmpty());
         EXPECT_EQ(SRExceptionHandler::instance().presentation().queuedCount(), 0);

@@ -324,7 +324,8 @@ TEST_F(DbBrowserTest, ResetAsksFirstAndCancelKeepsTheDatabase)
     tap(labelled(menu, QStringLiteral("Reset Database")));
     ASSERT_EQ(window.layer()->routeCount(), 2);
     QWidget* dialog = window.top()->content();
-    EXPECT_EQ(buttonLabels(dialog), QStringList({ "Cancel", "Delete" }));
+    // The main button leads, as in every dialog.
+    EXPECT_EQ(buttonLabels(dialog), QStringList({ "Delete", "Cancel" }));
     saveToGalleryInBothPalettes(window.host, QStringLiteral("db_browser_reset"));
     tap(labelled(dialog, QStringLiteral("Cancel")));
     EXPECT_EQ(window.layer()->routeCount(), 1);

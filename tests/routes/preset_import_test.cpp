@@ -1,6 +1,7 @@
 // Picking a preset file for the shared preset page: the request, a cancel that only logs, the
 // route that carries the path, and the toolkit's dialog behind the picker.
 #include "common/utils/task_utils.h"
+#include "common/widgets/file_picker/file_dialog_folder_picker.h"
 #include "common/widgets/file_picker/file_dialog_picker.h"
 #include "core/navigation/i_navigator.h"
 #include "core/navigation/route_location.h"
@@ -9,8 +10,10 @@
 #include "support/recording_file_picker.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -104,6 +107,44 @@ TEST_F(PresetImportTest, TheFileDialogOffersPresetFilesAndAnswersWithTheChoice)
         EXPECT_EQ(files, accept ? QStringList { file } : QStringList());
         drainDialogEvents();
         EXPECT_EQ(window.findChild<QFileDialog*>(), nullptr) << "the dialog goes once answered";
+    }
+}
+
+// The program runs in its own folder; a person's files lie in the documents, or at least at home.
+TEST_F(PresetImportTest, BothPickersOpenInTheUsersDocumentsElseAtHome)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_NE(QDir(documents).canonicalPath(), QDir::current().canonicalPath());
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    FileDialogPicker filePicker(&window);
+    FileDialogFolderPicker folderPicker(&window);
+    const auto openedIn = [&window](const char* name) {
+        drainDialogEvents();
+        auto* dialog = window.findChild<QFileDialog*>(QString::fromLatin1(name));
+        if (!dialog) {
+            return QStringLiteral("<no dialog>");
+        }
+        const QString folder = dialog->directory().canonicalPath();
+        dialog->reject();
+        return folder;
+    };
+    for (const bool withDocuments : { false, true }) {
+        SCOPED_TRACE(withDocuments ? "documents" : "no documents folder");
+        if (withDocuments) {
+            ASSERT_TRUE(QDir().mkpath(documents));
+        } else {
+            QDir(documents).removeRecursively();
+        }
+        const QString expected = QDir(withDocuments ? documents : QDir::homePath()).canonicalPath();
+        auto files
+            = filePicker.pickFiles({ QStringLiteral("Preset import"), { QStringLiteral("srpreset") } });
+        EXPECT_EQ(openedIn(FileDialogPicker::kDialogName), expected);
+        EXPECT_TRUE(waitForTask(std::move(files)).isEmpty());
+        auto folder = folderPicker.pickFolder(QStringLiteral("Data folder"));
+        EXPECT_EQ(openedIn(FileDialogFolderPicker::kDialogName), expected);
+        EXPECT_EQ(waitForTask(std::move(folder)), std::nullopt);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/widgets/tabs/page_view.h"
 #include "features/drawer/view/tutorial/markdown_page_v2.h"
 #include "features/drawer/view/tutorial/markdown_text_block.h"
+#include "features/drawer/view/tutorial/tutorial_screen_v2.h"
 #include "features/drawer/view/tutorial/tutorial_widget_v2.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
@@ -13,6 +14,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -308,6 +311,44 @@ TEST_F(TutorialTest, TheShippedTutorialsLoadWithAllTheirImages)
             EXPECT_EQ(viewer->view(), View::completed);
             gallery(name + QStringLiteral("_completed%1").arg(legacy ? "_legacy" : ""));
         }
+    }
+}
+
+// The tutorial screen at the sizes the program opens in (1000 wide, as high as the screen leaves):
+// a page with a picture shows all of its text without scrolling, the picture giving up height, so
+// that no last line is cut by the page's edge.
+TEST_F(TutorialTest, PagesWithPicturesShowTheirWholeTextAtTheOpeningSizes)
+{
+    for (const int height : { 700, 760, 860, 1000 }) {
+        SCOPED_TRACE(height);
+        const QSize opening(1000, height);
+        window.resize(opening);
+        auto* screen = new TutorialScreenV2({}, opening.height());
+        window.layout()->addWidget(screen);
+        drainDialogEvents();
+        viewer = screen->findChild<TutorialWidgetV2*>();
+        ASSERT_NE(viewer, nullptr);
+        ASSERT_EQ(viewer->view(), View::pages);
+        for (int page = 0; page < viewer->pages().size(); ++page) {
+            if (viewer->pages().at(page).hasImages()) {
+                SCOPED_TRACE(page + 1);
+                auto* scroll = qobject_cast<QScrollArea*>(viewer->pageView()->pages().at(page));
+                ASSERT_NE(scroll, nullptr);
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+                for (const MarkdownTextBlock* block : scroll->widget()->findChildren<MarkdownTextBlock*>()) {
+                    EXPECT_LE(block->geometry().bottom(), scroll->viewport()->height())
+                        << block->plainText().toStdString();
+                }
+                if (page == 2 || page == 4) {
+                    gallery(QStringLiteral("opening_%1_page_%2").arg(height).arg(page + 1));
+                }
+            }
+            if (!viewer->isLastPage()) {
+                press(viewer->forwardButton());
+            }
+        }
+        delete screen;
+        viewer = nullptr;
     }
 }
 

@@ -328,6 +328,36 @@ TEST_F(CatalogScreensTest, SoundListGroupsMarksByPositionAndDropsTheMarkOfAFaile
     EXPECT_FALSE(list.isMarkedPlaying(1));
 }
 
+// An empty list says why: a search that matches nothing (the text shown as typed), a universe
+// without sounds of its own while others have some, or no sound installed at all; where sounds
+// are missing it points to the content update that brings them.
+TEST_F(CatalogScreensTest, AnEmptySoundListSaysWhyAndWhereSoundsComeFrom)
+{
+    makeBody();
+    SoundListScreen& list = show(new SoundListScreen(m_body->soundSelection(), m_context));
+    const auto emptyShows = [&](const QString& text) {
+        return QTest::qWaitFor([&] { return !list.isLoading() && list.emptyText() == text; }, 5000);
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.isLoading() && !list.rows().empty(); }, 5000));
+    EXPECT_EQ(list.emptyText(), QString());
+
+    list.setSearchText(QStringLiteral("<b>gong</b>"));
+    EXPECT_TRUE(emptyShows(QStringLiteral("No sound's name contains \u201C<b>gong</b>\u201D.")))
+        << list.emptyText().toStdString();
+    list.setSearchText(QString());
+
+    selectUniverse(QStringLiteral("Land"));
+    EXPECT_TRUE(emptyShows(QString::fromLatin1(SoundListScreen::kNoUniverseSoundsText)))
+        << list.emptyText().toStdString();
+    tests::saveToGallery(
+        tests::renderWidget(list, QSize(420, 640), 2), QStringLiteral("sound_list_screen_empty"));
+
+    waitForTask(m_aliases->bulkDelete({ QStringLiteral("SND-SWORD"), QStringLiteral("SND-RAIN") }));
+    list.setSearchText(QString());
+    EXPECT_TRUE(emptyShows(QString::fromLatin1(SoundListScreen::kNoSoundsText)))
+        << list.emptyText().toStdString();
+}
+
 TEST_F(CatalogScreensTest, ASoundListFailureReportedAfterTheListClosedLeavesNoMarkOnTheNextOpening)
 {
     waitForTask(m_aliases->create(Alias(AliasModel({ .name = QStringLiteral("Name SND-LOOSE"),

@@ -209,6 +209,53 @@ TEST_F(SectorButtonsTest, ASkinAccentOrPaletteChangeRedrawsOnlyTheButtonsThatSho
     EXPECT_GT(cache.drawCount(), drawn);
 }
 
+// An empty slot says what belongs there and how it gets filled: through edit mode, where a tap
+// on it opens its catalogue. The hint keeps its two lines, whole on the ring and in the centre.
+TEST_F(SectorButtonsTest, EmptySlotsSayWhatBelongsThereAndHowToFillThem)
+{
+    makeBody();
+    const auto lines = [](const SectorButton* button) {
+        QStringList texts;
+        for (const ArcLine& line : button->labelLines()) {
+            texts << line.text;
+        }
+        // Lower-half slots put the first line on the inner arc, so that it still reads on top.
+        texts.sort();
+        return texts;
+    };
+    struct Case {
+        bool edit;
+        QStringList location;
+        QStringList sound;
+    };
+    for (const Case& c : {
+             Case { false, { QStringLiteral("Edit to add"), QStringLiteral("No location") },
+                 { QStringLiteral("Edit to add"), QStringLiteral("No sound") } },
+             Case { true, { QStringLiteral("No location"), QStringLiteral("Tap to add") },
+                 { QStringLiteral("No sound"), QStringLiteral("Tap to add") } },
+         }) {
+        if (c.edit) {
+            enterEditMode();
+        }
+        locationsWheel();
+        const auto* south = button<SoundboardLocalButton>(QStringLiteral("location_4_key"));
+        ASSERT_EQ(south->location(), nullptr);
+        EXPECT_EQ(lines(south), c.location) << "edit mode " << c.edit;
+        // A filled slot still shows its location's name, word by word.
+        EXPECT_EQ(lines(button<SoundboardLocalButton>(QStringLiteral("location_1_key"))),
+            (QStringList { QStringLiteral("LOC-BATTLE"), QStringLiteral("Name") }));
+        soundsWheel();
+        for (const char* key : { "sound_2_key", "sound_4_key" }) {
+            const auto* empty = button<SoundboardSoundButton>(QString::fromLatin1(key));
+            ASSERT_EQ(empty->sound(), nullptr);
+            EXPECT_EQ(lines(empty), c.sound) << key << " in edit mode " << c.edit;
+        }
+        tests::saveToGallery(
+            tests::renderWidget(*m_wheel, QSize(kSide, kSide), 2, MainColors::soundboardBackground1),
+            QStringLiteral("sector_buttons_empty_slots") + (c.edit ? QStringLiteral("_edit") : QString()));
+    }
+}
+
 TEST_F(SectorButtonsTest, Gallery)
 {
     makeBody();

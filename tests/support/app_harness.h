@@ -20,6 +20,7 @@
 
 #include "common/models/environment/environment_key.h"
 #include "core/app/root_providers.h"
+#include "support/hosted_catalogue.h"
 #include "support/loopback_backend.h"
 #include "support/loopback_server.h"
 #include "support/memory_secure_store.h"
@@ -69,6 +70,9 @@ public:
         // The secure store the start finds, as the system keeps it from one start to the next; a
         // new empty one when unset.
         std::shared_ptr<MemorySecureStore> secureStore {};
+        // The protected settings the start finds, when the program is to run against another
+        // back end than the harness's own (a LocalBackend's settings).
+        std::optional<nlohmann::json> protectedSettings {};
     };
 
     AppHarness();
@@ -123,24 +127,9 @@ public:
     QString profilePath() const { return m_home.path(); }
     const Options& options() const { return m_options; }
 
-    // Content put in as the back end delivers it: each package is listed in the catalogue and in
-    // the user's owned aliases with its hash and size, with a download link to the content host,
-    // which serves its bytes. `runContentUpdate` then installs it through the real queue.
-    struct HostedPackage {
-        ReadyPackage package;
-        // The catalogue's asset type ("Location", "Music", "Global", "Sound", "Skin", "Preset",
-        // "SRConfig", "Universe").
-        QString assetType;
-        // The back-end alias id; its variant is id + 100, its asset id + 1100. The variant's
-        // production code is the package's.
-        qint64 id = 1;
-        QString universe = QStringLiteral("Sea");
-        // Further alias tags ("metaType=srmap", "srmapPriority=1" ...).
-        QStringList tags {};
-        // When set, the content host sends the package's first bytes and holds the rest back
-        // until the gate opens.
-        std::shared_ptr<ResponseGate> gate {};
-    };
+    // Content put in as the back end delivers it (HostedCatalogue). `runContentUpdate` then
+    // installs it through the real queue.
+    using HostedPackage = tests::HostedPackage;
     void hostPackages(const QList<HostedPackage>& packages);
     // A back end whose catalogue is empty: an update run finds nothing and ends without errors.
     void serveEmptyCatalogue();
@@ -176,12 +165,7 @@ private:
     std::weak_ptr<const AppScope> m_attached;
     QStringList m_created;
     std::optional<int> m_unreleasedAtStop;
-    // The catalogue and the owned aliases the back end lists, the download links it hands out.
-    nlohmann::json m_aliases = nlohmann::json::array();
-    nlohmann::json m_variants = nlohmann::json::array();
-    nlohmann::json m_assets = nlohmann::json::array();
-    nlohmann::json m_links = nlohmann::json::array();
-    QTemporaryDir m_packages;
+    HostedCatalogue m_catalogue { m_backend, m_contentHost };
     bool m_startedUp = false;
     bool m_stopped = false;
 };

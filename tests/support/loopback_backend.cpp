@@ -42,7 +42,9 @@ ScriptedResponse tokenAnswer(const LoopbackBackend::Tokens& tokens)
 
 } // namespace
 
-LoopbackBackend::LoopbackBackend()
+LoopbackBackend::LoopbackBackend(bool useTls)
+    : m_rest(useTls)
+    , m_identity(useTls)
 {
     EXPECT_TRUE(m_rest.start());
     EXPECT_TRUE(m_identity.start());

@@ -40,8 +40,9 @@ public:
     // A token request as the identity server decoded it: fields in the order they came.
     using Form = QList<QPair<QString, QString>>;
 
-    // Starts both servers; the anonymous account is there from the start.
-    LoopbackBackend();
+    // Starts both servers, on HTTPS with the test authority or, for a client in another process
+    // that does not trust it, on plain HTTP; the anonymous account is there from the start.
+    explicit LoopbackBackend(bool useTls = true);
 
     LoopbackServer& rest() { return m_rest; }
     LoopbackServer& identity() { return m_identity; }

@@ -151,6 +151,158 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
+// The rows of one type by the value of one property that has no column, keyed by the value's
+// JSON text (the form the stored document holds it in).
+struct Db::ValueIndex {
+    std::unordered_map<std::string, std::set<std::int64_t>> rowsByValue;
+    std::unordered_map<std::int64_t, std::string> valueOfRow;
+
+    void put(std::int64_t row, std::optional<std::string> value)
+    {
+        remove(row);
+        if (value) {
+            rowsByValue[*value].insert(row);
+            valueOfRow.emplace(row, std::move(*value));
+        }
+    }
+    void remove(std::int64_t row)
+    {
+        const auto found = valueOfRow.find(row);
+        if (found == valueOfRow.end()) {
+            return;
+        }
+        const auto rows = rowsByValue.find(found->second);
+        if (rows != rowsByValue.end()) {
+            rows->second.erase(row);
+            if (rows->second.empty()) {
+                rowsByValue.erase(rows);
+            }
+        }
+        valueOfRow.erase(found);
+    }
+};
+
+namespace {
+
+// Reads one scalar of a stored document by its path (a top-level property, or a property of an
+// embedded object) and stops there, so that building an index over many large documents costs
+// little more than reading them.
+class ScalarAtPath : public nlohmann::json_sax<Json> {
+public:
+    explicit ScalarAtPath(std::vector<std::string> path)
+        : m_path(std::move(path))
+    {
+    }
+
+    // The value's JSON text; none when the document lacks it, holds null or something not scalar.
+    const std::optional<std::string>& value() const { return m_value; }
+
+    bool null() override { return takeValue(std::nullopt); }
+    bool boolean(bool value) override { return takeValue(value ? "true" : "false"); }
+    bool number_integer(number_integer_t value) override { return takeValue(std::to_string(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return takeValue(std::to_string(value)); }
+    bool number_float(number_float_t, const string_t& text) override { return takeValue(text); }
+    bool string(string_t& value) override { return takeValue(Json(value).dump()); }
+    bool binary(binary_t&) override { return takeValue(std::nullopt); }
+    bool start_object(std::size_t) override { return enterNested(true); }
+    bool end_object() override { return leaveNested(); }
+    bool start_array(std::size_t) override { return enterNested(false); }
+    bool end_array() override { return leaveNested(); }
+    bool key(string_t& key) override
+    {
+        const auto depth = static_cast<std::size_t>(m_depth);
+        m_wanted = m_matched + 1 == m_depth && depth <= m_path.size() && key == m_path[depth - 1];
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
+
+private:
+    bool takeValue(std::optional<std::string> text)
+    {
+        if (!m_wanted) {
+            return true;
+        }
+        // The end of the path holds it, or the path leads nowhere: the rest is not read.
+        if (static_cast<std::size_t>(m_depth) == m_path.size()) {
+            m_value = std::move(text);
+        }
+        return false;
+    }
+    bool enterNested(bool object)
+    {
+        if (m_wanted) {
+            if (!object || static_cast<std::size_t>(m_depth) == m_path.size()) {
+                // A list, or an object where a scalar was declared: nothing to index.
+                return false;
+            }
+            m_matched = m_depth;
+        }
+        m_wanted = false;
+        ++m_depth;
+        return true;
+    }
+    bool leaveNested()
+    {
+        --m_depth;
+        m_matched = std::min(m_matched, m_depth - 1);
+        return true;
+    }
+
+    std::vector<std::string> m_path;
+    int m_depth = 0;
+    // How many elements of the path the objects around the current one matched.
+    int m_matched = 0;
+    bool m_wanted = false;
+    std::optional<std::string> m_value;
+};
+
+std::vector<std::string> pathOf(const QString& path)
+{
+    std::vector<std::string> names;
+    for (const QString& name : path.split(QLatin1Char('.'))) {
+        names.push_back(name.toStdString());
+    }
+    return names;
+}
+
+// The value at the path in a canonical document; null when a step is missing.
+Json valueAt(const Json& doc, const std::vector<std::string>& path)
+{
+    const Json* current = &doc;
+    for (const std::string& name : path) {
+        if (!current->is_object()) {
+            return nullptr;
+        }
+        const auto found = current->find(name);
+        if (found == current->end()) {
+            return nullptr;
+        }
+        current = &*found;
+    }
+    return *current;
+}
+
+// Whether a property is looked up through a value index rather than a column.
+bool hasValueIndex(const DbProperty& property)
+{
+    return !property.list
+        && (property.type == DbValueType::integer || property.type == DbValueType::text
+            || property.type == DbValueType::boolean);
+}
+
+std::optional<std::string> indexKey(const Json& value)
+{
+    if (value.is_null() || value.is_object() || value.is_array()) {
+        return std::nullopt;
+    }
+    return value.dump();
+}
+
+} // namespace
+
 namespace {
 
 // The properties that have a column: the key, the indexed scalars and the links.
@@ -752,6 +904,7 @@ void Db::close()
         return;
     }
     m_statements.clear();
+    m_valueIndexes.clear();
     sqlite3_close(m_handle);
     m_handle = nullptr;
     m_inWrite = false;
@@ -807,6 +960,8 @@ void Db::write(const std::function<void()>& body)
         m_inWrite = false;
     } catch (...) {
         m_inWrite = false;
+        // The indexes followed the writes that are now undone.
+        m_valueIndexes.clear();
         if (m_handle != nullptr) {
             sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
         }
@@ -916,6 +1071,7 @@ std::int64_t Db::insertDoc(const DbObjectSchema& schema, const Json& canonicalDo
             row.step();
             const std::int64_t updated = row.integer(0);
             row.reset();
+            indexWrittenRow(schema, updated, stored);
             return updated;
         }
     }
@@ -939,7 +1095,9 @@ std::int64_t Db::insertDoc(const DbObjectSchema& schema, const Json& canonicalDo
                                       + columnValue(stored, *key).toString() + QStringLiteral(" is already stored"));
     }
     insert.reset();
-    return sqlite3_last_insert_rowid(m_handle);
+    const std::int64_t inserted = sqlite3_last_insert_rowid(m_handle);
+    indexWrittenRow(schema, inserted, stored);
+    return inserted;
 }
 
 std::int64_t Db::addDoc(const QString& type, const Json& doc)
@@ -1098,6 +1256,94 @@ std::vector<Db::Json> Db::queryDocs(const QString& type, const DbQuery& query)
     return selectDocs(schema, where + orderClause(schema, query), binds);
 }
 
+std::vector<Db::Json> Db::findDocsBy(const QString& type, const QString& property, const DbValue& value)
+{
+    const DbObjectSchema& schema = topLevel(type);
+    const QStringList path = property.split(QLatin1Char('.'));
+    const auto unknown = [&] {
+        return DbSchemaException(
+            QStringLiteral("Unknown property in a query: ") + type + QLatin1Char('.') + property);
+    };
+    const DbProperty* declared = schema.property(path.first());
+    if (declared == nullptr || path.size() > 2) {
+        throw unknown();
+    }
+    if (path.size() == 2) {
+        // A property of an embedded object: the object is stored inside the document.
+        if (declared->type != DbValueType::object || declared->list
+            || dbcodec::linksTopLevel(*declared, m_schemas)) {
+            throw unknown();
+        }
+        declared = dbcodec::schemaOf(m_schemas, declared->target).property(path.last());
+        if (declared == nullptr) {
+            throw unknown();
+        }
+    } else if (declared->primaryKey || declared->indexed || dbcodec::linksTopLevel(*declared, m_schemas)) {
+        return queryDocs(type, DbQuery::equals(property, value));
+    }
+    if (!hasValueIndex(*declared)) {
+        throw DbSchemaException(QStringLiteral("Property cannot be queried (not a scalar): ") + type
+            + QLatin1Char('.') + property);
+    }
+    const DbValue checked = dbcodec::checkedValue(*declared, value);
+    const std::optional<std::string> key = indexKey(checked.toJson());
+    if (!key) {
+        throw DbSchemaException(
+            QStringLiteral("A null value cannot be looked up: ") + type + QLatin1Char('.') + property);
+    }
+    const ValueIndex& index = valueIndex(schema, property);
+    const auto found = index.rowsByValue.find(*key);
+    if (found == index.rowsByValue.end()) {
+        return {};
+    }
+    // Copied: the documents are read by further statements.
+    const std::vector<std::int64_t> rows(found->second.begin(), found->second.end());
+    std::vector<Json> docs;
+    for (const std::int64_t row : rows) {
+        for (Json& doc : selectDocs(schema, "\"_row\" = ?", { DbValue(row) })) {
+            docs.push_back(std::move(doc));
+        }
+    }
+    return docs;
+}
+
+Db::ValueIndex& Db::valueIndex(const DbObjectSchema& schema, const QString& path)
+{
+    const std::pair<QString, QString> id { schema.name(), path };
+    if (const auto built = m_valueIndexes.find(id); built != m_valueIndexes.end()) {
+        return *built->second;
+    }
+    auto index = std::make_unique<ValueIndex>();
+    const std::vector<std::string> names = pathOf(path);
+    Statement& statement = prepare("SELECT \"_row\", \"doc\" FROM " + quoted(schema.name()));
+    statement.reset();
+    while (statement.step()) {
+        ScalarAtPath reader(names);
+        Json::sax_parse(statement.text(1), &reader);
+        index->put(statement.integer(0), reader.value());
+    }
+    statement.reset();
+    return *m_valueIndexes.emplace(id, std::move(index)).first->second;
+}
+
+void Db::indexWrittenRow(const DbObjectSchema& schema, std::int64_t row, const Json& storedDoc)
+{
+    for (auto it = m_valueIndexes.lower_bound({ schema.name(), QString() });
+         it != m_valueIndexes.end() && it->first.first == schema.name(); ++it) {
+        it->second->put(row, indexKey(valueAt(storedDoc, pathOf(it->first.second))));
+    }
+}
+
+void Db::unindexRows(const DbObjectSchema& schema, const std::vector<std::int64_t>& rows)
+{
+    for (auto it = m_valueIndexes.lower_bound({ schema.name(), QString() });
+         it != m_valueIndexes.end() && it->first.first == schema.name(); ++it) {
+        for (const std::int64_t row : rows) {
+            it->second->remove(row);
+        }
+    }
+}
+
 std::optional<Db::Json> Db::findLinked(const DbObjectSchema& target, const Json& identity, bool resolve)
 {
     if (identity.is_null()) {
@@ -1218,7 +1464,21 @@ std::size_t Db::deleteDocsWhere(const QString& type, const DbQuery& query)
     requireWrite();
     const DbObjectSchema& schema = topLevel(type);
     std::vector<DbValue> binds;
-    Statement& statement = prepare("DELETE FROM " + quoted(type) + " WHERE " + filterClause(schema, query, binds));
+    const std::string where = filterClause(schema, query, binds);
+    const auto indexes = m_valueIndexes.lower_bound({type, QString()});
+    if (indexes != m_valueIndexes.end() && indexes->first.first == type) {
+        // The rows that go leave the type's indexes first.
+        std::vector<std::int64_t> rows;
+        Statement& going = prepare("SELECT \"_row\" FROM " + quoted(type) + " WHERE " + where);
+        going.reset();
+        going.bindAll(binds);
+        while (going.step()) {
+            rows.push_back(going.integer(0));
+        }
+        going.reset();
+        unindexRows(schema, rows);
+    }
+    Statement& statement = prepare("DELETE FROM " + quoted(type) + " WHERE " + where);
     statement.reset();
     statement.bindAll(binds);
     statement.step();

@@ -101,6 +101,19 @@ public:
         }
         return result;
     }
+    // The objects whose property has the value, in stored order. A property without a column of
+    // its own (an integer, text or boolean, also one of an embedded object: "object.property") is
+    // looked up through an index that this connection builds from the stored documents on first
+    // use and keeps up to date with its own writes.
+    template <DbObjectClass T>
+    std::vector<T> findBy(const QString& property, const DbValue& value)
+    {
+        std::vector<T> result;
+        for (const Json& doc : findDocsBy(T::schema()->name(), property, value)) {
+            result.push_back(T::fromDoc(doc));
+        }
+        return result;
+    }
     template <DbObjectClass T>
     std::size_t count(const DbQuery& query = DbQuery::all())
     {
@@ -141,6 +154,7 @@ public:
     // The same by type name, on documents; links come back as the linked object's document.
     std::optional<Json> findDoc(const QString& type, const DbValue& key);
     std::vector<Json> queryDocs(const QString& type, const DbQuery& query);
+    std::vector<Json> findDocsBy(const QString& type, const QString& property, const DbValue& value);
     std::size_t countDocs(const QString& type, const DbQuery& query);
     // A link may be given as the linked object (stored with add-or-replace), its key, or null.
     // A list of links holds linked objects (stored with add-or-replace, or added when their type
@@ -153,6 +167,7 @@ public:
 
 private:
     class Statement;
+    struct ValueIndex;
     using SchemaMap = std::map<QString, DbSchemaRef>;
 
     explicit Db(const DbConfiguration& configuration);
@@ -183,6 +198,11 @@ private:
     std::optional<Json> findLinked(const DbObjectSchema& target, const Json& identity, bool resolve);
     std::vector<Json> selectDocs(const DbObjectSchema& schema, const std::string& whereAndOrder,
                                  const std::vector<DbValue>& binds);
+    // The index of a property without column, built from the stored documents when missing.
+    ValueIndex& valueIndex(const DbObjectSchema& schema, const QString& path);
+    // Keeps the built indexes of the type in step with a row just written or about to go.
+    void indexWrittenRow(const DbObjectSchema& schema, std::int64_t row, const Json& storedDoc);
+    void unindexRows(const DbObjectSchema& schema, const std::vector<std::int64_t>& rows);
 
     Statement& prepare(const std::string& sql);
     void exec(const std::string& sql);
@@ -204,6 +224,8 @@ private:
     static constexpr int kMaxLinkDepth = 8;
     int m_linkDepth = 0;
     std::unordered_map<std::string, std::unique_ptr<Statement>> m_statements;
+    // By type and property name; dropped when a write is rolled back and rebuilt on next use.
+    std::map<std::pair<QString, QString>, std::unique_ptr<ValueIndex>> m_valueIndexes;
 };
 
 } // namespace sonorell

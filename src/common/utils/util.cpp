@@ -351,10 +351,10 @@ QCoro::Task<void> Util::tryHttpCertificateFix()
         failure = std::current_exception();
     }
     if (failure) {
-        // Every start without a working network fails here: the failure goes to the log and its
-        // upload, but no dialog stops the user for it.
-        SRExceptionHandler::instance().reportErrorWithoutDialog(
-            failure, QStringLiteral("The HTTP certificate request failed"));
+        // Every start without a working network fails here, so an error report with its stack
+        // (and its upload) would fill each log with noise: one warning line tells enough.
+        Logger().warning(LogModule::startup,
+            QStringLiteral("The HTTP certificate request failed: ") + errorText(failure).simplified());
     }
 }
 

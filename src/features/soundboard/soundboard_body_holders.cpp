@@ -323,6 +323,13 @@ void SoundboardBodyHolders::listenToMediaControls()
 
 void SoundboardBodyHolders::listenToTransport()
 {
+    // The title belongs to the screen and outlives a body: one built anew (another preset, a copy
+    // of this one) starts with its music stopped, and the title must not go on naming the former
+    // preset's music as playing.
+    if (!std::holds_alternative<PlaybackControlsPlayingState>(m_playbackControls->state())
+        && std::holds_alternative<MusicInfoDisplayPlayingState>(m_screen.musicInfoDisplay.state())) {
+        m_screen.musicInfoDisplay.add(MusicInfoDisplayStopped());
+    }
     m_subscriptions.push_back(m_playbackControls->listenWhen(
         [](const PlaybackControlsStates& previous, const PlaybackControlsStates& next) {
             return previous.index() != next.index();
@@ -338,6 +345,12 @@ void SoundboardBodyHolders::listenToTransport()
             m_volumeControls->add(VolumeControlsPlaybackStateChanged(playing));
             if (std::holds_alternative<PlaybackControlsStoppedState>(state)) {
                 m_screen.musicInfoDisplay.add(MusicInfoDisplayStopped());
+            } else if (playing) {
+                // A start that plays the music already selected brings no new selection; the
+                // title names it (and this body's preset) once the transport plays.
+                if (const auto music = m_musicSelection->state().musicForSituation(*m_situation->state())) {
+                    m_screen.musicInfoDisplay.add(MusicInfoDisplayChanged(m_preset, music));
+                }
             }
         }));
 }

@@ -13,6 +13,7 @@
 #include "common/utils/util.h"
 #include "common/widgets/after_first_frame.h"
 #include "common/widgets/binding/state_binding.h"
+#include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/dialogs/alert_dialogs.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/icons/app_icons.h"
@@ -284,10 +285,25 @@ void UpdateOrchestratorPage::showPhase(UpdateOrchestrationPhase phase)
         m_phasePage = new InstallSummaryPage(m_scope, slot);
         break;
     case PhaseView::loading:
-        m_phasePage = new LoadingIndicator(slot);
+        m_phasePage = loadingView(slot);
         break;
     }
     m_phaseSlot->addWidget(m_phasePage);
+}
+
+// While the run plans it waits on the back end, for as long as a stalled request takes: the
+// person may leave for the board instead. The run then ends; whatever it waited for is dropped.
+QWidget* UpdateOrchestratorPage::loadingView(QWidget* parent)
+{
+    auto* view = new QWidget(parent);
+    auto* column = new QVBoxLayout(view);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new LoadingIndicator, 1);
+    auto* cancel = new RoundTextButtonV2(QString::fromLatin1(kCancelKey), QStringLiteral("Cancel"),
+        [orchestration = m_orchestration] { orchestration->add(ResetOrchestrationPhaseEvent()); });
+    column->addWidget(centredRow({ cancel }));
+    column->addSpacing(24);
+    return view;
 }
 
 void UpdateOrchestratorPage::onRunState(const UpdateOrchestrationStatePtr& state)

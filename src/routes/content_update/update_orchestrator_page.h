@@ -52,6 +52,8 @@ public:
     static constexpr const char* kTitle = "Asset Update and Installation";
     static constexpr int kBatchSize = 4;
     static constexpr int kDeveloperBatchSize = 8;
+    // The button that ends a run while it plans.
+    static constexpr const char* kCancelKey = "update_loading_cancel";
 
     enum class PhaseView { loading, download, install, summary };
 
@@ -78,6 +80,7 @@ protected:
 private:
     void startRun();
     void showPhase(UpdateOrchestrationPhase phase);
+    QWidget* loadingView(QWidget* parent);
     void onRunState(const UpdateOrchestrationStatePtr& state);
     void onNetworkError(const std::exception_ptr& error);
     void onInsufficientSpace(const DiskSpaceInfo& diskSpace);

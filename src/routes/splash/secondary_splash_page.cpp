@@ -32,6 +32,7 @@
 #include "utils/instance_cache/app_scope.h"
 #include "utils/logger/logger.h"
 #include "utils/service_locator/service_locator.h"
+#include "utils/time/delay.h"
 
 #include <QImage>
 #include <QLabel>
@@ -69,12 +70,16 @@ template <typename T, typename Fallback> std::shared_ptr<T> foundOr(const AppSco
     return fallback();
 }
 
+// The check's pauses and its time limit run on the program's timers.
 std::shared_ptr<SRStartupCheckVersion> makeVersionChecker(const AppScope& scope)
 {
     const std::shared_ptr<OrrinEnvironmentCubit> environment = scope.get<OrrinEnvironmentCubit>();
-    return std::make_shared<SRStartupCheckVersion>(environment->dataProvider(),
-        ServiceLocator::instance().get<ISRSIH>(), scope.get<IHttpClient>(),
-        foundOr<IVersionCheckPrompt>(scope, [] { return std::make_shared<VersionCheckPrompt>(); }));
+    const std::shared_ptr<ITimeoutScheduler> timers = scope.get<ITimeoutScheduler>();
+    return std::make_shared<SRStartupCheckVersion>(
+        environment->dataProvider(), ServiceLocator::instance().get<ISRSIH>(), scope.get<IHttpClient>(),
+        foundOr<IVersionCheckPrompt>(scope, [] { return std::make_shared<VersionCheckPrompt>(); }),
+        &BuildInfoProvider::appVersion, Util::hasInternetConnection,
+        [timers](std::chrono::milliseconds length) { return delay(*timers, length); }, timers);
 }
 
 } // namespace

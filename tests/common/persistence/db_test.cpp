@@ -396,3 +396,86 @@ TEST(Db, QueriesWithMoreValuesThanOneStatementTakes)
     EXPECT_EQ(rest.front().id, QStringLiteral("n600"));
     EXPECT_EQ(db->count<NoteSchema>(many), 0u);
 }
+
+TEST(Db, LooksUpAPropertyWithoutColumnThroughAnIndexThatFollowsEveryWrite)
+{
+    TempDb temp;
+    const QString quoted = QStringLiteral("Zo\u00eb \"Z\"");
+    const auto named = [](Db& db, const QString& name) {
+        QStringList ids;
+        for (const PersonSchema& person : db.findBy<PersonSchema>(QStringLiteral("name"), name)) {
+            ids << person.id;
+        }
+        return ids.join(QLatin1Char(','));
+    };
+    {
+        auto db = Db::open(temp.config(noteSchemaConfig()));
+        db->write([&] {
+            db->add(PersonSchema { QStringLiteral("p1"), QStringLiteral("Ada") });
+            db->add(PersonSchema { QStringLiteral("p2"), quoted });
+            db->add(PersonSchema { QStringLiteral("p3"), QStringLiteral("Ada") });
+        });
+        // The first lookup builds the index from the stored documents.
+        EXPECT_EQ(named(*db, QStringLiteral("Ada")), QStringLiteral("p1,p3"));
+        EXPECT_EQ(named(*db, quoted), QStringLiteral("p2"));
+        EXPECT_EQ(named(*db, QStringLiteral("Nobody")), QString());
+
+        db->write([&] {
+            db->addOrReplace(PersonSchema { QStringLiteral("p1"), QStringLiteral("Cy") });
+            // A linked object given whole is stored on its own, and indexed as such.
+            NoteSchema owned = note(QStringLiteral("n1"), QStringLiteral("Cave"));
+            owned.owner = PersonSchema { QStringLiteral("p4"), QStringLiteral("Ada") };
+            db->add(owned);
+        });
+        EXPECT_EQ(named(*db, QStringLiteral("Ada")), QStringLiteral("p3,p4"));
+        EXPECT_EQ(named(*db, QStringLiteral("Cy")), QStringLiteral("p1"));
+
+        db->write([&] {
+            EXPECT_TRUE(db->deleteByKey<PersonSchema>(QStringLiteral("p3")));
+            db->deleteWhere<PersonSchema>(DbQuery::equals(QStringLiteral("id"), QStringLiteral("p2")));
+        });
+        EXPECT_EQ(named(*db, QStringLiteral("Ada")), QStringLiteral("p4"));
+        EXPECT_EQ(named(*db, quoted), QString());
+
+        // Writes that are rolled back leave no trace in the lookups.
+        EXPECT_THROW(db->write([&] {
+            db->addOrReplace(PersonSchema { QStringLiteral("p4"), QStringLiteral("Cy") });
+            db->add(PersonSchema { QStringLiteral("p5"), QStringLiteral("Ada") });
+            EXPECT_EQ(named(*db, QStringLiteral("Cy")), QStringLiteral("p1,p4"));
+            db->add(PersonSchema { QStringLiteral("p1"), QStringLiteral("again") });
+        }),
+            DbDuplicateKeyException);
+        EXPECT_EQ(named(*db, QStringLiteral("Ada")), QStringLiteral("p4"));
+        EXPECT_EQ(named(*db, QStringLiteral("Cy")), QStringLiteral("p1"));
+        db->close();
+    }
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    EXPECT_EQ(named(*db, QStringLiteral("Ada")), QStringLiteral("p4"));
+    EXPECT_EQ(named(*db, QStringLiteral("Cy")), QStringLiteral("p1"));
+    // A property of an embedded object is looked up the same way.
+    const auto coloured = [&](const QString& color) {
+        return sorted(db->findBy<NoteSchema>(QStringLiteral("meta.color"), color));
+    };
+    db->write([&] {
+        NoteSchema green = note(QStringLiteral("n2"), QStringLiteral("Lake"));
+        green.color = QStringLiteral("green");
+        db->add(green);
+    });
+    EXPECT_EQ(coloured(QStringLiteral("green")), QStringLiteral("n2"));
+    db->write([&] {
+        NoteSchema red = note(QStringLiteral("n2"), QStringLiteral("Lake"));
+        red.color = QStringLiteral("red");
+        db->addOrReplace(red);
+        NoteSchema green = note(QStringLiteral("n3"), QStringLiteral("Hill"));
+        green.color = QStringLiteral("green");
+        db->add(green);
+    });
+    EXPECT_EQ(coloured(QStringLiteral("green")), QStringLiteral("n3"));
+    EXPECT_EQ(coloured(QStringLiteral("red")), QStringLiteral("n2"));
+    // A property with a column is asked of the database itself; a list has no single value.
+    EXPECT_EQ(db->findBy<NoteSchema>(QStringLiteral("title"), QStringLiteral("Cave")).size(), 1u);
+    EXPECT_THROW(db->findBy<NoteSchema>(QStringLiteral("tags"), QStringLiteral("a=1")), DbSchemaException);
+    EXPECT_THROW(db->findBy<PersonSchema>(QStringLiteral("age"), 3), DbSchemaException);
+    EXPECT_THROW(
+        db->findBy<NoteSchema>(QStringLiteral("owner.name"), QStringLiteral("Ada")), DbSchemaException);
+}

@@ -1,4 +1,6 @@
 #include "common/models/alias/installed_content_fixture.h"
+#include "common/models/local_asset/local_asset_schema.h"
+#include "common/persistence/db.h"
 #include "common/persistence/db_exceptions.h"
 #include "common/repositories/alias/alias_repository.h"
 #include "common/repositories/alias/alias_repository_test_connector.h"
@@ -111,6 +113,59 @@ TEST_F(AliasRepositoryTest, LookupsByBackendValuesTakeTheFirstAliasByProductionC
     ASSERT_TRUE(byId);
     EXPECT_EQ(byId->aliasProductionCode(), QStringLiteral("B-1"));
     EXPECT_FALSE(waitForTask(repository.getAliasModelByAssetVariantId(10)));
+}
+
+TEST_F(AliasRepositoryTest, FindsAliasesByTheirVariantsBackEndIdsAsTheLibraryChanges)
+{
+    // What the whole list gives for the ids: the lookup must always agree with it.
+    const auto scanned = [this](const QList<qint64>& ids) {
+        QStringList result;
+        for (const Alias& alias : waitForTask(repository.getAllAliases())) {
+            const auto id = alias.assetVariant()->orrinAssetVariantId();
+            if (id && ids.contains(*id)) {
+                result << alias.aliasModel().aliasProductionCode();
+            }
+        }
+        return result;
+    };
+    const auto found = [this](const QList<qint64>& ids) {
+        return codes(waitForTask(repository.getAliasesByAssetVariantIds(ids)));
+    };
+    const auto check = [&](const QList<qint64>& ids, const QStringList& expected) {
+        EXPECT_EQ(found(ids), expected);
+        EXPECT_EQ(scanned(ids), expected);
+    };
+
+    install("Z-L", V::local("l1", 7));
+    install("A-S", V::sound("s1", 7));
+    install("B-G", V::global("g1", 8));
+    install("C-P", V::preset("p1", 7));
+    install("D-U", V::universe("u1", 7));
+    install("E-M", V::map(7, QStringLiteral("MAP")));
+    install("F-K", V::skin("k1", std::nullopt));
+    // A model that names the id, without variant.
+    waitForTask(repository.saveAlias(Alias(aliasModel("U-1", 7))));
+
+    check({ 7 }, { "A-S", "C-P", "D-U", "E-M", "Z-L" });
+    check({ 8, 9 }, { "B-G" });
+    check({}, {});
+
+    // An update brings the location under a new UUID and another id, and the cure deletes the
+    // former record; the alias moves with it.
+    install("Z-L", V::local("l2", 8));
+    check({ 7 }, { "A-S", "C-P", "D-U", "E-M" });
+    check({ 8 }, { "B-G", "Z-L" });
+    db->write([&] { db->deleteByKey<LocalAssetSchema>(QStringLiteral("l1")); });
+    check({ 7, 8 }, { "A-S", "B-G", "C-P", "D-U", "E-M", "Z-L" });
+
+    // Deleted aliases are gone from the lookup, their variants' records or not.
+    waitForTask(repository.deleteAlias("A-S"));
+    waitForTask(repository.bulkDelete({ "E-M", "B-G" }));
+    check({ 7, 8 }, { "C-P", "D-U", "Z-L" });
+
+    const std::optional<AliasModel> model = waitForTask(repository.getAliasModelByAssetVariantId(8));
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->aliasProductionCode(), QStringLiteral("Z-L"));
 }
 
 TEST_F(AliasRepositoryTest, ForwardsStoringReadingAndDeleting)

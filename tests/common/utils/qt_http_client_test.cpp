@@ -102,6 +102,28 @@ TEST(QtHttpClient, EndsATransferWithoutDataAfterTheIdleLimit)
         transportError(client, request(url), 1024).message().startsWith(QStringLiteral("No data received")));
 }
 
+// Plain HTTP only where it never leaves the machine; anything else is refused before it is sent.
+TEST(QtHttpClient, SendsPlainHttpOnlyToALoopbackAddress)
+{
+    LoopbackServer plain(false);
+    ASSERT_TRUE(plain.start());
+    plain.setResponse("GET", QStringLiteral("/x"), ScriptedResponse::json("{}"));
+    QtHttpClient client;
+    EXPECT_EQ(waitForTask(client.send(request(plain.url(QStringLiteral("/x"))), 1024)).statusCode, 200);
+    const QString port = QString::number(plain.serverPort());
+    for (const QString& address : { QStringLiteral("http://localhost:%1/x"),
+             QStringLiteral("http://example.test:%1/x"), QStringLiteral("ftp://127.0.0.1:%1/x") }) {
+        const PlainHttpRequest refused = request(QUrl(address.arg(port)));
+        EXPECT_TRUE(transportError(client, refused, 1024).message().contains(QStringLiteral("loopback")))
+            << address.toStdString();
+        EXPECT_THROW(waitForTask(client.stream(
+                         refused, [](const HttpResponseHead&) {}, [](const QByteArray&) {})),
+            HttpClientException)
+            << address.toStdString();
+    }
+    EXPECT_EQ(plain.requests().size(), 1);
+}
+
 TEST(QtHttpClient, ReportsARefusedConnection)
 {
     QTcpServer closed;

@@ -10,6 +10,10 @@
 #include "support/recording_exit.h"
 #include "support/reported_errors.h"
 #include "support/test_protected_settings.h"
+#include "support/virtual_timers.h"
+#include "utils/time/delay.h"
+
+#include <QTest>
 
 #include <chrono>
 #include <memory>
@@ -215,6 +219,56 @@ TEST_F(VersionCheckTest, UnreachableHostIsTriedThreeTimesASecondApart)
     EXPECT_TRUE(host.requests().isEmpty());
 }
 
+// The check on virtual time, where the limit finds it waiting: on a host that took the request and
+// holds its answer, or in a pause after a failed attempt (longer here than the limit). Either way
+// the check ends at the limit with no attempt after it, and passes as on a network error.
+struct LimitCase {
+    const char* name;
+    EnvironmentKey environment;
+    std::chrono::milliseconds pause;
+    qsizetype requests;
+};
+
+class LimitCaseTest : public VersionCheckTest, public ::testing::WithParamInterface<LimitCase> { };
+
+TEST_P(LimitCaseTest, EndsAtTheTimeLimit)
+{
+    const auto gate = std::make_shared<ResponseGate>();
+    ScriptedResponse held;
+    held.gate = gate;
+    host.setResponse("GET", kConfigPath, held);
+    selected->key = GetParam().environment;
+    const auto timers = std::make_shared<VirtualTimers>();
+    SRStartupCheckVersion limited { selected, settings.handler, std::make_shared<QtHttpClient>(), prompt,
+        [] { return QStringLiteral("1.36.3"); }, []() -> QCoro::Task<bool> { co_return true; },
+        [timers, pause = GetParam().pause](std::chrono::milliseconds) { return delay(*timers, pause); },
+        timers };
+    const QString failed = QStringLiteral("Repeating action");
+
+    QCoro::Task<bool> running = limited.startupCheck();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return host.requestsTo(kConfigPath).size() == GetParam().requests
+            && (GetParam().requests == 1 || messages(failed).size() == 1);
+    }));
+    timers->advance(SRStartupCheckVersion::kCheckLimit - 1ms);
+    drainEvents();
+    EXPECT_FALSE(running.isReady());
+    timers->advance(1ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return running.isReady(); }));
+
+    EXPECT_TRUE(waitForTask(std::move(running)));
+    EXPECT_EQ(host.requestsTo(kConfigPath).size(), GetParam().requests);
+    EXPECT_EQ(messages(failed).size(), 1);
+    EXPECT_EQ(messages(QStringLiteral("SRServerConfigLoader returned configMap which is null")).size(), 1);
+    EXPECT_TRUE(prompt->asked.isEmpty());
+    gate->open();
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, LimitCaseTest,
+    ::testing::Values(LimitCase { "HeldAnswer", EnvironmentKey::production, 1000ms, 1 },
+        LimitCase { "PauseAfterAFailedAttempt", EnvironmentKey::staging, 60'000ms, 0 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SRServerConfigProviderTest, BuildsTheAddressFromTheHostSetting)
 {
     const QList<QPair<QString, QString>> cases = {
@@ -223,6 +277,11 @@ TEST(SRServerConfigProviderTest, BuildsTheAddressFromTheHostSetting)
         { "https://content.example.test/",
             "https://content.example.test/srconfig/online_sonorell_config.yaml" },
         { "https://127.0.0.1:4431/x", "https://127.0.0.1:4431/srconfig/online_sonorell_config.yaml" },
+        // Plain HTTP stays only on the loopback address.
+        { "http://127.0.0.1:4431", "http://127.0.0.1:4431/srconfig/online_sonorell_config.yaml" },
+        { "http://content.example.test",
+            "https://content.example.test/srconfig/online_sonorell_config.yaml" },
+        { "http://localhost:4431", "https://localhost:4431/srconfig/online_sonorell_config.yaml" },
     };
     for (const auto& [setting, url] : cases) {
         EXPECT_EQ(SRServerConfigProvider::configUrlFor(setting), url) << setting.toStdString();

@@ -32,6 +32,9 @@ int fail(const QString& text)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    // The preferences (the accepted terms among them) lie in a folder named after the
+    // application: the program's, which reads them on its starts.
+    QCoreApplication::setApplicationName(QStringLiteral("Sonorell"));
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() != 3) {
         return fail(QStringLiteral("usage: prepare_sample_profile <profile folder> <placeholder settings>"));

@@ -379,22 +379,24 @@ TEST_F(ButtonFamily, GradientElevatedShadowFollowsThePaletteFlag)
     }
 }
 
-TEST_F(ButtonFamily, HoverDimsTheLabelNotTheBody)
+// A gradient button keeps its white label whole under the pointer and darkens its body over the
+// 100 ms fade (a faded label turned lavender on the gradient); the other kinds dim their label.
+TEST_F(ButtonFamily, HoverDarkensTheGradientBodyAndDimsOtherLabels)
 {
     tests::VirtualAnimationClock clock;
     Host host({ 300, 100 });
     auto* button = host.add(new GradientElevatedButton("k", "Play", [] {}));
+    const QPoint body(button->width() / 2, button->height() / 2 - 12);
+    const QColor rest = pixelAt(renderWidget(*button, button->size()), body);
     hover(button, true);
     EXPECT_TRUE(button->hoverCubit()->state());
-    EXPECT_DOUBLE_EQ(button->contentOpacity(), 1);
-    // Frames come every 16 ms: three of them are about half of the 100 ms fade.
-    clock.advance(48ms);
-    EXPECT_NEAR(button->contentOpacity(), 1 - 0.2 * 0.48, 1e-9);
-    clock.advance(64ms);
-    EXPECT_NEAR(button->contentOpacity(), 0.8, 1e-9);
-    hover(button, false);
     clock.advance(112ms);
     EXPECT_DOUBLE_EQ(button->contentOpacity(), 1);
+    const QColor hovered = pixelAt(renderWidget(*button, button->size()), body);
+    EXPECT_LT(hovered.lightnessF(), rest.lightnessF() * 0.9) << rest.name().toStdString();
+    hover(button, false);
+    clock.advance(112ms);
+    EXPECT_EQ(pixelAt(renderWidget(*button, button->size()), body), rest);
 
     // The filter kinds dim their content at once; the label's pixels lose a fifth of their alpha.
     auto* label = new Swatch;

@@ -50,12 +50,12 @@ TEST(SharedDialogsTest, AlertTextsWordForWord)
     };
     const std::vector<Case> cases = {
         { [&](QWidget* w) { return showNetworkErrorDialog(w, timeout, {}, {}); }, "Network Error",
-            networkBody, { "Cancel", "Retry" } },
+            networkBody, { "Retry", "Cancel" } },
         { [](QWidget* w) { return showInternetErrorDialog(w, {}, {}); }, "Internet Not Available",
             "Could not establish an online connection. Please check your device's Internet connection and "
             "tap "
             "Retry to try again.",
-            { "Continue", "Retry" } },
+            { "Retry", "Continue" } },
         { [](QWidget* w) {
              return showInsufficientStorageDialog(w, { .requiredMB = 450, .availableMB = 120 }, false);
          },

@@ -147,6 +147,12 @@ QCoro::Task<void> UpdateOrchestrationBloc::onStart(const StartUpdateOrchestratio
     } catch (...) {
         failure = std::current_exception();
     }
+    if (failure && phase() == Phase::completed) {
+        // The person left while the run waited (the loading page's "Cancel"): nobody waits for
+        // this run any more, so its late failure is no error to show.
+        info(QStringLiteral("The update run ended before its planning failed: ") + errorText(failure));
+        co_return;
+    }
     if (failure) {
         co_await fail(emit, failure);
     }

@@ -6,6 +6,8 @@
 #include "common/persistence/db.h"
 #include "utils/logger/logger.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <map>
 #include <set>
@@ -28,6 +30,28 @@ const std::map<AssetVariantType, QString>& linkProperties()
         { AssetVariantType::srconfig, QStringLiteral("configurationAssetVariant") },
         { AssetVariantType::universe, QStringLiteral("universeAssetVariant") },
     };
+    return links;
+}
+
+// The link properties of the variants stored by themselves, with the stored type and the property
+// that holds the variant's back-end id there. Every such type has the key "id".
+struct StoredLink {
+    QString link;
+    QString target;
+    QString orrinAssetVariantId;
+};
+
+const std::vector<StoredLink>& storedLinks()
+{
+    static const std::vector<StoredLink> links = [] {
+        std::vector<StoredLink> result;
+        for (const auto& [type, link] : linkProperties()) {
+            result.push_back({ link, AliasSchema::schema()->property(link)->target,
+                type == AssetVariantType::preset ? QStringLiteral("assetVariantId")
+                                                 : QStringLiteral("orrinAssetVariantId") });
+        }
+        return result;
+    }();
     return links;
 }
 
@@ -165,8 +189,14 @@ std::vector<Alias> DbAliasDataProvider::linkedAliases(AssetVariantType type)
 std::vector<Alias> DbAliasDataProvider::readable(
     const DbQuery& query, const std::function<bool(const AliasSchema&)>& accept)
 {
+    return mapped(m_db->queryDocs(AliasSchema::schema()->name(), query), accept);
+}
+
+std::vector<Alias> DbAliasDataProvider::mapped(
+    const std::vector<nlohmann::ordered_json>& docs, const std::function<bool(const AliasSchema&)>& accept)
+{
     std::vector<Alias> aliases;
-    for (const nlohmann::ordered_json& doc : m_db->queryDocs(AliasSchema::schema()->name(), query)) {
+    for (const nlohmann::ordered_json& doc : docs) {
         try {
             const AliasSchema record = AliasSchema::fromDoc(doc);
             if (!accept || accept(record)) {
@@ -203,6 +233,51 @@ std::vector<Alias> DbAliasDataProvider::getUnlinkedAliases()
         }
     }
     return unlinked;
+}
+
+QCoro::Task<std::vector<Alias>> DbAliasDataProvider::getAliasesByOrrinAssetVariantIds(
+    QList<qint64> orrinAssetVariantIds)
+{
+    if (orrinAssetVariantIds.isEmpty()) {
+        co_return std::vector<Alias>();
+    }
+    // The aliases linked to a stored variant with one of the ids, and those whose map variant,
+    // embedded in the record, has one.
+    std::vector<DbQuery> linkedToOne;
+    std::vector<nlohmann::ordered_json> withMap;
+    for (const qint64 id : orrinAssetVariantIds) {
+        for (const StoredLink& link : storedLinks()) {
+            for (const nlohmann::ordered_json& variant :
+                m_db->findDocsBy(link.target, link.orrinAssetVariantId, DbValue(id))) {
+                linkedToOne.push_back(DbQuery::equals(link.link, DbValue::fromJson(variant.at("id"))));
+            }
+        }
+        for (nlohmann::ordered_json& doc : m_db->findDocsBy(AliasSchema::schema()->name(),
+                 QStringLiteral("locSitMusicAssetVariant.orrinAssetVariantId"), DbValue(id))) {
+            withMap.push_back(std::move(doc));
+        }
+    }
+    std::vector<Alias> found = mapped(withMap);
+    if (!linkedToOne.empty()) {
+        std::vector<Alias> linked = readable(DbQuery::anyOf(std::move(linkedToOne)));
+        found.insert(
+            found.end(), std::make_move_iterator(linked.begin()), std::make_move_iterator(linked.end()));
+    }
+    // An alias found twice (a map and a link at once) counts once.
+    std::set<QString> seen;
+    std::erase_if(found, [&seen](const Alias& alias) {
+        return !seen.insert(alias.aliasModel().aliasProductionCode()).second;
+    });
+    const QSet<qint64> wanted(orrinAssetVariantIds.cbegin(), orrinAssetVariantIds.cend());
+    std::erase_if(found, [&wanted](const Alias& alias) {
+        const std::shared_ptr<const AssetVariant>& variant = alias.assetVariant();
+        return !variant || !variant->orrinAssetVariantId()
+            || !wanted.contains(*variant->orrinAssetVariantId());
+    });
+    std::stable_sort(found.begin(), found.end(), [](const Alias& a, const Alias& b) {
+        return a.aliasModel().aliasProductionCode() < b.aliasModel().aliasProductionCode();
+    });
+    co_return found;
 }
 
 QCoro::Task<QStringList> DbAliasDataProvider::getInstalledMusicAliasProductionCodes()

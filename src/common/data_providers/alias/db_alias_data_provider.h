@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -39,6 +40,8 @@ public:
     QCoro::Task<std::vector<Alias>> listAll() override;
     QCoro::Task<std::vector<Alias>> getAllLinkedAliases(AssetVariantType type) override;
     std::vector<Alias> getUnlinkedAliases() override;
+    QCoro::Task<std::vector<Alias>> getAliasesByOrrinAssetVariantIds(
+        QList<qint64> orrinAssetVariantIds) override;
     QCoro::Task<QStringList> getInstalledMusicAliasProductionCodes() override;
 
 private:
@@ -48,6 +51,9 @@ private:
     // The records of the query that read and map, and that `accept` (when given) takes.
     std::vector<Alias> readable(
         const DbQuery& query, const std::function<bool(const AliasSchema&)>& accept = nullptr);
+    // The documents that read and map, and that `accept` (when given) takes.
+    std::vector<Alias> mapped(const std::vector<nlohmann::ordered_json>& docs,
+        const std::function<bool(const AliasSchema&)>& accept = nullptr);
     void reportUnreadable(const nlohmann::ordered_json& doc, const std::exception_ptr& error);
 
     std::shared_ptr<Db> m_db;

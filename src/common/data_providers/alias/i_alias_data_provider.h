@@ -3,6 +3,7 @@
 #include "common/models/alias/alias.h"
 #include "common/models/asset_variant/asset_variant_type.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -37,6 +38,11 @@ public:
     virtual QCoro::Task<std::vector<Alias>> getAllLinkedAliases(AssetVariantType type) = 0;
     // The aliases without variant, in stored order.
     virtual std::vector<Alias> getUnlinkedAliases() = 0;
+    // The aliases whose variant has one of the back-end ids, by production code in code-unit
+    // order (as listAll orders them). Looked up by the ids, without reading the others.
+    virtual QCoro::Task<std::vector<Alias>> getAliasesByOrrinAssetVariantIds(
+        QList<qint64> orrinAssetVariantIds)
+        = 0;
     // The production codes of the aliases linked to music, each once, first occurrence kept.
     virtual QCoro::Task<QStringList> getInstalledMusicAliasProductionCodes() = 0;
 };

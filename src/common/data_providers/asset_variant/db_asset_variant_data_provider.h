@@ -83,12 +83,13 @@ QCoro::Task<std::optional<Model>>
 DbAssetVariantDataProvider<Interface, Model, Schema, Mapper>::getByOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    for (const Schema& record : m_db->all<Schema>()) {
-        if (record.orrinAssetVariantId() == orrinAssetVariantId) {
-            co_return m_mapper.mapToA(record);
-        }
+    // The first in stored order, as a scan would find it.
+    const std::vector<Schema> records
+        = m_db->findBy<Schema>(QStringLiteral("orrinAssetVariantId"), DbValue(orrinAssetVariantId));
+    if (records.empty()) {
+        co_return std::nullopt;
     }
-    co_return std::nullopt;
+    co_return m_mapper.mapToA(records.front());
 }
 
 template <typename Interface, typename Model, typename Schema, typename Mapper>

@@ -43,9 +43,8 @@ QCoro::Task<std::vector<ConfigurationAsset>> DbConfigurationDataProvider::readAl
 QCoro::Task<std::optional<ConfigurationAsset>> DbConfigurationDataProvider::getOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    co_return MappedRecords::first(*m_db, m_mapper, [orrinAssetVariantId](const ConfigurationSchema& record) {
-        return record.orrinAssetVariantId() == orrinAssetVariantId;
-    });
+    co_return MappedRecords::firstBy(
+        *m_db, m_mapper, QStringLiteral("orrinAssetVariantId"), DbValue(orrinAssetVariantId));
 }
 
 } // namespace sonorell

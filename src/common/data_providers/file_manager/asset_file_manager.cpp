@@ -4,16 +4,20 @@
 #include "common/exception_handling/exceptions/file_exceptions.h"
 #include "common/utils/private_assets.h"
 #include "common/utils/safe_path.h"
+#include "common/utils/task_utils.h"
 #include "utils/logger/logger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <qcoro/qcorofuture.h>
 
 namespace sonorell {
 
@@ -40,6 +44,39 @@ void bringBackFormerFiles(const QString& folder, const std::optional<QString>& p
         Logger().error(LogModule::installer,
             QStringLiteral("Could not bring back the former files of ") + folder + QStringLiteral(": ")
                 + errorText(std::current_exception()));
+    }
+}
+
+// The package's files copied into the folder beside the installed one, after what an earlier
+// store left there is gone. On failure the folder goes again.
+void gatherIncoming(
+    const QString& incoming, const QString& previous, const std::vector<std::pair<QString, QString>>& copies)
+{
+    for (const QString& leftover : { incoming, previous }) {
+        const QFileInfo info(leftover);
+        if (info.exists() || info.isSymLink()) {
+            removeEntryRecursively(leftover);
+        }
+    }
+    if (!QDir().mkpath(incoming)) {
+        throw FileSystemException(QStringLiteral("Create folder failed: ") + incoming);
+    }
+    try {
+        const QDir target(incoming);
+        for (const auto& [source, name] : copies) {
+            const QString destination = target.filePath(name);
+            if (QFileInfo(destination).exists()) {
+                removeEntryRecursively(destination);
+            }
+            QFile input(source);
+            if (!input.copy(destination)) {
+                throw FileSystemException(QStringLiteral("Copy failed: ") + source + QStringLiteral(" to ")
+                    + destination + QStringLiteral(" (") + input.errorString() + QLatin1Char(')'));
+            }
+        }
+    } catch (...) {
+        QDir(incoming).removeRecursively();
+        throw;
     }
 }
 
@@ -79,31 +116,20 @@ QCoro::Task<void> AssetFileManager::store(
         = relative.left(relative.lastIndexOf(QLatin1Char('/')) + 1) + QLatin1Char('.') + assetId;
     const QString incoming = resolve(besides + QStringLiteral(".incoming"));
     const QString previous = resolve(besides + QStringLiteral(".previous"));
-    for (const QString& leftover : { incoming, previous }) {
-        const QFileInfo info(leftover);
-        if (info.exists() || info.isSymLink()) {
-            removeEntryRecursively(leftover);
-        }
-    }
-    if (!QDir().mkpath(incoming)) {
-        throw FileSystemException(QStringLiteral("Create folder failed: ") + incoming);
-    }
-    try {
-        const QDir target(incoming);
-        for (const auto& [source, name] : copies) {
-            const QString destination = target.filePath(name);
-            if (QFileInfo(destination).exists()) {
-                removeEntryRecursively(destination);
-            }
-            QFile input(source);
-            if (!input.copy(destination)) {
-                throw FileSystemException(QStringLiteral("Copy failed: ") + source + QStringLiteral(" to ")
-                    + destination + QStringLiteral(" (") + input.errorString() + QLatin1Char(')'));
-            }
-        }
-    } catch (...) {
-        QDir(incoming).removeRecursively();
-        throw;
+    // Copying megabytes would hold the event loop: it runs on a background thread, and the swap
+    // below, which only renames, stays here.
+    QFuture<std::exception_ptr> gathering
+        = QtConcurrent::run(&backgroundThreads(), [incoming, previous, copies]() -> std::exception_ptr {
+              try {
+                  gatherIncoming(incoming, previous, copies);
+                  return nullptr;
+              } catch (...) {
+                  return std::current_exception();
+              }
+          });
+    const std::exception_ptr gatherFailure = co_await gathering;
+    if (gatherFailure) {
+        std::rethrow_exception(gatherFailure);
     }
     const QFileInfo existing(folder);
     const bool installed = existing.exists() || existing.isSymLink();
@@ -133,7 +159,7 @@ QCoro::Task<void> AssetFileManager::store(
         }
     }
     if (installed) {
-        removeEntryRecursively(previous);
+        co_await removeEntryRecursivelyOffThread(previous);
     }
 }
 

@@ -2,10 +2,16 @@
 
 #include "common/exception_handling/exceptions/file_exceptions.h"
 #include "common/utils/safe_path.h"
+#include "common/utils/task_utils.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <exception>
+
+#include <qcoro/qcorofuture.h>
 
 namespace sonorell {
 
@@ -34,6 +40,23 @@ void removeEntryRecursively(const QString& absolutePath)
     // removeRecursively deletes links inside the tree without following them.
     if (!QDir(absolutePath).removeRecursively()) {
         fail(QStringLiteral("Delete"), absolutePath);
+    }
+}
+
+QCoro::Task<void> removeEntryRecursivelyOffThread(QString absolutePath)
+{
+    QFuture<std::exception_ptr> removing
+        = QtConcurrent::run(&backgroundThreads(), [absolutePath]() -> std::exception_ptr {
+              try {
+                  removeEntryRecursively(absolutePath);
+                  return nullptr;
+              } catch (...) {
+                  return std::current_exception();
+              }
+          });
+    const std::exception_ptr failure = co_await removing;
+    if (failure) {
+        std::rethrow_exception(failure);
     }
 }
 

@@ -28,5 +28,8 @@ private:
 
 // Removes a file, a link or a whole folder tree; links are removed, never followed.
 void removeEntryRecursively(const QString& absolutePath);
+// The same on a background thread, for trees whose deletion would hold the event loop (an
+// unpacked package, the former files of an asset); its error comes back to the awaiting caller.
+QCoro::Task<void> removeEntryRecursivelyOffThread(QString absolutePath);
 
 } // namespace sonorell

@@ -45,4 +45,16 @@ std::optional<A> first(Db& db, const IMapper<A, B>& mapper, Matches matches)
     return std::nullopt;
 }
 
+// The first record in stored order whose property has the value, found through the database's
+// index of that property; only that one is mapped.
+template <typename A, typename B>
+std::optional<A> firstBy(Db& db, const IMapper<A, B>& mapper, const QString& property, const DbValue& value)
+{
+    const std::vector<B> records = db.findBy<B>(property, value);
+    if (records.empty()) {
+        return std::nullopt;
+    }
+    return mapper.mapToA(records.front());
+}
+
 } // namespace sonorell::MappedRecords

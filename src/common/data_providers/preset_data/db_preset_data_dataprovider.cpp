@@ -69,9 +69,8 @@ QCoro::Task<std::vector<PresetData>> DbPresetDataDataprovider::getAllPresets()
 QCoro::Task<std::optional<PresetData>> DbPresetDataDataprovider::getByOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    co_return MappedRecords::first(*m_db, m_mapper, [orrinAssetVariantId](const PresetDataSchema& record) {
-        return record.assetVariantId() == orrinAssetVariantId;
-    });
+    co_return MappedRecords::firstBy(
+        *m_db, m_mapper, QStringLiteral("assetVariantId"), DbValue(orrinAssetVariantId));
 }
 
 QCoro::Task<std::optional<PresetData>> DbPresetDataDataprovider::getByOrrinAssetVariantProductionCode(

@@ -87,9 +87,8 @@ QCoro::Task<std::vector<Universe>> DbUniverseDataProvider::listAll()
 QCoro::Task<std::optional<Universe>> DbUniverseDataProvider::getByOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    co_return MappedRecords::first(*m_db, m_mapper, [orrinAssetVariantId](const UniverseSchema& record) {
-        return record.orrinAssetVariantId() == orrinAssetVariantId;
-    });
+    co_return MappedRecords::firstBy(
+        *m_db, m_mapper, QStringLiteral("orrinAssetVariantId"), DbValue(orrinAssetVariantId));
 }
 
 } // namespace sonorell

@@ -86,16 +86,24 @@ QCoro::Task<std::vector<GlobalAlias>> AliasRepository::getAllGlobalAliases()
     co_return aliases;
 }
 
+QCoro::Task<std::vector<Alias>> AliasRepository::getAliasesByAssetVariantIds(
+    QList<qint64> orrinAssetVariantIds)
+{
+    std::vector<Alias> aliases
+        = co_await m_dataProvider->getAliasesByOrrinAssetVariantIds(orrinAssetVariantIds);
+    co_return aliases;
+}
+
 QCoro::Task<std::optional<AliasModel>> AliasRepository::getAliasModelByAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    const std::vector<Alias> aliases = co_await getAllAliases();
-    for (const Alias& alias : aliases) {
-        if (alias.assetVariant() && alias.assetVariant()->orrinAssetVariantId() == orrinAssetVariantId) {
-            co_return alias.aliasModel();
-        }
+    QList<qint64> ids;
+    ids << orrinAssetVariantId;
+    const std::vector<Alias> aliases = co_await getAliasesByAssetVariantIds(std::move(ids));
+    if (aliases.empty()) {
+        co_return std::nullopt;
     }
-    co_return std::nullopt;
+    co_return aliases.front().aliasModel();
 }
 
 QCoro::Task<std::optional<qint64>> AliasRepository::getAssetVariantId(QString assetVariantProductionCode)

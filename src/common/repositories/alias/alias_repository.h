@@ -31,6 +31,7 @@ public:
     const std::vector<LocalAlias>& localAliases() const override { return m_localAliases; }
     const std::vector<SoundAlias>& soundAliases() const override { return m_soundAliases; }
 
+    QCoro::Task<std::vector<Alias>> getAliasesByAssetVariantIds(QList<qint64> orrinAssetVariantIds) override;
     QCoro::Task<std::optional<AliasModel>> getAliasModelByAssetVariantId(qint64 orrinAssetVariantId) override;
     QCoro::Task<std::optional<qint64>> getAssetVariantId(QString assetVariantProductionCode) override;
     QCoro::Task<QStringList> filterOutNotExistMusicAliasProductionCodes(

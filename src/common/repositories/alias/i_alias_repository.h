@@ -6,6 +6,7 @@
 #include "common/models/alias/music_alias.h"
 #include "common/models/alias/sound_alias.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -47,6 +48,10 @@ public:
     virtual const std::vector<LocalAlias>& localAliases() const = 0;
     virtual const std::vector<SoundAlias>& soundAliases() const = 0;
 
+    // The aliases with a variant whose back-end id is one of these, in the order of getAllAliases;
+    // found by the ids, without reading every alias.
+    virtual QCoro::Task<std::vector<Alias>> getAliasesByAssetVariantIds(QList<qint64> orrinAssetVariantIds)
+        = 0;
     // The model of the first alias, by production code, whose variant has the back-end id.
     virtual QCoro::Task<std::optional<AliasModel>> getAliasModelByAssetVariantId(qint64 orrinAssetVariantId)
         = 0;

@@ -28,6 +28,23 @@ std::shared_ptr<const OrrinAssetVariant> OrrinAssetQuery::getAssetVariantFromAli
     return found.value()->assetVariant();
 }
 
+QList<qint64> OrrinAssetQuery::variantIdsWithProductionCode(const QString& productionCode) const
+{
+    if (productionCode.isEmpty()) {
+        return {};
+    }
+    if (!m_variantIdsByProductionCode) {
+        QHash<QString, QList<qint64>> index;
+        for (const auto& [id, variant] : m_catalogue->variants) {
+            if (!variant->productionCode().isEmpty()) {
+                index[variant->productionCode()].append(id);
+            }
+        }
+        m_variantIdsByProductionCode = std::move(index);
+    }
+    return m_variantIdsByProductionCode->value(productionCode);
+}
+
 AssetVariantType OrrinAssetQuery::getAssetTypeByAliasId(qint64 aliasId) const
 {
     return findAssetTypeByAliasId(aliasId).value_or(AssetVariantType::unknown);

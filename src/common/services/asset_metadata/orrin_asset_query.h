@@ -4,6 +4,7 @@
 #include "common/services/asset_metadata/orrin_catalogue.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -24,6 +25,8 @@ public:
     // ones included; none for an unknown code.
     std::shared_ptr<const OrrinAssetVariant> getAssetVariantFromAliasPC(
         const QString& aliasProductionCode) const;
+    // The ids of the variants with that production code, ascending; none for an empty code.
+    QList<qint64> variantIdsWithProductionCode(const QString& productionCode) const;
     // The kind of the alias's asset; `unknown` when no alias has that id.
     AssetVariantType getAssetTypeByAliasId(qint64 aliasId) const;
     // The same, none when no alias has that id.
@@ -33,6 +36,8 @@ private:
     std::shared_ptr<const OrrinCatalogue> m_catalogue;
     // Built on the first lookup by code: most queries never need it.
     mutable std::optional<QHash<QString, std::shared_ptr<const OrrinAlias>>> m_aliasesByProductionCode;
+    // Built on the first lookup of variants by code: the update check asks once per package.
+    mutable std::optional<QHash<QString, QList<qint64>>> m_variantIdsByProductionCode;
 };
 
 } // namespace sonorell

@@ -120,7 +120,7 @@ QCoro::Task<InstallResult> ContentInstallService::extractAndMovingWorker(
     }
     co_await m_fileExtractor->extract(zipPath, packageFolder);
     const InstallResult result = co_await movingWorker(candidate, packageFolder);
-    removeEntryRecursively(packageFolder);
+    co_await removeEntryRecursivelyOffThread(packageFolder);
     co_return result;
 }
 

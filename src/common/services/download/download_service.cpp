@@ -20,6 +20,7 @@
 #include "common/utils/http/i_http_client.h"
 #include "common/utils/http/transfer_abort.h"
 #include "common/utils/text_forms.h"
+#include "common/utils/uri_handling/url_util.h"
 #include "common/utils/util.h"
 #include "core/global_data/global_data.h"
 #include "utils/logger/logger.h"
@@ -458,7 +459,7 @@ QCoro::Task<std::optional<QString>> DownloadService::downloadFile(
     PackageCheck::requireSafeHash(link.hash());
     PlainHttpRequest request;
     request.url = QUrl(link.link(), QUrl::StrictMode);
-    if (!request.url.isValid() || request.url.scheme() != QLatin1String("https")) {
+    if (!UrlUtil::isTransportAllowed(request.url)) {
         throw SRException(QStringLiteral("Package link is no https address: ") + link.link());
     }
     request.redirectsMayLeaveOrigin = true;

@@ -15,6 +15,7 @@ namespace sonorell {
 
 class IHttpClient;
 class SRServerConfigProvider;
+class TransferAbort;
 
 // Fetches the online configuration with the plain client (no interceptors, no token) and parses
 // it. Every failure is reported and gives nothing: the configuration is never worth a broken
@@ -27,9 +28,11 @@ public:
 
     using Connectivity = std::function<QCoro::Task<bool>()>;
 
+    // Once `abort` fires, the request under way ends and no further attempt is made: the caller
+    // has stopped waiting.
     SRServerConfigLoader(std::shared_ptr<SRServerConfigProvider> dataProvider,
         std::shared_ptr<IHttpClient> client, Connectivity online = Util::hasInternetConnection,
-        RetryDelay retryDelay = timerDelay);
+        RetryDelay retryDelay = timerDelay, std::shared_ptr<const TransferAbort> abort = {});
 
     QCoro::Task<std::optional<YAML::Node>> load();
 
@@ -41,6 +44,7 @@ private:
     std::shared_ptr<IHttpClient> m_client;
     Connectivity m_online;
     RetryDelay m_retryDelay;
+    std::shared_ptr<const TransferAbort> m_abort;
 };
 
 } // namespace sonorell

@@ -1,6 +1,7 @@
 #include "common/services/server_config/sr_server_config_provider.h"
 
 #include "common/services/sensitive_information_handler/i_srsih.h"
+#include "common/utils/uri_handling/url_util.h"
 #include "utils/logger/logger.h"
 
 #include <QUrl>
@@ -34,15 +35,20 @@ QString SRServerConfigProvider::getUrl() const
 QString SRServerConfigProvider::configUrlFor(const QString& contentHost)
 {
     QString authority = contentHost.trimmed();
+    QString scheme = QStringLiteral("https");
     const QUrl address(authority);
     if (!address.scheme().isEmpty() && !address.host().isEmpty()) {
         authority = address.host()
             + (address.port() >= 0 ? QLatin1Char(':') + QString::number(address.port()) : QString());
+        // A local back end on the loopback address serves plain http; anywhere else it is https.
+        if (address.scheme() == QLatin1String("http") && UrlUtil::isTransportAllowed(address)) {
+            scheme = address.scheme();
+        }
     }
     while (authority.endsWith(QLatin1Char('/'))) {
         authority.chop(1);
     }
-    return QStringLiteral("https://") + authority + QLatin1String(kConfigPath);
+    return scheme + QStringLiteral("://") + authority + QLatin1String(kConfigPath);
 }
 
 } // namespace sonorell

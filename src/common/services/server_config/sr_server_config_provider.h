@@ -30,7 +30,8 @@ public:
     bool useLocalConfig() const { return m_useLocalConfig; }
 
     // "https://" + host + the path; the setting may name the host alone (with an optional port)
-    // or a whole address, of which the host and port count.
+    // or a whole address, of which the host and port count. An "http://" address on the loopback
+    // address keeps its scheme.
     static QString configUrlFor(const QString& contentHost);
 
 private:

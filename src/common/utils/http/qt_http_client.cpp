@@ -2,6 +2,7 @@
 
 #include "common/utils/http/http_client_exception.h"
 #include "common/utils/http/transfer_abort.h"
+#include "common/utils/uri_handling/url_util.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -86,6 +87,16 @@ void raiseTransportFailure(const QNetworkReply& reply, const QStringList& certif
     }
 }
 
+// Plain http reaches only the machine itself; every other address gets https with its certificate
+// checked. Refused before anything is sent, so nothing goes out in clear.
+void requireAllowedTransport(const HttpRequest& request)
+{
+    if (!UrlUtil::isTransportAllowed(request.url)) {
+        throw HttpClientException(
+            QStringLiteral("Only https, or plain http to a loopback address, is allowed"), request.text());
+    }
+}
+
 HttpHeaders headersOf(const QNetworkReply& reply)
 {
     HttpHeaders headers;
@@ -108,6 +119,7 @@ QtHttpClient::~QtHttpClient() = default;
 
 QCoro::Task<HttpResponse> QtHttpClient::send(const HttpRequest& request, qint64 maxBodyBytes)
 {
+    requireAllowedTransport(request);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(sendRequest(*m_manager, request));
     QNetworkReply* const raw = reply.get();
     // The connections end with this frame, whatever way it ends.
@@ -164,6 +176,7 @@ QCoro::Task<HttpResponse> QtHttpClient::send(const HttpRequest& request, qint64 
 QCoro::Task<HttpResponseHead> QtHttpClient::stream(
     const HttpRequest& request, HeadSink onHead, ChunkSink onChunk)
 {
+    requireAllowedTransport(request);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(sendRequest(*m_manager, request));
     QNetworkReply* const raw = reply.get();
     QObject context;

@@ -72,8 +72,11 @@ QNetworkRequest HttpRequest::networkRequest() const
     }
     QNetworkRequest::RedirectPolicy policy = QNetworkRequest::ManualRedirectPolicy;
     if (followRedirects) {
-        policy = redirectsMayLeaveOrigin ? QNetworkRequest::NoLessSafeRedirectPolicy
-                                         : QNetworkRequest::SameOriginRedirectPolicy;
+        // From plain http (allowed for loopback only) Qt would follow a redirect to plain http
+        // anywhere: such a request stays on its origin.
+        const bool secure = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+        policy = redirectsMayLeaveOrigin && secure ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                   : QNetworkRequest::SameOriginRedirectPolicy;
     }
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, policy);
     request.setMaximumRedirectsAllowed(maxRedirects);
@@ -88,15 +91,15 @@ QHttpMultiPart* MultipartHttpRequest::buildMultiPart(QObject* parent) const
     auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, parent);
     for (const auto& [name, value] : fields) {
         QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(name));
+        part.setHeader(
+            QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(name));
         part.setBody(value.toUtf8());
         multiPart->append(part);
     }
     for (const MultipartFile& file : files) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file.field, file.filename));
+            QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(file.field, file.filename));
         if (!file.contentType.isEmpty()) {
             part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
         }

@@ -41,8 +41,8 @@ public:
     bool persistentConnection = true;
     bool followRedirects = true;
     int maxRedirects = 5;
-    // Content hosts hand packages on to other hosts: then a redirect may change the origin, but
-    // never from https to http. Only for requests that carry no credentials.
+    // Content hosts hand packages on to other hosts: then a redirect from https may change the
+    // origin, but never to http. Only for requests that carry no credentials.
     bool redirectsMayLeaveOrigin = false;
     // The client's own limit for a transfer without a byte unless set.
     std::optional<std::chrono::milliseconds> idleLimit;

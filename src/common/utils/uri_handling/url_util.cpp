@@ -4,6 +4,7 @@
 #include "common/utils/uri_handling/sr_password_parameter.h"
 #include "utils/logger/logger.h"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -156,6 +157,19 @@ QString UrlUtil::redactLink(const QString& link)
         return link.left(question + 1) + QStringLiteral("***");
     }
     return redactPassword(link);
+}
+
+bool UrlUtil::isTransportAllowed(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty()) {
+        return false;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https")) {
+        return true;
+    }
+    QHostAddress address;
+    return scheme == QLatin1String("http") && address.setAddress(url.host()) && address.isLoopback();
 }
 
 } // namespace sonorell

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 #include <utility>
@@ -30,6 +31,11 @@ public:
     static std::optional<QString> decodeComponent(const QString& text);
     // True for parameter text that is read as one Base64 token rather than as pairs.
     static bool isToken(const QString& parameterText);
+    // Whether the program may send a request there: https to any host, plain http only to a
+    // literal loopback address (127.0.0.0/8, ::1), whose traffic never leaves the machine, as the
+    // project's own local back end of a developer run serves it. A name such as "localhost" is
+    // not taken on trust: what it resolves to is up to the machine's configuration.
+    static bool isTransportAllowed(const QUrl& url);
 };
 
 } // namespace sonorell

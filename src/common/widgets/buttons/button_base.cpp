@@ -35,7 +35,7 @@ ButtonBase::ButtonBase(const QString& key, Holders holders, HoverDimming dimming
         bindState<HoverCubit>(*this, *m_hover, [this](bool hovered) {
             if (m_dimming == HoverDimming::filter) {
                 setContentOpacity(hovered ? kHoverOpacity : 1);
-            } else if (m_dimming == HoverDimming::animated) {
+            } else if (m_dimming == HoverDimming::animated || m_dimming == HoverDimming::body) {
                 // Progress 1 is fully dimmed.
                 hovered ? m_dimAnimation->forward() : m_dimAnimation->reverse();
             }
@@ -46,6 +46,9 @@ ButtonBase::ButtonBase(const QString& key, Holders holders, HoverDimming dimming
         m_dimAnimation = std::make_unique<ValueAnimation>(kHoverFade);
         m_dimAnimation->onTick
             = [this] { setContentOpacity(1 - (1 - kHoverOpacity) * m_dimAnimation->value()); };
+    } else if (dimming == HoverDimming::body) {
+        m_dimAnimation = std::make_unique<ValueAnimation>(kHoverFade);
+        m_dimAnimation->onTick = [this] { update(); };
     }
 }
 
@@ -133,6 +136,11 @@ void ButtonBase::setContent(QWidget* content, bool fill)
     content->show();
     updateGeometry();
     layoutContent();
+}
+
+double ButtonBase::hoverProgress() const
+{
+    return m_dimAnimation ? m_dimAnimation->value() : 0;
 }
 
 void ButtonBase::setContentOpacity(double opacity)

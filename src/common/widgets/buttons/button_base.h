@@ -47,7 +47,9 @@ public:
 
 protected:
     enum class Holders { pressedAndHover, hover, none };
-    enum class HoverDimming { none, filter, animated };
+    // `body` darkens the body over the same fade and leaves the content whole: light text on a
+    // coloured body keeps its contrast under the pointer.
+    enum class HoverDimming { none, filter, animated, body };
 
     ButtonBase(const QString& key, Holders holders, HoverDimming dimming, QWidget* parent);
 
@@ -78,6 +80,9 @@ protected:
     virtual void runAction();
     // A press is absorbed and nothing else happens, e.g. while disabled.
     virtual bool absorbsInput() const { return false; }
+
+    // How far the hover fade has gone, 0 to 1 (0 without a fade).
+    double hoverProgress() const;
 
     // A holder's state changed: lays the content out and repaints.
     virtual void refresh();

@@ -4,10 +4,45 @@
 #include "common/exception_handling/base_exception.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <functional>
 
 namespace sonorell {
+
+namespace {
+
+// Calls back on each event that can follow the window manager's framing of a window: its
+// configure (move, resize) and its first expose.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWindow* window, std::function<void()> onEvent)
+        : QObject(window)
+        , m_onEvent(std::move(onEvent))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Expose) {
+            m_onEvent();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onEvent;
+};
+
+} // namespace
 
 DesktopWindow::DesktopWindow() = default;
 
@@ -23,6 +58,7 @@ QCoro::Task<void> DesktopWindow::ensureInitialized()
         m_window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
             | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
             | Qt::WindowCloseButtonHint);
+        m_window->setMinimumSize(kMinimumSize);
     }
     co_return;
 }
@@ -48,11 +84,31 @@ void DesktopWindow::show()
     target.setPalette(palette);
     target.setAutoFillBackground(true);
     // Nothing of an earlier run is remembered: every start opens as large as the limits and the
-    // screen allow, so the standard layout shows wherever the screen is big enough for it. Once
-    // shown, the window manager's frame is known and has to fit as well.
+    // screen allow, so the standard layout shows wherever the screen is big enough for it. The
+    // window manager's frame has to fit as well; where it is not known once the window shows,
+    // the window is fitted again as soon as it is.
     fitToScreen(target);
     target.show();
     fitToScreen(target);
+    delete m_frameWatch.data();
+    if (frameMargins(target).isNull() && target.windowHandle() != nullptr) {
+        m_frameWatch = new FrameWatch(target.windowHandle(), [this] { fitOnceFramed(); });
+    }
+}
+
+void DesktopWindow::fitOnceFramed()
+{
+    if (!m_window || frameMargins(*m_window).isNull()) {
+        return;
+    }
+    // Once only: later frames and moves are the person's to make. The fit waits until the window
+    // manager's configure has been handled, which would otherwise set the old geometry again.
+    if (QWindow* handle = m_window->windowHandle()) {
+        handle->removeEventFilter(m_frameWatch);
+    }
+    m_frameWatch->deleteLater();
+    m_frameWatch = nullptr;
+    QTimer::singleShot(0, m_window.get(), [this] { fitToScreen(*m_window); });
 }
 
 void DesktopWindow::fitToScreen(QWidget& target)
@@ -61,16 +117,29 @@ void DesktopWindow::fitToScreen(QWidget& target)
     if (screen == nullptr) {
         return;
     }
-    const QRect available = screen->availableGeometry();
-    const QSize frame = target.frameGeometry().size() - target.size();
-    const QSize size = openingSize(available.size() - frame, target.maximumSize());
-    target.resize(size);
-    target.move(available.x() + (available.width() - size.width() - frame.width()) / 2, available.y());
+    target.setGeometry(openingGeometry(
+        screen->availableGeometry(), frameMargins(target), target.minimumSize(), target.maximumSize()));
 }
 
-QSize DesktopWindow::openingSize(QSize available, QSize maximum)
+QMargins DesktopWindow::frameMargins(const QWidget& window) const
 {
-    return available.boundedTo(maximum).expandedTo(QSize(1, 1));
+    // The platform's own reading: the widget's frame geometry is refreshed only on its moves.
+    const QWindow* handle = window.windowHandle();
+    return handle != nullptr ? handle->frameMargins() : QMargins();
+}
+
+QSize DesktopWindow::openingSize(QSize available, QSize minimum, QSize maximum)
+{
+    return available.boundedTo(maximum).expandedTo(minimum).expandedTo(QSize(1, 1));
+}
+
+QRect DesktopWindow::openingGeometry(
+    const QRect& available, const QMargins& frame, QSize minimum, QSize maximum)
+{
+    const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    const QSize size = openingSize(available.size() - frameSize, minimum, maximum);
+    const int left = available.x() + (available.width() - size.width() - frameSize.width()) / 2;
+    return { QPoint(std::max(available.x(), left) + frame.left(), available.y() + frame.top()), size };
 }
 
 QWidget& DesktopWindow::window()

@@ -2,6 +2,9 @@
 
 #include "core/i_desktop_window.h"
 
+#include <QMargins>
+#include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <memory>
@@ -12,6 +15,9 @@ namespace sonorell {
 class DesktopWindow : public IDesktopWindow {
 public:
     static constexpr const char* kObjectName = "sonorellWindow";
+    // The smallest window in which the board's small layout shows every control whole and apart
+    // from the others, the wheel at a size a game master can still aim at.
+    static constexpr QSize kMinimumSize { 360, 560 };
 
     DesktopWindow();
     ~DesktopWindow() override;
@@ -22,16 +28,27 @@ public:
 
     // Shows the window on the current palette's background, at its opening size on its screen.
     void show();
-    // The largest size within the window's maximum that fits the screen's free area.
-    static QSize openingSize(QSize available, QSize maximum);
+    // The largest size within the window's limits that fits the screen's free area.
+    static QSize openingSize(QSize available, QSize minimum, QSize maximum);
+    // The window's own area (without the frame) at its opening size, its frame centred in the
+    // free area and at its top.
+    static QRect openingGeometry(const QRect& available, const QMargins& frame, QSize minimum, QSize maximum);
     // Null until ensureInitialized.
     QWidget* widget() const { return m_window.get(); }
 
+protected:
+    // The window manager's frame around the window; none until the window manager has framed it,
+    // which on X11 happens only after the window shows.
+    virtual QMargins frameMargins(const QWidget& window) const;
+
 private:
     QWidget& window();
-    static void fitToScreen(QWidget& target);
+    void fitToScreen(QWidget& target);
+    void fitOnceFramed();
 
     std::unique_ptr<QWidget> m_window;
+    // Watches the shown window until its frame is known.
+    QPointer<QObject> m_frameWatch;
 };
 
 } // namespace sonorell

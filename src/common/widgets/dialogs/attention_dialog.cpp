@@ -9,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace sonorell {
 
 QWidget* dialogGap(int width, int height, QWidget* parent)
@@ -51,7 +53,14 @@ QWidget* centredRow(const QList<QWidget*>& controls, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addStretch(1);
-    for (QWidget* control : controls) {
+    // Every dialog puts its main (gradient) button first, as the confirmation dialogs and the
+    // desktop's own dialogs do: a row that ends with it is mirrored, gaps and all.
+    QList<QWidget*> ordered = controls;
+    if (ordered.size() > 1 && qobject_cast<GradientElevatedButton*>(ordered.last())
+        && !qobject_cast<GradientElevatedButton*>(ordered.first())) {
+        std::reverse(ordered.begin(), ordered.end());
+    }
+    for (QWidget* control : ordered) {
         layout->addWidget(control);
     }
     layout->addStretch(1);

@@ -43,6 +43,7 @@ DialogTitle::DialogTitle(const QString& title, const QString& closeButtonKey, bo
                 }
             },
             kCloseSize, kCloseTapArea, std::nullopt, this);
+        m_close->setToolTip(QStringLiteral("Close"));
     }
 }
 

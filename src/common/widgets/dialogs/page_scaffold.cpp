@@ -30,6 +30,7 @@ PageScaffold::PageScaffold(const QString& title, const QString& closeKey, QWidge
           34))
 {
     m_title->setObjectName(QStringLiteral("page_title"));
+    m_close->setToolTip(QStringLiteral("Close"));
     auto* bar = new QWidget();
     bar->setFixedHeight(kBarHeight);
     auto* row = new QHBoxLayout(bar);

@@ -1,5 +1,7 @@
 #include "common/widgets/file_picker/file_dialog_folder_picker.h"
 
+#include "common/widgets/file_picker/file_dialog_picker.h"
+
 #include <QFileDialog>
 #include <QPointer>
 
@@ -21,6 +23,7 @@ QCoro::Task<std::optional<QString>> FileDialogFolderPicker::pickFolder(QString t
     dialog->setObjectName(QString::fromLatin1(kDialogName));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::Directory);
+    dialog->setDirectory(FileDialogPicker::startFolder());
     dialog->setOption(QFileDialog::ShowDirsOnly, true);
     dialog->setWindowModality(Qt::WindowModal);
     // Only an accepted dialog announces its folder, just before it finishes.

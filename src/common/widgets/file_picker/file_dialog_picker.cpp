@@ -1,7 +1,10 @@
 #include "common/widgets/file_picker/file_dialog_picker.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <qcoro/qcorosignal.h>
 
@@ -10,6 +13,15 @@ namespace sonorell {
 FileDialogPicker::FileDialogPicker(QWidget* window)
     : m_window(window)
 {
+}
+
+QString FileDialogPicker::startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) {
+        return documents;
+    }
+    return QDir::homePath();
 }
 
 QCoro::Task<QStringList> FileDialogPicker::pickFiles(FilePickRequest request)
@@ -22,6 +34,7 @@ QCoro::Task<QStringList> FileDialogPicker::pickFiles(FilePickRequest request)
     QPointer<QFileDialog> dialog = new QFileDialog(m_window, request.title);
     dialog->setObjectName(QString::fromLatin1(kDialogName));
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setDirectory(startFolder());
     dialog->setFileMode(request.allowMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (!patterns.isEmpty()) {
         dialog->setNameFilter(request.extensions.join(QLatin1Char(' ')) + QStringLiteral(" (")

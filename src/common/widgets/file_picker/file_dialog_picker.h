@@ -14,6 +14,10 @@ public:
 
     explicit FileDialogPicker(QWidget* window);
 
+    // Where the file and folder dialogs open: the user's documents, else the home folder. The
+    // process's working folder is the program's own, where no user file lies.
+    static QString startFolder();
+
     QCoro::Task<QStringList> pickFiles(FilePickRequest request) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "common/widgets/slider/sr_slider.h"
 
+#include "common/constants/main_colors.h"
+#include "common/widgets/modal/modal_route.h"
 #include "common/widgets/slider/gradient_slider_track_shape.h"
 #include "common/widgets/slider/round_slider_thump_shape.h"
 
@@ -198,8 +200,14 @@ void SRSlider::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = sliderBox();
     const QPointF thumb = thumbCenter();
+    SliderTheme track = m_theme;
+    // The unfilled track is the board's darkest colour, which is also the dialogs' surface: on a
+    // dialog it would vanish, so there it takes the light grey of secondary text (over 3:1).
+    if (ModalRoute::of(this) && track.inactiveTrackColor.rgb() == MainColors::dark.rgb()) {
+        track.inactiveTrackColor = MainColors::light1;
+    }
     m_theme.trackShape->paint(
-        painter, box.topLeft(), box.size(), m_theme, isEnabled() ? 1.0 : 0.0, layoutDirection(), thumb);
+        painter, box.topLeft(), box.size(), track, isEnabled() ? 1.0 : 0.0, layoutDirection(), thumb);
     if (m_theme.tickMarkShape) {
         for (const QPointF& tick : tickCenters()) {
             m_theme.tickMarkShape->paint(painter, tick, m_theme);

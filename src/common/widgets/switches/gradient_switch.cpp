@@ -49,6 +49,17 @@ void GradientSwitch::paintEvent(QPaintEvent*)
     // The off colour below, the gradient faded in over it: the fill turns as the knob moves.
     painter.fillPath(pill, MainColors::middle1);
     const double on = m_position.value();
+    if (on < 1) {
+        // The off fill is the page's own colour in the current palette: an outline shows the
+        // track (light1 on dark is well above 3:1), fading out as the gradient comes in.
+        constexpr double outline = 1.5;
+        const QRectF inside = track.adjusted(outline / 2, outline / 2, -outline / 2, -outline / 2);
+        QPainterPath edge;
+        edge.addRoundedRect(inside, kRadius - outline / 2, kRadius - outline / 2);
+        painter.setOpacity(1 - on);
+        painter.strokePath(edge, QPen(MainColors::light1, outline));
+        painter.setOpacity(1);
+    }
     if (on > 0) {
         painter.setOpacity(on);
         painter.fillPath(pill, QBrush(GradientColors::gradientAccent));

@@ -5,8 +5,10 @@
 #include "common/services/server_config/sr_server_config.h"
 #include "common/services/server_config/sr_server_config_loader.h"
 #include "common/services/server_config/sr_server_config_provider.h"
+#include "common/utils/http/transfer_abort.h"
 #include "common/utils/sr_util_version.h"
 #include "core/startup/startup_check/i_version_check_prompt.h"
+#include "utils/time/timeout_scheduler.h"
 
 #include <exception>
 #include <optional>
@@ -30,7 +32,7 @@ QString boolText(bool value)
 SRStartupCheckVersion::SRStartupCheckVersion(std::shared_ptr<ISelectedEnvironmentKeyDataProvider> environment,
     std::shared_ptr<ISRSIH> settings, std::shared_ptr<IHttpClient> plainClient,
     std::shared_ptr<IVersionCheckPrompt> prompt, AppVersion appVersion, Connectivity online,
-    RetryDelay retryDelay)
+    RetryDelay retryDelay, std::shared_ptr<ITimeoutScheduler> scheduler)
     : m_environment(std::move(environment))
     , m_settings(std::move(settings))
     , m_plainClient(std::move(plainClient))
@@ -38,14 +40,20 @@ SRStartupCheckVersion::SRStartupCheckVersion(std::shared_ptr<ISelectedEnvironmen
     , m_appVersion(std::move(appVersion))
     , m_online(std::move(online))
     , m_retryDelay(std::move(retryDelay))
+    , m_scheduler(std::move(scheduler))
 {
 }
 
 QCoro::Task<bool> SRStartupCheckVersion::doPerformCheck()
 {
+    // The limit ends the request under way and every attempt after it; the timer goes with this
+    // frame, so a check that answered in time leaves nothing behind.
+    const auto abort = std::make_shared<TransferAbort>();
+    ITimeoutScheduler& scheduler = m_scheduler ? *m_scheduler : defaultTimeoutScheduler();
+    const std::shared_ptr<void> limit = scheduler.schedule(kCheckLimit, [abort] { abort->abort(); });
     std::exception_ptr failure;
     try {
-        const bool valid = co_await check();
+        const bool valid = co_await check(abort);
         co_return valid;
     } catch (...) {
         failure = std::current_exception();
@@ -56,7 +64,7 @@ QCoro::Task<bool> SRStartupCheckVersion::doPerformCheck()
     co_return true;
 }
 
-QCoro::Task<bool> SRStartupCheckVersion::check()
+QCoro::Task<bool> SRStartupCheckVersion::check(std::shared_ptr<const TransferAbort> abort)
 {
     const bool online = co_await m_online();
     if (!online) {
@@ -68,7 +76,7 @@ QCoro::Task<bool> SRStartupCheckVersion::check()
     auto provider
         = std::make_shared<SRServerConfigProvider>(m_environment->getSelectedEnvironmentKey(), m_settings);
     co_await provider->init();
-    SRServerConfigLoader loader(provider, m_plainClient, m_online, m_retryDelay);
+    SRServerConfigLoader loader(provider, m_plainClient, m_online, m_retryDelay, std::move(abort));
     const std::optional<YAML::Node> document = co_await loader.load();
     if (!document) {
         Logger().error(

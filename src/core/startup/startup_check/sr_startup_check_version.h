@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -14,13 +15,19 @@ namespace sonorell {
 class IHttpClient;
 class ISelectedEnvironmentKeyDataProvider;
 class ISRSIH;
+class ITimeoutScheduler;
 class IVersionCheckPrompt;
+class TransferAbort;
 
 // Whether this app version may still be used with the back end, by the online configuration of
 // the selected environment. Whatever keeps the check from an answer lets the program start.
 class SRStartupCheckVersion : public SRStartupCheck {
 public:
     static constexpr const char* kTypeName = "SRStartupCheckVersion";
+    // The splash page waits for the check: a content host that takes the request and never answers
+    // must not hold it for three idle limits of the client. After this the check gives up as on
+    // a network error.
+    static constexpr std::chrono::milliseconds kCheckLimit { 10'000 };
 
     using Connectivity = std::function<QCoro::Task<bool>()>;
     using AppVersion = std::function<QString()>;
@@ -28,7 +35,8 @@ public:
     SRStartupCheckVersion(std::shared_ptr<ISelectedEnvironmentKeyDataProvider> environment,
         std::shared_ptr<ISRSIH> settings, std::shared_ptr<IHttpClient> plainClient,
         std::shared_ptr<IVersionCheckPrompt> prompt, AppVersion appVersion = &BuildInfoProvider::appVersion,
-        Connectivity online = Util::hasInternetConnection, RetryDelay retryDelay = timerDelay);
+        Connectivity online = Util::hasInternetConnection, RetryDelay retryDelay = timerDelay,
+        std::shared_ptr<ITimeoutScheduler> scheduler = {});
 
     QCoro::Task<bool> doPerformCheck() override;
     // Shows the dialog; closing it without going on shuts the program down.
@@ -38,7 +46,7 @@ public:
     const QString& requiredVersion() const { return m_requiredVersion; }
 
 private:
-    QCoro::Task<bool> check();
+    QCoro::Task<bool> check(std::shared_ptr<const TransferAbort> abort);
 
     std::shared_ptr<ISelectedEnvironmentKeyDataProvider> m_environment;
     std::shared_ptr<ISRSIH> m_settings;
@@ -47,6 +55,8 @@ private:
     AppVersion m_appVersion;
     Connectivity m_online;
     RetryDelay m_retryDelay;
+    // Where the limit runs out; real time when none is given.
+    std::shared_ptr<ITimeoutScheduler> m_scheduler;
     QString m_currentVersion;
     QString m_requiredVersion;
 };

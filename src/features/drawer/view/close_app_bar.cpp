@@ -17,6 +17,7 @@ CloseAppBar::CloseAppBar(
           std::move(onClose), kCloseSize))
 {
     setObjectName(QStringLiteral("close_app_bar"));
+    m_close->setToolTip(QStringLiteral("Close"));
     setFixedHeight(kHeight);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 0, 16, 0);

@@ -265,14 +265,16 @@ MainMenuScreen::MainMenuScreen(std::shared_ptr<const AppScope> scope, QWidget* p
     auto* bar = new QHBoxLayout(m_appBar);
     bar->setContentsMargins(4, 0, 16, 0);
     QPointer<MainMenuScreen> self(this);
-    bar->addWidget(new MyIconButton(fixed(kCloseButtonKey),
+    auto* close = new MyIconButton(fixed(kCloseButtonKey),
         IconView::image(QStringLiteral(":/assets/images/icon_close_24.png"), Qt::white, QSize(24, 24)),
         [self] {
             report(UsageEvent::CloseButton);
             if (self) {
                 self->goToPreviousScreen();
             }
-        }));
+        });
+    close->setToolTip(QStringLiteral("Close"));
+    bar->addWidget(close);
     m_title = new QLabel(production ? QString() : fixed(kStagingTitle), m_appBar);
     m_title->setObjectName(QStringLiteral("menu_main_title"));
     QFont titleFont(QString::fromLatin1(AppTheme::kFontFamily));

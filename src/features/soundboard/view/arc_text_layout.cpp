@@ -99,6 +99,14 @@ QStringList words(const QString& text)
     return text.split(whiteSpace, Qt::SkipEmptyParts);
 }
 
+QStringList labelParts(const QString& text)
+{
+    if (text.contains(QLatin1Char('\n'))) {
+        return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    return words(text);
+}
+
 QFont labelFont(double fontSize)
 {
     QFont font(QString::fromLatin1(Responsive::kFontFamily));
@@ -146,7 +154,7 @@ ArcLine layoutLine(const QString& text, double radius, double labelAngle, LabelD
 std::vector<ArcLine> locationLabel(
     const QString& text, double r, const SectorDirectionInfo& sector, const QFont& font)
 {
-    QStringList parts = words(text);
+    QStringList parts = labelParts(text);
     const double base = kRingFactor * r;
     // Each line stays inside the sector: what does not fit its arc ends in an ellipsis.
     const auto line = [&](const QString& shown, double radius) {
@@ -178,7 +186,7 @@ std::vector<ArcLine> locationLabel(
 std::vector<ArcLine> soundLabel(
     const QString& text, double r, bool isCenter, const SectorDirectionInfo& sector, const QFont& font)
 {
-    QStringList parts = words(text);
+    QStringList parts = labelParts(text);
     const double base = (isCenter ? kCenterFactor : kRingFactor) * r;
     const auto line = [&](const QString& shown, double radius, ArcPlacement placement) {
         const QString fitted = elideToRoom(shown, roomOnArc(radius, placement, sector, font), font);

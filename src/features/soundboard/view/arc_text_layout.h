@@ -39,6 +39,8 @@ namespace ArcText {
 
 // Split at runs of white space.
 QStringList words(const QString& text);
+// The lines a label names itself with line breaks (an empty slot's hint), or else its words.
+QStringList labelParts(const QString& text);
 
 // The labels' font: "poppins" at the size.
 QFont labelFont(double fontSize);

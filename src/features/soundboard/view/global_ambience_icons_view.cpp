@@ -2,6 +2,7 @@
 
 #include "common/blocs/universe/universe_bloc.h"
 #include "common/constants/gui_keys.h"
+#include "common/constants/main_colors.h"
 #include "common/entities/global.h"
 #include "common/repositories/asset_metadata/i_global_asset_metadata_repository.h"
 #include "common/widgets/binding/state_binding.h"
@@ -11,6 +12,7 @@
 #include "features/soundboard/view/global_ambience_icon_button.h"
 #include "features/soundboard/view/slider_style.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -80,21 +82,38 @@ void GlobalAmbienceIconsView::rebuild()
         delete cell;
     }
     m_cells.clear();
-    if (!m_repository) {
-        return;
-    }
+    delete m_empty;
+    m_empty = nullptr;
     const std::optional<QString> universeTag = selectedUniverseTag(m_universe.get());
     const GlobalSelectionState& selection = m_globals->state();
+    bool anyButton = false;
     int index = 0;
-    for (const std::shared_ptr<Global>& global : m_repository->globals()) {
+    static const GlobalList none;
+    for (const std::shared_ptr<Global>& global : m_repository ? m_repository->globals() : none) {
         auto* cell = new GlobalCell(this);
         cell->setObjectName(getGlobalAmbiencesIconKey(index));
         if (universeTag && global->universe().tag() == universeTag) {
             new GlobalAmbienceIconButton(*m_scope, global, selection.isSelected(global), index, cell);
+            anyButton = true;
         }
         cell->show();
         m_cells.push_back(cell);
         ++index;
+    }
+    if (!anyButton) {
+        // An empty sheet says what belongs in it and how it gets there.
+        m_empty = new QLabel(QString::fromLatin1(kEmptyText), this);
+        m_empty->setObjectName(QString::fromLatin1(kEmptyKey));
+        m_empty->setWordWrap(true);
+        m_empty->setAlignment(Qt::AlignCenter);
+        m_empty->setContentsMargins(0, kEmptyMargin, 0, kEmptyMargin);
+        QFont font = m_empty->font();
+        font.setPixelSize(14);
+        m_empty->setFont(font);
+        QPalette palette = m_empty->palette();
+        palette.setColor(QPalette::WindowText, MainColors::light3);
+        m_empty->setPalette(palette);
+        m_empty->show();
     }
     updateGeometry();
     layOutCells();
@@ -135,7 +154,8 @@ int GlobalAmbienceIconsView::rowsHeight(int width, bool limited) const
 
 int GlobalAmbienceIconsView::heightForWidth(int width) const
 {
-    return rowsHeight(width, true);
+    const int rows = rowsHeight(width, true);
+    return m_empty ? std::max(rows, m_empty->heightForWidth(width)) : rows;
 }
 
 QSize GlobalAmbienceIconsView::sizeHint() const
@@ -143,7 +163,8 @@ QSize GlobalAmbienceIconsView::sizeHint() const
     // Unlimited, so that a room that grows lets the rows grow with it.
     const QWidget* reference = m_screenReference ? m_screenReference.data() : this;
     const int width = std::max(100, ResponsiveBuilder::windowSize(reference).width() - 50);
-    return { width, rowsHeight(width, false) };
+    const int rows = rowsHeight(width, false);
+    return { width, m_empty ? std::max(rows, m_empty->heightForWidth(width)) : rows };
 }
 
 void GlobalAmbienceIconsView::resizeEvent(QResizeEvent* event)
@@ -163,6 +184,9 @@ void GlobalAmbienceIconsView::layOutCells()
         const auto row = static_cast<double>(i / kColumns);
         m_cells[i]->setGeometry(
             QRectF(column * cellWidth, row * cellHeight, cellWidth, cellHeight).toAlignedRect());
+    }
+    if (m_empty) {
+        m_empty->setGeometry(0, 0, width(), m_empty->heightForWidth(width()));
     }
 }
 

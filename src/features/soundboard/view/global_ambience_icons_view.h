@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class QLabel;
+
 namespace sonorell {
 
 class GlobalAmbienceIconButton;
@@ -24,6 +26,11 @@ class GlobalAmbienceIconsView : public QWidget {
 
 public:
     static constexpr int kColumns = 2;
+    static constexpr int kEmptyMargin = 16;
+    static constexpr const char* kEmptyKey = "global_ambiences_empty";
+    static constexpr const char* kEmptyText
+        = "This universe has no global ambiences installed yet. They come with a content update: "
+          "open the menu and tap Content Update.";
 
     // Takes GlobalSelectionBloc, IGlobalAssetMetadataRepository, IAssetFileManager and the universe
     // holder (UniverseBloc, or any holder of its states) from the scope.
@@ -32,6 +39,9 @@ public:
     // The cells in list order; a cell of another universe holds no button.
     const std::vector<QWidget*>& cells() const { return m_cells; }
     GlobalAmbienceIconButton* buttonAt(int index) const;
+    // Shown in place of the grid while no cell holds a global of the selected universe; null
+    // otherwise.
+    QLabel* emptyNote() const { return m_empty; }
     // Width to height of a cell: never below 1, wider when the grid is wide for the screen.
     double cellAspectRatio(double availableWidth) const;
     // The widget whose window counts as the screen; the grid itself when none is given. A sheet
@@ -61,6 +71,7 @@ private:
     std::shared_ptr<IGlobalAssetMetadataRepository> m_repository;
     std::shared_ptr<const StateHolder<UniverseStates>> m_universe;
     std::vector<QWidget*> m_cells;
+    QLabel* m_empty = nullptr;
     QPointer<QWidget> m_screenReference;
     int m_rowHeightLimit = 0;
 };

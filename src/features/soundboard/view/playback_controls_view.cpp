@@ -13,6 +13,7 @@
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "features/soundboard/view/painted_icon.h"
 #include "features/soundboard/view/playback_controls_play_button.h"
+#include "features/soundboard/view/soundboard_body.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/responsive/responsive.h"
 
@@ -181,6 +182,11 @@ PlaybackControlsView::PlaybackControlsView(
         },
         RoundDirect::left, std::nullopt, this);
 
+    m_previous->setToolTip(QStringLiteral("Previous title"));
+    m_next->setToolTip(QStringLiteral("Next title"));
+    m_favorite->setToolTip(QStringLiteral("Like"));
+    m_repeat->setToolTip(QStringLiteral("Repeat"));
+
     if (favorite) {
         bindState(*m_favorite, *favorite, [likeChild, likePressed](bool) {
             likeChild->update();
@@ -207,7 +213,9 @@ PlaybackControlsView::PlaybackControlsView(
 
 QSize PlaybackControlsView::sizeHint() const
 {
-    return { 375, 104 };
+    // The small layout's bar needs no more than its box's minimum: every pixel a low window keeps
+    // here goes to the wheel.
+    return { 375, isSmall(this) ? SoundboardBody::kSmallBarHeight : SoundboardBody::kBarHeight };
 }
 
 QSize PlaybackControlsView::minimumSizeHint() const

@@ -151,8 +151,10 @@ void SoundListScreen::showRows()
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const AliasModel& model = m_rows[i].aliasModel();
         if (include && CatalogRules::startsGroup(m_rows, i)) {
+            // Secondary text, as the catalogue's headings: middle2 on the dark list is about 1.3:1,
+            // light2 well above 4.5:1 in both palettes.
             QLabel* heading = CatalogWidgets::label(
-                CatalogRules::groupHeading(m_rows[i]), 12, QFont::Bold, MainColors::middle2, content);
+                CatalogRules::groupHeading(m_rows[i]), 12, QFont::Bold, MainColors::light2, content);
             heading->setObjectName(QStringLiteral("sound_group_heading"));
             heading->setContentsMargins(20, 16, 20, 4);
             column->addWidget(heading);
@@ -162,6 +164,15 @@ void SoundListScreen::showRows()
             model.aliasProductionCode(), model.name(), [this, position] { tapRow(position); }, content);
         column->addWidget(row);
         m_rowWidgets.push_back(row);
+    }
+    if (m_rows.empty()) {
+        QLabel* empty = CatalogWidgets::label(emptyTextFor(), 14, QFont::Normal, MainColors::light3, content);
+        empty->setObjectName(QString::fromLatin1(kEmptyKey));
+        // The search text is the person's own: shown as typed, never read as markup.
+        empty->setTextFormat(Qt::PlainText);
+        empty->setWordWrap(true);
+        empty->setContentsMargins(20, 16, 20, 4);
+        column->addWidget(empty);
     }
     column->addStretch(1);
     m_area.showList(new ScrollShadowIndicator(CatalogWidgets::scrollArea(content), this, 20));
@@ -174,6 +185,26 @@ void SoundListScreen::showMarks()
     for (std::size_t i = 0; i < m_rowWidgets.size(); ++i) {
         static_cast<SoundRow*>(m_rowWidgets[i])->setPlaying(playing.contains(static_cast<int>(i)));
     }
+}
+
+QString SoundListScreen::emptyTextFor() const
+{
+    // Says why the list is empty and, where content is missing, how a game master gets it.
+    if (!m_searchText.isEmpty()) {
+        return QStringLiteral("No sound's name contains \u201C%1\u201D.").arg(m_searchText);
+    }
+    if (m_entries.empty()) {
+        return QString::fromLatin1(kNoSoundsText);
+    }
+    return QString::fromLatin1(kNoUniverseSoundsText);
+}
+
+QString SoundListScreen::emptyText() const
+{
+    const QLabel* empty = m_area.list() != nullptr
+        ? m_area.list()->findChild<QLabel*>(QString::fromLatin1(kEmptyKey))
+        : nullptr;
+    return empty != nullptr ? empty->text() : QString();
 }
 
 bool SoundListScreen::isMarkedPlaying(int position) const

@@ -23,6 +23,13 @@ class SoundListScreen : public QWidget {
     Q_OBJECT
 
 public:
+    static constexpr const char* kEmptyKey = "sound_list_empty";
+    static constexpr const char* kNoSoundsText = "No sounds are installed yet. They come with a content "
+                                                 "update: open the menu and tap Content Update.";
+    static constexpr const char* kNoUniverseSoundsText
+        = "This universe has no sounds installed yet. They come with a content update: open the menu "
+          "and tap Content Update. Include other Universes shows the sounds of the others.";
+
     SoundListScreen(SoundSelectionBloc& soundSelection, std::shared_ptr<const SectorButtonContext> context,
         QWidget* parent = nullptr);
 
@@ -32,6 +39,8 @@ public:
     bool isMarkedPlaying(int position) const;
     // The group headings in order.
     QStringList headings() const;
+    // What the list says in place of rows when it has none; empty while it has rows or loads.
+    QString emptyText() const;
     void tapRow(int position);
     void setSearchText(const QString& text);
 
@@ -41,6 +50,7 @@ private:
     void refetch();
     void showRows();
     void showMarks();
+    QString emptyTextFor() const;
 
     SoundSelectionBloc& m_soundSelection;
     std::shared_ptr<const SectorButtonContext> m_context;

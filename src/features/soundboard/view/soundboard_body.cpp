@@ -144,6 +144,8 @@ void SoundboardBody::updateBarHeight()
 {
     if (m_barMock) {
         m_barMock->setMinimumHeight(ResponsiveBuilder::wouldUseSmall(this) ? kSmallBarHeight : kBarHeight);
+        // The bar's own height follows the layout too.
+        m_barMock->updateGeometry();
     }
 }
 

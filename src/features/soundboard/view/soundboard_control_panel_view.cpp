@@ -26,10 +26,14 @@
 #include "features/soundboard/view/control_panel_scope.h"
 #include "features/soundboard/view/scene_list/scene_list_editor.h"
 #include "features/soundboard/view/slider_style.h"
+#include "features/soundboard/view/soundboard_control_wheel_view.h"
 #include "features/soundboard/view/volume_indicator_overlay.h"
 #include "features/soundboard/view/volume_mixer_screen.h"
 
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace sonorell {
 
@@ -150,6 +154,10 @@ void SoundboardControlPanelLayoutView::makeCorners()
         QString::fromLatin1(kSaveButtonKey),
         IconView::glyph(QStringLiteral("save"), MainColors::light2, kPictureSize),
         [sendEditMode] { return sendEditMode(EditModeSavePressed()); }, this);
+    m_mixer->setToolTip(QStringLiteral("Volume mixer"));
+    m_cancel->setToolTip(QStringLiteral("Leave edit mode"));
+    m_edit->setToolTip(QStringLiteral("Edit the preset"));
+    m_save->setToolTip(QStringLiteral("Save the preset"));
     m_gap = new QWidget(this);
     m_gap->setObjectName(QStringLiteral("save_gap"));
     m_gap->setFixedSize(kSaveGap, kSaveGap);
@@ -185,6 +193,7 @@ void SoundboardControlPanelLayoutView::makeCorners()
             }
             return SceneListEditor::open(this, m_scope, *holders);
         });
+    m_scene->setToolTip(QStringLiteral("Scenes"));
     m_sceneMock = new IgnoreMock(m_scene, screen->editMode.state().isEditMode, this);
 
     bindState<StateHolder<EditModeState>>(*this, screen->editMode,
@@ -268,9 +277,6 @@ void SoundboardControlPanelLayoutView::layOut()
     const int upperHeight = std::max(0, height() - bottomSpace() - columnHeight);
     m_upperArea = QRect(0, 0, width(), upperHeight);
     m_sliderArea = QRect(kSliderInset, upperHeight, std::max(0, width() - 2 * kSliderInset), columnHeight);
-    if (m_page && m_page->parentWidget() == this) {
-        m_page->setGeometry(m_upperArea);
-    }
 
     const auto components = SoundboardComponents::maybeOf(*m_scope);
     if (components && m_pageKey == PageKey::locationAndSituation) {
@@ -304,6 +310,38 @@ void SoundboardControlPanelLayoutView::layOut()
     place(m_gap, false, true);
     place(m_combatMock, true, false);
     place(m_sceneMock, false, false);
+
+    if (m_page && m_page->parentWidget() == this) {
+        m_page->setGeometry(wheelBox());
+    }
+}
+
+QRect SoundboardControlPanelLayoutView::wheelBox() const
+{
+    // The corners' buttons without the shadows that overflow their boxes. The combat switch
+    // slides in and out: its room is kept all the time, so the wheel does not change its size
+    // when combat starts.
+    const auto body = [](const QWidget* box, const ButtonBase* button) {
+        return box->geometry().marginsRemoved(button->shadowOverflow());
+    };
+    const QSize combat = m_combat->sizeHint();
+    const QRect corners[] = { body(m_mixer, m_mixer), body(m_cancel, m_cancel), body(m_edit, m_edit),
+        body(m_save, m_save), body(m_sceneMock, m_scene),
+        QRect(kCornerInset, m_upperArea.bottom() + 1 - combat.height(), combat.width(), combat.height()) };
+
+    // The largest wheel centred in the upper area whose ring keeps clear of every corner, so
+    // that no corner button covers a slot at any window size.
+    const QPointF centre = QRectF(m_upperArea).center();
+    double radius
+        = std::min(m_upperArea.width(), m_upperArea.height()) * SoundboardControlWheelView::kRingFraction / 2;
+    for (const QRect& corner : corners) {
+        const QRectF box(corner);
+        const double dx = std::max({ box.left() - centre.x(), 0.0, centre.x() - box.right() });
+        const double dy = std::max({ box.top() - centre.y(), 0.0, centre.y() - box.bottom() });
+        radius = std::min(radius, std::hypot(dx, dy) - kWheelCornerGap);
+    }
+    const double side = std::max(0.0, 2 * radius / SoundboardControlWheelView::kRingFraction);
+    return QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side).toRect();
 }
 
 SoundboardControlPanelView::SoundboardControlPanelView(

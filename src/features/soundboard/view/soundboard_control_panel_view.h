@@ -29,6 +29,8 @@ public:
     static constexpr int kSliderInset = 20;
     static constexpr int kPictureSize = 32;
     static constexpr int kSaveGap = 48;
+    // Between the wheel's ring and the nearest corner button.
+    static constexpr int kWheelCornerGap = 4;
 
     static constexpr const char* kSceneButtonKey = "scene_button_key";
     static constexpr const char* kEditButtonKey = "edit_mode_button_key";
@@ -56,6 +58,8 @@ public:
     // The room the intensity and mood sliders take, also where they are hidden.
     QRect sliderArea() const { return m_sliderArea; }
     QRect upperArea() const { return m_upperArea; }
+    // Where the wheel page lies inside the upper area.
+    QRect wheelBox() const;
 
     int sliderSpacing() const { return m_small ? 2 : 20; }
     int bottomSpace() const { return m_small ? 8 : 16; }

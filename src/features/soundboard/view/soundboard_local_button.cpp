@@ -102,7 +102,10 @@ QString SoundboardLocalButton::currentLabelText() const
     if (!m_context->situation->state()) {
         return QStringLiteral("??");
     }
-    return m_location ? m_location->alias().aliasModel().name() : QString();
+    if (!m_location) {
+        return QString::fromLatin1(isEditMode() ? kEmptyEditLabel : kEmptyLabel);
+    }
+    return m_location->alias().aliasModel().name();
 }
 
 std::vector<ArcLine> SoundboardLocalButton::layoutLabel(

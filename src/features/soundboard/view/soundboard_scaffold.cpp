@@ -112,6 +112,7 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
             openDrawer();
         },
         RoundDirect::right);
+    m_menuButton->setToolTip(QStringLiteral("Menu"));
     m_menuMock = new IgnoreMock(m_menuButton, screen && screen->editMode.state().isEditMode, m_topBar);
     if (screen) {
         IgnoreMock* mock = m_menuMock;
@@ -133,6 +134,7 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
         },
         RoundDirect::left, std::nullopt, m_topBar);
 
+    m_logoButton->setToolTip(QStringLiteral("Sonorell website"));
     m_title = new MusicInfoDisplay(*m_scope, m_topBar);
 
     if (skin) {
@@ -322,11 +324,14 @@ void SoundboardScaffold::placeChildren()
         icon->setIconSize(logo);
     }
     m_logoButton->setBoxGeometry(QRect(width() - side, 8, side, buttonHeight));
-    const QSize title = m_title->sizeHint();
+    // The title keeps to the room between the two half pills: on a narrow window its three
+    // quarters of the width would reach under them.
+    const int titleRoom = std::max(0, width() - 2 * (side + kTitleGap));
+    const QSize title = m_title->sizeHint().boundedTo(QSize(titleRoom, toolbar));
     m_title->setGeometry(
         (width() - title.width()) / 2, (toolbar - title.height()) / 2, title.width(), title.height());
     if (m_quitDemo) {
-        const QSize button = m_quitDemo->sizeHint();
+        const QSize button = m_quitDemo->sizeHint().boundedTo(QSize(titleRoom, toolbar));
         m_quitDemo->setGeometry(
             (width() - button.width()) / 2, (toolbar - button.height()) / 2, button.width(), button.height());
     }

@@ -33,6 +33,8 @@ public:
     // Skin images larger than this are refused before they are decoded.
     static constexpr int kImageAllocationLimitMb = 64;
     static constexpr std::chrono::milliseconds kDrawerSlide { 250 };
+    // Between the title and each half pill of the top bar.
+    static constexpr int kTitleGap = 8;
 
     explicit SoundboardScaffold(std::shared_ptr<const AppScope> scope, QWidget* parent = nullptr);
     ~SoundboardScaffold() override;

@@ -69,7 +69,10 @@ SectorLook SoundboardSoundButton::currentLook() const
 
 QString SoundboardSoundButton::currentLabelText() const
 {
-    return m_sound ? m_sound->alias().aliasModel().name() : QString();
+    if (!m_sound) {
+        return QString::fromLatin1(isEditMode() ? kEmptyEditLabel : kEmptyLabel);
+    }
+    return m_sound->alias().aliasModel().name();
 }
 
 std::vector<ArcLine> SoundboardSoundButton::layoutLabel(

@@ -15,6 +15,11 @@ class SoundboardSoundButton : public SectorButton {
     Q_OBJECT
 
 public:
+    // What an empty slot shows: what belongs there, then how it gets there (edit mode, where a
+    // tap opens the slot's catalogue). A line each.
+    static constexpr const char* kEmptyLabel = "No sound\nEdit to add";
+    static constexpr const char* kEmptyEditLabel = "No sound\nTap to add";
+
     SoundboardSoundButton(int index, const SectorDirectionInfo& sector, const QString& key,
         std::shared_ptr<const SectorButtonContext> context, QWidget* parent = nullptr);
 

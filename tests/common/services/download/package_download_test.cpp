@@ -190,7 +190,7 @@ TEST_F(PackageDownloadTest, AFailedTransferLeavesTheOlderPackageAndNoUnfinishedF
             QStringLiteral("sized"), {}, 1000 },
         { "a SHA-256 mismatch", [](ScriptedResponse& r) { r.body[5] = 'x'; }, digest },
         { "an unsafe hash", [](ScriptedResponse&) {}, QStringLiteral("../x") },
-        { "an http link", [](ScriptedResponse&) {}, digest, QStringLiteral("http://127.0.0.1:1/p") },
+        { "an http link", [](ScriptedResponse&) {}, digest, QStringLiteral("http://content.example.test/p") },
     };
     qint64 id = 1;
     for (const Case& c : cases) {
@@ -218,6 +218,22 @@ TEST_F(PackageDownloadTest, AFailedTransferLeavesTheOlderPackageAndNoUnfinishedF
         }
         ++id;
     }
+}
+
+// The local back end of a developer run serves its packages on plain HTTP from the loopback
+// address; the package is still checked against its hash.
+TEST_F(PackageDownloadTest, APlainHttpLinkOnTheLoopbackAddressIsFetched)
+{
+    LoopbackServer plain(false);
+    ASSERT_TRUE(plain.start());
+    const QByteArray bytes = package(50'000);
+    ScriptedResponse response;
+    response.body = bytes;
+    plain.setResponse("GET", QStringLiteral("/p1"), response);
+    const auto c = candidate(1, sha256(bytes), bytes.size(), plain.url(QStringLiteral("/p1")).toString());
+    const DownloadResult result = download(c);
+    ASSERT_TRUE(result.filePath.has_value());
+    EXPECT_EQ(readAll(*result.filePath), bytes);
 }
 
 TEST_F(PackageDownloadTest, AStalledTransferEndsAtTheIdleLimit)

@@ -269,3 +269,65 @@ TEST_F(InstallBlocTest, FinishEmptiesTheQueueInEveryPhaseAndKeepsTheLocalInstall
     }
     EXPECT_EQ(universes->calls.size(), rows.size());
 }
+
+TEST_F(InstallBlocTest, UpdatesUnderNewUuidsEachReplaceTheOneInstalledJustBefore)
+{
+    // One location coming again and again under new UUIDs, as successive updates of it would.
+    const CatalogueAlias alias = catalogueAlias(1, ReadyPackage::of(Kind::location), "Location");
+    catalogue.add(alias);
+    publish(catalogue);
+    const QStringList uuids { QStringLiteral("0a000000-0000-4000-8000-00000000000a"),
+        QStringLiteral("0a000000-0000-4000-8000-00000000000b"),
+        QStringLiteral("0a000000-0000-4000-8000-00000000000c"),
+        QStringLiteral("0a000000-0000-4000-8000-00000000000d") };
+    const auto update = [&](int i) {
+        ReadyPackage ready = ReadyPackage::of(Kind::location);
+        ready.assetId = uuids.at(i);
+        ready.srasset["local"]["id"] = uuids.at(i).toStdString();
+        const QString hash = QStringLiteral("h101-%1").arg(i);
+        return std::make_shared<DownloadedInstallCandidate>(modelOf(alias),
+            AssetVariantDownloadLink(
+                alias.variant(), QStringLiteral("AV101"), QStringLiteral("https://content.invalid/p1"), hash),
+            zip(ready.build(), hash));
+    };
+    const auto installedUuids = [this] {
+        QStringList ids;
+        for (const LocalAsset& asset : waitForTask(parts.locals->getAllLocalAssets())) {
+            ids << asset.id()->toString();
+        }
+        return ids;
+    };
+    const auto linkedUuid = [this]() -> QString {
+        const QList<Alias> aliases = waitForTask(parts.service->getAllAliases());
+        return aliases.size() == 1 ? aliases.at(0).assetVariant()->id()->toString() : QString();
+    };
+    // The installed UUID that each update check found under another one.
+    const auto replaced = [this, &uuids] {
+        QStringList found;
+        for (const QString& message : log.messagesContaining(QStringLiteral("Uuid different!"))) {
+            for (const QString& uuid : uuids) {
+                if (message.contains(QStringLiteral("- Uuid : ") + uuid + QStringLiteral("\nTo Install"))) {
+                    found << uuid;
+                }
+            }
+        }
+        return found;
+    };
+
+    bloc().add(AddInstallCandidatesEvent({ update(0), update(1), update(2) }, true));
+    ASSERT_TRUE(runUntil([this] { return bloc().state().phase() == InstallPhase::completed; }));
+    EXPECT_EQ(replaced(), (QStringList { uuids.at(0), uuids.at(1) }));
+    EXPECT_EQ(installedUuids(), QStringList { uuids.at(2) });
+    EXPECT_EQ(linkedUuid(), uuids.at(2));
+    bloc().add(FinishInstallationEvent());
+    ASSERT_TRUE(idle());
+
+    // Once deleted, nothing is left to replace: the next install finds no other UUID.
+    waitForTask(parts.service->deleteAlias(alias.tags.at(0).section(QLatin1Char('='), 1)));
+    EXPECT_TRUE(installedUuids().isEmpty());
+    bloc().add(AddInstallCandidatesEvent({ update(3) }, true));
+    ASSERT_TRUE(runUntil([this] { return bloc().state().phase() == InstallPhase::completed; }));
+    EXPECT_EQ(replaced().size(), 2);
+    EXPECT_EQ(installedUuids(), QStringList { uuids.at(3) });
+    EXPECT_EQ(linkedUuid(), uuids.at(3));
+}

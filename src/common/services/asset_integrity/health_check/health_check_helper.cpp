@@ -52,6 +52,14 @@ QCoro::Task<std::vector<Alias>> HealthCheckHelper::getAllAliases()
     co_return copy;
 }
 
+QCoro::Task<std::vector<Alias>> HealthCheckHelper::getAliasesByAssetVariantIds(
+    QList<qint64> orrinAssetVariantIds)
+{
+    std::vector<Alias> found = co_await m_dataProvider->aliasRepository()->getAliasesByAssetVariantIds(
+        std::move(orrinAssetVariantIds));
+    co_return activeOnly(std::move(found));
+}
+
 std::vector<Alias> HealthCheckHelper::getUnlinkedAliases()
 {
     return activeOnly(m_dataProvider->aliasRepository()->getUnlinkedAliases());

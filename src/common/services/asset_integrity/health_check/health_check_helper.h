@@ -3,6 +3,8 @@
 #include "common/models/alias/alias.h"
 #include "common/models/asset_variant/asset_variant_type.h"
 
+#include <QList>
+
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,9 @@ public:
     // The active aliases linked to a variant. Read from the repository once per manager run and
     // served from a process-wide cache after that; each call gets its own copy.
     QCoro::Task<std::vector<Alias>> getAllAliases();
+    // The active aliases whose variant has one of the back-end ids, in the order of getAllAliases;
+    // looked up by the ids on every call, never from the cache.
+    QCoro::Task<std::vector<Alias>> getAliasesByAssetVariantIds(QList<qint64> orrinAssetVariantIds);
     // The active aliases without variant, read anew on every call.
     std::vector<Alias> getUnlinkedAliases();
 

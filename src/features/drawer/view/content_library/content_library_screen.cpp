@@ -7,6 +7,7 @@
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_title.h"
 #include "common/widgets/dialogs/popup_dialog_layout.h"
+#include "common/widgets/indicators/app_scroll_behavior.h"
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/theme/app_theme.h"
 #include "core/global_data/global_data.h"
@@ -40,10 +41,13 @@ public:
         setObjectName(QString::fromLatin1(ContentLibraryScreen::kGridKey));
         setFrameShape(QFrame::NoFrame);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+        setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }")
+            + AppScrollBehavior::thinScrollBarStyle());
         viewport()->setAutoFillBackground(false);
+        // The gaps between the tiles show the dialog's surface. A translucent inner widget would
+        // let the page below the dialog show through them, unblurred.
         auto* inner = new QWidget();
-        inner->setAttribute(Qt::WA_TranslucentBackground);
+        inner->setAutoFillBackground(false);
         setWidget(inner);
     }
 

@@ -227,30 +227,43 @@ ScenePresetScreen::ScenePresetScreen(
     auto* leftRow = new QHBoxLayout(left);
     leftRow->setContentsMargins(0, 0, 0, 0);
     leftRow->setSpacing(4);
-    leftRow->addWidget(new CircleButton(QString::fromLatin1(kCloseButtonKey),
-        new ScaledIcon(QStringLiteral(":/assets/images/icon_add_32.png"), 24, 45),
-        later(&ScenePresetScreen::onExit), kDiscSize));
+    // The icon-only buttons name what they do under the pointer.
+    const auto tipped = [](QWidget* button, const char* tip) {
+        button->setToolTip(QString::fromLatin1(tip));
+        return button;
+    };
+    leftRow->addWidget(tipped(new CircleButton(QString::fromLatin1(kCloseButtonKey),
+                                  new ScaledIcon(QStringLiteral(":/assets/images/icon_add_32.png"), 24, 45),
+                                  later(&ScenePresetScreen::onExit), kDiscSize),
+        "Close"));
     if (Util::isDeveloper()) {
-        leftRow->addWidget(new MyIconButton(QString::fromLatin1(kDeleteAllButtonKey),
-            IconView::glyph(QStringLiteral("delete_sweep"), MainColors::ultraLight, 24),
-            later(&ScenePresetScreen::deleteAllWithDialog)));
+        leftRow->addWidget(
+            tipped(new MyIconButton(QString::fromLatin1(kDeleteAllButtonKey),
+                       IconView::glyph(QStringLiteral("delete_sweep"), MainColors::ultraLight, 24),
+                       later(&ScenePresetScreen::deleteAllWithDialog)),
+                "Delete all presets"));
     }
     auto* right = new QWidget();
     auto* rightRow = new QHBoxLayout(right);
     rightRow->setContentsMargins(0, 0, 0, 0);
     rightRow->setSpacing(4);
-    rightRow->addWidget(new MyIconButton(QString::fromLatin1(kImportButtonKey),
-        IconView::glyph(QStringLiteral("file_upload"), MainColors::ultraLight, 24), [self] {
-            if (self) {
-                startDetached(pickAndInstallPreset(self, self->m_scope));
-            }
-        }));
-    rightRow->addWidget(new MyIconButton(QString::fromLatin1(kCopyButtonKey),
-        IconView::glyph(QStringLiteral("content_copy"), MainColors::ultraLight, 24),
-        later(&ScenePresetScreen::createCopy)));
+    rightRow->addWidget(tipped(new MyIconButton(QString::fromLatin1(kImportButtonKey),
+                                   IconView::glyph(QStringLiteral("file_upload"), MainColors::ultraLight, 24),
+                                   [self] {
+                                       if (self) {
+                                           startDetached(pickAndInstallPreset(self, self->m_scope));
+                                       }
+                                   }),
+        "Import a preset file"));
+    rightRow->addWidget(
+        tipped(new MyIconButton(QString::fromLatin1(kCopyButtonKey),
+                   IconView::glyph(QStringLiteral("content_copy"), MainColors::ultraLight, 24),
+                   later(&ScenePresetScreen::createCopy)),
+            "Copy the preset"));
     auto* addIcon = new ScaledIcon(QStringLiteral(":/assets/images/icon_add_32.png"), 32);
-    rightRow->addWidget(new MyIconButton(
-        QString::fromLatin1(kAddButtonKey), addIcon, later(&ScenePresetScreen::createEmpty)));
+    rightRow->addWidget(tipped(
+        new MyIconButton(QString::fromLatin1(kAddButtonKey), addIcon, later(&ScenePresetScreen::createEmpty)),
+        "New preset"));
     column->addWidget(new HeaderRow(title, left, right, addIcon, this));
 
     m_area = new QStackedWidget(this);

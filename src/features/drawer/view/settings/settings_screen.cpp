@@ -2,8 +2,8 @@
 
 #include "common/constants/app_switches.h"
 #include "common/constants/main_colors.h"
+#include "common/utils/app_restart.h"
 #include "common/utils/task_utils.h"
-#include "common/utils/util.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/indicators/circular_progress_indicator.h"
 #include "common/widgets/modal/modal_layer.h"
@@ -193,7 +193,8 @@ QCoro::Task<void> SettingsScreen::storeUseOldColorPalette(
                 PopupDialogLayout::closeRouteOf(*handle);
             }
         },
-        [] { startDetached(Util::killApp()); });
+        // The prompt says the program needs to restart: "OK" restarts it, not only ends it.
+        [] { startDetached(AppRestart::restartApp()); });
     *handle = prompt;
     prompt->setObjectName(QStringLiteral("settings_restart_prompt"));
     auto closed = ModalLayer::of(screen)->open(prompt, PopupDialogLayout::routeOptions());

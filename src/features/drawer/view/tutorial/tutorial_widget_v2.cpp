@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sonorell {
@@ -33,6 +34,8 @@ namespace {
 
 constexpr int kTextInset = MarkdownTextBlock::kInset;
 constexpr int kImageGap = 8;
+// Below this a picture says too little; the page scrolls instead.
+constexpr int kMinImageHeight = 120;
 constexpr int kRowInset = 8;
 constexpr int kIconSize = 24;
 constexpr int kAppBarHeight = 56;
@@ -67,9 +70,23 @@ public:
         : QWidget(parent)
         , m_image(image.convertToFormat(QImage::Format_ARGB32_Premultiplied))
         , m_maxHeight(maxHeight)
+        , m_height(maxHeight)
     {
         setObjectName(QStringLiteral("tutorial_image"));
         setFixedHeight(maxHeight + 2 * kImageGap);
+    }
+
+    int maxHeight() const { return m_maxHeight; }
+    // The height the picture is drawn in: at most its share of the viewer, less where the page's
+    // text would not fit beside it otherwise.
+    void setImageHeight(int height)
+    {
+        height = std::clamp(height, std::min(kMinImageHeight, m_maxHeight), m_maxHeight);
+        if (height != m_height) {
+            m_height = height;
+            setFixedHeight(height + 2 * kImageGap);
+            update();
+        }
     }
 
     // Scales the image for the widget's present size and the ratio, unless already done.
@@ -88,19 +105,69 @@ protected:
         QPainter painter(this);
         const QSize logical = logicalSize();
         painter.drawImage(
-            QPointF((width() - logical.width()) / 2.0, kImageGap + (m_maxHeight - logical.height()) / 2.0),
+            QPointF((width() - logical.width()) / 2.0, kImageGap + (m_height - logical.height()) / 2.0),
             prepare(painter.device()->devicePixelRatioF()));
     }
 
 private:
-    QSize logicalSize() const
-    {
-        return m_image.size().scaled(QSize(width(), m_maxHeight), Qt::KeepAspectRatio);
-    }
+    QSize logicalSize() const { return m_image.size().scaled(QSize(width(), m_height), Qt::KeepAspectRatio); }
 
     QImage m_image;
     int m_maxHeight;
+    int m_height;
     QImage m_scaled;
+};
+
+// Keeps a page with pictures within its view where it can: the pictures give up height (down to
+// a floor) so that the whole text is seen without scrolling, its last line never cut by the edge.
+class PageFitter : public QObject {
+public:
+    PageFitter(QScrollArea* page, QWidget* content)
+        : QObject(page)
+        , m_page(page)
+        , m_content(content)
+    {
+        page->viewport()->installEventFilter(this);
+        // A new font size reflows the text without resizing the view.
+        content->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Resize && watched == m_page->viewport())
+            || (event->type() == QEvent::LayoutRequest && watched == m_content)) {
+            fit();
+        }
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        const QSize view = m_page->viewport()->size();
+        int text = 0;
+        for (const QWidget* block : m_content->findChildren<MarkdownTextBlock*>()) {
+            text += block->heightForWidth(view.width());
+        }
+        QList<TutorialImage*> images;
+        for (QWidget* widget : m_content->findChildren<QWidget*>(QStringLiteral("tutorial_image"))) {
+            if (auto* image = dynamic_cast<TutorialImage*>(widget)) {
+                images << image;
+            }
+        }
+        if (images.isEmpty()) {
+            return;
+        }
+        const int room = view.height() - text - static_cast<int>(images.size()) * 2 * kImageGap;
+        const int each = room / static_cast<int>(images.size());
+        for (TutorialImage* image : images) {
+            image->setImageHeight(std::min(image->maxHeight(), each));
+        }
+    }
+
+    QScrollArea* m_page;
+    QWidget* m_content;
 };
 
 // Image references name files of the program's resources, never of the file system.
@@ -271,6 +338,8 @@ QWidget* TutorialWidgetV2::buildPages()
             },
             kIconSize),
         [this] { forward(); }, root);
+    m_back->setToolTip(QStringLiteral("Previous page"));
+    m_forward->setToolTip(QStringLiteral("Next page"));
     row->addWidget(m_back);
     row->addStretch(1);
     row->addWidget(m_forward);
@@ -309,6 +378,9 @@ QWidget* TutorialWidgetV2::buildPage(const MarkdownPageV2& page)
     }
     column->addStretch(1);
     scroll->setWidget(content);
+    if (page.hasImages()) {
+        new PageFitter(scroll, content);
+    }
     // The scroll area paints its content's background by default; the page lies on the viewer's.
     content->setAutoFillBackground(false);
     return scroll;

@@ -163,6 +163,17 @@ SceneListEditor::SceneListEditor(std::shared_ptr<const AppScope> scope, QWidget*
     }
     m_timeouts = app.find<ITimeoutScheduler>();
     m_configService.emplace(SceneConfigService::fromContext(app));
+    // The board's holders are those of the soundboard body it was opened over. A new selection
+    // (a copy made here, another preset) builds the body anew and ends them: the editor goes
+    // with them, rather than read what is gone at its next "+" or overwrite.
+    if (const auto boardHolder = app.find<MusicSelectionCubit>()) {
+        connect(const_cast<MusicSelectionCubit*>(boardHolder.get()), &QObject::destroyed, this,
+            [self = QPointer<SceneListEditor>(this)] {
+                if (self) {
+                    PopupDialogLayout::closeRouteOf(self);
+                }
+            });
+    }
     m_details = { m_config, app.find<ILocationAssetMetadataRepository>(),
         app.find<IGlobalAssetMetadataRepository>(), app.find<IAssetFileManager>() };
 
@@ -208,6 +219,8 @@ SceneListEditor::SceneListEditor(std::shared_ptr<const AppScope> scope, QWidget*
             }
         },
         kDiscSize);
+    exit->setToolTip(QStringLiteral("Close"));
+    create->setToolTip(QStringLiteral("Create scene"));
     titleRow->addWidget(exit);
     titleRow->addWidget(title, 1);
     titleRow->addWidget(create);

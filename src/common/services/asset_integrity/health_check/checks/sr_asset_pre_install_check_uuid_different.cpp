@@ -65,7 +65,10 @@ QCoro::Task<std::shared_ptr<SRIHealthCheckResult>> SRAssetPreInstallCheckUuidDif
     const QString codeToMatch = entry->second->productionCode();
 
     auto result = std::make_shared<SRHealthCheckResult>(shared_from_this(), input);
-    const std::vector<Alias> aliases = co_await m_helper.getAllAliases();
+    // Only aliases whose variant the catalogue gives the same code can hit: those are looked up
+    // by their back-end ids, in the order of the whole list, instead of reading the library.
+    const std::vector<Alias> aliases
+        = co_await m_helper.getAliasesByAssetVariantIds(query->variantIdsWithProductionCode(codeToMatch));
     for (const Alias& alias : aliases) {
         const std::shared_ptr<const AssetVariant>& installed = alias.assetVariant();
         if (!installed) {

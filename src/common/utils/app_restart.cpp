@@ -1,0 +1,54 @@
+#include "common/utils/app_restart.h"
+
+#include "common/utils/util.h"
+#include "utils/logger/logger.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <mutex>
+
+namespace sonorell {
+
+namespace {
+
+struct Launcher {
+    std::mutex mutex;
+    AppRestart::ProgramLauncher launch;
+};
+
+Launcher& launcher()
+{
+    static Launcher instance;
+    return instance;
+}
+
+} // namespace
+
+QCoro::Task<void> AppRestart::restartApp()
+{
+    ProgramLauncher launch;
+    {
+        std::lock_guard lock(launcher().mutex);
+        launch = launcher().launch;
+    }
+    if (!launch) {
+        launch = [](const QString& program, const QStringList& arguments) {
+            return QProcess::startDetached(program, arguments);
+        };
+    }
+    const QString program = QCoreApplication::applicationFilePath();
+    // The new copy opens the database only after its splash; this one is gone by then.
+    if (!launch(program, QCoreApplication::arguments().mid(1))) {
+        Logger().warning(LogModule::general, QStringLiteral("Could not start a new copy of ") + program);
+    }
+    co_await Util::killApp();
+}
+
+void AppRestart::setProgramLauncher(ProgramLauncher launch)
+{
+    std::lock_guard lock(launcher().mutex);
+    launcher().launch = std::move(launch);
+}
+
+} // namespace sonorell
