@@ -239,6 +239,7 @@ TEST_F(AppFirstEveningTest, TheUpdatePagesWaitOnASilentBackendCanBeLeft)
 {
     const auto gate = std::make_shared<ResponseGate>();
     ScriptedResponse silent;
+    silent.body = R"({"data":[]})";
     silent.gate = gate;
     harness().backend().setRoute(QStringLiteral("/api/v1/assets"), silent);
     harness().startUp();
