@@ -239,6 +239,7 @@ TEST_F(AppFirstEveningTest, TheUpdatePagesWaitOnASilentBackendCanBeLeft)
 {
     const auto gate = std::make_shared<ResponseGate>();
     ScriptedResponse silent;
+    silent.body = R"({"data":[]})";
     silent.gate = gate;
     harness().backend().setRoute(QStringLiteral("/api/v1/assets"), silent);
     harness().startUp();
@@ -257,9 +258,13 @@ TEST_F(AppFirstEveningTest, TheUpdatePagesWaitOnASilentBackendCanBeLeft)
     EXPECT_EQ(orchestration->phase(), UpdateOrchestrationPhase::completed);
 
     // The request ends later (here: the back end answers nothing useful); nothing is shown for it.
+    // Waiting for the run's end also keeps its retries from running on into the next test.
     gate->open();
-    harness().advance(std::chrono::seconds(5));
-    harness().settle();
+    ASSERT_TRUE(runUntil([this] {
+        return !errors.capture
+                    .messagesContaining(QStringLiteral("The update run ended before its planning failed"))
+                    .isEmpty();
+    }));
     EXPECT_EQ(orchestration->phase(), UpdateOrchestrationPhase::completed);
     EXPECT_FALSE(showsText(QStringLiteral("Network Error")));
     closeProgram();

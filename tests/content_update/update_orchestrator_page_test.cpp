@@ -193,7 +193,12 @@ TEST_F(UpdateOrchestratorPageTest, CheckingThePlanShowsTheLoadingIndicator)
     open();
     EXPECT_EQ(bloc->phase(), Phase::checkingPlan);
     EXPECT_EQ(current->phaseView(), View::loading);
-    EXPECT_NE(qobject_cast<LoadingIndicator*>(current->phasePage()), nullptr);
+    // The loading indicator, with the "Cancel" that leaves the wait.
+    ASSERT_NE(current->phasePage(), nullptr);
+    EXPECT_NE(current->phasePage()->findChild<LoadingIndicator*>(), nullptr);
+    EXPECT_NE(
+        current->phasePage()->findChild<QWidget*>(QString::fromLatin1(UpdateOrchestratorPage::kCancelKey)),
+        nullptr);
     gallery(QStringLiteral("orchestrator_page_checking_plan"));
     ASSERT_TRUE(reach(Phase::completed));
 }
