@@ -1,6 +1,10 @@
 // One install run of a large content update: 200 downloaded packages of 2 to 8 MiB (locations,
 // sounds, music and globals in turn) through the install queue onto an installed library of 2,000
-// aliases, with the back-end catalogue of both on the loopback back end.
+// aliases (and of 200 and 20,000, to show that a package costs the same whatever the library),
+// with the back-end catalogue of both on the loopback back end. A timer that measures its own
+// lateness tells how long the event loop was held at most while the queue ran.
+// SONORELL_BENCH_KEEP_PACKAGES=<folder> writes the packages there and keeps them, for comparing
+// with the plain cost of their bytes (unzip and sha256sum).
 #include "installed_library.h"
 #include "smoke.h"
 
@@ -21,10 +25,15 @@
 #include "utils/async_mutex.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUuid>
+
+#include <algorithm>
+#include <ctime>
 
 #include <benchmark/benchmark.h>
 
@@ -85,7 +94,7 @@ struct Download {
     QString zipPath;
 };
 
-Download writePackage(int i, const QTemporaryDir& folder)
+Download writePackage(int i, const QDir& folder)
 {
     const PackageKind kind = packageKind(i);
     ReadyPackage ready = ReadyPackage::of(kind.kind);
@@ -116,24 +125,89 @@ DownloadedInstallCandidates candidatesOf(const QList<Download>& downloads)
     return candidates;
 }
 
+// Sleeps while nothing is due, as the program's event loop does, so that the CPU time is the
+// loop's work (the form with a time limit never waits: it would count spinning instead).
 void runUntil(const std::function<bool()>& done)
 {
     while (!done()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 
-void BM_InstallRun200PackagesOnto2000Aliases(benchmark::State& state)
+// A timer due every few milliseconds that notes how late each of its calls comes: the longest
+// lateness is the longest time the event loop was held by something else.
+class LatenessProbe {
+public:
+    static constexpr int kIntervalMs = 4;
+
+    LatenessProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(kIntervalMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.nsecsElapsed();
+            const double cpuMs = threadCpuMs();
+            if (m_last >= 0) {
+                const double lateMs = static_cast<double>(now - m_last) / 1e6 - kIntervalMs;
+                m_maxLateMs = std::max(m_maxLateMs, lateMs);
+                if (lateMs > 16) {
+                    ++m_over16Ms;
+                }
+                // On a loaded machine a late call may only have waited for a core; the loop's
+                // own work between two calls is its CPU time.
+                m_maxWorkMs = std::max(m_maxWorkMs, cpuMs - m_lastCpuMs);
+            }
+            m_last = now;
+            m_lastCpuMs = cpuMs;
+        });
+    }
+    void start()
+    {
+        m_clock.start();
+        m_last = -1;
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+    double maxLateMs() const { return m_maxLateMs; }
+    double maxWorkMs() const { return m_maxWorkMs; }
+    int over16Ms() const { return m_over16Ms; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = -1;
+    static double threadCpuMs()
+    {
+        timespec time {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
+    }
+
+    double m_lastCpuMs = 0;
+    double m_maxWorkMs = 0;
+    double m_maxLateMs = 0;
+    int m_over16Ms = 0;
+};
+
+double processCpuSeconds()
 {
+    timespec time {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+}
+
+void BM_InstallRun200Packages(benchmark::State& state)
+{
+    const int libraryAliases = static_cast<int>(state.range(0));
     InitialisedLogCapture log;
     TestExceptionHandler handler;
     LoopbackRun run;
-    bench::InstalledLibrary library;
+    bench::InstalledLibrary library(libraryAliases);
     AliasServiceParts& parts = library.parts;
 
     // The catalogue knows the library and the update.
     Catalogue catalogue;
-    for (int i = 0; i < bench::kLibraryAliases; ++i) {
+    for (int i = 0; i < libraryAliases; ++i) {
         CatalogueAlias alias { 1 + i,
             { QStringLiteral("aliasProductionCode=") + bench::InstalledLibrary::code(i),
                 QStringLiteral("universe=Orrin") },
@@ -141,7 +215,12 @@ void BM_InstallRun200PackagesOnto2000Aliases(benchmark::State& state)
         alias.variantId = 50000 + i;
         catalogue.add(alias);
     }
-    QTemporaryDir zips;
+    QTemporaryDir temporaryZips;
+    const QString kept = qEnvironmentVariable("SONORELL_BENCH_KEEP_PACKAGES");
+    if (!kept.isEmpty()) {
+        QDir().mkpath(kept);
+    }
+    const QDir zips(kept.isEmpty() ? temporaryZips.path() : kept);
     QList<Download> downloads;
     qint64 bytes = 0;
     for (int i = 0; i < kPackages; ++i) {
@@ -177,12 +256,18 @@ void BM_InstallRun200PackagesOnto2000Aliases(benchmark::State& state)
     }
     QElapsedTimer finishing;
     qint64 finishMs = 0;
+    LatenessProbe probe;
+    double processCpu = 0;
     for (auto _ : state) {
+        const double cpuBefore = processCpuSeconds();
+        probe.start();
         queue.add(AddInstallCandidatesEvent(candidatesOf(downloads), true));
         runUntil([&queue] {
             const InstallPhase phase = queue.state().phase();
             return phase == InstallPhase::completed || phase == InstallPhase::failed;
         });
+        probe.stop();
+        processCpu += processCpuSeconds() - cpuBefore;
         state.PauseTiming();
         if (queue.state().phase() != InstallPhase::completed) {
             state.SkipWithError(
@@ -203,8 +288,28 @@ void BM_InstallRun200PackagesOnto2000Aliases(benchmark::State& state)
         = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["finish_ms"]
         = benchmark::Counter(static_cast<double>(finishMs), benchmark::Counter::kAvgIterations);
+    // CPU time of every thread (the unpacking and copying off the event loop too) per package.
+    state.counters["process_cpu_ms/package"]
+        = benchmark::Counter(processCpu * 1000 / kPackages, benchmark::Counter::kAvgIterations);
+    state.counters["max_loop_block_ms"] = probe.maxLateMs();
+    state.counters["max_loop_work_ms"] = probe.maxWorkMs();
+    state.counters["loop_blocks_over_16ms"] = probe.over16Ms();
 }
-BENCHMARK(BM_InstallRun200PackagesOnto2000Aliases)
+
+// The library sizes; a smoke run takes the smallest, at a tenth.
+void librarySizes(benchmark::internal::Benchmark* benchmark)
+{
+    if (bench::smokeRun()) {
+        benchmark->Arg(20);
+        return;
+    }
+    for (const int aliases : { 2000, 200, 20000 }) {
+        benchmark->Arg(aliases);
+    }
+}
+BENCHMARK(BM_InstallRun200Packages)
+    ->Apply(librarySizes)
+    ->ArgName("libraryAliases")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

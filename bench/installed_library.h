@@ -10,6 +10,7 @@
 
 #include "common/data_providers/locsit_music_map/db_locsit_music_data_provider.h"
 #include "common/models/global_asset/global_asset.h"
+#include "common/models/alias/alias_mapper.h"
 #include "common/models/layer/layer.h"
 #include "common/models/local_asset/local_asset.h"
 #include "common/models/locsit_music_map/locsit_music_map.h"
@@ -22,21 +23,36 @@
 
 #include <QUuid>
 
+#include <algorithm>
 #include <vector>
 
 namespace sonorell::bench {
 
-// A smoke run builds a tenth of it: two thousand records written one by one are most of its time.
+// A smoke run builds a tenth of it.
 inline const int kLibraryAliases = sized(2000, 200);
 
 class InstalledLibrary {
 public:
-    InstalledLibrary()
+    explicit InstalledLibrary(int aliases = kLibraryAliases)
     {
         GlobalData::instance().filePaths.contentPath = parts.contentPath();
         std::vector<LocSitMusicMap> map;
-        for (int i = 0; i < kLibraryAliases; ++i) {
-            install(i);
+        // The records go in a few at a time: one write per alias would make a large library a
+        // long wait.
+        constexpr int kBatch = 500;
+        for (int first = 0; first < aliases; first += kBatch) {
+            std::vector<Alias> batch;
+            for (int i = first; i < std::min(aliases, first + kBatch); ++i) {
+                batch.push_back(install(i));
+            }
+            const AliasMapper mapper;
+            database.db->write([&] {
+                for (const Alias& alias : batch) {
+                    database.db->addOrReplace(mapper.mapToB(alias));
+                }
+            });
+        }
+        for (int i = 0; i < aliases; ++i) {
             if (kindOf(i) == AssetVariantType::local) {
                 // Each location's situations play the music alias that follows it.
                 for (const char* situation : { "relaxed", "mystical", "combat" }) {
@@ -72,7 +88,8 @@ private:
         return result;
     }
 
-    void install(int i)
+    // The alias of entry i, its files placed in the content folder.
+    Alias install(int i)
     {
         const QString uuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QString variantCode = QStringLiteral("AV%1").arg(50000 + i);
@@ -102,13 +119,13 @@ private:
             .orrinAssetVariantId = 50000 + i,
             .assetVariantProductionCode = variantCode,
             .assetTypeAsString = AssetVariantTypes::displayName(kindOf(i)) });
-        waitForTask(parts.aliasData->create(Alias(model, variant)));
         const QString folder = uuid + QStringLiteral("/");
         parts.place(folder + QStringLiteral("content.kesamodel"));
         parts.place(folder + QStringLiteral("content.kesabank"));
         if (kindOf(i) == AssetVariantType::local || kindOf(i) == AssetVariantType::sound) {
             parts.place(folder + QStringLiteral("content.mp3"));
         }
+        return Alias(model, variant);
     }
 };
 
