@@ -4,6 +4,7 @@
 #include "common/blocs/download/download_bloc.h"
 #include "common/services/download/download_manager.h"
 #include "common/services/kesa_integration/i_kesa_integration_service.h"
+#include "common/utils/quit_preparation.h"
 #include "common/widgets/dialogs/terms_prompt.h"
 #include "common/widgets/desktop_window/desktop_window.h"
 #include "common/widgets/theme/app_theme.h"
@@ -22,6 +23,8 @@
 #include <QEventLoopLocker>
 #include <QLocale>
 #include <QVBoxLayout>
+
+#include <qcoro/qcorosignal.h>
 
 namespace sonorell {
 
@@ -77,6 +80,9 @@ SonorellApp::SonorellApp(
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::lastWindowClosed, this, &SonorellApp::closeDownloadSide);
     }
+    // The quit buttons leave the loop without closing a window. A later application object puts
+    // its own in place; one that is gone leaves nothing to close.
+    setQuitPreparation([app = QPointer<SonorellApp>(this)] { return closeDownloadSideBeforeQuit(app); });
     m_router->start();
 }
 
@@ -124,10 +130,26 @@ void SonorellApp::closeDownloadSide()
         // ending transfers hand to the loop (their replies' deletion) runs before the quit.
         m_quitLock = std::make_unique<QEventLoopLocker>();
         connect(
-            manager.get(), &DownloadManager::downloadsEnded, this, [this] { m_quitLock.reset(); },
+            manager.get(), &DownloadManager::downloadsEnded, this,
+            [this] {
+                m_quitLock.reset();
+                Q_EMIT downloadSideClosed();
+            },
             static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     }
     root->get<DownloadBloc>()->close();
+}
+
+QCoro::Task<void> SonorellApp::closeDownloadSideBeforeQuit(QPointer<SonorellApp> app)
+{
+    if (!app) {
+        co_return;
+    }
+    app->closeDownloadSide();
+    // Let go on a queued call, so never before this await.
+    if (app->m_quitLock) {
+        co_await qCoro(app.data(), &SonorellApp::downloadSideClosed);
+    }
 }
 
 void SonorellApp::dispose()

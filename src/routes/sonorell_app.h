@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
 
 class QEventLoopLocker;
@@ -26,8 +28,9 @@ class SRRouter;
 // It ends when it is destroyed or disposed: the pages go first, then the state holders close
 // (innermost first) with the scene list's settings, and then the engine is let go. The
 // soundboard's own shutdown has run by then, when the application quit. The download side closes
-// earlier, when the last window closes: the quit waits until its aborted transfers have ended on
-// the event loop, which no longer turns once the application has quit.
+// earlier, when the last window closes or the program is told to quit (Util::killApp,
+// Util::shutDown): the quit waits until its aborted transfers have ended on the event loop, which
+// no longer turns once the application has quit.
 class DesktopWindow;
 
 class SonorellApp : public QWidget {
@@ -55,11 +58,16 @@ public:
 
     void dispose();
 
+Q_SIGNALS:
+    // The transfers that closing the download side aborted have ended, and the quit is let go.
+    void downloadSideClosed();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void closeDownloadSide();
+    static QCoro::Task<void> closeDownloadSideBeforeQuit(QPointer<SonorellApp> app);
 
     std::unique_ptr<RootProviders> m_roots;
     std::shared_ptr<AppScope> m_scope;

@@ -93,10 +93,13 @@ TEST_F(BannerWebViewTest, ShowsTheBannerAndOkConfirmsItAndClosesTheDialog)
         1);
 
     harness.advance(std::chrono::milliseconds(12'900));
+    // The confirmed dialog closes, and its route may already have deleted the screen by the time
+    // the tap's events are drained.
+    const QPointer<SRWebViewScreen> confirmed = screen;
     tap(screen->okButton());
 
     EXPECT_EQ(run.cubit->state(), SRBannerActiveStates::confirmed);
-    EXPECT_TRUE(screen->allShown());
+    EXPECT_TRUE(!confirmed || confirmed->allShown());
     EXPECT_EQ(
         errors.capture
             .messagesContaining(QStringLiteral("markAsShown type:SRBannerType.windowsInfo seconds shown:12"))

@@ -2,6 +2,8 @@
 
 #include "common/exception_handling/base_exception.h"
 #include "common/exception_handling/exception_handler.h"
+#include "common/utils/quit_preparation.h"
+#include "common/utils/task_utils.h"
 #include "common/utils/text_forms.h"
 #include "platform/network_information_connectivity.h"
 #include "platform/process_exit.h"
@@ -57,6 +59,7 @@ struct PlatformHooks {
     std::shared_ptr<IConnectivity> connectivity;
     Util::UsageEventSink usageEventSink;
     Util::DatabaseAccess databaseAccess;
+    QuitPreparation quitPreparation;
     std::optional<QString> certificateFixHost;
 };
 
@@ -86,6 +89,31 @@ std::shared_ptr<IConnectivity> connectivity()
     return h.connectivity;
 }
 
+void exitFromQueuedCall(std::shared_ptr<IProcessExit> exit, int exitCode)
+{
+    QTimer::singleShot(
+        0, QCoreApplication::instance(), [exit = std::move(exit), exitCode] { exit->exit(exitCode); });
+}
+
+QCoro::Task<void> prepareThenExit(
+    QuitPreparation preparation, std::shared_ptr<IProcessExit> exit, int exitCode)
+{
+    std::exception_ptr failure;
+    try {
+        co_await preparation();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        // The user asked to quit: a failed preparation must not keep the program running.
+        SRExceptionHandler::instance().reportErrorWithoutDialog(
+            failure, QStringLiteral("Preparing the exit failed"));
+    }
+    // Queued again, so that what the prepared work handed to the loop as it ended (deletions of
+    // finished transfers) runs before the loop is left.
+    exitFromQueuedCall(std::move(exit), exitCode);
+}
+
 // Queued behind the current task, so the caller's step and its log line come first.
 void exitFromQueuedTask(int exitCode)
 {
@@ -94,7 +122,17 @@ void exitFromQueuedTask(int exitCode)
         exit->exit(exitCode);
         return;
     }
-    QTimer::singleShot(0, QCoreApplication::instance(), [exit, exitCode] { exit->exit(exitCode); });
+    QuitPreparation preparation;
+    {
+        std::lock_guard lock(hooks().mutex);
+        preparation = hooks().quitPreparation;
+    }
+    if (!preparation) {
+        exitFromQueuedCall(std::move(exit), exitCode);
+        return;
+    }
+    QTimer::singleShot(0, QCoreApplication::instance(),
+        [preparation, exit, exitCode] { startDetached(prepareThenExit(preparation, exit, exitCode)); });
 }
 
 void removeIfPresent(const QString& path)
@@ -102,7 +140,7 @@ void removeIfPresent(const QString& path)
     QFile file(path);
     if (file.exists() && !file.remove()) {
         throw SRException(QStringLiteral("Could not delete the database file ") + path + QStringLiteral(": ")
-                          + file.errorString());
+            + file.errorString());
     }
 }
 
@@ -170,7 +208,7 @@ __attribute__((noinline)) QString Util::currentStackText(int skipFrames)
     // Frame 0 of the raw trace is this function; the caller of currentStackText is frame 1.
     int number = 0;
     for (int i = 1 + skipFrames; i < count; ++i) {
-        Dl_info info{};
+        Dl_info info {};
         QString symbol;
         if (dladdr(addresses[i], &info) != 0 && info.dli_sname != nullptr) {
             symbol = demangle(info.dli_sname);
@@ -180,8 +218,8 @@ __attribute__((noinline)) QString Util::currentStackText(int skipFrames)
         // Symbols can hold parentheses themselves; the frame split relies on ")" ending a frame.
         symbol.replace(QLatin1Char('('), QLatin1Char('<')).replace(QLatin1Char(')'), QLatin1Char('>'));
         QString frame = QStringLiteral("#%1").arg(number++).leftJustified(8, QLatin1Char(' '));
-        frame += symbol + QStringLiteral(" (0x") + QString::number(reinterpret_cast<quintptr>(addresses[i]), 16)
-            + QLatin1Char(')');
+        frame += symbol + QStringLiteral(" (0x")
+            + QString::number(reinterpret_cast<quintptr>(addresses[i]), 16) + QLatin1Char(')');
         if (!text.isEmpty()) {
             text += QLatin1Char('\n');
         }
@@ -194,8 +232,10 @@ QCoro::Task<bool> Util::hasInternetConnection()
 {
     const std::shared_ptr<IConnectivity> service = connectivity();
     const QList<ConnectivityResult> kinds = co_await service->checkConnectivity();
-    Logger().level(Level::trace).log(QStringLiteral("Internet connectivity: ")
-                                     + formatList(kinds, [](ConnectivityResult kind) { return textForm(kind); }));
+    Logger()
+        .level(Level::trace)
+        .log(QStringLiteral("Internet connectivity: ")
+            + formatList(kinds, [](ConnectivityResult kind) { return textForm(kind); }));
     co_return !kinds.contains(ConnectivityResult::none);
 }
 
@@ -261,18 +301,21 @@ QCoro::Task<void> Util::convertToWindowsEOL(const QString& sourcePath, const QSt
 {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
-        throw SRException(QStringLiteral("Cannot open ") + sourcePath + QStringLiteral(": ") + source.errorString());
+        throw SRException(
+            QStringLiteral("Cannot open ") + sourcePath + QStringLiteral(": ") + source.errorString());
     }
     const QString text = QString::fromUtf8(source.readAll());
     source.close();
     // Written whole or not at all: the CSV reader must never see half a file.
     QSaveFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly)) {
-        throw SRException(QStringLiteral("Cannot write ") + targetPath + QStringLiteral(": ") + target.errorString());
+        throw SRException(
+            QStringLiteral("Cannot write ") + targetPath + QStringLiteral(": ") + target.errorString());
     }
     target.write(toWindowsEOL(text).toUtf8());
     if (!target.commit()) {
-        throw SRException(QStringLiteral("Cannot write ") + targetPath + QStringLiteral(": ") + target.errorString());
+        throw SRException(
+            QStringLiteral("Cannot write ") + targetPath + QStringLiteral(": ") + target.errorString());
     }
     co_return;
 }
@@ -294,7 +337,10 @@ QString Util::obfuscatePassword(const QString& text)
     return QString::fromUcs4(&first, 1) + QString(count - 2, QLatin1Char('*')) + QString::fromUcs4(&last, 1);
 }
 
-QString Util::afterLastPoint(const QString& text) { return text.mid(text.lastIndexOf(QLatin1Char('.')) + 1); }
+QString Util::afterLastPoint(const QString& text)
+{
+    return text.mid(text.lastIndexOf(QLatin1Char('.')) + 1);
+}
 
 void Util::setProcessExit(std::shared_ptr<IProcessExit> exit)
 {
@@ -318,6 +364,12 @@ void Util::setDatabaseAccess(DatabaseAccess access)
 {
     std::lock_guard lock(hooks().mutex);
     hooks().databaseAccess = std::move(access);
+}
+
+void setQuitPreparation(QuitPreparation preparation)
+{
+    std::lock_guard lock(hooks().mutex);
+    hooks().quitPreparation = std::move(preparation);
 }
 
 QString Util::certificateFixHost()
