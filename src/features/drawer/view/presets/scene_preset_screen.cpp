@@ -26,7 +26,6 @@
 #include "features/drawer/view/presets/expansion_list.h"
 #include "platform/system_file_revealer.h"
 #include "routes/shared_preset/pick_and_install_preset.h"
-#include "utils/bloc/state_wait.h"
 #include "utils/logger/logger.h"
 #include "utils/time/timeout_scheduler.h"
 
@@ -38,7 +37,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <type_traits>
 
 namespace sonorell {
 
@@ -55,12 +53,6 @@ QString idOf(const Preset& preset)
 QString nameOf(const Preset& preset)
 {
     return preset.data().defaultDisplayName();
-}
-
-QString idOf(const Universe& universe)
-{
-    const std::optional<UuidValue> id = universe.id();
-    return id ? id->uuid() : QString();
 }
 
 // The capitalised category value names the group, so a preset whose value is written otherwise
@@ -198,9 +190,7 @@ ScenePresetScreen::ScenePresetScreen(
             m_selected = selected->preset;
         }
     }
-    if (const auto* loaded = std::get_if<SelectionManagerSelectedState>(&m_selectionBloc->state())) {
-        m_loaded = loaded->preset;
-    }
+    m_workflow = ScenePresetWorkflow::fromContext(app);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 12);
@@ -307,6 +297,13 @@ ScenePresetScreen::ScenePresetScreen(
     }));
     m_subscriptions.push_back(m_universeBloc->listen([this](const UniverseStates& /*state*/) { rebuild(); }));
     m_subscriptions.push_back(m_categoryBloc->listen([this](const CategoryStates& /*state*/) { rebuild(); }));
+    m_subscriptions.push_back(m_workflow->listen([this](const ScenePresetWorkflowState& state) {
+        if (state.exited) {
+            closeScreen();
+            return;
+        }
+        rebuild();
+    }));
     rebuild();
     trace(QStringLiteral("initState end"));
 }
@@ -346,7 +343,7 @@ void ScenePresetScreen::closeScreen()
 
 bool ScenePresetScreen::selectionChanged() const
 {
-    return !m_loaded || !m_selected || idOf(*m_loaded) != idOf(*m_selected);
+    return !loadedPreset() || !m_selected || idOf(*loadedPreset()) != idOf(*m_selected);
 }
 
 std::optional<Universe> ScenePresetScreen::selectedUniverse() const
@@ -488,98 +485,8 @@ void ScenePresetScreen::onLoadSelected()
 
 QCoro::Task<void> ScenePresetScreen::onExit()
 {
-    QPointer<ScenePresetScreen> self(this);
-    if (!m_loaded) {
-        closeScreen();
-        co_return;
-    }
-    const Preset loaded = *m_loaded;
-    const Universe universe = loaded.universe();
-    const QString universeId = idOf(universe);
-    // The universe holder selects stored universes only; for any other the wait could not end.
-    const UniverseLoadedState* universes = nullptr;
-    std::visit(
-        [&](const auto& state) {
-            if constexpr (std::is_base_of_v<UniverseLoadedState, std::decay_t<decltype(state)>>) {
-                universes = &state;
-            }
-        },
-        m_universeBloc->state());
-    const bool stored = universes != nullptr && universes->universes && !universeId.isEmpty()
-        && std::any_of(universes->universes->begin(), universes->universes->end(),
-            [&](const Universe& kept) { return idOf(kept) == universeId; });
-    if (!stored) {
-        closeScreen();
-        co_return;
-    }
-    const std::shared_ptr<UniverseBloc> universeBloc = m_universeBloc;
-    const std::shared_ptr<PresetBloc> presetBloc = m_presetBloc;
-    ITimeoutScheduler* scheduler = m_timeouts.get();
-
-    universeBloc->add(UniverseSelectEvent(universe));
-    auto universeWait = waitForState(
-        *universeBloc,
-        [universeId](const UniverseStates& state) {
-            const auto* selected = std::get_if<UniverseSelectedState>(&state);
-            return selected != nullptr && idOf(selected->universe) == universeId;
-        },
-        std::chrono::milliseconds(kCloseWaitTimeout), scheduler);
-    // Every universe selection makes the preset holder load the universe's presets again and
-    // highlight the first; the loaded preset is asked back only once that is done, or the reload
-    // would take the highlight away from it again.
-    auto presetsWait = waitForState(
-        *presetBloc,
-        [universeId](const PresetStates& state) {
-            const auto* reloaded = std::get_if<PresetLoadedState>(&state);
-            return reloaded != nullptr && idOf(reloaded->universe) == universeId;
-        },
-        std::chrono::milliseconds(kCloseWaitTimeout), scheduler);
-    const std::optional<UniverseStates> universeState = co_await std::move(universeWait);
-    if (!self) {
-        co_return;
-    }
-    if (!universeState && !universeBloc->isClosed()) {
-        Logger()
-            .at(kTypeName)
-            .level(Level::warning)
-            .log(QStringLiteral("_onExit: the loaded preset's universe was not selected in time"));
-        closeScreen();
-        co_return;
-    }
-    if (universeState) {
-        const std::optional<PresetStates> reloaded = co_await std::move(presetsWait);
-        if (!self) {
-            co_return;
-        }
-        if (!reloaded && !presetBloc->isClosed()) {
-            Logger()
-                .at(kTypeName)
-                .level(Level::warning)
-                .log(QStringLiteral("_onExit: the loaded preset's universe was not loaded in time"));
-            closeScreen();
-            co_return;
-        }
-    }
-    const QString presetId = idOf(loaded);
-    presetBloc->add(PresetSelectEvent(loaded));
-    auto presetWait = waitForState(
-        *presetBloc,
-        [presetId](const PresetStates& state) {
-            const auto* selected = std::get_if<PresetSelectedState>(&state);
-            return selected != nullptr && idOf(selected->preset) == presetId;
-        },
-        std::chrono::milliseconds(kCloseWaitTimeout), scheduler);
-    const std::optional<PresetStates> presetState = co_await std::move(presetWait);
-    if (!self) {
-        co_return;
-    }
-    if (!presetState && !presetBloc->isClosed()) {
-        Logger()
-            .at(kTypeName)
-            .level(Level::warning)
-            .log(QStringLiteral("_onExit: the loaded preset was not highlighted in time"));
-    }
-    closeScreen();
+    // The screen closes on the workflow's `exited`.
+    return m_workflow->exit();
 }
 
 QCoro::Task<void> ScenePresetScreen::deleteWithDialog(Preset preset)
@@ -609,40 +516,8 @@ void ScenePresetScreen::onDelete(const Preset& preset)
     trace(QStringLiteral("onDelete displayName:") + nameOf(preset) + QStringLiteral(" presetId:")
         + idOf(preset));
     UsageTracker::instance().report(UsageEvent::PresetDeleted);
-    const bool wasLoaded = m_loaded && idOf(*m_loaded) == idOf(preset);
     m_presetBloc->add(PresetDeletedEvent(idOf(preset)));
-    if (wasLoaded) {
-        startDetached(waitForOtherPresetSelected({ idOf(preset) }));
-    }
-}
-
-QCoro::Task<void> ScenePresetScreen::waitForOtherPresetSelected(QSet<QString> excluded)
-{
-    QPointer<ScenePresetScreen> self(this);
-    const std::shared_ptr<PresetBloc> presetBloc = m_presetBloc;
-    const std::shared_ptr<SelectionHolder> selectionBloc = m_selectionBloc;
-    const auto other = [excluded](const PresetStates& state) -> const Preset* {
-        const auto* selected = std::get_if<PresetSelectedState>(&state);
-        return selected != nullptr && !excluded.contains(idOf(selected->preset)) ? &selected->preset
-                                                                                 : nullptr;
-    };
-    std::optional<Preset> next;
-    if (const Preset* current = other(presetBloc->state())) {
-        next = *current;
-    } else {
-        auto waiting = waitForState(
-            *presetBloc, [other](const PresetStates& state) { return other(state) != nullptr; });
-        const std::optional<PresetStates> state = co_await std::move(waiting);
-        if (!state) {
-            co_return;
-        }
-        next = *other(*state);
-    }
-    selectionBloc->add(SelectionManagerSelectEvent(next->universe(), *next, false));
-    if (self) {
-        self->m_loaded = next;
-        self->rebuild();
-    }
+    m_workflow->followDeleted({ idOf(preset) });
 }
 
 void ScenePresetScreen::onRename(const Universe& universe, const Preset& preset, const QString& newName)
@@ -653,41 +528,7 @@ void ScenePresetScreen::onRename(const Universe& universe, const Preset& preset,
         UsageTrackerData(
             QStringLiteral("Old name: ") + nameOf(preset) + QStringLiteral(", New name: ") + newName));
     m_presetBloc->add(PresetRenamedEvent(universe, idOf(preset), newName));
-    if (m_loaded && idOf(*m_loaded) == idOf(preset)) {
-        startDetached(waitForRenamed(idOf(preset), newName));
-    }
-}
-
-QCoro::Task<void> ScenePresetScreen::waitForRenamed(QString presetId, QString newName)
-{
-    QPointer<ScenePresetScreen> self(this);
-    const std::shared_ptr<PresetBloc> presetBloc = m_presetBloc;
-    const std::shared_ptr<SelectionHolder> selectionBloc = m_selectionBloc;
-    const auto renamed = [presetId, newName](const PresetStates& state) -> const Preset* {
-        const auto* selected = std::get_if<PresetSelectedState>(&state);
-        return selected != nullptr && idOf(selected->preset) == presetId
-                && nameOf(selected->preset) == newName
-            ? &selected->preset
-            : nullptr;
-    };
-    std::optional<Preset> preset;
-    if (const Preset* current = renamed(presetBloc->state())) {
-        preset = *current;
-    } else {
-        auto waiting = waitForState(
-            *presetBloc, [renamed](const PresetStates& state) { return renamed(state) != nullptr; });
-        const std::optional<PresetStates> state = co_await std::move(waiting);
-        if (!state) {
-            co_return;
-        }
-        preset = *renamed(*state);
-    }
-    // The soundboard keeps its play state under the new name.
-    selectionBloc->add(SelectionManagerSelectEvent(preset->universe(), *preset, true));
-    if (self) {
-        self->m_loaded = preset;
-        self->rebuild();
-    }
+    m_workflow->followRenamed(idOf(preset), newName);
 }
 
 QCoro::Task<void> ScenePresetScreen::createCopy()
@@ -786,7 +627,7 @@ void ScenePresetScreen::deleteAllUserPresetsDialog()
         // Without factory presets the universe keeps one, the loaded one where it can: the preset
         // holder has nothing to select in an empty universe.
         const auto loaded = std::find_if(users.begin(), users.end(),
-            [this](const Preset& preset) { return m_loaded && idOf(preset) == idOf(*m_loaded); });
+            [this](const Preset& preset) { return loadedPreset() && idOf(preset) == idOf(*loadedPreset()); });
         users.erase(loaded != users.end() ? loaded : users.begin());
     }
     QSet<QString> deleted;
@@ -794,10 +635,7 @@ void ScenePresetScreen::deleteAllUserPresetsDialog()
         deleted.insert(idOf(preset));
         m_presetBloc->add(PresetDeletedEvent(idOf(preset)));
     }
-    // The soundboard never goes on with a deleted preset: it takes the one highlighted next.
-    if (m_loaded && deleted.contains(idOf(*m_loaded))) {
-        startDetached(waitForOtherPresetSelected(deleted));
-    }
+    m_workflow->followDeleted(deleted);
 }
 
 QCoro::Task<void> ScenePresetScreen::revealPresetInExplorer(Preset preset)

@@ -4,6 +4,7 @@
 #include "common/blocs/preset/preset_state.h"
 #include "common/blocs/selection_manager/selection_manager_event.h"
 #include "common/blocs/selection_manager/selection_manager_state.h"
+#include "features/drawer/blocs/presets/scene_preset_workflow.h"
 #include "features/drawer/view/presets/view_model.h"
 #include "utils/bloc/bloc.h"
 #include "utils/instance_cache/app_scope.h"
@@ -61,7 +62,7 @@ public:
     static constexpr const char* kCopyTitle = "Create COPY";
     static constexpr const char* kEmptyTitle = "Create EMPTY Preset";
     // How long the close button waits for each of the universe and the preset to come back.
-    static constexpr std::chrono::seconds kCloseWaitTimeout { 5 };
+    static constexpr std::chrono::seconds kCloseWaitTimeout = ScenePresetWorkflow::kCloseWaitTimeout;
 
     ScenePresetScreen(
         std::shared_ptr<const AppScope> scope, std::function<void()> onLoaded, QWidget* parent = nullptr);
@@ -73,7 +74,7 @@ public:
         QWidget* context, std::shared_ptr<const AppScope> scope, std::function<void()> onLoaded);
 
     // The preset on the soundboard, as the screen knows it.
-    const std::optional<Preset>& loadedPreset() const { return m_loaded; }
+    const std::optional<Preset>& loadedPreset() const { return m_workflow->state().loaded; }
     // The preset the list highlights.
     const std::optional<Preset>& selectedPreset() const { return m_selected; }
     // The highlighted preset is not the loaded one (or either is missing).
@@ -125,12 +126,6 @@ private:
     PresetList universePresets(const Universe& universe) const;
     // Both holders selected: the universe for the create events.
     std::optional<Universe> universeForCreate() const;
-    // Waits for the preset holder to highlight a preset whose id is not among `excluded` (the
-    // current highlight counts), then loads it; a wait that outlives the screen still loads.
-    QCoro::Task<void> waitForOtherPresetSelected(QSet<QString> excluded);
-    // Waits for the highlight to bear the new name (the current state counts), then reloads it
-    // keeping the play state.
-    QCoro::Task<void> waitForRenamed(QString presetId, QString newName);
 
     std::shared_ptr<const AppScope> m_scope;
     std::function<void()> m_onLoaded;
@@ -141,7 +136,7 @@ private:
     std::shared_ptr<IUserPresetFileManager> m_presetFiles;
     std::shared_ptr<IFileRevealer> m_revealer;
     std::shared_ptr<ITimeoutScheduler> m_timeouts;
-    std::optional<Preset> m_loaded;
+    std::shared_ptr<ScenePresetWorkflow> m_workflow;
     std::optional<Preset> m_selected;
     std::vector<BlocBase::Subscription> m_subscriptions;
 
