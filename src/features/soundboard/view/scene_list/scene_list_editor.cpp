@@ -118,33 +118,6 @@ private:
     std::function<void(QPainter&)> m_paint;
 };
 
-// Follows the preset holder after a copy was asked for, until the copy is selected there (or the
-// holder goes); then makes it the soundboard's preset while the editor is still shown.
-class CopySelection : public QObject {
-public:
-    CopySelection(PresetBloc& presets, QString name, QPointer<SceneListEditor> editor,
-        std::shared_ptr<SelectionManagerHolder> selectionManager)
-        : QObject(&presets)
-    {
-        m_subscription = presets.listen(
-            [this, name = std::move(name), editor, selectionManager](const PresetStates& state) {
-                const auto* selected = std::get_if<PresetSelectedState>(&state);
-                if (!selected || displayName(selected->preset) != name) {
-                    return;
-                }
-                if (editor && editor->isVisible() && selectionManager) {
-                    selectionManager->add(
-                        SelectionManagerSelectEvent(selected->universe, selected->preset, true));
-                }
-                m_subscription = {};
-                deleteLater();
-            });
-    }
-
-private:
-    BlocBase::Subscription m_subscription;
-};
-
 } // namespace
 
 SceneListEditor::SceneListEditor(std::shared_ptr<const AppScope> scope, QWidget* parent)
@@ -162,6 +135,7 @@ SceneListEditor::SceneListEditor(std::shared_ptr<const AppScope> scope, QWidget*
         m_selectionManager = app.get<SelectionManagerHolder>();
     }
     m_timeouts = app.find<ITimeoutScheduler>();
+    m_workflow = SceneListWorkflow::fromContext(app);
     m_configService.emplace(SceneConfigService::fromContext(app));
     // The board's holders are those of the soundboard body it was opened over. A new selection
     // (a copy made here, another preset) builds the body anew and ends them: the editor goes
@@ -280,6 +254,14 @@ SceneListEditor::SceneListEditor(std::shared_ptr<const AppScope> scope, QWidget*
         rebuild();
         grabBackdrop();
     }));
+    // The loading indicator stands in while a copy is on its way.
+    m_subscriptions.push_back(m_workflow->listen([this](const SceneListWorkflowState& state) {
+        if (state.waitingForCopy) {
+            m_body->setCurrentWidget(m_loading);
+        } else {
+            rebuild();
+        }
+    }));
     connect(m_config.get(), &SceneDetailsConfig::changed, this, [this] {
         rebuild();
         grabBackdrop();
@@ -290,6 +272,8 @@ SceneListEditor::SceneListEditor(std::shared_ptr<const AppScope> scope, QWidget*
 SceneListEditor::~SceneListEditor()
 {
     m_subscriptions.clear();
+    m_workflow->setShown(false);
+    m_workflow->stop();
 }
 
 std::shared_ptr<AppScope> SceneListEditor::scopeFor(
@@ -460,7 +444,17 @@ QCoro::Task<void> SceneListEditor::createScene()
         if (!copyName || !self) {
             co_return;
         }
-        const bool ready = co_await waitForUserPresetScenes(*copyName);
+        const std::shared_ptr<SceneListWorkflow> workflow = m_workflow;
+        // The wait ends when the editor closes.
+        if (ModalRoute* route = ModalRoute::of(this)) {
+            if (route->isClosed()) {
+                workflow->stop();
+            } else {
+                connect(route, &ModalRoute::routeClosed, workflow.get(), &SceneListWorkflow::stop,
+                    Qt::UniqueConnection);
+            }
+        }
+        const bool ready = co_await workflow->waitForUserPresetScenes(*copyName);
         if (self) {
             // The loading indicator stood in during the wait.
             rebuild();
@@ -505,20 +499,17 @@ QCoro::Task<std::optional<QString>> SceneListEditor::offerFactoryCopy()
         co_return std::nullopt;
     }
     auto copyName = std::make_shared<std::optional<QString>>();
-    const std::shared_ptr<PresetBloc> presets = m_presets;
-    const std::shared_ptr<SelectionManagerHolder> selectionManager = m_selectionManager;
+    const std::shared_ptr<SceneListWorkflow> workflow = m_workflow;
     auto* copy = new CreatePresetScreenV2(
         QString::fromLatin1(kCreatePresetTitle), m_openedPresetName, *m_presets, *m_universes,
-        [presets, selectionManager, self, copyName](const Universe& universe, const QString& newName) {
+        [workflow, copyName](const Universe& universe, const QString& newName) {
             *copyName = newName;
-            new CopySelection(*presets, newName, self, selectionManager);
-            presets->add(PresetCreatedEvent(universe, newName));
+            workflow->copyPreset(universe, newName);
         },
-        [presets, selectionManager, self, copyName](
+        [workflow, copyName](
             const Universe& universe, const QString& newName, const Preset& presetToOverwrite) {
             *copyName = newName;
-            new CopySelection(*presets, newName, self, selectionManager);
-            presets->add(PresetOverwriteEvent(universe, newName, presetToOverwrite));
+            workflow->copyPreset(universe, newName, presetToOverwrite);
         });
     auto named = CreatePresetScreenV2::open(this, copy);
     const bool created = co_await std::move(named);
@@ -527,61 +518,6 @@ QCoro::Task<std::optional<QString>> SceneListEditor::offerFactoryCopy()
     }
     std::optional<QString> name = *copyName;
     co_return name;
-}
-
-QCoro::Task<bool> SceneListEditor::waitForUserPresetScenes(QString presetName)
-{
-    struct Wait {
-        Completion done;
-        bool ready = false;
-        BlocBase::Subscription subscription;
-        std::shared_ptr<void> timer;
-    };
-    const auto holdsCopy = [presetName](const SceneStates& state) {
-        const SceneLoadedState* loadedState = loadedStateOf(state);
-        return loadedState && !loadedState->preset.isFactory()
-            && displayName(loadedState->preset) == presetName;
-    };
-    if (const ModalRoute* route = ModalRoute::of(this); route && route->isClosed()) {
-        co_return false;
-    }
-    if (holdsCopy(m_scenes->state())) {
-        co_return true;
-    }
-    // The loading indicator stands in while the copy is on its way.
-    m_body->setCurrentWidget(m_loading);
-    auto wait = std::make_shared<Wait>();
-    std::weak_ptr<Wait> weak = wait;
-    wait->subscription = m_scenes->listen([weak, holdsCopy](const SceneStates& state) {
-        if (const auto waiting = weak.lock(); waiting && holdsCopy(state)) {
-            waiting->ready = true;
-            waiting->done.finish();
-        }
-    });
-    ITimeoutScheduler& scheduler = m_timeouts ? *m_timeouts : defaultTimeoutScheduler();
-    wait->timer
-        = scheduler.schedule(std::chrono::duration_cast<std::chrono::milliseconds>(kCopyTimeout), [weak] {
-              if (const auto waiting = weak.lock()) {
-                  waiting->done.finish();
-              }
-          });
-    const auto stop = [weak] {
-        if (const auto waiting = weak.lock()) {
-            waiting->done.finish();
-        }
-    };
-    QMetaObject::Connection destroyed = connect(this, &QObject::destroyed, stop);
-    QMetaObject::Connection closed;
-    if (ModalRoute* route = ModalRoute::of(this)) {
-        closed = connect(route, &ModalRoute::routeClosed, stop);
-    }
-    co_await wait->done.wait();
-    QObject::disconnect(destroyed);
-    QObject::disconnect(closed);
-    const bool ready = wait->ready;
-    wait->subscription = {};
-    wait->timer.reset();
-    co_return ready;
 }
 
 QCoro::Task<void> SceneListEditor::renameScene(SceneConfigRef scene)
@@ -730,7 +666,14 @@ void SceneListEditor::paintEvent(QPaintEvent* /*event*/)
 void SceneListEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    m_workflow->setShown(isVisible());
     grabBackdrop();
+}
+
+void SceneListEditor::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_workflow->setShown(isVisible());
 }
 
 } // namespace sonorell

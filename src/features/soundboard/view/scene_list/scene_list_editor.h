@@ -3,6 +3,7 @@
 #include "common/blocs/scene/scene_state.h"
 #include "common/blocs/selection_manager/selection_manager_event.h"
 #include "common/blocs/selection_manager/selection_manager_state.h"
+#include "features/soundboard/blocs/scene_list/scene_list_workflow.h"
 #include "features/soundboard/services/scene_config_service.h"
 #include "features/soundboard/view/scene_list/scene_details_view.h"
 #include "utils/bloc/bloc.h"
@@ -43,8 +44,6 @@ class SituationCubit;
 class UniverseBloc;
 class VolumeControlsBloc;
 
-using SelectionManagerHolder = Bloc<SelectionManagerEvents, SelectionManagerStates>;
-
 // The holders of the board the control panel hands to the scene list, so that the list reads
 // exactly the board it sits on. All must be set.
 struct SceneListEditorHolders {
@@ -84,7 +83,7 @@ public:
     static constexpr const char* kCreatePresetTitle = "Create preset";
     // How long a factory copy may take to become the scene holder's preset, as long as a
     // selection may take.
-    static constexpr std::chrono::seconds kCopyTimeout { 10 };
+    static constexpr std::chrono::seconds kCopyTimeout = SceneListWorkflow::kCopyTimeout;
     static constexpr const char* kCopyTimeoutMessage
         = "SceneListEditor: the copied preset was not selected in time; no scene was created.";
 
@@ -137,6 +136,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void onSceneState(const SceneStates& state);
@@ -146,9 +146,6 @@ private:
     void paintListBackground(QPainter& painter);
     // Asks for a copy of the factory preset; the copy's name once one was asked for.
     QCoro::Task<std::optional<QString>> offerFactoryCopy();
-    // Waits, at most kCopyTimeout and while the editor lives, until the scene holder holds the
-    // scenes of the user preset of that name.
-    QCoro::Task<bool> waitForUserPresetScenes(QString presetName);
 
     struct BlurKey {
         qint64 image = 0;
@@ -164,6 +161,7 @@ private:
     std::shared_ptr<SceneDetailsConfig> m_config;
     std::shared_ptr<SelectionManagerHolder> m_selectionManager;
     std::shared_ptr<ITimeoutScheduler> m_timeouts;
+    std::shared_ptr<SceneListWorkflow> m_workflow;
     std::optional<SceneConfigService> m_configService;
     SceneDetailsSources m_details;
     QString m_openedPresetName;
