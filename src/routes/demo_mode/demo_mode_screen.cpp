@@ -20,15 +20,11 @@
 #include "core/navigation/demo_content_update.h"
 #include "core/navigation/i_navigator.h"
 #include "core/navigation/route_rules.h"
-#include "utils/bloc/state_wait.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/service_locator/service_locator.h"
-#include "utils/time/clock.h"
-#include "utils/time/timeout_scheduler.h"
 
 #include <QLabel>
 #include <QPainter>
-#include <QPointer>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -62,8 +58,7 @@ DemoModeScreen::DemoModeScreen(std::shared_ptr<const AppScope> scope, QUrl uri, 
     , m_user(m_scope->get<UserBloc>())
     , m_demoMode(m_scope->get<DemoModeBloc>())
     , m_navigator(m_scope->get<INavigator>())
-    , m_scheduler(m_scope->get<ITimeoutScheduler>())
-    , m_clock(m_scope->get<IClock>())
+    , m_signIn(DemoModeSignInWorkflow::fromContext(*m_scope))
 {
     setObjectName(QStringLiteral("demo_mode_screen"));
     m_user->add(UserInitiated());
@@ -80,6 +75,14 @@ DemoModeScreen::DemoModeScreen(std::shared_ptr<const AppScope> scope, QUrl uri, 
     bindState<DemoModeBloc>(*this, *m_demoMode, [navigator = m_navigator](const DemoModeStates& state) {
         if (const auto* enabled = std::get_if<DemoEnabled>(&state)) {
             goToDemoContentUpdate(*navigator, enabled->syncPlan);
+        }
+    });
+    // Success leaves through the demo-mode listener above; a failure after the page was left
+    // shows nothing.
+    bindState<DemoModeSignInWorkflow>(*this, *m_signIn, [this](const DemoModeSignInState& state) {
+        if (state.phase == DemoModeSignInState::Phase::failed) {
+            setBusy(false);
+            startDetached(showDemoModeFailure(describeError(state.error)));
         }
     });
 }
@@ -161,73 +164,8 @@ void DemoModeScreen::handlePressed()
         return;
     }
     setBusy(true);
-    startDetached(runPressed());
-}
-
-QCoro::Task<void> DemoModeScreen::runPressed()
-{
-    const QPointer<DemoModeScreen> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await handleOrrinUserAccountData();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // Success leaves through the demo-mode listener; a failure after the page was left shows
-    // nothing.
-    if (!failure || !self) {
-        co_return;
-    }
-    self->setBusy(false);
-    co_await self->showDemoModeFailure(describeError(failure));
-}
-
-QCoro::Task<void> DemoModeScreen::handleOrrinUserAccountData()
-{
-    // Everything the wait needs is held here: the screen may be gone when it ends.
-    const std::shared_ptr<UserBloc> user = m_user;
-    const std::shared_ptr<DemoModeBloc> demoMode = m_demoMode;
-    const std::shared_ptr<ITimeoutScheduler> scheduler = m_scheduler;
-    const std::shared_ptr<IClock> clock = m_clock;
-    const QUrl link = m_uri;
-    const QString name = m_params.value(QStringLiteral("user"));
-    const QString password = m_params.value(QString::fromLatin1(SRPasswordParameter::kKey));
-    const std::chrono::milliseconds start = clock->now();
-
-    std::optional<User> previous;
-    if (const auto* signedIn = std::get_if<UserLoggedInState>(&user->state())) {
-        previous = signedIn->user;
-    } else {
-        // The restore started with the page still runs: demo mode must learn the account to
-        // return to before the link's account replaces it.
-        const std::optional<UserStates> restored = co_await waitForState(
-            *user, [](const UserStates& state) { return std::holds_alternative<UserLoggedInState>(state); },
-            kLoginTimeout, scheduler.get());
-        if (!restored) {
-            throw TimeoutException(QStringLiteral("Demo mode login timed out"));
-        }
-        previous = std::get<UserLoggedInState>(*restored).user;
-    }
-    demoMode->add(DemoEnableRequested(*previous, link));
-
-    const std::chrono::milliseconds left
-        = std::max(kLoginTimeout - (clock->now() - start), std::chrono::milliseconds(0));
-    // Listening starts before the login is sent, so that none of its states can be missed.
-    auto outcome = waitForState(
-        *user,
-        [](const UserStates& state) {
-            return std::holds_alternative<UserLoggedInState>(state)
-                || std::holds_alternative<UserAuthorizedError>(state);
-        },
-        left, scheduler.get());
-    user->add(UserIndividualLoggedIn(name, password));
-    const std::optional<UserStates> state = co_await std::move(outcome);
-    if (!state) {
-        throw TimeoutException(QStringLiteral("Demo mode login timed out"));
-    }
-    if (std::holds_alternative<UserAuthorizedError>(*state)) {
-        throw SRException(QString::fromLatin1(kLoginFailed));
-    }
+    m_signIn->signIn(m_uri, m_params.value(QStringLiteral("user")),
+        m_params.value(QString::fromLatin1(SRPasswordParameter::kKey)));
 }
 
 QString DemoModeScreen::describeError(const std::exception_ptr& error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/blocs/demo_mode/demo_mode_sign_in_workflow.h"
 #include "common/utils/uri_handling/sr_url_parse_result.h"
 
 #include <QMap>
@@ -23,9 +24,7 @@ namespace sonorell {
 class AppScope;
 class DemoModeBloc;
 class GradientElevatedButton;
-class IClock;
 class INavigator;
-class ITimeoutScheduler;
 class LoadingIndicator;
 class UserBloc;
 
@@ -37,11 +36,10 @@ class DemoModeScreen : public QWidget {
 
 public:
     static constexpr const char* kTypeName = "DemoModeScreen";
-    static constexpr std::chrono::milliseconds kLoginTimeout { 30000 };
+    static constexpr std::chrono::milliseconds kLoginTimeout = DemoModeSignInWorkflow::kLoginTimeout;
     static constexpr const char* kStartButtonKey = "demo_mode_page_start_button_key";
     static constexpr const char* kCancelButtonKey = "demo_mode_page_cancel_button_key";
-    static constexpr const char* kLoginFailed
-        = "Demo mode login failed. Please check your credentials and try again.";
+    static constexpr const char* kLoginFailed = DemoModeSignInWorkflow::kLoginFailed;
     static constexpr const char* kLoginTimedOut
         = "Demo mode login timed out. Please check your internet connection and try again.";
 
@@ -58,10 +56,6 @@ public:
 
     // The main button's action.
     void handlePressed();
-    // Asks for demo mode with the account signed in now and signs in the link's account; fails
-    // with kLoginFailed when the back end refuses it and with a time-out when no answer comes
-    // within kLoginTimeout.
-    QCoro::Task<void> handleOrrinUserAccountData();
     // The failure dialog; "OK" leads home. `reason` absent and present-but-empty read differently.
     QCoro::Task<void> showDemoModeFailure(std::optional<QString> reason = std::nullopt);
     // "<key> (missing)" for every required parameter the link does not set, in the set's order.
@@ -72,7 +66,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QCoro::Task<void> runPressed();
     QCoro::Task<void> showAlreadyRunning();
     void setBusy(bool busy);
     QWidget* buildContent();
@@ -83,8 +76,7 @@ private:
     std::shared_ptr<UserBloc> m_user;
     std::shared_ptr<DemoModeBloc> m_demoMode;
     std::shared_ptr<INavigator> m_navigator;
-    std::shared_ptr<ITimeoutScheduler> m_scheduler;
-    std::shared_ptr<IClock> m_clock;
+    std::shared_ptr<DemoModeSignInWorkflow> m_signIn;
     SRUrlParseResult m_parseResult;
     QMap<QString, QString> m_params;
     bool m_isBusy = false;
