@@ -50,28 +50,6 @@ namespace sonorell {
 
 namespace {
 
-const QString kDbg = QStringLiteral("[NoUniverseDbg] ");
-
-template <typename Variant> QString typeOf(const Variant& state)
-{
-    return std::visit([](const auto& alternative) { return alternative.typeName(); }, state);
-}
-
-QString boolText(bool value)
-{
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-void startupInfo(const QString& text)
-{
-    Logger().info(LogModule::startup, kDbg + text);
-}
-
-void startupWarning(const QString& text)
-{
-    Logger().warning(LogModule::startup, kDbg + text);
-}
-
 bool isSignInNetworkError(const UserStates& state)
 {
     if (const auto* initial = std::get_if<UserInitialError>(&state)) {
@@ -112,12 +90,9 @@ HomeScreen::HomeScreen(std::shared_ptr<const AppScope> scope, QWidget* parent)
     , m_timeouts(m_scope->get<ITimeoutScheduler>())
     , m_clock(m_scope->get<IClock>())
     , m_exceptionDialogs(m_scope->find<IExceptionDialogs>())
-    , m_ratePrompt(&RatePromptService::instance())
+    , m_opening(std::make_shared<HomeOpeningWorkflow>(m_scope))
 {
     setObjectName(QStringLiteral("home_screen"));
-    if (const auto own = m_scope->find<RatePromptService>()) {
-        m_ratePrompt = own.get();
-    }
     if (!m_exceptionDialogs) {
         m_exceptionDialogs = std::make_shared<ExceptionHandlerDialog>(this);
     }
@@ -129,7 +104,14 @@ HomeScreen::HomeScreen(std::shared_ptr<const AppScope> scope, QWidget* parent)
 
     listen();
     QPointer<HomeScreen> self(this);
-    runAfterFirstFrameIfMounted(this, [self] { startDetached(self->openingSequence()); });
+    runAfterFirstFrameIfMounted(this, [self] {
+        // The window keeps the message when an update run takes over from this screen at once.
+        if (std::exchange(GlobalData::instance().general.databaseMovedAside, false)) {
+            SnackBar::showMessage(
+                self, QString::fromLatin1(kLibraryResetText), *self->m_timeouts, kLibraryResetDuration);
+        }
+        startDetached(self->m_opening->openingSequence());
+    });
     build();
 }
 
@@ -142,8 +124,7 @@ HomeScreen::~HomeScreen()
 
 bool HomeScreen::isQuietPhase(UpdateOrchestrationPhase phase)
 {
-    return phase == UpdateOrchestrationPhase::idle || phase == UpdateOrchestrationPhase::backgroundDownload
-        || phase == UpdateOrchestrationPhase::completed;
+    return HomeOpeningWorkflow::isQuietPhase(phase);
 }
 
 void HomeScreen::build()
@@ -205,152 +186,30 @@ void HomeScreen::listen()
     });
     bindState<RelocatonInfoCubit>(
         *this, *m_relocationInfo, [this](const int&) { startDetached(showRelocationDialog()); });
+    bindState<HomeOpeningWorkflow>(*this, *m_opening, [this](const HomeOpeningState& state) {
+        if (state.step == HomeOpeningState::Step::recovery) {
+            startRecovery(state.showBanner);
+        } else if (state.step == HomeOpeningState::Step::done) {
+            m_openingDone = true;
+        }
+    });
 }
 
-QCoro::Task<void> HomeScreen::openingSequence()
+void HomeScreen::startRecovery(bool showBanner)
 {
-    QPointer<HomeScreen> self(this);
-    m_instanceCache.emplace(m_scope);
-    // The window keeps the message when an update run takes over from this screen at once.
-    if (std::exchange(GlobalData::instance().general.databaseMovedAside, false)) {
-        SnackBar::showMessage(
-            this, QString::fromLatin1(kLibraryResetText), *m_timeouts, kLibraryResetDuration);
-    }
-    m_instanceCache->fetchFromContext<SkinBloc>();
-    m_instanceCache->fetchFromContext<UpdateOrchestrationBloc>();
-    m_instanceCache->fetchFromContext<UserBloc>();
-    m_instanceCache->fetchFromContext<RelocatonInfoCubit>();
-    const auto orchestration = m_instanceCache->get<UpdateOrchestrationBloc>();
-    const auto relocationInfo = m_instanceCache->get<RelocatonInfoCubit>();
-
-    // Read before any wait: the update check below moves the phase on.
-    const DemoModeStates demoState = m_demoMode->state();
-    const UpdateOrchestrationPhase openingPhase = orchestration->phase();
-    const bool demoDownloaded = Preferences::instance().demoContentDownloaded().value_or(false);
-    const SelectionManagerStates selectionState = m_selectionManager->state();
-    const bool demoEnabled = std::holds_alternative<DemoEnabled>(demoState);
-
-    auto recorded = m_ratePrompt->recordAppOpen(*m_clock);
-    co_await std::move(recorded);
-    if (!self) {
-        co_return;
-    }
-    startupInfo(QStringLiteral("initState: captured orchPhase=") + toString(openingPhase)
-        + QStringLiteral(", selectionState=") + typeOf(selectionState) + QStringLiteral(", demoState=")
-        + typeOf(demoState));
-
-    if (!demoEnabled) {
-        auto checked = triggerCheckForUpdates();
-        co_await std::move(checked);
-        if (!self) {
-            co_return;
-        }
-        // Not awaited: it ends in `show` or `disabled`, which the banner listener takes.
-        startDetached(m_banner->forceCollect());
-    }
-    auto skin = applyStoredSkin();
-    co_await std::move(skin);
-    if (!self) {
-        co_return;
-    }
-
-    const bool settled = openingPhase == UpdateOrchestrationPhase::completed
-        || openingPhase == UpdateOrchestrationPhase::backgroundDownload
-        || std::holds_alternative<SelectionManagerInitialState>(selectionState);
-    if (settled) {
-        startupInfo(QStringLiteral(
-            "initState: entering universe/banner setup block → RecoverHandler will be created"));
-        if (demoEnabled && !demoDownloaded) {
-            auto stored = Preferences::instance().setDemoContentDownloaded(true);
-            co_await std::move(stored);
-        }
-        if (!self) {
-            co_return;
-        }
-        const UpdateOrchestrationPhase phase = orchestration->phase();
-        if (isQuietPhase(phase)) {
-            auto banner = ensureBannerPushedBeforeUniverse();
-            co_await std::move(banner);
-            if (!self) {
-                co_return;
-            }
-            if (!m_recoverHandler) {
-                const std::shared_ptr<const AppScope> scope = m_scope;
-                // The handler goes with this screen, so it never opens a form for a screen that is gone.
-                m_recoverHandler = std::make_unique<RecoverHandler>(
-                    *m_selectionManager, [this, scope] { return openUniverseStartupForm(this, scope); },
-                    [this] { maybeShowDeferredBanner(); });
-            }
-            startupInfo(QStringLiteral(
-                "initState: RecoverHandler ready (it decides whether the universe screen is shown)"));
-        } else {
-            startupWarning(QStringLiteral("initState: update is running (phase=") + toString(phase)
-                + QStringLiteral(") → skipping banner + RecoverHandler / universe dialog"));
-        }
-    } else {
-        startupWarning(
-            QStringLiteral(
-                "initState: universe/banner setup block SKIPPED — RecoverHandler not created (orchPhase=")
-            + toString(openingPhase) + QStringLiteral(", selectionState=") + typeOf(selectionState)
-            + QStringLiteral(")"));
-    }
-    if (self) {
-        relocationInfo->refresh();
-        m_openingDone = true;
-    }
-}
-
-QCoro::Task<void> HomeScreen::triggerCheckForUpdates()
-{
-    QPointer<HomeScreen> self(this);
-    const auto orchestration = m_orchestration;
-    const auto storage = m_scope->get<PersistentStorage>();
-    auto loaded = storage->loadAutoContentUpdateCheckEnabled();
-    const bool enabled = co_await std::move(loaded);
-    startupInfo(QStringLiteral("triggerCheckForUpdates: autoContentUpdateCheckEnabled=") + boolText(enabled));
-    const UpdateOrchestrationPhase phase = orchestration->phase();
-    if (enabled) {
-        startupInfo(
-            QStringLiteral("triggerCheckForUpdates: auto-check ON, orchestrator phase=") + toString(phase));
-        if (phase == UpdateOrchestrationPhase::idle) {
-            orchestration->add(StartUpdateOrchestrationEvent(nullptr, false, std::nullopt));
-        } else {
-            startupWarning(
-                QStringLiteral("triggerCheckForUpdates: NOT dispatching StartUpdateOrchestrationEvent — "
-                               "orchestrator not idle (phase=")
-                + toString(phase) + QStringLiteral("); content-update screen will not be forced"));
-        }
-    } else if (phase == UpdateOrchestrationPhase::idle) {
-        orchestration->add(ResetOrchestrationPhaseEvent());
-    }
-}
-
-QCoro::Task<void> HomeScreen::applyStoredSkin()
-{
-    m_instanceCache->get<SkinBloc>()->add(SkinLoad());
-    co_return;
-}
-
-QCoro::Task<void> HomeScreen::ensureBannerPushedBeforeUniverse()
-{
-    QPointer<HomeScreen> self(this);
-    const auto banner = m_banner;
-    SRBannerActiveStates state = banner->state();
-    if (state == SRBannerActiveStates::collecting) {
-        auto waited = waitForState(
-            *banner, [](SRBannerActiveStates next) { return next != SRBannerActiveStates::collecting; },
-            std::chrono::milliseconds(kBannerWait), m_timeouts.get());
-        const std::optional<SRBannerActiveStates> next = co_await std::move(waited);
-        if (!next) {
-            Logger().info(LogModule::banner,
-                QStringLiteral("Banner cubit still collecting after 3s — proceeding without it"));
-            co_return;
-        }
-        state = *next;
-    }
-    if (self && state == SRBannerActiveStates::show) {
+    if (showBanner) {
         showBannerDialog();
     }
+    if (!m_recoverHandler) {
+        const std::shared_ptr<const AppScope> scope = m_scope;
+        // The handler goes with this screen, so it never opens a form for a screen that is gone.
+        m_recoverHandler = std::make_unique<RecoverHandler>(
+            *m_selectionManager, [this, scope] { return openUniverseStartupForm(this, scope); },
+            [this] { maybeShowDeferredBanner(); });
+    }
+    Logger().info(LogModule::startup,
+        QStringLiteral("[NoUniverseDbg] initState: RecoverHandler ready (it decides whether the universe "
+                       "screen is shown)"));
 }
 
 void HomeScreen::showBannerDialog()

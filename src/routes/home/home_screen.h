@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/blocs/home_opening/home_opening_workflow.h"
 #include "common/blocs/update_orchestration/update_orchestration_phase.h"
 #include "common/widgets/dialog_manager/sr_dialog_manager.h"
-#include "utils/instance_cache/instance_cache.h"
 
 #include <QWidget>
 
@@ -45,7 +45,7 @@ class HomeScreen : public QWidget {
 
 public:
     static constexpr const char* kTypeName = "HomeScreen";
-    static constexpr std::chrono::seconds kBannerWait { 3 };
+    static constexpr std::chrono::seconds kBannerWait = HomeOpeningWorkflow::kBannerWait;
     static constexpr std::chrono::seconds kRetryDelay { 1 };
     static constexpr const char* kRelocationTitle = "Information";
     static constexpr const char* kRelocationText
@@ -68,11 +68,6 @@ public:
     // The opening sequence ran to its end (or stopped early).
     bool isOpeningDone() const { return m_openingDone; }
 
-    // The content update check of the opening sequence.
-    QCoro::Task<void> triggerCheckForUpdates();
-    QCoro::Task<void> applyStoredSkin();
-    // Puts the banner dialog up before the recovery may open the universe dialog over it.
-    QCoro::Task<void> ensureBannerPushedBeforeUniverse();
     void showBannerDialog();
     // Called when the recovery's universe dialog closed.
     void maybeShowDeferredBanner();
@@ -87,7 +82,8 @@ protected:
 private:
     void build();
     void listen();
-    QCoro::Task<void> openingSequence();
+    // The opening's setup block: the banner first, then the recovery.
+    void startRecovery(bool showBanner);
     QCoro::Task<void> openBannerDialog();
     QCoro::Task<void> showInternetErrorDialog();
     QCoro::Task<void> showRelocationDialog();
@@ -107,9 +103,8 @@ private:
     std::shared_ptr<ITimeoutScheduler> m_timeouts;
     std::shared_ptr<const IClock> m_clock;
     std::shared_ptr<IExceptionDialogs> m_exceptionDialogs;
-    RatePromptService* m_ratePrompt;
+    std::shared_ptr<HomeOpeningWorkflow> m_opening;
 
-    std::optional<SRInstanceCache> m_instanceCache;
     SRDialogManager m_dialogManager;
     std::unique_ptr<RecoverHandler> m_recoverHandler;
     bool m_bannerDialogShowing = false;
