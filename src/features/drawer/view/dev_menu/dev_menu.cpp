@@ -4,8 +4,6 @@
 #include "common/blocs/orrin_environment/orrin_environment_cubit.h"
 #include "common/constants/main_colors.h"
 #include "common/persistence/db.h"
-#include "common/repositories/alias/i_alias_repository.h"
-#include "common/services/alias/i_alias_service.h"
 #include "common/services/asset_integrity/doctor/sri_doctor.h"
 #include "common/services/asset_integrity/health_check/sr_health_check_input.h"
 #include "common/services/asset_integrity/health_check/sri_health_check_manager.h"
@@ -21,6 +19,7 @@
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "core/global_data/global_data.h"
+#include "features/drawer/blocs/dev_menu/delete_private_assets_workflow.h"
 #include "features/drawer/view/dev_menu/alias_production_code_audit_screen.h"
 #include "features/drawer/view/dev_menu/build_screen.h"
 #include "features/drawer/view/dev_menu/change_orrin_id_screen.h"
@@ -227,8 +226,8 @@ QCoro::Task<void> DevMenu::switchEnvironment()
 
 QCoro::Task<void> DevMenu::deleteAllPrivateAssets()
 {
-    const std::shared_ptr<IAliasService> aliases = m_scope->get<IAliasService>();
-    const std::shared_ptr<IAliasRepository> repository = m_scope->get<IAliasRepository>();
+    const std::shared_ptr<DeletePrivateAssetsWorkflow> workflow
+        = DeletePrivateAssetsWorkflow::fromContext(*m_scope);
     auto handle = std::make_shared<QPointer<QWidget>>();
     auto* question = AttentionDialog::interrogative(
         QString::fromLatin1(kDeleteQuestion), [handle] { PopupDialogLayout::closeRouteOf(*handle, false); },
@@ -240,11 +239,7 @@ QCoro::Task<void> DevMenu::deleteAllPrivateAssets()
     if (!answer || !answer->toBool()) {
         co_return;
     }
-    co_await aliases->deleteAllPrivateAliases();
-    // The repository's cached lists, read again without what was deleted.
-    co_await repository->getAllSoundAliases();
-    co_await repository->getAllLocalAliases();
-    Logger().info(LogModule::aliasService, QString::fromLatin1(kDeletedLine));
+    co_await workflow->deleteAllPrivateAssets();
 }
 
 QCoro::Task<void> DevMenu::downloadCSV()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/models/environment/environment_key.h"
+#include "features/drawer/blocs/dev_menu/delete_private_assets_workflow.h"
 
 #include <QFont>
 #include <QList>
@@ -39,7 +40,7 @@ public:
         = "Delete ALL privately installed assets?\n\nRemoves every private alias, its asset variant and the "
           "files below the private content folder. Overridden public ORRIN content comes back with the next "
           "content update.";
-    static constexpr const char* kDeletedLine = "Dev menu: deleted all private assets";
+    static constexpr const char* kDeletedLine = DeletePrivateAssetsWorkflow::kDeletedLine;
     static constexpr const char* kDumped = "Databases dumped to logfile";
     static constexpr const char* kChecksEmpty = "Check Results EMPTY: no checks registered?";
     static constexpr const char* kChecksPassed = "All Health Checks PASSED";
