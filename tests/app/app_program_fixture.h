@@ -8,7 +8,7 @@
 #include "splash_demo_fixture.h"
 
 #include "common/widgets/modal/modal_layer.h"
-#include "routes/sonorell_app.h"
+#include "app/view/sonorell_app.h"
 #include "support/app_harness.h"
 #include "support/recording_exit.h"
 #include "support/reported_errors.h"

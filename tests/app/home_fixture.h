@@ -33,7 +33,7 @@
 #include "features/soundboard/view/soundboard_screen.h"
 #include "routes/home/home_page.h"
 #include "routes/home/home_screen.h"
-#include "routes/sr_router.h"
+#include "app/view/sr_router.h"
 #include "support/app_harness.h"
 #include "sea_board_records.h"
 #include "support/recording_exit.h"

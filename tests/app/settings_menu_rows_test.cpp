@@ -11,7 +11,7 @@
 #include "features/drawer/view/main_menu_screen.h"
 #include "features/drawer/view/settings/settings_screen.h"
 #include "features/drawer/view/tutorial/tutorial_screen_v2.h"
-#include "routes/sr_navigator.h"
+#include "app/view/sr_navigator.h"
 
 #include <gtest/gtest.h>
 

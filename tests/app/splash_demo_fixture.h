@@ -18,7 +18,7 @@
 #include "core/startup/startup_check/i_terms_prompt.h"
 #include "core/startup/startup_check/i_version_check_prompt.h"
 #include "platform/i_start_link_source.h"
-#include "routes/sr_router.h"
+#include "app/view/sr_router.h"
 #include "support/app_harness.h"
 #include "support/recording_exit.h"
 #include "support/reported_errors.h"

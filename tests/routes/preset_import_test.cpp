@@ -5,7 +5,7 @@
 #include "common/widgets/file_picker/file_dialog_picker.h"
 #include "core/navigation/i_navigator.h"
 #include "core/navigation/route_location.h"
-#include "routes/shared_preset/pick_and_install_preset.h"
+#include "common/widgets/file_picker/pick_and_install_preset.h"
 #include "support/log_capture.h"
 #include "support/recording_file_picker.h"
 #include "widgets/dialogs/dialog_test_support.h"

@@ -19,7 +19,7 @@
 // profile before the root scope is built.
 
 #include "common/models/environment/environment_key.h"
-#include "core/app/root_providers.h"
+#include "app/root_providers.h"
 #include "support/hosted_catalogue.h"
 #include "support/loopback_backend.h"
 #include "support/loopback_server.h"

@@ -10,8 +10,8 @@
 #include "common/utils/util.h"
 #include "common/services/content_install_service/downloaded_install_candidate.h"
 #include "core/navigation/i_navigator.h"
-#include "routes/content_update/alias_item_text_list_builder.h"
-#include "routes/content_update/alias_model_widget.h"
+#include "common/widgets/alias/alias_item_text_list_builder.h"
+#include "common/widgets/alias/alias_model_widget.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QFileInfo>

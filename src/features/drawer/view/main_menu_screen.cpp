@@ -25,7 +25,7 @@
 #include "features/drawer/view/settings/settings_screen.h"
 #include "features/drawer/view/skins/skin_screen.h"
 #include "features/drawer/view/universe/universe_screen.h"
-#include "routes/sr_navigator.h"
+#include "app/view/sr_navigator.h"
 #include "utils/instance_cache/app_scope.h"
 
 #include <QHBoxLayout>

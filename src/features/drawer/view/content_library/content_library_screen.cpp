@@ -13,7 +13,7 @@
 #include "core/global_data/global_data.h"
 #include "features/drawer/view/content_library/content_library_asset_list_screen.h"
 #include "features/drawer/view/content_library/content_library_category_tile.h"
-#include "routes/sr_navigator.h"
+#include "app/view/sr_navigator.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -190,9 +190,8 @@ QCoro::Task<void> ContentLibraryScreen::loadSize()
 {
     QPointer<ContentLibraryScreen> self(this);
     const QString folder = GlobalData::instance().filePaths.contentPath;
-    const qint64 bytes
-        = co_await QtConcurrent::run(
-            &backgroundThreads(), &ContentLibraryScreen::calculateContentFolderSize, folder);
+    const qint64 bytes = co_await QtConcurrent::run(
+        &backgroundThreads(), &ContentLibraryScreen::calculateContentFolderSize, folder);
     if (!self) {
         co_return;
     }

@@ -28,7 +28,7 @@
 #include "features/drawer/view/clear_scroll_area.h"
 #include "features/drawer/view/presets/scene_preset_screen.h"
 #include "features/drawer/view/universe/universe_tile.h"
-#include "routes/sr_navigator.h"
+#include "app/view/sr_navigator.h"
 #include "utils/logger/logger.h"
 #include "utils/service_locator/service_locator.h"
 

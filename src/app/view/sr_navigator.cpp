@@ -1,4 +1,4 @@
-#include "routes/sr_navigator.h"
+#include "app/view/sr_navigator.h"
 
 #include "common/widgets/modal/modal_layer.h"
 #include "features/soundboard/view/soundboard_scaffold.h"

@@ -1,4 +1,4 @@
-#include "routes/shared_preset/pick_and_install_preset.h"
+#include "common/widgets/file_picker/pick_and_install_preset.h"
 
 #include "common/widgets/file_picker/file_dialog_picker.h"
 #include "core/navigation/i_navigator.h"

@@ -1,4 +1,4 @@
-#include "core/app/root_multi_bloc_provider.h"
+#include "app/root_multi_bloc_provider.h"
 
 #include "common/blocs/asset_metadata/asset_metadata_bloc.h"
 #include "common/blocs/audio_service/audio_service_bloc.h"

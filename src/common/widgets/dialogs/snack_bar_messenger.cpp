@@ -1,4 +1,4 @@
-#include "routes/snack_bar_messenger.h"
+#include "common/widgets/dialogs/snack_bar_messenger.h"
 
 #include "common/widgets/dialogs/snack_bar.h"
 

@@ -1,4 +1,4 @@
-#include "routes/sonorell_app.h"
+#include "app/view/sonorell_app.h"
 
 #include "common/blocs/audio_service/audio_service_bloc.h"
 #include "common/blocs/download/download_bloc.h"
@@ -9,14 +9,14 @@
 #include "common/widgets/desktop_window/desktop_window.h"
 #include "common/widgets/theme/app_theme.h"
 #include "common/widgets/version_check/version_check_prompt.h"
-#include "core/app/root_providers.h"
+#include "app/root_providers.h"
 #include "core/global_data/global_data.h"
 #include "features/drawer/view/feedback/feedback_overlay.h"
 #include "features/drawer/view/tutorial/tutorial_viewer_factory.h"
 #include "platform/command_line_start_link_source.h"
 #include "platform/i_start_link_source.h"
-#include "routes/ios_file_intent_listener.h"
-#include "routes/sr_router.h"
+#include "app/view/ios_file_intent_listener.h"
+#include "app/view/sr_router.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QApplication>

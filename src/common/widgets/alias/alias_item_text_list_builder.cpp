@@ -1,4 +1,4 @@
-#include "routes/content_update/alias_item_text_list_builder.h"
+#include "common/widgets/alias/alias_item_text_list_builder.h"
 
 #include "common/models/alias/alias_model.h"
 #include "common/services/asset_metadata/i_orrin_asset_metadata_service.h"

@@ -1,4 +1,4 @@
-#include "core/app/root_multi_repository_provider.h"
+#include "app/root_multi_repository_provider.h"
 
 #include "common/data_providers/alias/db_alias_data_provider.h"
 #include "common/data_providers/configuration/db_configuration_data_provider.h"

@@ -1,6 +1,6 @@
-#include "routes/content_update/alias_model_widget.h"
+#include "common/widgets/alias/alias_model_widget.h"
 
-#include "routes/content_update/alias_item_text_list_builder.h"
+#include "common/widgets/alias/alias_item_text_list_builder.h"
 #include "routes/content_update/content_update_widgets.h"
 
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "routes/ios_file_intent_listener.h"
+#include "app/view/ios_file_intent_listener.h"
 
 #include <QVBoxLayout>
 

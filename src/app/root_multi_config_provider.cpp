@@ -1,4 +1,4 @@
-#include "core/app/root_multi_config_provider.h"
+#include "app/root_multi_config_provider.h"
 
 #include "features/soundboard/services/scene_details_config.h"
 #include "utils/instance_cache/scope_rows.h"

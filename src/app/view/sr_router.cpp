@@ -1,4 +1,4 @@
-#include "routes/sr_router.h"
+#include "app/view/sr_router.h"
 
 #include "common/exception_handling/exception_handler.h"
 #include "common/services/download/asset_sync_plan_result.h"
@@ -7,9 +7,9 @@
 #include "routes/demo_mode/demo_mode_page.h"
 #include "routes/home/home_page.h"
 #include "routes/shared_preset/shared_preset_page.h"
-#include "routes/snack_bar_messenger.h"
+#include "common/widgets/dialogs/snack_bar_messenger.h"
 #include "routes/splash/secondary_splash_page.h"
-#include "routes/sr_navigator.h"
+#include "app/view/sr_navigator.h"
 #include "utils/instance_cache/instance_cache.h"
 #include "utils/logger/logger.h"
 
