@@ -58,7 +58,7 @@
 #include "platform/wake_lock_factory.h"
 #include "utils/async_mutex.h"
 #include "utils/instance_cache/scope_rows.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/service_locator/service_locator.h"
 #include "utils/time/clock.h"
 #include "utils/time/timeout_scheduler.h"

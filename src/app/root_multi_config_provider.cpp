@@ -2,7 +2,7 @@
 
 #include "features/soundboard/services/scene_details_config.h"
 #include "utils/instance_cache/scope_rows.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 namespace sonorell {
 

@@ -60,7 +60,7 @@
 #include "common/services/universe/universe_service.h"
 #include "common/utils/http/qt_http_client.h"
 #include "utils/instance_cache/scope_rows.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/service_locator/service_locator.h"
 #include "utils/time/clock.h"
 #include "utils/time/timeout_scheduler.h"

@@ -3,7 +3,7 @@
 #include "app/root_multi_bloc_provider.h"
 #include "app/root_multi_config_provider.h"
 #include "app/root_multi_repository_provider.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/time/clock.h"
 #include "utils/time/timeout_scheduler.h"
 

@@ -40,7 +40,7 @@
 #include "support/recording_navigator.h"
 #include "support/reported_errors.h"
 #include "support/usage_recorder.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 #include "utils/service_locator/service_locator.h"
 #include "widgets/dialogs/dialog_test_support.h"
 

@@ -20,7 +20,7 @@
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
 #include "support/virtual_animation_clock.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 namespace sonorell::tests {
 namespace {

@@ -30,7 +30,7 @@
 #include "support/test_protected_settings.h"
 #include "support/virtual_timers.h"
 #include "utils/instance_cache/app_scope.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QByteArray>
 #include <QList>

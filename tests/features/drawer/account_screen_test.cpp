@@ -19,7 +19,7 @@
 #include "support/reported_errors.h"
 #include "support/virtual_animation_clock.h"
 #include "utils/bloc_observer/sonorell_bloc_observer.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include <QAbstractButton>

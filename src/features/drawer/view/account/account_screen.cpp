@@ -21,7 +21,7 @@
 #include "features/drawer/utils/developer_menu_key.h"
 #include "common/widgets/dialogs/snack_bar_messenger.h"
 #include "utils/instance_cache/instance_cache.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QAbstractButton>

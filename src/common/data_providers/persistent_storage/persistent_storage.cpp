@@ -1,9 +1,9 @@
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "common/extensions/string_extension.h"
 #include "platform/secure_store/keychain_secure_store.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 namespace sonorell {
 
@@ -11,11 +11,15 @@ namespace Keys = PersistentStorageKeys;
 
 namespace {
 
-QString key(const char* text) { return QString::fromLatin1(text); }
+QString key(const char* text)
+{
+    return QString::fromLatin1(text);
+}
 
 } // namespace
 
-PersistentStorage::PersistentStorage(std::shared_ptr<ISecureKeyValueStore> storage) : m_storage(std::move(storage))
+PersistentStorage::PersistentStorage(std::shared_ptr<ISecureKeyValueStore> storage)
+    : m_storage(std::move(storage))
 {
 }
 
@@ -25,7 +29,10 @@ PersistentStorage& PersistentStorage::instance()
     return storage;
 }
 
-QString PersistentStorage::boolText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+QString PersistentStorage::boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
 
 bool PersistentStorage::parseBoolStrict(const QString& key, const QString& text)
 {
@@ -36,14 +43,16 @@ bool PersistentStorage::parseBoolStrict(const QString& key, const QString& text)
         return false;
     }
     // The value itself stays out of the message: the store holds secrets.
-    throw FormatException(QStringLiteral("The secure-store value of \"%1\" is not \"true\" or \"false\"").arg(key));
+    throw FormatException(
+        QStringLiteral("The secure-store value of \"%1\" is not \"true\" or \"false\"").arg(key));
 }
 
 qint64 PersistentStorage::parseIntStrict(const QString& key, const QString& text)
 {
     const std::optional<qint64> value = StringExtension::tryParseInt(text);
     if (!value) {
-        throw FormatException(QStringLiteral("The secure-store value of \"%1\" is not a decimal integer").arg(key));
+        throw FormatException(
+            QStringLiteral("The secure-store value of \"%1\" is not a decimal integer").arg(key));
     }
     return *value;
 }
@@ -62,7 +71,10 @@ QCoro::Task<bool> PersistentStorage::readBool(QString key)
     co_return parseBoolStrict(key, *text);
 }
 
-QCoro::Task<void> PersistentStorage::writeBool(QString key, bool value) { co_await m_storage.write(key, boolText(value)); }
+QCoro::Task<void> PersistentStorage::writeBool(QString key, bool value)
+{
+    co_await m_storage.write(key, boolText(value));
+}
 
 QCoro::Task<QString> PersistentStorage::readString(QString key)
 {
@@ -74,7 +86,10 @@ QCoro::Task<QString> PersistentStorage::readString(QString key)
     co_return text.value_or(QString());
 }
 
-QCoro::Task<void> PersistentStorage::writeString(QString key, QString value) { co_await m_storage.write(key, value); }
+QCoro::Task<void> PersistentStorage::writeString(QString key, QString value)
+{
+    co_await m_storage.write(key, value);
+}
 
 QCoro::Task<qint64> PersistentStorage::readInt(QString key)
 {
@@ -94,7 +109,10 @@ QCoro::Task<void> PersistentStorage::writeInt(QString key, qint64 value)
     co_await m_storage.write(key, QString::number(value));
 }
 
-QCoro::Task<void> PersistentStorage::deleteKey(QString key) { co_await m_storage.deleteKey(key); }
+QCoro::Task<void> PersistentStorage::deleteKey(QString key)
+{
+    co_await m_storage.deleteKey(key);
+}
 
 QCoro::Task<bool> PersistentStorage::containsKey(QString key)
 {
@@ -136,10 +154,19 @@ QCoro::Task<bool> PersistentStorage::loadFlag(QString key, bool whenMissing)
     co_return *text == QLatin1String("true");
 }
 
-QCoro::Task<void> PersistentStorage::saveFlag(QString key, bool value) { co_await m_storage.write(key, boolText(value)); }
+QCoro::Task<void> PersistentStorage::saveFlag(QString key, bool value)
+{
+    co_await m_storage.write(key, boolText(value));
+}
 
-QCoro::Task<bool> PersistentStorage::loadDevMenuState() { return loadFlag(key(Keys::devMenu), false); }
-QCoro::Task<void> PersistentStorage::saveDevMenuState(bool value) { return saveFlag(key(Keys::devMenu), value); }
+QCoro::Task<bool> PersistentStorage::loadDevMenuState()
+{
+    return loadFlag(key(Keys::devMenu), false);
+}
+QCoro::Task<void> PersistentStorage::saveDevMenuState(bool value)
+{
+    return saveFlag(key(Keys::devMenu), value);
+}
 
 QCoro::Task<bool> PersistentStorage::loadUseAlternativeFormula8()
 {
@@ -150,13 +177,19 @@ QCoro::Task<void> PersistentStorage::saveUseAlternativeFormula8(bool value)
     return saveFlag(key(Keys::devUseAlternativeFormula8), value);
 }
 
-QCoro::Task<bool> PersistentStorage::loadForceStandardLayout() { return loadFlag(key(Keys::devForceStandardLayout), false); }
+QCoro::Task<bool> PersistentStorage::loadForceStandardLayout()
+{
+    return loadFlag(key(Keys::devForceStandardLayout), false);
+}
 QCoro::Task<void> PersistentStorage::saveForceStandardLayout(bool value)
 {
     return saveFlag(key(Keys::devForceStandardLayout), value);
 }
 
-QCoro::Task<bool> PersistentStorage::loadShowCompactSliders() { return loadFlag(key(Keys::devShowCompactSliders), false); }
+QCoro::Task<bool> PersistentStorage::loadShowCompactSliders()
+{
+    return loadFlag(key(Keys::devShowCompactSliders), false);
+}
 QCoro::Task<void> PersistentStorage::saveShowCompactSliders(bool value)
 {
     return saveFlag(key(Keys::devShowCompactSliders), value);
@@ -171,19 +204,28 @@ QCoro::Task<void> PersistentStorage::saveEnablePulsatingPlayButton(bool value)
     return saveFlag(key(Keys::devEnablePulsatingPlayButton), value);
 }
 
-QCoro::Task<bool> PersistentStorage::loadPreferPrivateAssets() { return loadFlag(key(Keys::devPreferPrivateAssets), true); }
+QCoro::Task<bool> PersistentStorage::loadPreferPrivateAssets()
+{
+    return loadFlag(key(Keys::devPreferPrivateAssets), true);
+}
 QCoro::Task<void> PersistentStorage::savePreferPrivateAssets(bool value)
 {
     return saveFlag(key(Keys::devPreferPrivateAssets), value);
 }
 
-QCoro::Task<bool> PersistentStorage::loadUseOldColorPalette() { return loadFlag(key(Keys::useOldColorPalette), false); }
+QCoro::Task<bool> PersistentStorage::loadUseOldColorPalette()
+{
+    return loadFlag(key(Keys::useOldColorPalette), false);
+}
 QCoro::Task<void> PersistentStorage::saveUseOldColorPalette(bool value)
 {
     return saveFlag(key(Keys::useOldColorPalette), value);
 }
 
-QCoro::Task<bool> PersistentStorage::loadSceneBlurEnabled() { return loadFlag(key(Keys::sceneBlurEnabled), true); }
+QCoro::Task<bool> PersistentStorage::loadSceneBlurEnabled()
+{
+    return loadFlag(key(Keys::sceneBlurEnabled), true);
+}
 QCoro::Task<void> PersistentStorage::saveSceneBlurEnabled(bool value)
 {
     return saveFlag(key(Keys::sceneBlurEnabled), value);

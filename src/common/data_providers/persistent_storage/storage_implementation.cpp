@@ -1,4 +1,4 @@
-#include "utils/persistent_storage/storage_implementation.h"
+#include "common/data_providers/persistent_storage/storage_implementation.h"
 
 namespace sonorell {
 

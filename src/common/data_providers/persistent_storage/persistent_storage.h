@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/secure_store/i_secure_key_value_store.h"
-#include "utils/persistent_storage/storage_implementation.h"
+#include "common/data_providers/persistent_storage/storage_implementation.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "common/constants/constants_global.h"
+#include "common/models/special_config/constants_global.h"
 
 namespace sonorell {
 

@@ -1,4 +1,4 @@
-#include "common/utils/naming/name_rules.h"
+#include "common/entities/naming/name_rules.h"
 
 #include "support/qt_printers.h"
 
