@@ -25,16 +25,6 @@
 
 namespace sonorell {
 
-QLabel* updateText(const QString& text, int pixelSize, const QColor& color, Qt::Alignment alignment,
-    QFont::Weight weight, QWidget* parent)
-{
-    QLabel* label = dialogText(text, pixelSize, weight, alignment, Qt::PlainText, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
 QWidget* divider()
 {
     auto* line = new QFrame;

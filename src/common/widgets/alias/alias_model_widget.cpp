@@ -1,7 +1,7 @@
 #include "common/widgets/alias/alias_model_widget.h"
 
 #include "common/widgets/alias/alias_item_text_list_builder.h"
-#include "routes/content_update/content_update_widgets.h"
+#include "common/widgets/dialogs/attention_dialog.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
