@@ -99,6 +99,21 @@ void SRRouter::go(const QString& route, std::any extra)
     navigate(RouteLocation::parse(route, std::move(extra)));
 }
 
+ModalRoute* SRRouter::push(QWidget* page, std::shared_ptr<const AppScope> openerScope)
+{
+    return m_navigator->push(page, std::move(openerScope));
+}
+
+bool SRRouter::pop(std::optional<QVariant> result)
+{
+    return m_navigator->pop(std::move(result));
+}
+
+void SRRouter::popUntilRoot()
+{
+    m_navigator->popUntilRoot();
+}
+
 void SRRouter::navigate(RouteLocation location)
 {
     show(RouteRules::resolve(std::move(location), m_redirect));

@@ -49,6 +49,10 @@ public:
 
     void go(const QString& route) override;
     void go(const QString& route, std::any extra) override;
+    // Pages and dialogs over the current page go through the window's navigator.
+    ModalRoute* push(QWidget* page, std::shared_ptr<const AppScope> openerScope = nullptr) override;
+    bool pop(std::optional<QVariant> result = std::nullopt) override;
+    void popUntilRoot() override;
 
     const std::optional<RouteLocation>& location() const { return m_location; }
     QWidget* page() const { return m_page; }
