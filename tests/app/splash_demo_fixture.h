@@ -76,10 +76,10 @@ private:
     std::shared_ptr<PromptLog> m_log;
 };
 
+// The argument a file link or a route arrives as.
 class GivenStartLink final : public IStartLinkSource {
 public:
-    std::optional<QString> startLink() const override { return link; }
-    std::optional<QString> initialRoute() const override { return route; }
+    std::optional<QString> argument() const override { return link ? link : route; }
     std::optional<QString> link;
     std::optional<QString> route;
 };

@@ -11,6 +11,7 @@
 #include "common/widgets/version_check/version_check_prompt.h"
 #include "app/root_providers.h"
 #include "core/global_data/global_data.h"
+#include "core/navigation/start_link.h"
 #include "features/drawer/view/feedback/feedback_overlay.h"
 #include "features/drawer/view/tutorial/tutorial_viewer_factory.h"
 #include "platform/command_line_start_link_source.h"
@@ -61,12 +62,14 @@ SonorellApp::SonorellApp(
     m_scope->provide<ITermsPrompt>(std::make_shared<TermsPrompt>());
     m_scope->provide<ITutorialViewerFactory>(std::make_shared<TutorialViewerFactory>());
     m_scope->provide<IStartLinkSource>(startLink);
+    // Read once here: the first route and the splash page's file link come from the same answer.
+    const std::shared_ptr<StartLink> link = StartLink::of(startLink);
+    m_scope->provide<StartLink>(link);
     // The same lock the media holder switches, so the soundboard and the media session agree.
     m_scope->provide<IWakeLock>(m_scope->get<AudioServiceBloc>()->wakeLock());
     SRRouter::registerBuiltIns();
 
-    const std::optional<QString> firstRoute = startLink ? startLink->initialRoute() : std::nullopt;
-    m_router = new SRRouter(m_scope, GlobalData::instance().intent, firstRoute);
+    m_router = new SRRouter(m_scope, GlobalData::instance().intent, link->initialRoute());
     auto* listener = new IOSFileIntentListener(m_router);
     m_overlay->setChild(listener);
     auto* column = new QVBoxLayout(this);
