@@ -24,7 +24,7 @@
 #include "engine_stand_in.h"
 #include "support/memory_secure_store.h"
 #include "utils/bloc/state_wait.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QDir>
@@ -319,12 +319,14 @@ void BM_HolderLoadsFullPreset(benchmark::State& state)
 {
     Setup& s = setup();
     const PresetSlots slots(false);
-    const sonorell::Preset preset(PresetData({ .id = UuidValue(QStringLiteral("00000000-0000-4000-8000-0000000000aa")),
-        .defaultDisplayName = QStringLiteral("Bench"),
-        .locals = slots.locations,
-        .sounds = slots.sounds,
-        .tags = { QStringLiteral("universe=") + kUniverse } }));
-    AssetMetadataBloc bloc(s.facade, systemClock(), defaultTimeoutScheduler(), s.storage, std::chrono::milliseconds(0));
+    const sonorell::Preset preset(
+        PresetData({ .id = UuidValue(QStringLiteral("00000000-0000-4000-8000-0000000000aa")),
+            .defaultDisplayName = QStringLiteral("Bench"),
+            .locals = slots.locations,
+            .sounds = slots.sounds,
+            .tags = { QStringLiteral("universe=") + kUniverse } }));
+    AssetMetadataBloc bloc(
+        s.facade, systemClock(), defaultTimeoutScheduler(), s.storage, std::chrono::milliseconds(0));
     const auto isLoaded = [](const AssetMetadataStates& current) {
         return std::holds_alternative<AssetMetadataLoadedState>(current);
     };

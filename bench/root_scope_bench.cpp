@@ -5,7 +5,7 @@
 #include "common/data_providers/alias/db_alias_data_provider.h"
 #include "common/models/alias/alias.h"
 #include "common/persistence/db.h"
-#include "core/app/root_providers.h"
+#include "app/root_providers.h"
 #include "smoke.h"
 #include "support/app_harness.h"
 #include "support/log_capture.h"

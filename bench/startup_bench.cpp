@@ -16,7 +16,7 @@
 #include "engine_binding/native/kesa_native_api.h"
 #include "filled_database.h"
 #include "platform/i_connectivity.h"
-#include "routes/sonorell_app.h"
+#include "app/view/sonorell_app.h"
 #include "smoke.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "common/widgets/guarded_application.h"
 #include "core/main.h"
 #include "core/platform_registrant.h"
-#include "routes/sonorell_app.h"
+#include "app/view/sonorell_app.h"
 
 #include <QPointer>
 #include <QTimer>

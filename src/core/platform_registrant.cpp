@@ -3,7 +3,7 @@
 #include "common/data_providers/build_info_provider/build_info_provider.h"
 #include "common/data_providers/device_info/device_info_provider_factory.h"
 #include "common/exception_handling/base_exception.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <cstdio>
 

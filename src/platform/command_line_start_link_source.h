@@ -8,25 +8,19 @@
 
 namespace sonorell {
 
-class ISRSIH;
-
-// Reads the first command-line argument once: an existing local file becomes the start link
-// "file://..." (percent-encoded), a "file://" or "content://" text stays as it is, a demo link
-// becomes the route "/demo_mode?" with its parameter text, and anything else is ignored with a
-// warning, so that no argument can open any other page.
+// Reads the first command-line argument once and hands it back unread; an empty one counts as
+// none.
 class CommandLineStartLinkSource final : public IStartLinkSource {
 public:
     static constexpr const char* kTypeName = "CommandLineStartLinkSource";
 
-    // `arguments` without the program's name; the settings name the content host of demo links.
-    CommandLineStartLinkSource(const QStringList& arguments, std::shared_ptr<ISRSIH> settings);
+    // `arguments` without the program's name.
+    explicit CommandLineStartLinkSource(const QStringList& arguments);
 
-    std::optional<QString> startLink() const override { return m_startLink; }
-    std::optional<QString> initialRoute() const override { return m_initialRoute; }
+    std::optional<QString> argument() const override { return m_argument; }
 
 private:
-    std::optional<QString> m_startLink;
-    std::optional<QString> m_initialRoute;
+    std::optional<QString> m_argument;
 };
 
 // The source the program reads, made from its own command line on first use unless one was set;

@@ -8,7 +8,7 @@
 #include "common/widgets/dialogs/snack_bar.h"
 #include "core/global_data/intent_data.h"
 #include "features/drawer/view/account/account_screen.h"
-#include "routes/sr_router.h"
+#include "app/view/sr_router.h"
 #include "support/app_harness.h"
 #include "utils/bloc/bloc_observer.h"
 #include "widgets/dialogs/dialog_test_support.h"

@@ -8,12 +8,12 @@
 #include "splash_demo_fixture.h"
 
 #include "common/widgets/modal/modal_layer.h"
-#include "routes/sonorell_app.h"
+#include "app/view/sonorell_app.h"
 #include "support/app_harness.h"
 #include "support/recording_exit.h"
 #include "support/reported_errors.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 #include <QCoreApplication>
 #include <QPointer>

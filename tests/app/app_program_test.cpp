@@ -6,8 +6,8 @@
 #include "features/drawer/view/feedback/custom_feedback_form.h"
 #include "features/drawer/view/feedback/feedback_overlay.h"
 #include "routes/content_update/update_orchestrator_page.h"
-#include "routes/ios_file_intent_listener.h"
-#include "routes/tutorial/i_tutorial_viewer_factory.h"
+#include "app/view/ios_file_intent_listener.h"
+#include "features/drawer/view/tutorial/i_tutorial_viewer_factory.h"
 #include "common/services/kesa_integration/i_kesa_integration_service.h"
 #include "support/offscreen_render.h"
 

@@ -2,7 +2,7 @@
 // back end, with the banner pages on the banner host.
 #include "app/banner_fixture.h"
 
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 namespace sonorell::tests {
 namespace {

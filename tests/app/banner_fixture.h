@@ -9,7 +9,7 @@
 #include "support/app_harness.h"
 #include "support/reported_errors.h"
 #include "support/test_certificates.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>

@@ -13,8 +13,8 @@
 #include "common/widgets/dialogs/snack_bar.h"
 #include "features/drawer/view/dev_menu/build_screen.h"
 #include "features/drawer/view/dev_menu/change_orrin_id_screen.h"
-#include "routes/snack_bar_messenger.h"
-#include "routes/sr_router.h"
+#include "common/widgets/dialogs/snack_bar_messenger.h"
+#include "app/view/sr_router.h"
 
 #include <QLabel>
 #include <QRegularExpression>

@@ -7,7 +7,7 @@
 #include "features/drawer/view/content_library/content_library_asset_list_screen.h"
 #include "features/drawer/view/content_library/content_library_category_tile.h"
 #include "features/drawer/view/content_library/content_library_screen.h"
-#include "routes/content_update/alias_model_widget.h"
+#include "common/widgets/alias/alias_model_widget.h"
 #include "support/gui/widget_render.h"
 #include "support/qt_printers.h"
 

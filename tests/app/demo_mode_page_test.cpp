@@ -15,7 +15,7 @@
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 namespace sonorell::tests {
 namespace {

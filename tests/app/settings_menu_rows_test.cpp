@@ -1,5 +1,6 @@
 #include "support/app_harness.h"
 #include "support/qt_printers.h"
+#include "support/recording_navigator.h"
 #include "support/usage_recorder.h"
 #include "support/virtual_animation_clock.h"
 #include "widgets/dialogs/dialog_test_support.h"
@@ -11,7 +12,6 @@
 #include "features/drawer/view/main_menu_screen.h"
 #include "features/drawer/view/settings/settings_screen.h"
 #include "features/drawer/view/tutorial/tutorial_screen_v2.h"
-#include "routes/sr_navigator.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +64,7 @@ protected:
         harness.start();
         UsageTracker::instance().registerApplication(usage);
         scope = harness.childScope();
-        scope->provide<SRNavigator>(std::make_shared<SRNavigator>(&window.host));
+        scope->provide<INavigator>(std::make_shared<RecordingNavigator>(&window.host));
         menu = new MainMenuScreen(scope, &window.host);
         menu->resize(window.host.size());
         menu->show();

@@ -18,11 +18,11 @@
 #include "core/startup/startup_check/i_terms_prompt.h"
 #include "core/startup/startup_check/i_version_check_prompt.h"
 #include "platform/i_start_link_source.h"
-#include "routes/sr_router.h"
+#include "app/view/sr_router.h"
 #include "support/app_harness.h"
 #include "support/recording_exit.h"
 #include "support/reported_errors.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 #include "utils/service_locator/service_locator.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
@@ -76,10 +76,10 @@ private:
     std::shared_ptr<PromptLog> m_log;
 };
 
+// The argument a file link or a route arrives as.
 class GivenStartLink final : public IStartLinkSource {
 public:
-    std::optional<QString> startLink() const override { return link; }
-    std::optional<QString> initialRoute() const override { return route; }
+    std::optional<QString> argument() const override { return link ? link : route; }
     std::optional<QString> link;
     std::optional<QString> route;
 };

@@ -19,18 +19,14 @@
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
+#include "support/recording_navigator.h"
 #include "support/virtual_animation_clock.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 namespace sonorell::tests {
 namespace {
 
 using namespace std::chrono_literals;
-
-class NowhereNavigator final : public INavigator {
-public:
-    void go(const QString&) override { }
-};
 
 class OfflineNetwork final : public IConnectivity {
 public:
@@ -406,7 +402,7 @@ TEST_F(SplashPageTest, GalleryInBothPalettes)
         appSwitches().useOldColorPalette = legacy;
         MainColors::applyPalette(legacy);
         auto scope = harness.childScope();
-        scope->provide<INavigator>(std::make_shared<NowhereNavigator>());
+        scope->provide<INavigator>(std::make_shared<RecordingNavigator>());
         SecondarySplashPage page(scope, MiscellaneousStartup::launcherIcon);
         frames.advance(1500ms);
         const QImage image = renderWidget(page, { 480, 760 }, 1, MainColors::dark);

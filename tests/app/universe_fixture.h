@@ -157,7 +157,7 @@ protected:
     AppHarness harness;
     DialogWindow window;
     std::shared_ptr<AppScope> scope;
-    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
+    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>(&window.host);
     bool developer = false;
 
 private:

@@ -13,7 +13,7 @@
 #include "support/recording_url_opener.h"
 #include "support/test_certificates.h"
 #include "support/usage_recorder.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "common/models/alias/alias_model.h"
 #include "common/utils/util.h"
-#include "routes/content_update/alias_item_text_list_builder.h"
-#include "routes/content_update/alias_model_widget.h"
+#include "common/widgets/alias/alias_item_text_list_builder.h"
+#include "common/widgets/alias/alias_model_widget.h"
 
 #include <QLabel>
 

@@ -22,7 +22,7 @@
 #include "support/recording_navigator.h"
 #include "support/usage_recorder.h"
 #include "utils/instance_cache/app_scope.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include <QFile>

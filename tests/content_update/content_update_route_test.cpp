@@ -5,7 +5,7 @@
 #include "features/drawer/view/tutorial/tutorial_widget_v2.h"
 #include "routes/content_update/update_orchestrator_page.h"
 #include "routes/content_update/update_tutorial_overlay.h"
-#include "routes/sr_router.h"
+#include "app/view/sr_router.h"
 #include "support/palette_reset.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "common/services/content_install_service/install_result.h"
 #include "common/widgets/indicators/stateful_sr_logo.h"
-#include "routes/content_update/alias_model_widget.h"
+#include "common/widgets/alias/alias_model_widget.h"
 #include "routes/content_update/install_summary_page.h"
 #include "routes/content_update/install_update_page_v2.h"
 

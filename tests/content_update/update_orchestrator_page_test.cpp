@@ -11,7 +11,7 @@
 #include "routes/content_update/update_orchestrator_page.h"
 #include "routes/content_update/welcome_page.h"
 #include "routes/content_update/update_tutorial_overlay.h"
-#include "routes/sr_router.h"
+#include "app/view/sr_router.h"
 #include "core/global_data/intent_data.h"
 #include "utils/bloc/bloc_observer.h"
 

@@ -8,8 +8,8 @@
 #include "common/utils/task_utils.h"
 #include "core/global_data/global_data.h"
 #include "core/startup/preferences_startup.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 #include "utils/service_locator/service_locator.h"
 
 namespace sonorell::tests {

@@ -10,8 +10,8 @@
 #include "support/engine_sim.h"
 #include "support/palette_reset.h"
 #include "utils/bloc/bloc_base.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QTest>

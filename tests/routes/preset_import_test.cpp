@@ -5,9 +5,10 @@
 #include "common/widgets/file_picker/file_dialog_picker.h"
 #include "core/navigation/i_navigator.h"
 #include "core/navigation/route_location.h"
-#include "routes/shared_preset/pick_and_install_preset.h"
+#include "common/widgets/file_picker/pick_and_install_preset.h"
 #include "support/log_capture.h"
 #include "support/recording_file_picker.h"
+#include "support/recording_navigator.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include <QDir>
@@ -21,12 +22,6 @@
 namespace sonorell::tests {
 namespace {
 
-class GoneTo final : public INavigator {
-public:
-    void go(const QString& route) override { routes << route; }
-    QStringList routes;
-};
-
 class PresetImportTest : public ::testing::Test {
 public:
     PresetImportTest()
@@ -37,7 +32,7 @@ public:
 
     InitialisedLogCapture log;
     std::shared_ptr<RecordingFilePicker> picker = std::make_shared<RecordingFilePicker>();
-    std::shared_ptr<GoneTo> navigator = std::make_shared<GoneTo>();
+    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
     std::shared_ptr<AppScope> scope = std::make_shared<AppScope>();
 };
 

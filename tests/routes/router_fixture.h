@@ -2,7 +2,7 @@
 
 #include "core/global_data/intent_data.h"
 #include "core/navigation/route_rules.h"
-#include "routes/sr_router.h"
+#include "app/view/sr_router.h"
 #include "support/log_capture.h"
 #include "utils/instance_cache/app_scope.h"
 #include "widgets/dialogs/dialog_test_support.h"

@@ -2,7 +2,7 @@
 
 #include "common/utils/task_utils.h"
 #include "common/widgets/modal/modal_layer.h"
-#include "routes/sr_navigator.h"
+#include "app/view/sr_navigator.h"
 
 #include <QSignalSpy>
 

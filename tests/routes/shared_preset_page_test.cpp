@@ -23,6 +23,7 @@
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
+#include "support/recording_navigator.h"
 #include "support/reported_errors.h"
 #include "support/virtual_animation_clock.h"
 #include "widgets/dialogs/dialog_test_support.h"
@@ -43,12 +44,6 @@ namespace sonorell::tests {
 namespace {
 
 using View = SharedPresetPage::View;
-
-class GoneTo final : public INavigator {
-public:
-    void go(const QString& route) override { routes << route; }
-    QStringList routes;
-};
 
 // Answers shared preset imports in the order the test scripts: stored (the preset really lands
 // in the repository), reported installed but never stored, or failed. Every answer counts as one
@@ -217,7 +212,7 @@ public:
             std::make_shared<DocumentPresetDataDataProvider>(
                 std::make_shared<UserPresetFileManager>(outside.filePath(QStringLiteral("user_presets")))));
     std::shared_ptr<SharedImportQueue> queue = std::make_shared<SharedImportQueue>(presets);
-    std::shared_ptr<GoneTo> navigator = std::make_shared<GoneTo>();
+    std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
     std::shared_ptr<AppScope> scope = std::make_shared<AppScope>();
     QWidget window;
     SharedPresetPage* page = nullptr;

@@ -1,3 +1,4 @@
+#include "core/navigation/start_link.h"
 #include "platform/command_line_start_link_source.h"
 #include "routes/router_fixture.h"
 #include "support/test_protected_settings.h"
@@ -20,9 +21,9 @@ public:
         values["OrrinProductionAssetUri"] = kHost.toStdString();
         settings = std::make_unique<TestProtectedSettings>(values);
     }
-    CommandLineStartLinkSource read(const QStringList& arguments)
+    StartLink read(const QStringList& arguments)
     {
-        return CommandLineStartLinkSource(arguments, settings->handler);
+        return StartLink(CommandLineStartLinkSource(arguments).argument(), settings->handler);
     }
 
     std::unique_ptr<TestProtectedSettings> settings;
@@ -72,7 +73,7 @@ TEST_F(StartLinkTest, TheCommandLineGivesAPresetFileOrADemoRouteAndNothingElse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype before = log.messagesContaining(QStringLiteral("Start argument ignored")).size();
-        const CommandLineStartLinkSource source = read(c.arguments);
+        const StartLink source = read(c.arguments);
         EXPECT_EQ(source.startLink(), c.startLink);
         EXPECT_EQ(source.initialRoute(), c.initialRoute);
         EXPECT_EQ(log.messagesContaining(QStringLiteral("Start argument ignored")).size() - before,
@@ -88,11 +89,23 @@ TEST_F(StartLinkTest, TheCommandLineGivesAPresetFileOrADemoRouteAndNothingElse)
     EXPECT_TRUE(log.messagesContaining(QStringLiteral("hunter2")).isEmpty());
 }
 
+// The command line's source reads nothing into its argument: deciding what it asks for, and
+// logging what is ignored, happens once, in StartLink.
+TEST_F(StartLinkTest, TheCommandLineSourceHandsBackTheFirstArgumentUnread)
+{
+    const QString elsewhere = QStringLiteral("https://elsewhere.test/x?version=2&user=u&password=hunter2");
+    EXPECT_EQ(CommandLineStartLinkSource({ elsewhere, QStringLiteral("/") }).argument(), elsewhere);
+    EXPECT_EQ(CommandLineStartLinkSource({ QStringLiteral("/") }).argument(), QStringLiteral("/"));
+    EXPECT_EQ(CommandLineStartLinkSource({ QString() }).argument(), std::nullopt);
+    EXPECT_EQ(CommandLineStartLinkSource({}).argument(), std::nullopt);
+    EXPECT_TRUE(log.messagesContaining(QStringLiteral("Start argument ignored")).isEmpty());
+}
+
 TEST_F(StartLinkTest, TheDemoPageReceivesTheWholeRouteOfADemoLink)
 {
     const QString link
         = QStringLiteral("https://") + kHost + QStringLiteral("/demo?version=2&user=gm&password=x%3D");
-    const CommandLineStartLinkSource source = read({ link });
+    const StartLink source = read({ link });
     startRouter(source.initialRoute());
     ASSERT_NE(page(), nullptr);
     EXPECT_EQ(page()->route, QString::fromLatin1(RouteRules::kDemoMode));

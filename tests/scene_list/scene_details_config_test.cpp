@@ -3,7 +3,7 @@
 
 #include "common/utils/task_utils.h"
 #include "features/soundboard/services/scene_details_config.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QSignalSpy>
 

@@ -1,8 +1,8 @@
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "common/exception_handling/exceptions/storage_exceptions.h"
 #include "platform/secure_store/keychain_secure_store.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 #include "common/utils/task_utils.h"
 
 #include <QDBusConnection>
@@ -26,7 +26,10 @@ namespace Keys = PersistentStorageKeys;
 
 namespace {
 
-QString key(const char* text) { return QString::fromLatin1(text); }
+QString key(const char* text)
+{
+    return QString::fromLatin1(text);
+}
 
 using Loader = QCoro::Task<bool> (PersistentStorage::*)();
 
@@ -37,15 +40,15 @@ struct FlagCase {
 };
 
 const std::vector<FlagCase> kFlags = {
-    {Keys::devMenu, &PersistentStorage::loadDevMenuState, false},
-    {Keys::devUseAlternativeFormula8, &PersistentStorage::loadUseAlternativeFormula8, false},
-    {Keys::devForceStandardLayout, &PersistentStorage::loadForceStandardLayout, false},
-    {Keys::devShowCompactSliders, &PersistentStorage::loadShowCompactSliders, false},
-    {Keys::devEnablePulsatingPlayButton, &PersistentStorage::loadEnablePulsatingPlayButton, true},
-    {Keys::devPreferPrivateAssets, &PersistentStorage::loadPreferPrivateAssets, true},
-    {Keys::useOldColorPalette, &PersistentStorage::loadUseOldColorPalette, false},
-    {Keys::sceneBlurEnabled, &PersistentStorage::loadSceneBlurEnabled, true},
-    {Keys::autoContentUpdateCheckEnabled, &PersistentStorage::loadAutoContentUpdateCheckEnabled, true},
+    { Keys::devMenu, &PersistentStorage::loadDevMenuState, false },
+    { Keys::devUseAlternativeFormula8, &PersistentStorage::loadUseAlternativeFormula8, false },
+    { Keys::devForceStandardLayout, &PersistentStorage::loadForceStandardLayout, false },
+    { Keys::devShowCompactSliders, &PersistentStorage::loadShowCompactSliders, false },
+    { Keys::devEnablePulsatingPlayButton, &PersistentStorage::loadEnablePulsatingPlayButton, true },
+    { Keys::devPreferPrivateAssets, &PersistentStorage::loadPreferPrivateAssets, true },
+    { Keys::useOldColorPalette, &PersistentStorage::loadUseOldColorPalette, false },
+    { Keys::sceneBlurEnabled, &PersistentStorage::loadSceneBlurEnabled, true },
+    { Keys::autoContentUpdateCheckEnabled, &PersistentStorage::loadAutoContentUpdateCheckEnabled, true },
 };
 
 // The real secret store, under a service name of its own for each test.
@@ -53,7 +56,7 @@ class PersistentStorageTest : public ::testing::Test {
 protected:
     QString service = QStringLiteral("SonorellTest-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::shared_ptr<KeychainSecureStore> keychain = std::make_shared<KeychainSecureStore>(service);
-    PersistentStorage storage{keychain};
+    PersistentStorage storage { keychain };
 
     void store(const char* name, const QString& text) { waitForTask(keychain->write(key(name), text)); }
     std::optional<QString> stored(const char* name) { return waitForTask(keychain->read(key(name))); }
@@ -78,19 +81,19 @@ TEST_F(PersistentStorageTest, ReadBoolIsStrictWhileTheFlagLoadersOnlyTakeExactly
         bool loaded;
     };
     const std::vector<Case> cases = {
-        {Keys::devMenu, QStringLiteral("true"), true, true},
-        {Keys::devMenu, QStringLiteral("false"), false, false},
-        {Keys::devMenu, QStringLiteral("TRUE"), std::nullopt, false},
-        {Keys::devMenu, QStringLiteral("1"), std::nullopt, false},
-        {Keys::sceneBlurEnabled, QStringLiteral("TRUE"), std::nullopt, false},
-        {Keys::sceneBlurEnabled, QStringLiteral(" true"), std::nullopt, false},
+        { Keys::devMenu, QStringLiteral("true"), true, true },
+        { Keys::devMenu, QStringLiteral("false"), false, false },
+        { Keys::devMenu, QStringLiteral("TRUE"), std::nullopt, false },
+        { Keys::devMenu, QStringLiteral("1"), std::nullopt, false },
+        { Keys::sceneBlurEnabled, QStringLiteral("TRUE"), std::nullopt, false },
+        { Keys::sceneBlurEnabled, QStringLiteral(" true"), std::nullopt, false },
         // Stored but empty: nothing for readBool, and not "true" for the loader.
-        {Keys::sceneBlurEnabled, QString(), false, false},
+        { Keys::sceneBlurEnabled, QString(), false, false },
     };
     for (const Case& c : cases) {
         store(c.key, c.text);
         const auto flag = std::find_if(kFlags.begin(), kFlags.end(),
-                                       [&](const FlagCase& f) { return QLatin1String(f.key) == QLatin1String(c.key); });
+            [&](const FlagCase& f) { return QLatin1String(f.key) == QLatin1String(c.key); });
         EXPECT_EQ(waitForTask((storage.*flag->load)()), c.loaded) << c.key << " " << c.text.toStdString();
         if (c.strict.has_value()) {
             EXPECT_EQ(waitForTask(storage.readBool(key(c.key))), *c.strict) << c.text.toStdString();
@@ -172,7 +175,7 @@ TEST_F(PersistentStorageTest, SevenConcurrentLoadsEachGetTheirOwnValue)
     store(Keys::useOldColorPalette, QStringLiteral("true"));
     // Formula 8, compact sliders and private assets stay missing: false, false, true.
     EXPECT_EQ(waitForTask(loadSevenAtOnce(storage)),
-              (std::vector<bool>{true, false, true, false, false, true, true}));
+        (std::vector<bool> { true, false, true, false, false, true, true }));
 }
 
 // A store whose answers take a different number of event-loop turns per key, and that records
@@ -231,7 +234,7 @@ TEST(PersistentStorageLockTest, OneOperationAtATimeInTheOrderAsked)
     PersistentStorage storage(slow);
 
     EXPECT_EQ(waitForTask(loadSevenAtOnce(storage)),
-              (std::vector<bool>{true, false, false, false, false, true, false}));
+        (std::vector<bool> { true, false, false, false, false, true, false }));
     EXPECT_EQ(slow->maxInFlight, 1);
     QStringList asked;
     for (std::size_t i = 0; i < 7; ++i) {
@@ -281,7 +284,8 @@ TEST(SecureStoreUnavailableTest, ABusWithoutSecretServiceIsAClearError)
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:dir=)" + dir.path().toUtf8() + R"(</listen>
+  <listen>unix:dir=)"
+        + dir.path().toUtf8() + R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/>
@@ -291,14 +295,15 @@ TEST(SecureStoreUnavailableTest, ABusWithoutSecretServiceIsAClearError)
     config.close();
     QProcess daemon;
     daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
+        { QStringLiteral("--config-file=") + config.fileName(), QStringLiteral("--nofork"),
+            QStringLiteral("--print-address=1") });
     ASSERT_TRUE(daemon.waitForStarted());
     ASSERT_TRUE(daemon.waitForReadyRead(10000));
     const QString address = QString::fromUtf8(daemon.readLine()).trimmed();
 
     {
-        const QDBusConnection bus = QDBusConnection::connectToBus(address, QStringLiteral("sonorell-bare-bus"));
+        const QDBusConnection bus
+            = QDBusConnection::connectToBus(address, QStringLiteral("sonorell-bare-bus"));
         ASSERT_TRUE(bus.isConnected());
         PersistentStorage storage(std::make_shared<KeychainSecureStore>(QStringLiteral("SonorellTest"), bus));
         try {

@@ -6,8 +6,8 @@
 #include "common/utils/task_utils.h"
 #include "platform/secure_store/keychain_secure_store.h"
 #include "utils/contracts.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,20 +55,20 @@ protected:
     nlohmann::json validSettings()
     {
         return {
-            {"OrrinProduction", "{'name':'Production','clientId':'prod-client'}"},
-            {"OrrinStaging", "{'name':'Staging','clientId':'staging-client'}"},
-            {"OrrinProductionAssetUri", "content.example.test"},
-            {"OrrinStagingAssetUri", "staging-content.example.test"},
-            {"DbKey", "1,2,250"},
-            {"DeveloperMenuKey", "test-access-code"},
-            {"SavetyCheck", SRSIH::kSafetyCheckText},
-            {"CloudStoreEndpoint", "https://store.example.test"},
-            {"CloudStoreApiKey", "store-key"},
-            {"AnonymousUserEmail", "anonymous@example.test"},
-            {"ShopUri", "https://shop.example.test"},
-            {"DemoLinkKey", "0123456789abcdef0123456789abcdef"},
-            {"DemoLinkIv", "fedcba9876543210"},
-            {"BannerHost", "https://banners.example.test"},
+            { "OrrinProduction", "{'name':'Production','clientId':'prod-client'}" },
+            { "OrrinStaging", "{'name':'Staging','clientId':'staging-client'}" },
+            { "OrrinProductionAssetUri", "content.example.test" },
+            { "OrrinStagingAssetUri", "staging-content.example.test" },
+            { "DbKey", "1,2,250" },
+            { "DeveloperMenuKey", "test-access-code" },
+            { "SavetyCheck", SRSIH::kSafetyCheckText },
+            { "CloudStoreEndpoint", "https://store.example.test" },
+            { "CloudStoreApiKey", "store-key" },
+            { "AnonymousUserEmail", "anonymous@example.test" },
+            { "ShopUri", "https://shop.example.test" },
+            { "DemoLinkKey", "0123456789abcdef0123456789abcdef" },
+            { "DemoLinkIv", "fedcba9876543210" },
+            { "BannerHost", "https://banners.example.test" },
         };
     }
 };
@@ -91,14 +91,15 @@ TEST_F(SRSIHTest, GetAndGetSyncGiveTheSettingsFileValues)
     writeSettings(settings);
     const auto sih = waitForTask(getSIH());
     for (const SRSIKey key : kAllSRSIKeys) {
-        const QString expected = QString::fromStdString(settings.at(srsiKeyName(key).toStdString()).get<std::string>());
+        const QString expected
+            = QString::fromStdString(settings.at(srsiKeyName(key).toStdString()).get<std::string>());
         EXPECT_EQ(sih->getSync(key), expected) << srsiKeyName(key).toStdString();
         EXPECT_EQ(waitForTask(sih->get(key)), expected) << srsiKeyName(key).toStdString();
     }
     EXPECT_TRUE(contractFailures.isEmpty());
     EXPECT_EQ(SRSIValueForms::environmentRecord(sih->getSync(SRSIKey::OrrinProduction)),
-              QStringLiteral("{name:Production,clientId:prod-client}"));
-    EXPECT_EQ(SRSIValueForms::parseDbKey(sih->getSync(SRSIKey::DbKey)), (QList<int>{1, 2, 250}));
+        QStringLiteral("{name:Production,clientId:prod-client}"));
+    EXPECT_EQ(SRSIValueForms::parseDbKey(sih->getSync(SRSIKey::DbKey)), (QList<int> { 1, 2, 250 }));
 }
 
 TEST_F(SRSIHTest, AFailedSelfCheckIsReportedAndTheHandlerStillMade)
@@ -108,7 +109,8 @@ TEST_F(SRSIHTest, AFailedSelfCheckIsReportedAndTheHandlerStillMade)
     writeSettings(settings);
     const auto sih = waitForTask(getSIH());
     ASSERT_TRUE(sih);
-    EXPECT_EQ(contractFailures, QStringList{QStringLiteral("Sensitive Information Handler: Safety check failed")});
+    EXPECT_EQ(contractFailures,
+        QStringList { QStringLiteral("Sensitive Information Handler: Safety check failed") });
     EXPECT_EQ(sih->getSync(SRSIKey::OrrinProductionAssetUri), QStringLiteral("content.example.test"));
 }
 
@@ -139,18 +141,18 @@ TEST_F(SRSIHTest, TheFileLiesBesideTheExecutableUnlessTheEnvironmentNamesOne)
     EXPECT_EQ(SRSIH::settingsFilePath(), path);
     qunsetenv(SRSIH::kPathVariable);
     EXPECT_EQ(SRSIH::settingsFilePath(),
-              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("protected_settings.json")));
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("protected_settings.json")));
 }
 
 TEST(SRSIValueFormsTest, DbKeyIsCommaSeparatedDecimalBytes)
 {
-    EXPECT_EQ(SRSIValueForms::parseDbKey(QStringLiteral("0,17,255")), (QList<int>{0, 17, 255}));
-    EXPECT_EQ(SRSIValueForms::parseDbKey(QStringLiteral("5")), (QList<int>{5}));
-    for (const QString& bad : {QStringLiteral("1,x"), QStringLiteral("1,,2"), QStringLiteral(""),
-                               QStringLiteral("256"), QStringLiteral("-1"), QStringLiteral("0x10")}) {
+    EXPECT_EQ(SRSIValueForms::parseDbKey(QStringLiteral("0,17,255")), (QList<int> { 0, 17, 255 }));
+    EXPECT_EQ(SRSIValueForms::parseDbKey(QStringLiteral("5")), (QList<int> { 5 }));
+    for (const QString& bad : { QStringLiteral("1,x"), QStringLiteral("1,,2"), QStringLiteral(""),
+             QStringLiteral("256"), QStringLiteral("-1"), QStringLiteral("0x10") }) {
         EXPECT_THROW(SRSIValueForms::parseDbKey(bad), FormatException) << bad.toStdString();
     }
-    EXPECT_EQ(SRSIValueForms::dbKeyText({0, 17, 255}), QStringLiteral("0,17,255"));
+    EXPECT_EQ(SRSIValueForms::dbKeyText({ 0, 17, 255 }), QStringLiteral("0,17,255"));
 }
 
 TEST(SRSIValueFormsTest, EnvironmentRecordsLoseEverySingleQuote)
@@ -161,7 +163,10 @@ TEST(SRSIValueFormsTest, EnvironmentRecordsLoseEverySingleQuote)
 
 class FixedSIH : public ISRSIH {
 public:
-    explicit FixedSIH(QString dbKey) : m_dbKey(std::move(dbKey)) {}
+    explicit FixedSIH(QString dbKey)
+        : m_dbKey(std::move(dbKey))
+    {
+    }
     QCoro::Task<QString> get(SRSIKey key) override { co_return getSync(key); }
     QString getSync(SRSIKey key) const override { return key == SRSIKey::DbKey ? m_dbKey : QString(); }
 
@@ -177,7 +182,7 @@ protected:
 
 TEST_F(DbKeyProviderTest, AGeneratedKeySurvivesARestart)
 {
-    FixedSIH sih{QString()};
+    FixedSIH sih { QString() };
     QList<int> first;
     {
         PersistentStorage storage(std::make_shared<KeychainSecureStore>(service));
@@ -198,12 +203,12 @@ TEST_F(DbKeyProviderTest, AGeneratedKeySurvivesARestart)
 
 TEST_F(DbKeyProviderTest, TheProtectedSettingWinsAndNothingIsGenerated)
 {
-    FixedSIH sih{QStringLiteral("3,1,4")};
+    FixedSIH sih { QStringLiteral("3,1,4") };
     PersistentStorage storage(std::make_shared<KeychainSecureStore>(service));
-    EXPECT_EQ(waitForTask(DbKeyProvider::loadDbKey(sih, storage)), (QList<int>{3, 1, 4}));
+    EXPECT_EQ(waitForTask(DbKeyProvider::loadDbKey(sih, storage)), (QList<int> { 3, 1, 4 }));
     EXPECT_FALSE(waitForTask(storage.containsKey(storageKey)));
 
-    FixedSIH broken{QStringLiteral("3,one,4")};
+    FixedSIH broken { QStringLiteral("3,one,4") };
     EXPECT_THROW(waitForTask(DbKeyProvider::loadDbKey(broken, storage)), FormatException);
 }
 

@@ -41,7 +41,7 @@
 #include "support/virtual_animation_clock.h"
 #include "utils/bloc_observer/sonorell_bloc_observer.h"
 #include "utils/instance_cache/app_scope.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QLabel>
 #include <QTemporaryDir>

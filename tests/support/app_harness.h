@@ -19,7 +19,7 @@
 // profile before the root scope is built.
 
 #include "common/models/environment/environment_key.h"
-#include "core/app/root_providers.h"
+#include "app/root_providers.h"
 #include "support/hosted_catalogue.h"
 #include "support/loopback_backend.h"
 #include "support/loopback_server.h"
@@ -30,7 +30,7 @@
 #include "support/test_protected_settings.h"
 #include "support/virtual_timers.h"
 #include "utils/instance_cache/app_scope.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QByteArray>
 #include <QList>

@@ -36,7 +36,7 @@
 #include "common/services/download/i_download_service.h"
 #include "common/services/preset/preset_service.h"
 #include "common/services/recover/recover_service.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QTemporaryDir>
 

@@ -33,7 +33,7 @@
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "features/soundboard/soundboard_body_holders.h"
 #include "platform/i_wake_lock.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,13 +1,23 @@
 #pragma once
 
+#include "utils/instance_cache/app_scope.h"
+
 #include <QString>
+#include <QVariant>
 
 #include <any>
+#include <memory>
+#include <optional>
+
+class QWidget;
 
 namespace sonorell {
 
-// Moves the application to one of its routes ("/", "/content_update_new", ...). The router
-// provides it in the AppScope; screens ask for it rather than knowing the router.
+class ModalRoute;
+
+// Moves the application to one of its routes ("/", "/content_update_new", ...) and opens pages
+// over the current one. The router provides it in the AppScope; screens ask for it rather than
+// knowing the router.
 class INavigator {
 public:
     static constexpr const char* kTypeName = "INavigator";
@@ -22,6 +32,14 @@ public:
         static_cast<void>(extra);
         go(route);
     }
+
+    // Shows the page over the whole window; the opener awaits `result()` of the returned route.
+    virtual ModalRoute* push(QWidget* page, std::shared_ptr<const AppScope> openerScope = nullptr) = 0;
+    // Closes the topmost page or dialog with the result, or else the open drawer. False when
+    // there was nothing to close.
+    virtual bool pop(std::optional<QVariant> result = std::nullopt) = 0;
+    // Closes every page and dialog, then the drawer: back to the route's own page.
+    virtual void popUntilRoot() = 0;
 };
 
 } // namespace sonorell

@@ -6,7 +6,7 @@
 #include "common/utils/util.h"
 #include "core/global_data/global_data.h"
 #include "utils/logger/logger.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <memory>

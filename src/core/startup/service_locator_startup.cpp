@@ -15,7 +15,7 @@
 #include "common/services/sensitive_information_handler/srsih.h"
 #include "platform/secure_store/keychain_secure_store.h"
 #include "utils/logger/logger.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <memory>

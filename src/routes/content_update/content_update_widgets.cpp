@@ -10,8 +10,8 @@
 #include "common/utils/util.h"
 #include "common/services/content_install_service/downloaded_install_candidate.h"
 #include "core/navigation/i_navigator.h"
-#include "routes/content_update/alias_item_text_list_builder.h"
-#include "routes/content_update/alias_model_widget.h"
+#include "common/widgets/alias/alias_item_text_list_builder.h"
+#include "common/widgets/alias/alias_model_widget.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QFileInfo>
@@ -24,16 +24,6 @@
 #include <algorithm>
 
 namespace sonorell {
-
-QLabel* updateText(const QString& text, int pixelSize, const QColor& color, Qt::Alignment alignment,
-    QFont::Weight weight, QWidget* parent)
-{
-    QLabel* label = dialogText(text, pixelSize, weight, alignment, Qt::PlainText, parent);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QWidget* divider()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/models/alias/alias.h"
+#include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/indicators/stateful_sr_logo.h"
 #include "utils/bloc/bloc_base.h"
 
@@ -30,11 +31,6 @@ inline const QColor red = QColor::fromRgba(0xFFF44336);
 inline const QColor redAccent = QColor::fromRgba(0xFFFF5252);
 inline const QColor grey = QColor::fromRgba(0xFF9E9E9E);
 } // namespace UpdateColors
-
-// A word-wrapped label in the program's font.
-QLabel* updateText(const QString& text, int pixelSize, const QColor& color,
-    Qt::Alignment alignment = Qt::AlignCenter, QFont::Weight weight = QFont::Normal,
-    QWidget* parent = nullptr);
 
 // A one-pixel line across the column.
 QWidget* divider();

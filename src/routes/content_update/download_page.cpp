@@ -17,7 +17,7 @@
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "core/navigation/i_navigator.h"
-#include "routes/content_update/alias_model_widget.h"
+#include "common/widgets/alias/alias_model_widget.h"
 #include "routes/content_update/content_update_scope.h"
 #include "routes/content_update/content_update_widgets.h"
 #include "routes/content_update/welcome_page.h"

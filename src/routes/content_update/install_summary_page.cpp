@@ -5,7 +5,7 @@
 #include "common/widgets/binding/state_binding.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/dialogs/attention_dialog.h"
-#include "routes/content_update/alias_model_widget.h"
+#include "common/widgets/alias/alias_model_widget.h"
 #include "routes/content_update/content_update_scope.h"
 #include "routes/content_update/content_update_widgets.h"
 

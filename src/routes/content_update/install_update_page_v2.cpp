@@ -9,8 +9,8 @@
 #include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "core/navigation/i_navigator.h"
-#include "routes/content_update/alias_item_text_list_builder.h"
-#include "routes/content_update/alias_model_widget.h"
+#include "common/widgets/alias/alias_item_text_list_builder.h"
+#include "common/widgets/alias/alias_model_widget.h"
 #include "routes/content_update/content_update_scope.h"
 #include "routes/content_update/content_update_widgets.h"
 

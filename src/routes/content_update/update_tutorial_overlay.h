@@ -3,7 +3,7 @@
 #include "common/blocs/download/download_state.h"
 #include "common/blocs/install/install_queue.h"
 #include "common/blocs/update_orchestration/update_orchestration_phase.h"
-#include "routes/tutorial/i_tutorial_viewer_factory.h"
+#include "features/drawer/view/tutorial/i_tutorial_viewer_factory.h"
 
 #include <QPointer>
 #include <QString>

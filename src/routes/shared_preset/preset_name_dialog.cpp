@@ -1,7 +1,7 @@
 #include "routes/shared_preset/preset_name_dialog.h"
 
 #include "common/constants/main_colors.h"
-#include "common/utils/naming/name_rules.h"
+#include "common/entities/naming/name_rules.h"
 #include "common/utils/task_utils.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/dialogs/attention_dialog.h"

@@ -21,11 +21,12 @@
 #include "core/navigation/demo_content_update.h"
 #include "core/navigation/i_navigator.h"
 #include "core/navigation/route_rules.h"
+#include "core/navigation/start_link.h"
 #include "core/startup/miscellaneous_startup.h"
 #include "core/startup/startup_check/sr_startup_check_tos.h"
 #include "core/startup/startup_check/sr_startup_check_version.h"
 #include "features/drawer/view/account/account_screen.h"
-#include "platform/command_line_start_link_source.h"
+#include "platform/i_start_link_source.h"
 #include "routes/splash/splash_title.h"
 #include "utils/bloc/completion.h"
 #include "utils/bloc/state_wait.h"
@@ -99,7 +100,8 @@ SecondarySplashPage::SecondarySplashPage(
     , m_navigator(m_scope->get<INavigator>())
     , m_presets(m_scope->get<IPresetMetadataRepository>())
     , m_configuration(m_scope->get<IConfigurationRepository>())
-    , m_startLink(foundOr<IStartLinkSource>(*m_scope, [] { return startLinkSource(); }))
+    , m_startLink(
+          foundOr<StartLink>(*m_scope, [this] { return StartLink::of(m_scope->find<IStartLinkSource>()); }))
     , m_intent(GlobalData::instance().intent)
     , m_tosChecker(std::make_shared<SRStartupCheckTOS>(
           foundOr<ITermsPrompt>(*m_scope, [] { return std::make_shared<TermsPrompt>(); })))

@@ -20,7 +20,7 @@ class DemoModeBloc;
 class INavigator;
 class IConfigurationRepository;
 class IPresetMetadataRepository;
-class IStartLinkSource;
+class StartLink;
 class IntentData;
 class RouteLocation;
 class SplashTitle;
@@ -36,8 +36,8 @@ class UserBloc;
 // for the content update while demo mode is on, or for the shared preset page.
 //
 // The scope offers the prompts of the two checks (ITermsPrompt, IVersionCheckPrompt) and the
-// start link (IStartLinkSource); without them the page shows the program's own dialogs and reads
-// the command line.
+// start link (StartLink, else one read from the IStartLinkSource there); without them the page
+// shows the program's own dialogs and reads the command line.
 class SecondarySplashPage : public QWidget {
     Q_OBJECT
 
@@ -104,7 +104,7 @@ private:
     std::shared_ptr<INavigator> m_navigator;
     std::shared_ptr<IPresetMetadataRepository> m_presets;
     std::shared_ptr<IConfigurationRepository> m_configuration;
-    std::shared_ptr<IStartLinkSource> m_startLink;
+    std::shared_ptr<StartLink> m_startLink;
     IntentData& m_intent;
 
     bool m_checksPending = true;

@@ -17,7 +17,7 @@
 #include "support/qt_printers.h"
 #include "support/test_exception_handler.h"
 #include "support/virtual_timers.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <functional>
 

@@ -12,7 +12,7 @@
 #include "support/reported_errors.h"
 #include "support/test_protected_settings.h"
 #include "utils/bloc_observer/sonorell_bloc_observer.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QTemporaryDir>
 #include <QUrl>
@@ -240,7 +240,8 @@ TEST_F(DemoModeBlocTest, AnInvalidLinkIsSkippedAndTheEnableGoesOn)
 TEST_F(DemoModeBlocTest, TheRealParserReadsTheChoicesOfADemoModeLink)
 {
     TestProtectedSettings settings { demoLinkSettings() };
-    DemoModeBloc bloc(download, presetProvider, storage, std::make_shared<SRDemoLinkParser>(settings.handler));
+    DemoModeBloc bloc(
+        download, presetProvider, storage, std::make_shared<SRDemoLinkParser>(settings.handler));
     drainEvents();
     const QUrl link(QStringLiteral("/demo_mode?version=2&user=demo&password=")
         + encryptDemoPassword("gm-Secret!42")

@@ -10,7 +10,7 @@
 #include "support/log_capture.h"
 #include "support/test_exception_handler.h"
 #include "utils/contracts.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QDir>
 #include <QFile>

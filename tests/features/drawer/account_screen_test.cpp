@@ -11,15 +11,15 @@
 #include "common/widgets/dialogs/name_field.h"
 #include "core/global_data/global_data.h"
 #include "features/drawer/view/account/account_screen.h"
-#include "routes/snack_bar_messenger.h"
-#include "routes/sr_router.h"
+#include "common/widgets/dialogs/snack_bar_messenger.h"
+#include "app/view/sr_router.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
 #include "support/reported_errors.h"
 #include "support/virtual_animation_clock.h"
 #include "utils/bloc_observer/sonorell_bloc_observer.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include <QAbstractButton>

@@ -8,7 +8,7 @@
 #include "common/repositories/asset_metadata/i_sound_asset_metadata_repository.h"
 #include "common/utils/alias_tag_handling/sr_alias_tag_getter.h"
 #include "common/utils/task_utils.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 #include "utils/time/delay.h"
 
 #include <QSet>

@@ -4,7 +4,7 @@
 #include "common/blocs/asset_metadata/asset_metadata_state.h"
 #include "utils/bloc/bloc.h"
 #include "utils/bloc/completion.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/time/clock.h"
 #include "utils/time/timeout_scheduler.h"
 

@@ -8,7 +8,7 @@
 #include "common/utils/task_utils.h"
 #include "common/utils/text_forms.h"
 #include "utils/logger/logger.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 namespace sonorell {
 

@@ -7,8 +7,8 @@
 #include "common/services/download/i_download_service.h"
 #include "common/utils/alias_tag_handling/sr_alias_tag_getter.h"
 #include "common/utils/task_utils.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 #include <QRegularExpression>
 #include <QUrl>

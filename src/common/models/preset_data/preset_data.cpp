@@ -1,6 +1,6 @@
 #include "common/models/preset_data/preset_data.h"
 
-#include "common/constants/constants_global.h"
+#include "common/models/special_config/constants_global.h"
 #include "common/extensions/vector_extension.h"
 #include "common/models/json_record.h"
 #include "common/models/meta/meta_json.h"

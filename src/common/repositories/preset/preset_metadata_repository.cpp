@@ -1,6 +1,6 @@
 #include "common/repositories/preset/preset_metadata_repository.h"
 
-#include "common/constants/constants_global.h"
+#include "common/models/special_config/constants_global.h"
 #include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
 #include "common/exception_handling/base_exception.h"
 #include "common/utils/alias_tag_handling/sr_alias_tag_getter.h"

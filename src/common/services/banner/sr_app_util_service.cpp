@@ -3,8 +3,8 @@
 #include "common/exception_handling/exception_handler.h"
 #include "common/utils/task_utils.h"
 #include "utils/logger/logger.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 #include "utils/time/clock.h"
 
 #include <exception>

@@ -4,8 +4,8 @@
 #include "common/services/sensitive_information_handler/i_srsih.h"
 #include "common/utils/http/i_http_client.h"
 #include "utils/logger/logger.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QRegularExpression>

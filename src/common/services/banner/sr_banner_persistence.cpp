@@ -1,7 +1,7 @@
 #include "common/services/banner/sr_banner_persistence.h"
 
 #include "utils/logger/logger.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 namespace sonorell {
 

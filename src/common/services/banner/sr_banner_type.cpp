@@ -1,7 +1,7 @@
 #include "common/services/banner/sr_banner_type.h"
 
 #include "common/utils/text_forms.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 namespace sonorell {
 

@@ -3,8 +3,8 @@
 #include "common/exception_handling/base_exception.h"
 #include "common/services/sensitive_information_handler/srsi_value_forms.h"
 #include "utils/logger/logger.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 #include <openssl/rand.h>
 

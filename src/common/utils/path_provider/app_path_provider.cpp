@@ -9,8 +9,8 @@
 #include "common/utils/path_provider/relocator.h"
 #include "utils/contracts.h"
 #include "utils/logger/logger.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QDir>

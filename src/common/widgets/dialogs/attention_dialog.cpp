@@ -36,6 +36,16 @@ QLabel* dialogText(const QString& text, int pixelSize, QFont::Weight weight, Qt:
     return label;
 }
 
+QLabel* updateText(const QString& text, int pixelSize, const QColor& color, Qt::Alignment alignment,
+    QFont::Weight weight, QWidget* parent)
+{
+    QLabel* label = dialogText(text, pixelSize, weight, alignment, Qt::PlainText, parent);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+    return label;
+}
+
 void setTextColor(QLabel* label, const QColor& color)
 {
     if (label->palette().color(QPalette::WindowText) == color) {

@@ -20,6 +20,10 @@ QLabel* dialogText(const QString& text, int pixelSize, QFont::Weight weight,
     QWidget* parent = nullptr);
 // Sets the label's text colour.
 void setTextColor(QLabel* label, const QColor& color);
+// A word-wrapped label in the program's font, in the given colour.
+QLabel* updateText(const QString& text, int pixelSize, const QColor& color,
+    Qt::Alignment alignment = Qt::AlignCenter, QFont::Weight weight = QFont::Normal,
+    QWidget* parent = nullptr);
 // The controls side by side, centred horizontally.
 QWidget* centredRow(const QList<QWidget*>& controls, QWidget* parent = nullptr);
 

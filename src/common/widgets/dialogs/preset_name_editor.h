@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/blocs/preset/preset_bloc.h"
-#include "common/utils/naming/name_rules.h"
+#include "common/entities/naming/name_rules.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "features/drawer/utils/sr_provider_persistent_data.h"
 
 #include "common/exception_handling/base_exception.h"
-#include "utils/persistent_storage/persistent_storage.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 #include <QDateTime>
 

@@ -16,6 +16,7 @@
 #include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/theme/app_theme.h"
+#include "core/navigation/i_navigator.h"
 #include "features/drawer/view/about/about_screen.h"
 #include "features/drawer/view/account/account_screen.h"
 #include "features/drawer/view/advanced/advanced_screen.h"
@@ -25,7 +26,6 @@
 #include "features/drawer/view/settings/settings_screen.h"
 #include "features/drawer/view/skins/skin_screen.h"
 #include "features/drawer/view/universe/universe_screen.h"
-#include "routes/sr_navigator.h"
 #include "utils/instance_cache/app_scope.h"
 
 #include <QHBoxLayout>
@@ -400,7 +400,7 @@ QWidget* MainMenuScreen::makeRow(const MainMenuRow& row, const MainMenuRowView& 
 
 void MainMenuScreen::goToPreviousScreen()
 {
-    if (const auto navigator = m_scope->find<SRNavigator>()) {
+    if (const auto navigator = m_scope->find<INavigator>()) {
         navigator->pop();
     }
 }

@@ -79,7 +79,7 @@ struct MainMenuRowView {
 // it can scroll further that way.
 //
 // The scope (the soundboard screen's) offers the application's holders and the screen's
-// EditModeBloc; SRNavigator closes what lies on top.
+// EditModeBloc; INavigator closes what lies on top.
 class MainMenuScreen : public QWidget {
     Q_OBJECT
 

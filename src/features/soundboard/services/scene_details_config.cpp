@@ -2,7 +2,7 @@
 
 #include "common/utils/task_utils.h"
 #include "utils/bloc/completion.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QPointer>
 

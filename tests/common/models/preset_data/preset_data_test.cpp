@@ -1,4 +1,4 @@
-#include "common/constants/constants_global.h"
+#include "common/models/special_config/constants_global.h"
 #include "common/exception_handling/exceptions/file_exceptions.h"
 #include "common/exception_handling/exceptions/general_exceptions.h"
 #include "common/models/preset_data/preset_data.h"

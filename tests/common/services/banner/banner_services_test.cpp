@@ -8,11 +8,11 @@
 #include "support/memory_secure_store.h"
 #include "support/reported_errors.h"
 #include "support/virtual_timers.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <gtest/gtest.h>
 
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 namespace sonorell::tests {
 namespace {

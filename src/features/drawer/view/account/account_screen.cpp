@@ -19,9 +19,9 @@
 #include "common/widgets/theme/app_theme.h"
 #include "core/global_data/global_data.h"
 #include "features/drawer/utils/developer_menu_key.h"
-#include "routes/snack_bar_messenger.h"
+#include "common/widgets/dialogs/snack_bar_messenger.h"
 #include "utils/instance_cache/instance_cache.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QAbstractButton>

@@ -10,7 +10,7 @@
 #include "features/drawer/view/data_storage/data_storage_page.h"
 #include "features/drawer/view/log_upload/send_engine_log_screen.h"
 #include "features/drawer/view/tutorial/tutorial_screen_v2.h"
-#include "routes/shared_preset/pick_and_install_preset.h"
+#include "common/widgets/file_picker/pick_and_install_preset.h"
 
 #include <QPointer>
 

@@ -10,8 +10,8 @@
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/theme/app_theme.h"
 #include "features/drawer/view/clear_scroll_area.h"
-#include "routes/content_update/alias_item_text_list_builder.h"
-#include "routes/content_update/alias_model_widget.h"
+#include "common/widgets/alias/alias_item_text_list_builder.h"
+#include "common/widgets/alias/alias_model_widget.h"
 
 #include <QAction>
 #include <QFrame>

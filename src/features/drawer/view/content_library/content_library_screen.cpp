@@ -13,7 +13,7 @@
 #include "core/global_data/global_data.h"
 #include "features/drawer/view/content_library/content_library_asset_list_screen.h"
 #include "features/drawer/view/content_library/content_library_category_tile.h"
-#include "routes/sr_navigator.h"
+#include "core/navigation/i_navigator.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -190,9 +190,8 @@ QCoro::Task<void> ContentLibraryScreen::loadSize()
 {
     QPointer<ContentLibraryScreen> self(this);
     const QString folder = GlobalData::instance().filePaths.contentPath;
-    const qint64 bytes
-        = co_await QtConcurrent::run(
-            &backgroundThreads(), &ContentLibraryScreen::calculateContentFolderSize, folder);
+    const qint64 bytes = co_await QtConcurrent::run(
+        &backgroundThreads(), &ContentLibraryScreen::calculateContentFolderSize, folder);
     if (!self) {
         co_return;
     }
@@ -215,11 +214,8 @@ void ContentLibraryScreen::showGrid(const std::vector<Alias>& aliases)
             if (!self) {
                 return;
             }
-            std::shared_ptr<SRNavigator> navigator = self->m_scope->find<SRNavigator>();
-            if (!navigator) {
-                navigator = std::make_shared<SRNavigator>(self->window());
-            }
-            navigator->push(new ContentLibraryAssetListScreen(self->m_scope, category), self->m_scope);
+            self->m_scope->get<INavigator>()->push(
+                new ContentLibraryAssetListScreen(self->m_scope, category), self->m_scope);
         }));
     }
     column->addWidget(grid, 1);

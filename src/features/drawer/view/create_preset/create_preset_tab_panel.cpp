@@ -1,6 +1,6 @@
 #include "features/drawer/view/create_preset/create_preset_tab_panel.h"
 
-#include "common/utils/naming/name_rules.h"
+#include "common/entities/naming/name_rules.h"
 #include "common/widgets/dialogs/preset_name_editor.h"
 
 #include <QVBoxLayout>

@@ -6,7 +6,7 @@
 #include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/popup_dialog_layout.h"
-#include "routes/snack_bar_messenger.h"
+#include "common/widgets/dialogs/snack_bar_messenger.h"
 #include "utils/instance_cache/instance_cache.h"
 #include "utils/logger/logger.h"
 

@@ -34,7 +34,7 @@
 #include "platform/desktop_url_opener.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/logger/logger.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QHBoxLayout>

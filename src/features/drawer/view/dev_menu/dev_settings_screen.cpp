@@ -12,7 +12,7 @@
 #include "common/widgets/responsive_builder.h"
 #include "common/widgets/switches/gradient_switch_tile.h"
 #include "utils/instance_cache/app_scope.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "features/drawer/view/dev_menu/internal_values_screen.h"
 #include "features/drawer/view/dev_menu/sr_simple_map_dev_screen.h"
 #include "utils/instance_cache/app_scope.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/time/timeout_scheduler.h"
 
 namespace sonorell {

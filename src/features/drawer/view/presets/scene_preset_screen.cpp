@@ -25,7 +25,7 @@
 #include "features/drawer/view/create_preset/create_preset_screen.h"
 #include "features/drawer/view/presets/expansion_list.h"
 #include "platform/system_file_revealer.h"
-#include "routes/shared_preset/pick_and_install_preset.h"
+#include "common/widgets/file_picker/pick_and_install_preset.h"
 #include "utils/logger/logger.h"
 #include "utils/time/timeout_scheduler.h"
 

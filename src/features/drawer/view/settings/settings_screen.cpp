@@ -10,7 +10,7 @@
 #include "common/widgets/switches/gradient_switch_tile.h"
 #include "features/drawer/view/close_app_bar.h"
 #include "features/soundboard/services/scene_details_config.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QLabel>
 #include <QPainter>

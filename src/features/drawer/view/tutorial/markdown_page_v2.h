@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routes/tutorial/i_tutorial_viewer_factory.h"
+#include "features/drawer/view/tutorial/i_tutorial_viewer_factory.h"
 
 #include <QList>
 #include <QString>

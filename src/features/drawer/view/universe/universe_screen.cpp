@@ -28,7 +28,6 @@
 #include "features/drawer/view/clear_scroll_area.h"
 #include "features/drawer/view/presets/scene_preset_screen.h"
 #include "features/drawer/view/universe/universe_tile.h"
-#include "routes/sr_navigator.h"
 #include "utils/logger/logger.h"
 #include "utils/service_locator/service_locator.h"
 
@@ -324,10 +323,7 @@ void UniverseScreen::onTileTapped(const Universe& universe, bool isLocked)
         return;
     }
     m_universeBloc->add(UniverseSelectEvent(universe));
-    std::shared_ptr<SRNavigator> navigator = m_scope->find<SRNavigator>();
-    if (!navigator) {
-        navigator = std::make_shared<SRNavigator>(window());
-    }
+    const std::shared_ptr<INavigator> navigator = m_scope->get<INavigator>();
     // A load returns to the soundboard: every page and dialog above the root closes.
     auto* page = new ScenePresetScreen(m_scope, [navigator] { navigator->popUntilRoot(); });
     navigator->push(page, m_scope);

@@ -41,8 +41,8 @@ class UpdateOrchestrationBloc;
 // "No Universe Available" dialog. With the restore button it also offers the stored play state.
 //
 // The scope provides UniverseBloc, SelectionManagerBloc, UpdateOrchestrationBloc,
-// RecoverService, DbPresetDataDataprovider, IAliasService and UniverseService; INavigator and
-// SRNavigator where the window has a router.
+// RecoverService, DbPresetDataDataprovider, IAliasService, UniverseService and INavigator (the
+// router, which also opens the presets page over the window).
 class UniverseScreen : public QWidget {
     Q_OBJECT
 

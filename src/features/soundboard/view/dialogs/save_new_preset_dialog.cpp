@@ -1,6 +1,6 @@
 #include "features/soundboard/view/dialogs/save_new_preset_dialog.h"
 
-#include "common/utils/naming/name_rules.h"
+#include "common/entities/naming/name_rules.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_title.h"
 #include "common/widgets/dialogs/preset_name_editor.h"

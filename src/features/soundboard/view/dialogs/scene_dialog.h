@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/models/scene_config/scene_config.h"
-#include "common/utils/naming/name_rules.h"
+#include "common/entities/naming/name_rules.h"
 #include "common/widgets/dialogs/popup_dialog_layout.h"
 
 #include <functional>

@@ -1,0 +1,45 @@
+#include "app/root_providers.h"
+
+#include "app/root_multi_bloc_provider.h"
+#include "app/root_multi_config_provider.h"
+#include "app/root_multi_repository_provider.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "utils/time/clock.h"
+#include "utils/time/timeout_scheduler.h"
+
+namespace sonorell {
+
+RootProviders::RootProviders(std::shared_ptr<const AppScope> above)
+    : m_blocs(std::make_unique<RootMultiBlocProvider>(
+        RootMultiConfigProvider::build(RootMultiRepositoryProvider::build(std::move(above)))))
+    , m_scope(m_blocs->scope())
+{
+}
+
+std::shared_ptr<AppScope> RootProviders::programScope()
+{
+    // Process-wide objects, borrowed for the life of the process.
+    const auto unowned = std::shared_ptr<void>();
+    auto scope = std::make_shared<AppScope>();
+    scope->provide(std::const_pointer_cast<IClock>(systemClock()));
+    scope->provide(std::shared_ptr<ITimeoutScheduler>(unowned, &defaultTimeoutScheduler()));
+    scope->provide(std::shared_ptr<PersistentStorage>(unowned, &PersistentStorage::instance()));
+    return scope;
+}
+
+RootProviders::~RootProviders()
+{
+    dispose();
+}
+
+void RootProviders::dispose()
+{
+    if (!m_blocs) {
+        return;
+    }
+    m_blocs->dispose();
+    m_scope.reset();
+    m_blocs.reset();
+}
+
+} // namespace sonorell

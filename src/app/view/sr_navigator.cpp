@@ -1,0 +1,69 @@
+#include "app/view/sr_navigator.h"
+
+#include "common/widgets/modal/modal_layer.h"
+#include "features/soundboard/view/soundboard_scaffold.h"
+
+namespace sonorell {
+
+SRNavigator::SRNavigator(QWidget* window)
+    : m_window(window)
+{
+}
+
+ModalRoute* SRNavigator::push(QWidget* page, std::shared_ptr<const AppScope> openerScope)
+{
+    ModalRouteOptions options;
+    options.placement = ModalPlacement::fullWindow;
+    options.barrierColor = Qt::transparent;
+    options.barrierDismissible = false;
+    return ModalLayer::of(m_window)->push(page, options, std::move(openerScope));
+}
+
+ModalRoute* SRNavigator::topRoute() const
+{
+    if (!m_window) {
+        return nullptr;
+    }
+    // Asked without making a layer: a window that never opened a route has none.
+    auto* layer = m_window->window()->findChild<ModalLayer*>(QString(), Qt::FindDirectChildrenOnly);
+    return layer ? layer->topRoute() : nullptr;
+}
+
+bool SRNavigator::pop(std::optional<QVariant> result)
+{
+    if (ModalRoute* route = topRoute()) {
+        route->close(std::move(result));
+        return true;
+    }
+    return closeDrawer();
+}
+
+bool SRNavigator::canPop() const
+{
+    return topRoute() != nullptr;
+}
+
+void SRNavigator::closeRoutes()
+{
+    while (ModalRoute* route = topRoute()) {
+        route->close();
+    }
+}
+
+void SRNavigator::popUntilRoot()
+{
+    closeRoutes();
+    closeDrawer();
+}
+
+bool SRNavigator::closeDrawer()
+{
+    SoundboardScaffold* scaffold = SoundboardScaffold::current();
+    if (!scaffold || !m_window || scaffold->window() != m_window->window() || !scaffold->isDrawerOpen()) {
+        return false;
+    }
+    scaffold->closeDrawer();
+    return true;
+}
+
+} // namespace sonorell

@@ -1,0 +1,177 @@
+#include "app/view/sr_router.h"
+
+#include "common/exception_handling/exception_handler.h"
+#include "common/services/download/asset_sync_plan_result.h"
+#include "core/global_data/intent_data.h"
+#include "routes/content_update/update_orchestrator_page.h"
+#include "routes/demo_mode/demo_mode_page.h"
+#include "routes/home/home_page.h"
+#include "routes/shared_preset/shared_preset_page.h"
+#include "common/widgets/dialogs/snack_bar_messenger.h"
+#include "routes/splash/secondary_splash_page.h"
+#include "app/view/sr_navigator.h"
+#include "utils/instance_cache/instance_cache.h"
+#include "utils/logger/logger.h"
+
+#include <QVBoxLayout>
+
+namespace sonorell {
+
+namespace {
+
+QWidget* contentUpdatePage(const RouteLocation& location, std::shared_ptr<const AppScope> scope)
+{
+    // Only a plan travels to this page; any other object is dropped.
+    std::shared_ptr<const AssetSyncPlanResult> plan;
+    if (const auto* given = location.extraAs<std::shared_ptr<const AssetSyncPlanResult>>()) {
+        plan = *given;
+    }
+    return new UpdateOrchestratorPage(
+        std::move(scope), location.queryParameter(QStringLiteral("presetPC")), plan);
+}
+
+} // namespace
+
+SRRouter::SRRouter(std::shared_ptr<const AppScope> scope, IntentData& intent,
+    std::optional<QString> platformRoute, QWidget* parent)
+    : QWidget(parent)
+    , m_scope(std::make_shared<AppScope>(std::move(scope)))
+    , m_intent(intent)
+    , m_platformRoute(std::move(platformRoute))
+    , m_navigator(std::make_shared<SRNavigator>(this))
+    , m_messenger(std::make_shared<SnackBarMessenger>(this))
+    , m_redirect([&intent](const RouteLocation& location) {
+        return RouteRules::sharedPresetRedirect(location, intent);
+    })
+{
+    setObjectName(QStringLiteral("router"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    // The router lives as long as the process; the scope only lends it to the pages.
+    const std::shared_ptr<SRRouter> self(std::shared_ptr<void>(), this);
+    m_scope->provide<SRRouter>(self);
+    m_scope->provide<INavigator>(self);
+    m_scope->provide<SRNavigator>(m_navigator);
+    m_scope->provide<IBackNavigator>(m_navigator);
+    m_scope->provide<SnackBarMessenger>(m_messenger);
+    registerRoute(QString::fromLatin1(RouteRules::kHome), &HomePage::fromLocation);
+    registerRoute(QString::fromLatin1(RouteRules::kSplash), &SecondarySplashPage::fromLocation);
+    registerRoute(QString::fromLatin1(RouteRules::kContentUpdate), contentUpdatePage);
+    registerRoute(QString::fromLatin1(RouteRules::kSharedPreset), &SharedPresetPage::fromLocation);
+    registerRoute(QString::fromLatin1(RouteRules::kDemoMode), &DemoModePage::fromLocation);
+    // Queued: the redirect itself clears the intent in the middle of a navigation.
+    connect(&m_intent, &IntentData::changed, this, &SRRouter::refresh, Qt::QueuedConnection);
+}
+
+SRRouter::~SRRouter() = default;
+
+void SRRouter::registerBuiltIns()
+{
+    SRInstanceCache::registerBuiltIn<SRRouter>([](const AppScope& scope) { return scope.find<SRRouter>(); });
+    SRInstanceCache::registerBuiltIn<SRNavigator>(
+        [](const AppScope& scope) { return scope.find<SRNavigator>(); });
+    SRInstanceCache::registerBuiltIn<SnackBarMessenger>(
+        [](const AppScope& scope) { return scope.find<SnackBarMessenger>(); });
+}
+
+void SRRouter::registerRoute(const QString& path, PageFactory factory)
+{
+    m_routes.insert(path, std::move(factory));
+}
+
+void SRRouter::setRedirect(RedirectRule rule)
+{
+    m_redirect = std::move(rule);
+}
+
+void SRRouter::start()
+{
+    navigate(RouteRules::firstLocation(m_platformRoute));
+}
+
+void SRRouter::go(const QString& route)
+{
+    go(route, std::any());
+}
+
+void SRRouter::go(const QString& route, std::any extra)
+{
+    navigate(RouteLocation::parse(route, std::move(extra)));
+}
+
+ModalRoute* SRRouter::push(QWidget* page, std::shared_ptr<const AppScope> openerScope)
+{
+    return m_navigator->push(page, std::move(openerScope));
+}
+
+bool SRRouter::pop(std::optional<QVariant> result)
+{
+    return m_navigator->pop(std::move(result));
+}
+
+void SRRouter::popUntilRoot()
+{
+    m_navigator->popUntilRoot();
+}
+
+void SRRouter::navigate(RouteLocation location)
+{
+    show(RouteRules::resolve(std::move(location), m_redirect));
+}
+
+void SRRouter::refresh()
+{
+    if (!m_location) {
+        return;
+    }
+    const RouteResolution resolution = RouteRules::resolve(*m_location, m_redirect);
+    if (resolution.redirects > 0 || !resolution.location) {
+        show(resolution);
+    }
+}
+
+void SRRouter::show(const RouteResolution& resolution)
+{
+    if (!resolution.location) {
+        showError(resolution.error);
+        return;
+    }
+    const auto route = m_routes.constFind(resolution.location->path());
+    if (route == m_routes.constEnd()) {
+        showError(QStringLiteral("no routes for location: ") + resolution.location->text());
+        return;
+    }
+    showPage(*resolution.location, *route);
+}
+
+void SRRouter::showError(const QString& error)
+{
+    Logger().warning(LogModule::route, QStringLiteral("Route not found: ") + error);
+    const RouteLocation splash(QString::fromLatin1(RouteRules::kSplash));
+    showPage(splash, m_routes.value(splash.path(), [](const RouteLocation&, std::shared_ptr<const AppScope>) {
+        return new QWidget();
+    }));
+}
+
+void SRRouter::showPage(const RouteLocation& location, const PageFactory& factory)
+{
+    m_navigator->closeRoutes();
+    // The page that asked for the navigation may still be running: it goes once control is back.
+    if (m_page) {
+        layout()->removeWidget(m_page);
+        m_page->hide();
+        m_page->deleteLater();
+    }
+    m_location = location;
+    try {
+        m_page = factory(location, m_scope);
+    } catch (...) {
+        // A page that cannot be built is reported like every failed build; the window stays usable.
+        SRExceptionHandler::instance().reportError(std::current_exception());
+        m_page = new QWidget();
+    }
+    layout()->addWidget(m_page);
+    m_page->show();
+}
+
+} // namespace sonorell

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/navigation/i_navigator.h"
+#include "core/navigation/route_rules.h"
+#include "utils/instance_cache/app_scope.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace sonorell {
+
+class IntentData;
+class SnackBarMessenger;
+class SRNavigator;
+
+// Shows the page of the current location and replaces it on every navigation; what is open over
+// a page closes with it. Each navigation first runs the redirect, and the redirect runs again on
+// the current location whenever the pending file intent changes.
+class SRRouter : public QWidget, public INavigator {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kTypeName = "SRRouter";
+
+    // Makes the page of a location; the scope is the router's, with the navigator in it.
+    using PageFactory
+        = std::function<QWidget*(const RouteLocation& location, std::shared_ptr<const AppScope> scope)>;
+
+    // `scope` holds what the pages need; the router adds itself, the window's navigator and its
+    // messenger. `platformRoute` is the route handed over at start, if any.
+    SRRouter(std::shared_ptr<const AppScope> scope, IntentData& intent,
+        std::optional<QString> platformRoute = std::nullopt, QWidget* parent = nullptr);
+    ~SRRouter() override;
+
+    // The lookups of the instance cache for the router, the navigator and the messenger.
+    static void registerBuiltIns();
+
+    // A later registration for the same path replaces the earlier one.
+    void registerRoute(const QString& path, PageFactory factory);
+    // Replaces the redirect of the pending file intent and of preset file locations.
+    void setRedirect(RedirectRule rule);
+    // Shows the first location; navigations before it are not possible.
+    void start();
+
+    void go(const QString& route) override;
+    void go(const QString& route, std::any extra) override;
+    // Pages and dialogs over the current page go through the window's navigator.
+    ModalRoute* push(QWidget* page, std::shared_ptr<const AppScope> openerScope = nullptr) override;
+    bool pop(std::optional<QVariant> result = std::nullopt) override;
+    void popUntilRoot() override;
+
+    const std::optional<RouteLocation>& location() const { return m_location; }
+    QWidget* page() const { return m_page; }
+    const std::shared_ptr<AppScope>& scope() const { return m_scope; }
+    SRNavigator& navigator() const { return *m_navigator; }
+
+private:
+    void navigate(RouteLocation location);
+    void refresh();
+    void show(const RouteResolution& resolution);
+    void showPage(const RouteLocation& location, const PageFactory& factory);
+    void showError(const QString& error);
+
+    std::shared_ptr<AppScope> m_scope;
+    IntentData& m_intent;
+    std::optional<QString> m_platformRoute;
+    std::shared_ptr<SRNavigator> m_navigator;
+    std::shared_ptr<SnackBarMessenger> m_messenger;
+    RedirectRule m_redirect;
+    QHash<QString, PageFactory> m_routes;
+    std::optional<RouteLocation> m_location;
+    QPointer<QWidget> m_page;
+};
+
+} // namespace sonorell

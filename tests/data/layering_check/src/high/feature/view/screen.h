@@ -1,0 +1,4 @@
+#pragma once
+
+#include "high/needed.h"
+#include "low/base.h"

@@ -1,0 +1,6 @@
+#include "low/base.h"
+
+#include "high/thing.h"
+#include "generated_config.h"
+
+#include <QString>
