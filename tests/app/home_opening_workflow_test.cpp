@@ -10,7 +10,7 @@
 #include "common/data_providers/universe/db_universe_data_provider.h"
 #include "common/services/rate_prompt/rate_prompt_service.h"
 #include "common/utils/task_utils.h"
-#include "utils/persistent_storage/persistent_storage_keys.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "utils/bloc/state_wait.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/logger/logger.h"
-#include "utils/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/time/clock.h"
 #include "utils/time/timeout_scheduler.h"
 
