@@ -241,6 +241,11 @@ QCoro::Task<std::vector<Alias>> DbAliasDataProvider::getAliasesByOrrinAssetVaria
     if (orrinAssetVariantIds.isEmpty()) {
         co_return std::vector<Alias>();
     }
+    const QString mapVariantId = QStringLiteral("locSitMusicAssetVariant.orrinAssetVariantId");
+    for (const StoredLink& link : storedLinks()) {
+        co_await m_db->prepareIndex(link.target, link.orrinAssetVariantId);
+    }
+    co_await m_db->prepareIndex(AliasSchema::schema()->name(), mapVariantId);
     // The aliases linked to a stored variant with one of the ids, and those whose map variant,
     // embedded in the record, has one.
     std::vector<DbQuery> linkedToOne;
@@ -252,8 +257,8 @@ QCoro::Task<std::vector<Alias>> DbAliasDataProvider::getAliasesByOrrinAssetVaria
                 linkedToOne.push_back(DbQuery::equals(link.link, DbValue::fromJson(variant.at("id"))));
             }
         }
-        for (nlohmann::ordered_json& doc : m_db->findDocsBy(AliasSchema::schema()->name(),
-                 QStringLiteral("locSitMusicAssetVariant.orrinAssetVariantId"), DbValue(id))) {
+        for (nlohmann::ordered_json& doc :
+            m_db->findDocsBy(AliasSchema::schema()->name(), mapVariantId, DbValue(id))) {
             withMap.push_back(std::move(doc));
         }
     }
