@@ -1141,6 +1141,32 @@ std::vector<Db::Json> Db::queryDocs(const QString& type, const DbQuery& query)
     return selectDocs(schema, where + orderClause(schema, query), binds);
 }
 
+std::vector<Db::Json> Db::queryDocsAfter(
+    const QString& type, const DbQuery& query, std::int64_t& position, int limit)
+{
+    const DbObjectSchema& schema = topLevel(type);
+    if (query.sortProperty()) {
+        throw DbSchemaException(QStringLiteral("A slice is read in stored order only: ") + type);
+    }
+    std::vector<DbValue> binds;
+    const std::string where = "(" + filterClause(schema, query, binds) + ") AND \"_row\" > ?";
+    binds.emplace_back(position);
+    Statement& last = prepare("SELECT max(\"_row\") FROM (SELECT \"_row\" FROM " + quoted(type) + " WHERE "
+        + where + " ORDER BY \"_row\" LIMIT " + std::to_string(limit) + ")");
+    last.reset();
+    last.bindAll(binds);
+    last.step();
+    const DbValue end = last.value(0);
+    last.reset();
+    if (end.isNull()) {
+        return {};
+    }
+    binds.push_back(end);
+    std::vector<Json> docs = selectDocs(schema, where + " AND \"_row\" <= ? ORDER BY \"_row\"", binds);
+    position = end.toJson().get<std::int64_t>();
+    return docs;
+}
+
 std::vector<Db::Json> Db::findDocsBy(const QString& type, const QString& property, const DbValue& value)
 {
     const DbObjectSchema& schema = topLevel(type);

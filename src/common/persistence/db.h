@@ -163,6 +163,11 @@ public:
     std::optional<Json> findDoc(const QString& type, const DbValue& key);
     std::vector<Json> queryDocs(const QString& type, const DbQuery& query);
     std::vector<Json> findDocsBy(const QString& type, const QString& property, const DbValue& value);
+    // At most limit objects that match, in stored order, after the position (a hidden row; the
+    // lowest integer before the first), which moves on to the last one given. Reads a large
+    // table a part at a time.
+    std::vector<Json> queryDocsAfter(
+        const QString& type, const DbQuery& query, std::int64_t& position, int limit);
     std::size_t countDocs(const QString& type, const DbQuery& query);
     // A link may be given as the linked object (stored with add-or-replace), its key, or null.
     // A list of links holds linked objects (stored with add-or-replace, or added when their type

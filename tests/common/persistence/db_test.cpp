@@ -536,3 +536,47 @@ TEST(Db, AnIndexReadInTheBackgroundKeepsTheWritesMadeMeanwhile)
     other.reset();
     EXPECT_NO_THROW(waitForTask(std::move(building)));
 }
+
+TEST(Db, ReadsTheMatchingObjectsAPartAtATimeInStoredOrder)
+{
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    const QString notes = NoteSchema::schema()->name();
+    db->write([&] {
+        for (int i = 0; i < 40; ++i) {
+            db->add(note(QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i),
+                i % 2 == 0 ? QStringLiteral("relaxed") : QStringLiteral("combat")));
+        }
+    });
+    db->write([&] {
+        // A replacement keeps its place; the gap of a deleted row is skipped.
+        db->addOrReplace(note(QStringLiteral("n02"), QStringLiteral("again")));
+        EXPECT_TRUE(db->deleteByKey<NoteSchema>(QStringLiteral("n04")));
+        db->add(note(QStringLiteral("n40"), QStringLiteral("last")));
+    });
+    const DbQuery relaxed = DbQuery::equals(QStringLiteral("situation"), QStringLiteral("relaxed"));
+    QStringList expected;
+    for (int i = 0; i <= 40; i += 2) {
+        if (i != 4) {
+            expected << QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0'));
+        }
+    }
+    for (const int limit : { 1, 4, 7, 100 }) {
+        std::int64_t position = std::numeric_limits<std::int64_t>::min();
+        QStringList ids;
+        for (int parts = 0; parts < 50; ++parts) {
+            const std::vector<Json> part = db->queryDocsAfter(notes, relaxed, position, limit);
+            if (part.empty()) {
+                break;
+            }
+            EXPECT_LE(part.size(), static_cast<std::size_t>(limit));
+            for (const Json& doc : part) {
+                ids << QString::fromStdString(doc.at("id").get<std::string>());
+            }
+        }
+        EXPECT_EQ(ids, expected) << "parts of " << limit;
+    }
+    std::int64_t position = 0;
+    EXPECT_THROW(db->queryDocsAfter(notes, relaxed.sortedBy(QStringLiteral("title"), true), position, 4),
+        DbSchemaException);
+}

@@ -6,15 +6,25 @@
 #include "common/persistence/db.h"
 #include "utils/logger/logger.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <map>
 #include <set>
+
+#include <qcoro/qcorotimer.h>
 
 namespace sonorell {
 
 namespace {
+
+// The records listAll reads at once: few enough that a part stays well within a frame even on a
+// loaded machine; after this much work it gives the event loop its turn.
+constexpr int kListSliceRows = 16;
+constexpr qint64 kListSliceMs = 8;
 
 // The link property of each kind that is stored by itself. The map kind is embedded in the
 // record, the other kinds have no link: both are selected otherwise.
@@ -150,9 +160,25 @@ QCoro::Task<std::vector<Alias>> DbAliasDataProvider::listAll()
     std::vector<Alias> linked;
     std::vector<Alias> unlinked;
     try {
-        for (const AliasSchema& record : m_db->all<AliasSchema>()) {
-            Alias alias = m_mapper.mapToA(record);
-            (alias.assetVariant() ? linked : unlinked).push_back(std::move(alias));
+        // A part at a time, the event loop given its turn whenever the work since the last one
+        // would hold it for a good part of a frame: a large library takes seconds to read.
+        std::int64_t position = std::numeric_limits<std::int64_t>::min();
+        QElapsedTimer working;
+        working.start();
+        for (;;) {
+            const std::vector<nlohmann::ordered_json> docs = m_db->queryDocsAfter(
+                AliasSchema::schema()->name(), DbQuery::all(), position, kListSliceRows);
+            if (docs.empty()) {
+                break;
+            }
+            for (const nlohmann::ordered_json& doc : docs) {
+                Alias alias = m_mapper.mapToA(AliasSchema::fromDoc(doc));
+                (alias.assetVariant() ? linked : unlinked).push_back(std::move(alias));
+            }
+            if (working.elapsed() >= kListSliceMs) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                working.restart();
+            }
         }
     } catch (...) {
         // The aliases found unlinked so far are still reported.
