@@ -21,8 +21,8 @@ namespace sonorell {
 
 namespace {
 
-// The records listAll reads at once: few enough that a part stays well within a frame even on a
-// loaded machine; after this much work it gives the event loop its turn.
+// The records a read of the whole library takes at once: few enough that a part stays well within a
+// frame even on a loaded machine; after this much work it gives the event loop its turn.
 constexpr int kListSliceRows = 16;
 constexpr qint64 kListSliceMs = 8;
 
@@ -195,7 +195,31 @@ QCoro::Task<std::vector<Alias>> DbAliasDataProvider::listAll()
 
 QCoro::Task<std::vector<Alias>> DbAliasDataProvider::getAllLinkedAliases(AssetVariantType type)
 {
-    co_return linkedAliases(type);
+    if (type != AssetVariantType::srmap) {
+        co_return linkedAliases(type);
+    }
+    // The map variant is embedded in the record, so every record is read: a part at a time, as
+    // listAll does, since the install queue asks for them at the end of every run.
+    const auto withMap
+        = [](const AliasSchema& record) { return record.locSitMusicAssetVariant().has_value(); };
+    std::vector<Alias> maps;
+    std::int64_t position = std::numeric_limits<std::int64_t>::min();
+    QElapsedTimer working;
+    working.start();
+    for (;;) {
+        const std::vector<nlohmann::ordered_json> docs
+            = m_db->queryDocsAfter(AliasSchema::schema()->name(), DbQuery::all(), position, kListSliceRows);
+        if (docs.empty()) {
+            break;
+        }
+        std::vector<Alias> part = mapped(docs, withMap);
+        maps.insert(maps.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        if (working.elapsed() >= kListSliceMs) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            working.restart();
+        }
+    }
+    co_return maps;
 }
 
 std::vector<Alias> DbAliasDataProvider::linkedAliases(AssetVariantType type)
