@@ -161,10 +161,12 @@ public:
             m_lastCpuMs = cpuMs;
         });
     }
+    // Measured from here on: work that starts at once counts as well.
     void start()
     {
         m_clock.start();
-        m_last = -1;
+        m_last = 0;
+        m_lastCpuMs = threadCpuMs();
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
@@ -257,6 +259,8 @@ void BM_InstallRun200Packages(benchmark::State& state)
     QElapsedTimer finishing;
     qint64 finishMs = 0;
     LatenessProbe probe;
+    // The finish on its own: it reads the whole library.
+    LatenessProbe finishProbe;
     double processCpu = 0;
     for (auto _ : state) {
         const double cpuBefore = processCpuSeconds();
@@ -276,8 +280,10 @@ void BM_InstallRun200Packages(benchmark::State& state)
         }
         // The orchestration's finish, then the update taken away again for the next run.
         finishing.start();
+        finishProbe.start();
         queue.add(FinishInstallationEvent());
         runUntil([&queue] { return queue.state().phase() == InstallPhase::idle; });
+        finishProbe.stop();
         finishMs += finishing.elapsed();
         waitForTask(parts.service->bulkDeleteAliases(codes));
         state.ResumeTiming();
@@ -294,6 +300,8 @@ void BM_InstallRun200Packages(benchmark::State& state)
     state.counters["max_loop_block_ms"] = probe.maxLateMs();
     state.counters["max_loop_work_ms"] = probe.maxWorkMs();
     state.counters["loop_blocks_over_16ms"] = probe.over16Ms();
+    state.counters["finish_max_loop_block_ms"] = finishProbe.maxLateMs();
+    state.counters["finish_max_loop_work_ms"] = finishProbe.maxWorkMs();
 }
 
 // The library sizes; a smoke run takes the smallest, at a tenth.

@@ -1,8 +1,8 @@
 #include "common/persistence/db.h"
 
 #include "common/persistence/db_codec.h"
+#include "common/persistence/db_index.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -151,113 +151,7 @@ private:
     sqlite3_stmt* m_statement = nullptr;
 };
 
-// The rows of one type by the value of one property that has no column, keyed by the value's
-// JSON text (the form the stored document holds it in).
-struct Db::ValueIndex {
-    std::unordered_map<std::string, std::set<std::int64_t>> rowsByValue;
-    std::unordered_map<std::int64_t, std::string> valueOfRow;
-
-    void put(std::int64_t row, std::optional<std::string> value)
-    {
-        remove(row);
-        if (value) {
-            rowsByValue[*value].insert(row);
-            valueOfRow.emplace(row, std::move(*value));
-        }
-    }
-    void remove(std::int64_t row)
-    {
-        const auto found = valueOfRow.find(row);
-        if (found == valueOfRow.end()) {
-            return;
-        }
-        const auto rows = rowsByValue.find(found->second);
-        if (rows != rowsByValue.end()) {
-            rows->second.erase(row);
-            if (rows->second.empty()) {
-                rowsByValue.erase(rows);
-            }
-        }
-        valueOfRow.erase(found);
-    }
-};
-
 namespace {
-
-// Reads one scalar of a stored document by its path (a top-level property, or a property of an
-// embedded object) and stops there, so that building an index over many large documents costs
-// little more than reading them.
-class ScalarAtPath : public nlohmann::json_sax<Json> {
-public:
-    explicit ScalarAtPath(std::vector<std::string> path)
-        : m_path(std::move(path))
-    {
-    }
-
-    // The value's JSON text; none when the document lacks it, holds null or something not scalar.
-    const std::optional<std::string>& value() const { return m_value; }
-
-    bool null() override { return takeValue(std::nullopt); }
-    bool boolean(bool value) override { return takeValue(value ? "true" : "false"); }
-    bool number_integer(number_integer_t value) override { return takeValue(std::to_string(value)); }
-    bool number_unsigned(number_unsigned_t value) override { return takeValue(std::to_string(value)); }
-    bool number_float(number_float_t, const string_t& text) override { return takeValue(text); }
-    bool string(string_t& value) override { return takeValue(Json(value).dump()); }
-    bool binary(binary_t&) override { return takeValue(std::nullopt); }
-    bool start_object(std::size_t) override { return enterNested(true); }
-    bool end_object() override { return leaveNested(); }
-    bool start_array(std::size_t) override { return enterNested(false); }
-    bool end_array() override { return leaveNested(); }
-    bool key(string_t& key) override
-    {
-        const auto depth = static_cast<std::size_t>(m_depth);
-        m_wanted = m_matched + 1 == m_depth && depth <= m_path.size() && key == m_path[depth - 1];
-        return true;
-    }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
-    {
-        return false;
-    }
-
-private:
-    bool takeValue(std::optional<std::string> text)
-    {
-        if (!m_wanted) {
-            return true;
-        }
-        // The end of the path holds it, or the path leads nowhere: the rest is not read.
-        if (static_cast<std::size_t>(m_depth) == m_path.size()) {
-            m_value = std::move(text);
-        }
-        return false;
-    }
-    bool enterNested(bool object)
-    {
-        if (m_wanted) {
-            if (!object || static_cast<std::size_t>(m_depth) == m_path.size()) {
-                // A list, or an object where a scalar was declared: nothing to index.
-                return false;
-            }
-            m_matched = m_depth;
-        }
-        m_wanted = false;
-        ++m_depth;
-        return true;
-    }
-    bool leaveNested()
-    {
-        --m_depth;
-        m_matched = std::min(m_matched, m_depth - 1);
-        return true;
-    }
-
-    std::vector<std::string> m_path;
-    int m_depth = 0;
-    // How many elements of the path the objects around the current one matched.
-    int m_matched = 0;
-    bool m_wanted = false;
-    std::optional<std::string> m_value;
-};
 
 std::vector<std::string> pathOf(const QString& path)
 {
@@ -499,23 +393,7 @@ void Db::openFile()
 
 void Db::applyKey()
 {
-    // SQLCipher's raw-key form takes exactly 32 bytes; a key of another length is reduced to 32
-    // bytes by SHA-256 so that it still skips the passphrase derivation.
-    QByteArray hashed = m_config.key.size() == 32 ? QByteArray()
-                                                   : QCryptographicHash::hash(m_config.key, QCryptographicHash::Sha256);
-    const QByteArray& raw = m_config.key.size() == 32 ? m_config.key : hashed;
-    // Written in place: temporaries (toHex, operator+) would leave copies of the key in freed memory.
-    static constexpr char digits[] = "0123456789abcdef";
-    QByteArray keyText(raw.size() * 2 + 3, '\'');
-    keyText[0] = 'x';
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(raw[i]);
-        keyText[2 + 2 * i] = digits[byte >> 4];
-        keyText[3 + 2 * i] = digits[byte & 0x0f];
-    }
-    const int rc = sqlite3_key(m_handle, keyText.constData(), static_cast<int>(keyText.size()));
-    keyText.fill('\0');
-    hashed.fill('\0');
+    const int rc = dbkey::applyRawKey(m_handle, m_config.key);
     if (rc != SQLITE_OK) {
         fail(m_handle, rc, QStringLiteral("Setting the database key failed"));
     }
@@ -905,6 +783,10 @@ void Db::close()
     }
     m_statements.clear();
     m_valueIndexes.clear();
+    for (const auto& [id, build] : m_indexBuilds) {
+        build->cancel();
+    }
+    m_indexBuilds.clear();
     sqlite3_close(m_handle);
     m_handle = nullptr;
     m_inWrite = false;
@@ -962,6 +844,9 @@ void Db::write(const std::function<void()>& body)
         m_inWrite = false;
         // The indexes followed the writes that are now undone.
         m_valueIndexes.clear();
+        for (const auto& [id, build] : m_indexBuilds) {
+            build->invalidate();
+        }
         if (m_handle != nullptr) {
             sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
         }
@@ -1256,6 +1141,32 @@ std::vector<Db::Json> Db::queryDocs(const QString& type, const DbQuery& query)
     return selectDocs(schema, where + orderClause(schema, query), binds);
 }
 
+std::vector<Db::Json> Db::queryDocsAfter(
+    const QString& type, const DbQuery& query, std::int64_t& position, int limit)
+{
+    const DbObjectSchema& schema = topLevel(type);
+    if (query.sortProperty()) {
+        throw DbSchemaException(QStringLiteral("A slice is read in stored order only: ") + type);
+    }
+    std::vector<DbValue> binds;
+    const std::string where = "(" + filterClause(schema, query, binds) + ") AND \"_row\" > ?";
+    binds.emplace_back(position);
+    Statement& last = prepare("SELECT max(\"_row\") FROM (SELECT \"_row\" FROM " + quoted(type) + " WHERE "
+        + where + " ORDER BY \"_row\" LIMIT " + std::to_string(limit) + ")");
+    last.reset();
+    last.bindAll(binds);
+    last.step();
+    const DbValue end = last.value(0);
+    last.reset();
+    if (end.isNull()) {
+        return {};
+    }
+    binds.push_back(end);
+    std::vector<Json> docs = selectDocs(schema, where + " AND \"_row\" <= ? ORDER BY \"_row\"", binds);
+    position = end.toJson().get<std::int64_t>();
+    return docs;
+}
+
 std::vector<Db::Json> Db::findDocsBy(const QString& type, const QString& property, const DbValue& value)
 {
     const DbObjectSchema& schema = topLevel(type);
@@ -1291,13 +1202,9 @@ std::vector<Db::Json> Db::findDocsBy(const QString& type, const QString& propert
         throw DbSchemaException(
             QStringLiteral("A null value cannot be looked up: ") + type + QLatin1Char('.') + property);
     }
-    const ValueIndex& index = valueIndex(schema, property);
-    const auto found = index.rowsByValue.find(*key);
-    if (found == index.rowsByValue.end()) {
-        return {};
-    }
+    const std::set<std::int64_t>& found = valueIndex(schema, property).rowsOf(*key);
     // Copied: the documents are read by further statements.
-    const std::vector<std::int64_t> rows(found->second.begin(), found->second.end());
+    const std::vector<std::int64_t> rows(found.begin(), found.end());
     std::vector<Json> docs;
     for (const std::int64_t row : rows) {
         for (Json& doc : selectDocs(schema, "\"_row\" = ?", { DbValue(row) })) {
@@ -1307,22 +1214,22 @@ std::vector<Db::Json> Db::findDocsBy(const QString& type, const QString& propert
     return docs;
 }
 
-Db::ValueIndex& Db::valueIndex(const DbObjectSchema& schema, const QString& path)
+DbValueIndex& Db::valueIndex(const DbObjectSchema& schema, const QString& path)
 {
     const std::pair<QString, QString> id { schema.name(), path };
     if (const auto built = m_valueIndexes.find(id); built != m_valueIndexes.end()) {
         return *built->second;
     }
-    auto index = std::make_unique<ValueIndex>();
-    const std::vector<std::string> names = pathOf(path);
-    Statement& statement = prepare("SELECT \"_row\", \"doc\" FROM " + quoted(schema.name()));
-    statement.reset();
-    while (statement.step()) {
-        ScalarAtPath reader(names);
-        Json::sax_parse(statement.text(1), &reader);
-        index->put(statement.integer(0), reader.value());
+    if (const auto building = m_indexBuilds.find(id); building != m_indexBuilds.end()) {
+        // Wanted now: read here, and the background read goes unused.
+        building->second->cancel();
+        m_indexBuilds.erase(building);
     }
-    statement.reset();
+    auto index = std::make_unique<DbValueIndex>();
+    const int rc = index->fill(m_handle, schema.name(), pathOf(path));
+    if (rc != SQLITE_OK) {
+        fail(m_handle, rc, QStringLiteral("Reading an index failed"));
+    }
     return *m_valueIndexes.emplace(id, std::move(index)).first->second;
 }
 
@@ -1332,6 +1239,10 @@ void Db::indexWrittenRow(const DbObjectSchema& schema, std::int64_t row, const J
          it != m_valueIndexes.end() && it->first.first == schema.name(); ++it) {
         it->second->put(row, indexKey(valueAt(storedDoc, pathOf(it->first.second))));
     }
+    for (auto it = m_indexBuilds.lower_bound({ schema.name(), QString() });
+         it != m_indexBuilds.end() && it->first.first == schema.name(); ++it) {
+        it->second->note(row, indexKey(valueAt(storedDoc, it->second->path())));
+    }
 }
 
 void Db::unindexRows(const DbObjectSchema& schema, const std::vector<std::int64_t>& rows)
@@ -1340,6 +1251,12 @@ void Db::unindexRows(const DbObjectSchema& schema, const std::vector<std::int64_
          it != m_valueIndexes.end() && it->first.first == schema.name(); ++it) {
         for (const std::int64_t row : rows) {
             it->second->remove(row);
+        }
+    }
+    for (auto it = m_indexBuilds.lower_bound({ schema.name(), QString() });
+         it != m_indexBuilds.end() && it->first.first == schema.name(); ++it) {
+        for (const std::int64_t row : rows) {
+            it->second->note(row, std::nullopt);
         }
     }
 }
@@ -1466,7 +1383,9 @@ std::size_t Db::deleteDocsWhere(const QString& type, const DbQuery& query)
     std::vector<DbValue> binds;
     const std::string where = filterClause(schema, query, binds);
     const auto indexes = m_valueIndexes.lower_bound({type, QString()});
-    if (indexes != m_valueIndexes.end() && indexes->first.first == type) {
+    const auto builds = m_indexBuilds.lower_bound({ type, QString() });
+    if ((indexes != m_valueIndexes.end() && indexes->first.first == type)
+        || (builds != m_indexBuilds.end() && builds->first.first == type)) {
         // The rows that go leave the type's indexes first.
         std::vector<std::int64_t> rows;
         Statement& going = prepare("SELECT \"_row\" FROM " + quoted(type) + " WHERE " + where);

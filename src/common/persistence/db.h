@@ -19,11 +19,15 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <qcoro/qcorotask.h>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace sonorell {
+
+class DbIndexBuild;
+class DbValueIndex;
 
 // A schema class: a plain value with its type declaration and its JSON document form.
 template <typename T>
@@ -114,6 +118,10 @@ public:
         }
         return result;
     }
+    // Has the index that findBy uses for a property without column built, reading the stored
+    // documents on a background thread (its own connection) instead of the event loop; at once
+    // when it is built.
+    QCoro::Task<void> prepareIndex(QString type, QString property);
     template <DbObjectClass T>
     std::size_t count(const DbQuery& query = DbQuery::all())
     {
@@ -155,6 +163,11 @@ public:
     std::optional<Json> findDoc(const QString& type, const DbValue& key);
     std::vector<Json> queryDocs(const QString& type, const DbQuery& query);
     std::vector<Json> findDocsBy(const QString& type, const QString& property, const DbValue& value);
+    // At most limit objects that match, in stored order, after the position (a hidden row; the
+    // lowest integer before the first), which moves on to the last one given. Reads a large
+    // table a part at a time.
+    std::vector<Json> queryDocsAfter(
+        const QString& type, const DbQuery& query, std::int64_t& position, int limit);
     std::size_t countDocs(const QString& type, const DbQuery& query);
     // A link may be given as the linked object (stored with add-or-replace), its key, or null.
     // A list of links holds linked objects (stored with add-or-replace, or added when their type
@@ -167,7 +180,6 @@ public:
 
 private:
     class Statement;
-    struct ValueIndex;
     using SchemaMap = std::map<QString, DbSchemaRef>;
 
     explicit Db(const DbConfiguration& configuration);
@@ -199,7 +211,7 @@ private:
     std::vector<Json> selectDocs(const DbObjectSchema& schema, const std::string& whereAndOrder,
                                  const std::vector<DbValue>& binds);
     // The index of a property without column, built from the stored documents when missing.
-    ValueIndex& valueIndex(const DbObjectSchema& schema, const QString& path);
+    DbValueIndex& valueIndex(const DbObjectSchema& schema, const QString& path);
     // Keeps the built indexes of the type in step with a row just written or about to go.
     void indexWrittenRow(const DbObjectSchema& schema, std::int64_t row, const Json& storedDoc);
     void unindexRows(const DbObjectSchema& schema, const std::vector<std::int64_t>& rows);
@@ -225,7 +237,9 @@ private:
     int m_linkDepth = 0;
     std::unordered_map<std::string, std::unique_ptr<Statement>> m_statements;
     // By type and property name; dropped when a write is rolled back and rebuilt on next use.
-    std::map<std::pair<QString, QString>, std::unique_ptr<ValueIndex>> m_valueIndexes;
+    std::map<std::pair<QString, QString>, std::unique_ptr<DbValueIndex>> m_valueIndexes;
+    // The indexes being read in the background, by type and property; each notes the writes.
+    std::map<std::pair<QString, QString>, std::shared_ptr<DbIndexBuild>> m_indexBuilds;
 };
 
 } // namespace sonorell

@@ -1,4 +1,5 @@
 #include "common/persistence/db.h"
+#include "common/utils/task_utils.h"
 #include "support/temp_db.h"
 #include "test_schemas.h"
 
@@ -478,4 +479,104 @@ TEST(Db, LooksUpAPropertyWithoutColumnThroughAnIndexThatFollowsEveryWrite)
     EXPECT_THROW(db->findBy<PersonSchema>(QStringLiteral("age"), 3), DbSchemaException);
     EXPECT_THROW(
         db->findBy<NoteSchema>(QStringLiteral("owner.name"), QStringLiteral("Ada")), DbSchemaException);
+}
+
+TEST(Db, AnIndexReadInTheBackgroundKeepsTheWritesMadeMeanwhile)
+{
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    const QString person = PersonSchema::schema()->name();
+    const QString name = QStringLiteral("name");
+    const auto named = [&](const QString& value) {
+        QStringList ids;
+        for (const PersonSchema& found : db->findBy<PersonSchema>(name, value)) {
+            ids << found.id;
+        }
+        return ids.join(QLatin1Char(','));
+    };
+    db->write([&] {
+        db->add(PersonSchema { QStringLiteral("p1"), QStringLiteral("Ada") });
+        db->add(PersonSchema { QStringLiteral("p2"), QStringLiteral("Bo") });
+        db->add(PersonSchema { QStringLiteral("p3"), QStringLiteral("Ada") });
+    });
+
+    // The background read sees the file as it was when the build started; these writes come after.
+    QCoro::Task<void> building = db->prepareIndex(person, name);
+    db->write([&] {
+        db->addOrReplace(PersonSchema { QStringLiteral("p1"), QStringLiteral("Bo") });
+        db->add(PersonSchema { QStringLiteral("p4"), QStringLiteral("Ada") });
+        EXPECT_TRUE(db->deleteByKey<PersonSchema>(QStringLiteral("p3")));
+    });
+    waitForTask(std::move(building));
+    EXPECT_EQ(named(QStringLiteral("Ada")), QStringLiteral("p4"));
+    EXPECT_EQ(named(QStringLiteral("Bo")), QStringLiteral("p1,p2"));
+
+    // A write rolled back while the index is read leaves no trace in it.
+    const QString color = QStringLiteral("meta.color");
+    db->write([&] {
+        NoteSchema green = note(QStringLiteral("n1"), QStringLiteral("Lake"));
+        green.color = QStringLiteral("green");
+        db->add(green);
+    });
+    building = db->prepareIndex(NoteSchema::schema()->name(), color);
+    EXPECT_THROW(db->write([&] {
+        NoteSchema red = note(QStringLiteral("n1"), QStringLiteral("Lake"));
+        red.color = QStringLiteral("red");
+        db->addOrReplace(red);
+        db->add(note(QStringLiteral("n1"), QStringLiteral("again")));
+    }),
+        DbDuplicateKeyException);
+    waitForTask(std::move(building));
+    EXPECT_EQ(sorted(db->findBy<NoteSchema>(color, QStringLiteral("green"))), QStringLiteral("n1"));
+    EXPECT_EQ(sorted(db->findBy<NoteSchema>(color, QStringLiteral("red"))), QString());
+
+    // Gone while a read runs: the build ends without touching it.
+    auto other = Db::open(temp.config(noteSchemaConfig()));
+    building = other->prepareIndex(person, name);
+    other.reset();
+    EXPECT_NO_THROW(waitForTask(std::move(building)));
+}
+
+TEST(Db, ReadsTheMatchingObjectsAPartAtATimeInStoredOrder)
+{
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    const QString notes = NoteSchema::schema()->name();
+    db->write([&] {
+        for (int i = 0; i < 40; ++i) {
+            db->add(note(QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0')), QString::number(i),
+                i % 2 == 0 ? QStringLiteral("relaxed") : QStringLiteral("combat")));
+        }
+    });
+    db->write([&] {
+        // A replacement keeps its place; the gap of a deleted row is skipped.
+        db->addOrReplace(note(QStringLiteral("n02"), QStringLiteral("again")));
+        EXPECT_TRUE(db->deleteByKey<NoteSchema>(QStringLiteral("n04")));
+        db->add(note(QStringLiteral("n40"), QStringLiteral("last")));
+    });
+    const DbQuery relaxed = DbQuery::equals(QStringLiteral("situation"), QStringLiteral("relaxed"));
+    QStringList expected;
+    for (int i = 0; i <= 40; i += 2) {
+        if (i != 4) {
+            expected << QStringLiteral("n%1").arg(i, 2, 10, QLatin1Char('0'));
+        }
+    }
+    for (const int limit : { 1, 4, 7, 100 }) {
+        std::int64_t position = std::numeric_limits<std::int64_t>::min();
+        QStringList ids;
+        for (int parts = 0; parts < 50; ++parts) {
+            const std::vector<Json> part = db->queryDocsAfter(notes, relaxed, position, limit);
+            if (part.empty()) {
+                break;
+            }
+            EXPECT_LE(part.size(), static_cast<std::size_t>(limit));
+            for (const Json& doc : part) {
+                ids << QString::fromStdString(doc.at("id").get<std::string>());
+            }
+        }
+        EXPECT_EQ(ids, expected) << "parts of " << limit;
+    }
+    std::int64_t position = 0;
+    EXPECT_THROW(db->queryDocsAfter(notes, relaxed.sortedBy(QStringLiteral("title"), true), position, 4),
+        DbSchemaException);
 }

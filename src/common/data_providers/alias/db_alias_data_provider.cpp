@@ -6,15 +6,25 @@
 #include "common/persistence/db.h"
 #include "utils/logger/logger.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
+#include <chrono>
+#include <limits>
 #include <map>
 #include <set>
+
+#include <qcoro/qcorotimer.h>
 
 namespace sonorell {
 
 namespace {
+
+// The records a read of the whole library takes at once: few enough that a part stays well within a
+// frame even on a loaded machine; after this much work it gives the event loop its turn.
+constexpr int kListSliceRows = 16;
+constexpr qint64 kListSliceMs = 8;
 
 // The link property of each kind that is stored by itself. The map kind is embedded in the
 // record, the other kinds have no link: both are selected otherwise.
@@ -150,9 +160,25 @@ QCoro::Task<std::vector<Alias>> DbAliasDataProvider::listAll()
     std::vector<Alias> linked;
     std::vector<Alias> unlinked;
     try {
-        for (const AliasSchema& record : m_db->all<AliasSchema>()) {
-            Alias alias = m_mapper.mapToA(record);
-            (alias.assetVariant() ? linked : unlinked).push_back(std::move(alias));
+        // A part at a time, the event loop given its turn whenever the work since the last one
+        // would hold it for a good part of a frame: a large library takes seconds to read.
+        std::int64_t position = std::numeric_limits<std::int64_t>::min();
+        QElapsedTimer working;
+        working.start();
+        for (;;) {
+            const std::vector<nlohmann::ordered_json> docs = m_db->queryDocsAfter(
+                AliasSchema::schema()->name(), DbQuery::all(), position, kListSliceRows);
+            if (docs.empty()) {
+                break;
+            }
+            for (const nlohmann::ordered_json& doc : docs) {
+                Alias alias = m_mapper.mapToA(AliasSchema::fromDoc(doc));
+                (alias.assetVariant() ? linked : unlinked).push_back(std::move(alias));
+            }
+            if (working.elapsed() >= kListSliceMs) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                working.restart();
+            }
         }
     } catch (...) {
         // The aliases found unlinked so far are still reported.
@@ -169,7 +195,31 @@ QCoro::Task<std::vector<Alias>> DbAliasDataProvider::listAll()
 
 QCoro::Task<std::vector<Alias>> DbAliasDataProvider::getAllLinkedAliases(AssetVariantType type)
 {
-    co_return linkedAliases(type);
+    if (type != AssetVariantType::srmap) {
+        co_return linkedAliases(type);
+    }
+    // The map variant is embedded in the record, so every record is read: a part at a time, as
+    // listAll does, since the install queue asks for them at the end of every run.
+    const auto withMap
+        = [](const AliasSchema& record) { return record.locSitMusicAssetVariant().has_value(); };
+    std::vector<Alias> maps;
+    std::int64_t position = std::numeric_limits<std::int64_t>::min();
+    QElapsedTimer working;
+    working.start();
+    for (;;) {
+        const std::vector<nlohmann::ordered_json> docs
+            = m_db->queryDocsAfter(AliasSchema::schema()->name(), DbQuery::all(), position, kListSliceRows);
+        if (docs.empty()) {
+            break;
+        }
+        std::vector<Alias> part = mapped(docs, withMap);
+        maps.insert(maps.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        if (working.elapsed() >= kListSliceMs) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            working.restart();
+        }
+    }
+    co_return maps;
 }
 
 std::vector<Alias> DbAliasDataProvider::linkedAliases(AssetVariantType type)
@@ -241,6 +291,11 @@ QCoro::Task<std::vector<Alias>> DbAliasDataProvider::getAliasesByOrrinAssetVaria
     if (orrinAssetVariantIds.isEmpty()) {
         co_return std::vector<Alias>();
     }
+    const QString mapVariantId = QStringLiteral("locSitMusicAssetVariant.orrinAssetVariantId");
+    for (const StoredLink& link : storedLinks()) {
+        co_await m_db->prepareIndex(link.target, link.orrinAssetVariantId);
+    }
+    co_await m_db->prepareIndex(AliasSchema::schema()->name(), mapVariantId);
     // The aliases linked to a stored variant with one of the ids, and those whose map variant,
     // embedded in the record, has one.
     std::vector<DbQuery> linkedToOne;
@@ -252,8 +307,8 @@ QCoro::Task<std::vector<Alias>> DbAliasDataProvider::getAliasesByOrrinAssetVaria
                 linkedToOne.push_back(DbQuery::equals(link.link, DbValue::fromJson(variant.at("id"))));
             }
         }
-        for (nlohmann::ordered_json& doc : m_db->findDocsBy(AliasSchema::schema()->name(),
-                 QStringLiteral("locSitMusicAssetVariant.orrinAssetVariantId"), DbValue(id))) {
+        for (nlohmann::ordered_json& doc :
+            m_db->findDocsBy(AliasSchema::schema()->name(), mapVariantId, DbValue(id))) {
             withMap.push_back(std::move(doc));
         }
     }

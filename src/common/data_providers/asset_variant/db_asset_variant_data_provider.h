@@ -83,6 +83,7 @@ QCoro::Task<std::optional<Model>>
 DbAssetVariantDataProvider<Interface, Model, Schema, Mapper>::getByOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
+    co_await m_db->prepareIndex(Schema::schema()->name(), QStringLiteral("orrinAssetVariantId"));
     // The first in stored order, as a scan would find it.
     const std::vector<Schema> records
         = m_db->findBy<Schema>(QStringLiteral("orrinAssetVariantId"), DbValue(orrinAssetVariantId));

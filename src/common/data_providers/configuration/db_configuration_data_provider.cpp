@@ -43,7 +43,7 @@ QCoro::Task<std::vector<ConfigurationAsset>> DbConfigurationDataProvider::readAl
 QCoro::Task<std::optional<ConfigurationAsset>> DbConfigurationDataProvider::getOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    co_return MappedRecords::firstBy(
+    co_return co_await MappedRecords::firstBy(
         *m_db, m_mapper, QStringLiteral("orrinAssetVariantId"), DbValue(orrinAssetVariantId));
 }
 

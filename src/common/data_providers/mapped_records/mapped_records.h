@@ -46,15 +46,16 @@ std::optional<A> first(Db& db, const IMapper<A, B>& mapper, Matches matches)
 }
 
 // The first record in stored order whose property has the value, found through the database's
-// index of that property; only that one is mapped.
+// index of that property (read off the event loop when missing); only that one is mapped.
 template <typename A, typename B>
-std::optional<A> firstBy(Db& db, const IMapper<A, B>& mapper, const QString& property, const DbValue& value)
+QCoro::Task<std::optional<A>> firstBy(Db& db, const IMapper<A, B>& mapper, QString property, DbValue value)
 {
+    co_await db.prepareIndex(B::schema()->name(), property);
     const std::vector<B> records = db.findBy<B>(property, value);
     if (records.empty()) {
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    return mapper.mapToA(records.front());
+    co_return mapper.mapToA(records.front());
 }
 
 } // namespace sonorell::MappedRecords

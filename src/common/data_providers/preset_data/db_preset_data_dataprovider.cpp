@@ -69,7 +69,7 @@ QCoro::Task<std::vector<PresetData>> DbPresetDataDataprovider::getAllPresets()
 QCoro::Task<std::optional<PresetData>> DbPresetDataDataprovider::getByOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    co_return MappedRecords::firstBy(
+    co_return co_await MappedRecords::firstBy(
         *m_db, m_mapper, QStringLiteral("assetVariantId"), DbValue(orrinAssetVariantId));
 }
 

@@ -87,7 +87,7 @@ QCoro::Task<std::vector<Universe>> DbUniverseDataProvider::listAll()
 QCoro::Task<std::optional<Universe>> DbUniverseDataProvider::getByOrrinAssetVariantId(
     qint64 orrinAssetVariantId)
 {
-    co_return MappedRecords::firstBy(
+    co_return co_await MappedRecords::firstBy(
         *m_db, m_mapper, QStringLiteral("orrinAssetVariantId"), DbValue(orrinAssetVariantId));
 }
 
