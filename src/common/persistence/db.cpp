@@ -2,14 +2,11 @@
 
 #include "common/persistence/db_codec.h"
 #include "common/persistence/db_index.h"
-
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
+#include "common/persistence/db_sql.h"
+#include "common/persistence/db_statement.h"
 
 #include <algorithm>
 #include <set>
-#include <tuple>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -19,137 +16,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string quoted(const QString& identifier)
-{
-    // Identifiers come from declarations, which only admit plain names (see DbObjectSchema).
-    return '"' + identifier.toStdString() + '"';
-}
-
-const char* affinity(DbValueType type)
-{
-    switch (type) {
-    case DbValueType::integer:
-    case DbValueType::boolean:
-        return "INTEGER";
-    case DbValueType::real:
-        return "REAL";
-    default:
-        return "TEXT";
-    }
-}
-
-[[noreturn]] void fail(sqlite3* handle, int code, const QString& context)
-{
-    const QString detail = handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString::fromUtf8(sqlite3_errstr(code));
-    const QString message = context + QStringLiteral(": ") + detail;
-    if ((code & 0xff) == SQLITE_NOTADB) {
-        throw DbKeyException(QStringLiteral("The database file cannot be read (wrong key or not a database): ") + detail);
-    }
-    if ((code & 0xff) == SQLITE_CORRUPT) {
-        throw DbCorruptException(message);
-    }
-    if ((code & 0xff) == SQLITE_CONSTRAINT) {
-        throw DbDuplicateKeyException(message);
-    }
-    throw DbException(message);
-}
+using dbsql::columnProperties;
+using dbsql::linkListProperties;
+using dbsql::linkProperties;
+using dbsql::quoted;
+using dbsql::selectColumns;
 
 } // namespace
-
-// A prepared statement, kept for reuse by its SQL text.
-class Db::Statement {
-public:
-    Statement(sqlite3* handle, const std::string& sql) : m_handle(handle)
-    {
-        const int rc = sqlite3_prepare_v2(handle, sql.c_str(), static_cast<int>(sql.size()), &m_statement, nullptr);
-        if (rc != SQLITE_OK) {
-            fail(handle, rc, QStringLiteral("Preparing a statement failed"));
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-
-    void reset()
-    {
-        sqlite3_reset(m_statement);
-        sqlite3_clear_bindings(m_statement);
-    }
-
-    void bind(int index, const DbValue& value)
-    {
-        int rc = SQLITE_OK;
-        std::visit(
-            [&](const auto& v) {
-                using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, std::nullptr_t>) {
-                    rc = sqlite3_bind_null(m_statement, index);
-                } else if constexpr (std::is_same_v<V, std::int64_t>) {
-                    rc = sqlite3_bind_int64(m_statement, index, v);
-                } else if constexpr (std::is_same_v<V, double>) {
-                    rc = sqlite3_bind_double(m_statement, index, v);
-                } else if constexpr (std::is_same_v<V, bool>) {
-                    rc = sqlite3_bind_int(m_statement, index, v ? 1 : 0);
-                } else if constexpr (std::is_same_v<V, QString>) {
-                    const QByteArray utf8 = v.toUtf8();
-                    rc = sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()),
-                                           SQLITE_TRANSIENT);
-                } else {
-                    const QByteArray utf8 = dbTimestampText(v).toUtf8();
-                    rc = sqlite3_bind_text(m_statement, index, utf8.constData(), static_cast<int>(utf8.size()),
-                                           SQLITE_TRANSIENT);
-                }
-            },
-            value.storage());
-        if (rc != SQLITE_OK) {
-            fail(m_handle, rc, QStringLiteral("Binding a value failed"));
-        }
-    }
-
-    void bindAll(const std::vector<DbValue>& values)
-    {
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            bind(static_cast<int>(i + 1), values[i]);
-        }
-    }
-
-    // True while there is a row.
-    bool step()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_ROW) {
-            return true;
-        }
-        if (rc == SQLITE_DONE) {
-            return false;
-        }
-        sqlite3_reset(m_statement);
-        fail(m_handle, rc, QStringLiteral("Executing a statement failed"));
-    }
-
-    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
-    std::int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
-    std::string text(int column) const
-    {
-        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
-        return data == nullptr ? std::string() : std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)));
-    }
-    DbValue value(int column) const
-    {
-        switch (sqlite3_column_type(m_statement, column)) {
-        case SQLITE_INTEGER:
-            return DbValue(integer(column));
-        case SQLITE_FLOAT:
-            return DbValue(sqlite3_column_double(m_statement, column));
-        case SQLITE_NULL:
-            return DbValue();
-        default:
-            return DbValue(QString::fromStdString(text(column)));
-        }
-    }
-
-private:
-    sqlite3* m_handle;
-    sqlite3_stmt* m_statement = nullptr;
-};
 
 namespace {
 
@@ -199,581 +72,17 @@ std::optional<std::string> indexKey(const Json& value)
 
 namespace {
 
-// The properties that have a column: the key, the indexed scalars and the links.
-std::vector<const DbProperty*> columnProperties(const DbObjectSchema& schema, const dbcodec::SchemaMap& schemas)
-{
-    std::vector<const DbProperty*> columns;
-    for (const DbProperty& property : schema.properties()) {
-        if (property.primaryKey || property.indexed || dbcodec::isLink(property, schemas)) {
-            columns.push_back(&property);
-        }
-    }
-    return columns;
-}
-
-std::vector<const DbProperty*> linkProperties(const DbObjectSchema& schema, const dbcodec::SchemaMap& schemas)
-{
-    std::vector<const DbProperty*> links;
-    for (const DbProperty& property : schema.properties()) {
-        if (dbcodec::isLink(property, schemas)) {
-            links.push_back(&property);
-        }
-    }
-    return links;
-}
-
-std::vector<const DbProperty*> linkListProperties(const DbObjectSchema& schema, const dbcodec::SchemaMap& schemas)
-{
-    std::vector<const DbProperty*> lists;
-    for (const DbProperty& property : schema.properties()) {
-        if (dbcodec::isLinkList(property, schemas)) {
-            lists.push_back(&property);
-        }
-    }
-    return lists;
-}
-
 // The column value of a property in a canonical document (links hold their key there).
 DbValue columnValue(const Json& doc, const DbProperty& property)
 {
     return DbValue::fromJson(doc.at(property.name.toStdString()));
 }
 
-std::string selectColumns(const DbObjectSchema& schema, const dbcodec::SchemaMap& schemas)
-{
-    std::string sql = "\"doc\"";
-    for (const DbProperty* link : linkProperties(schema, schemas)) {
-        sql += ", " + quoted(link->name);
-    }
-    return sql;
-}
-
-void validateConfiguration(const DbConfiguration& configuration, const dbcodec::SchemaMap& schemas)
-{
-    if (configuration.path.isEmpty()) {
-        throw DbException(QStringLiteral("No database path given"));
-    }
-    if (configuration.key.isEmpty()) {
-        // Never an unencrypted file.
-        throw DbException(QStringLiteral("No database key given"));
-    }
-    if (configuration.schemaVersion < 0) {
-        throw DbException(QStringLiteral("Negative schema version"));
-    }
-    if (schemas.size() != configuration.schemas.size()) {
-        throw DbSchemaException(QStringLiteral("A type is declared twice"));
-    }
-    for (const auto& [name, schema] : schemas) {
-        for (const DbProperty& property : schema->properties()) {
-            if (property.type != DbValueType::object) {
-                continue;
-            }
-            const DbObjectSchema& target = dbcodec::schemaOf(schemas, property.target);
-            if (!target.isEmbedded()) {
-                if (schema->isEmbedded()) {
-                    throw DbSchemaException(QStringLiteral("Links from embedded objects are not supported: ") + name
-                                            + QLatin1Char('.') + property.name);
-                }
-                // A list may link objects without a key (by their hidden row); a single link may not.
-                if (target.primaryKey() == nullptr && !property.list) {
-                    throw DbSchemaException(QStringLiteral("A single link needs a target with a primary key: ") + name
-                                            + QLatin1Char('.') + property.name);
-                }
-            }
-        }
-    }
-}
-
-dbcodec::SchemaMap schemaMap(const DbSchemaList& list)
-{
-    dbcodec::SchemaMap map;
-    for (const DbSchemaRef& schema : list) {
-        map.emplace(schema->name(), schema);
-    }
-    return map;
-}
-
 } // namespace
 
-Db::Db(const DbConfiguration& configuration)
-    : m_config(configuration), m_path(configuration.path), m_schemas(schemaMap(configuration.schemas))
-{
-}
-
-Db::~Db() { close(); }
-
-QString Db::migrationBackupPath(const QString& path, int oldVersion)
-{
-    return path + QStringLiteral(".v") + QString::number(oldVersion) + QStringLiteral(".backup");
-}
-
-std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
-{
-    validateConfiguration(configuration, schemaMap(configuration.schemas));
-    std::unique_ptr<Db> db(new Db(configuration));
-    try {
-        try {
-            db->openStored();
-        } catch (const DbException& error) {
-            const bool unreadable = dynamic_cast<const DbKeyException*>(&error) != nullptr
-                || dynamic_cast<const DbCorruptException*>(&error) != nullptr;
-            if (!configuration.moveAsideIfUnreadable || !unreadable || db->m_movedAsidePath) {
-                throw;
-            }
-            db->moveFilesAsideAndStartEmpty();
-        }
-    } catch (...) {
-        db->close();
-        db->m_config.key.fill('\0');
-        throw;
-    }
-    // The key is only needed while opening.
-    db->m_config.key.fill('\0');
-    db->m_config.key.clear();
-    return db;
-}
-
-void Db::openStored()
-{
-    openFile();
-    if (!hasCatalog()) {
-        Statement& tables = prepare("SELECT count(*) FROM sqlite_master");
-        tables.reset();
-        tables.step();
-        const bool empty = tables.integer(0) == 0;
-        tables.reset();
-        if (!empty) {
-            throw DbException(QStringLiteral("The file holds tables of another program: ") + m_path);
-        }
-        exec("PRAGMA journal_mode=WAL");
-        createFresh();
-    } else {
-        const int stored = readStoredVersion();
-        if (stored > m_config.schemaVersion) {
-            throw DbNewerVersionException(QStringLiteral("The database file has schema version ")
-                + QString::number(stored) + QStringLiteral(", newer than ")
-                + QString::number(m_config.schemaVersion));
-        }
-        exec("PRAGMA journal_mode=WAL");
-        const SchemaMap storedTypes = storedSchemas();
-        const bool migrationNeeded = stored < m_config.schemaVersion || !schemaMatchesStored(storedTypes);
-        if (!migrationNeeded) {
-            createMissingTables(storedTypes);
-        } else if (m_config.moveAsideIfMigrationNeeded) {
-            moveFilesAsideAndReopen();
-        } else if (stored == m_config.schemaVersion) {
-            throw DbMigrationRequiredException(
-                QStringLiteral("The stored types differ from the declared ones at schema version ")
-                + QString::number(stored));
-        } else {
-            migrate(stored, storedTypes);
-        }
-    }
-}
-
-void Db::openFile()
-{
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const QByteArray path = QFile::encodeName(m_path);
-    const int rc = sqlite3_open_v2(path.constData(), &m_handle, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString detail = m_handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
-        sqlite3_close(m_handle);
-        m_handle = nullptr;
-        throw DbException(QStringLiteral("Cannot open the database file ") + m_path + QStringLiteral(": ") + detail);
-    }
-    applyKey();
-    checkCipher();
-    // A wrong key only shows at the first read.
-    Statement& probe = prepare("SELECT count(*) FROM sqlite_master");
-    probe.reset();
-    probe.step();
-    probe.reset();
-}
-
-void Db::applyKey()
-{
-    const int rc = dbkey::applyRawKey(m_handle, m_config.key);
-    if (rc != SQLITE_OK) {
-        fail(m_handle, rc, QStringLiteral("Setting the database key failed"));
-    }
-}
-
-void Db::checkCipher()
-{
-    // With plain SQLite first in the link order the key would be ignored and the file written in
-    // clear; refuse to go on then.
-    Statement& cipher = prepare("PRAGMA cipher_version");
-    cipher.reset();
-    const bool answered = cipher.step() && !cipher.text(0).empty();
-    cipher.reset();
-    if (!answered) {
-        throw DbException(QStringLiteral("The database library does not encrypt (no cipher_version)"));
-    }
-}
-
-bool Db::holdsObjects(const SchemaMap& schemas)
-{
-    for (const auto& [name, schema] : schemas) {
-        if (schema->isEmbedded()) {
-            continue;
-        }
-        Statement& any = prepare("SELECT EXISTS (SELECT 1 FROM " + quoted(name) + ")");
-        any.reset();
-        any.step();
-        const bool found = any.integer(0) != 0;
-        any.reset();
-        if (found) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool Db::hasCatalog()
-{
-    Statement& statement = prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = '_db_schema'");
-    statement.reset();
-    statement.step();
-    const bool found = statement.integer(0) > 0;
-    statement.reset();
-    return found;
-}
-
-int Db::readStoredVersion()
-{
-    Statement& statement = prepare("PRAGMA user_version");
-    statement.reset();
-    statement.step();
-    const int version = static_cast<int>(statement.integer(0));
-    statement.reset();
-    return version;
-}
-
-int Db::schemaVersion() const
-{
-    requireOpen();
-    return const_cast<Db*>(this)->readStoredVersion();
-}
-
-Db::SchemaMap Db::storedSchemas()
-{
-    SchemaMap stored;
-    Statement& statement = prepare("SELECT \"declaration\" FROM \"_db_schema\" ORDER BY \"position\"");
-    statement.reset();
-    std::vector<std::string> declarations;
-    while (statement.step()) {
-        declarations.push_back(statement.text(0));
-    }
-    statement.reset();
-    for (const std::string& declaration : declarations) {
-        try {
-            auto schema = std::make_shared<const DbObjectSchema>(DbObjectSchema::fromJson(Json::parse(declaration)));
-            stored.emplace(schema->name(), schema);
-        } catch (const Json::exception&) {
-            throw DbSchemaException(QStringLiteral("Unreadable stored declaration"));
-        }
-    }
-    return stored;
-}
-
-bool Db::schemaMatchesStored(const SchemaMap& stored) const
-{
-    for (const auto& [name, schema] : m_schemas) {
-        const auto it = stored.find(name);
-        if (it != stored.end() && !(*it->second == *schema)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-void Db::createTable(const DbObjectSchema& schema)
-{
-    std::string sql = "CREATE TABLE " + quoted(schema.name()) + " (\"_row\" INTEGER PRIMARY KEY";
-    std::vector<std::string> indexes;
-    for (const DbProperty* property : columnProperties(schema, m_schemas)) {
-        DbValueType type = property->type;
-        if (property->type == DbValueType::object) {
-            type = dbcodec::schemaOf(m_schemas, property->target).primaryKey()->type;
-        }
-        sql += ", " + quoted(property->name) + ' ' + affinity(type);
-        if (property->primaryKey) {
-            sql += " NOT NULL UNIQUE";
-        } else {
-            indexes.push_back("CREATE INDEX " + quoted(schema.name() + QStringLiteral("__") + property->name) + " ON "
-                              + quoted(schema.name()) + " (" + quoted(property->name) + ")");
-        }
-    }
-    sql += ", \"doc\" TEXT NOT NULL)";
-    exec(sql);
-    for (const std::string& index : indexes) {
-        exec(index);
-    }
-}
-
-void Db::writeCatalog(const DbObjectSchema& schema, int position)
-{
-    Statement& statement = prepare("INSERT OR REPLACE INTO \"_db_schema\" (\"type\", \"position\", \"declaration\") VALUES (?, ?, ?)");
-    statement.reset();
-    statement.bindAll({schema.name(), position, QString::fromStdString(schema.toJson().dump())});
-    statement.step();
-    statement.reset();
-}
-
-void Db::createFresh()
-{
-    write([&] {
-        exec("CREATE TABLE \"_db_schema\" (\"type\" TEXT PRIMARY KEY, \"position\" INTEGER NOT NULL, \"declaration\" TEXT NOT NULL)");
-        int position = 0;
-        for (const DbSchemaRef& schema : m_config.schemas) {
-            writeCatalog(*schema, position++);
-            if (!schema->isEmbedded()) {
-                createTable(*schema);
-            }
-        }
-        exec("PRAGMA user_version = " + std::to_string(m_config.schemaVersion));
-    });
-}
-
-void Db::createMissingTables(const SchemaMap& stored)
-{
-    std::vector<DbSchemaRef> missing;
-    for (const DbSchemaRef& schema : m_config.schemas) {
-        if (stored.find(schema->name()) == stored.end()) {
-            missing.push_back(schema);
-        }
-    }
-    if (missing.empty()) {
-        return;
-    }
-    write([&] {
-        int position = static_cast<int>(stored.size());
-        for (const DbSchemaRef& schema : missing) {
-            writeCatalog(*schema, position++);
-            if (!schema->isEmbedded()) {
-                createTable(*schema);
-            }
-        }
-    });
-}
-
-void Db::requireNoOtherConnection()
-{
-    // Exclusive locking takes the file for this connection alone at the next write; it fails at
-    // once while another connection (this process or another) has the file open.
-    exec("PRAGMA locking_mode=EXCLUSIVE");
-    try {
-        write([] {});
-    } catch (const DbException&) {
-        throw DbException(
-            QStringLiteral("The database file is in use elsewhere and is left as it is: ") + m_path);
-    }
-}
-
-void Db::moveFilesAsideAndReopen()
-{
-    requireNoOtherConnection();
-    moveFilesAsideAndStartEmpty();
-}
-
-void Db::moveFilesAsideAndStartEmpty()
+Db::~Db()
 {
     close();
-    // The time stamp tells the user's copies apart; the counter only guards against a second
-    // move within the same millisecond.
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const QStringList companions
-        = { QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") };
-    QString target;
-    for (int attempt = 0; target.isEmpty() || QFileInfo::exists(target); ++attempt) {
-        target = m_path + QStringLiteral(".moved-") + stamp
-            + (attempt > 0 ? QLatin1Char('-') + QString::number(attempt) : QString());
-    }
-    // The main file goes first: when it cannot move, nothing has.
-    if (!QFile::rename(m_path, target)) {
-        throw DbException(QStringLiteral("Cannot move the database file aside: ") + m_path);
-    }
-    QStringList moved;
-    for (const QString& suffix : companions) {
-        if (!QFileInfo::exists(m_path + suffix)) {
-            continue;
-        }
-        if (!QFile::rename(m_path + suffix, target + suffix)) {
-            // Put back what moved, so the stored data stays one consistent set.
-            for (const QString& back : moved) {
-                QFile::rename(target + back, m_path + back);
-            }
-            QFile::rename(target, m_path);
-            throw DbException(QStringLiteral("Cannot move the database file aside: ") + m_path + suffix);
-        }
-        moved.append(suffix);
-    }
-    m_movedAsidePath = target;
-    openFile();
-    exec("PRAGMA journal_mode=WAL");
-    createFresh();
-}
-
-Db::Json Db::withLinkedObjectsEmbedded(const DbMigration& migration, const DbObjectSchema& oldSchema,
-                                       const DbObjectSchema& newSchema, const Json& oldDoc) const
-{
-    // A type that was stored by itself and is now embedded carries over: the owner's linked
-    // objects become its embedded objects, in list order.
-    Json doc = oldDoc;
-    for (const DbProperty& property : newSchema.properties()) {
-        const DbProperty* old = oldSchema.property(property.name);
-        if (old == nullptr || property.type != DbValueType::object || old->target != property.target
-            || old->list != property.list || !dbcodec::linksTopLevel(*old, migration.m_oldSchemas)
-            || !dbcodec::schemaOf(m_schemas, property.target).isEmbedded()) {
-            continue;
-        }
-        const std::string name = property.name.toStdString();
-        if (old->list) {
-            Json embedded = Json::array();
-            for (const Json* linked : migration.linkedOldList(oldSchema.name(), oldDoc, property.name)) {
-                embedded.push_back(*linked);
-            }
-            doc[name] = std::move(embedded);
-        } else {
-            const Json* linked = migration.linkedOld(oldSchema.name(), oldDoc, property.name);
-            doc[name] = linked != nullptr ? *linked : Json(nullptr);
-        }
-    }
-    return doc;
-}
-
-void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
-{
-    // The copy beside the file is the way back should the new layout turn out wrong later; a
-    // file without objects (a first start creates one at an old version) has nothing to go back to.
-    if (holdsObjects(oldSchemas)) {
-        exec("PRAGMA wal_checkpoint(TRUNCATE)");
-        const QString backup = migrationBackupPath(m_path, oldVersion);
-        if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
-            throw DbException(QStringLiteral("Cannot replace the migration backup ") + backup);
-        }
-        if (!QFile::copy(m_path, backup)) {
-            throw DbException(QStringLiteral("Cannot copy the database before migrating it: ") + backup);
-        }
-    }
-
-    write([&] {
-        DbMigration migration(oldVersion, m_config.schemaVersion, oldSchemas, m_schemas);
-        // Old objects, with each link as the linked object's key.
-        for (const auto& [name, schema] : oldSchemas) {
-            if (schema->isEmbedded()) {
-                continue;
-            }
-            std::vector<Json>& objects = migration.m_old[name];
-            std::vector<std::int64_t>& rows = migration.m_oldRows[name];
-            const auto links = linkProperties(*schema, oldSchemas);
-            std::string sql = "SELECT \"_row\", \"doc\"";
-            for (const DbProperty* link : links) {
-                sql += ", " + quoted(link->name);
-            }
-            sql += " FROM " + quoted(name) + " ORDER BY \"_row\"";
-            Statement& statement = prepare(sql);
-            statement.reset();
-            while (statement.step()) {
-                Json doc = Json::parse(statement.text(1));
-                for (std::size_t i = 0; i < links.size(); ++i) {
-                    doc[links[i]->name.toStdString()] = statement.value(static_cast<int>(i + 2)).toJson();
-                }
-                rows.push_back(statement.integer(0));
-                objects.push_back(std::move(doc));
-            }
-            statement.reset();
-        }
-        for (const auto& [name, schema] : m_schemas) {
-            if (schema->isEmbedded()) {
-                continue;
-            }
-            auto& entries = migration.m_new[name];
-            const auto old = oldSchemas.find(name);
-            if (old == oldSchemas.end() || old->second->isEmbedded()) {
-                continue;
-            }
-            const std::vector<Json>& objects = migration.m_old[name];
-            const std::vector<std::int64_t>& rows = migration.m_oldRows[name];
-            for (std::size_t i = 0; i < objects.size(); ++i) {
-                auto entry = std::make_unique<DbMigration::Entry>();
-                entry->oldIndex = i;
-                entry->identity = rows[i];
-                entry->doc = dbcodec::prefill(*old->second, oldSchemas, *schema, m_schemas,
-                                              withLinkedObjectsEmbedded(migration, *old->second, *schema, objects[i]));
-                entries.push_back(std::move(entry));
-            }
-        }
-
-        if (m_config.migration) {
-            m_config.migration(migration, oldVersion);
-        }
-
-        // The new layout replaces the old tables of every declared type; tables of types that the
-        // new declarations do not name stay as they are.
-        for (const auto& [name, schema] : m_schemas) {
-            const auto old = oldSchemas.find(name);
-            if (old != oldSchemas.end() && !old->second->isEmbedded()) {
-                exec("DROP TABLE IF EXISTS " + quoted(name));
-            }
-        }
-        // Lists link objects without key by identities of the migration; they become the rows
-        // that those objects get now.
-        std::map<QString, std::map<std::int64_t, std::int64_t>> newRows;
-        std::vector<std::tuple<const DbObjectSchema*, std::int64_t, Json>> withListsToRemap;
-        for (const DbSchemaRef& schema : m_config.schemas) {
-            if (schema->isEmbedded()) {
-                continue;
-            }
-            createTable(*schema);
-            const bool remap = std::any_of(schema->properties().begin(), schema->properties().end(), [&](const DbProperty& p) {
-                return dbcodec::isLinkList(p, m_schemas) && dbcodec::schemaOf(m_schemas, p.target).primaryKey() == nullptr;
-            });
-            for (const auto& entry : migration.m_new[schema->name()]) {
-                if (entry->deleted) {
-                    continue;
-                }
-                Json doc = dbcodec::canonical(*schema, m_schemas, entry->doc, true);
-                const std::int64_t row = insertDoc(*schema, doc, false);
-                newRows[schema->name()][entry->identity] = row;
-                if (remap) {
-                    withListsToRemap.emplace_back(schema.get(), row, std::move(doc));
-                }
-            }
-        }
-        for (auto& [schema, row, doc] : withListsToRemap) {
-            for (const DbProperty* list : linkListProperties(*schema, m_schemas)) {
-                if (dbcodec::schemaOf(m_schemas, list->target).primaryKey() != nullptr) {
-                    continue;
-                }
-                const auto& rows = newRows[list->target];
-                Json remapped = Json::array();
-                for (const Json& identity : doc[list->name.toStdString()]) {
-                    const auto it = rows.find(identity.get<std::int64_t>());
-                    if (it != rows.end()) {
-                        remapped.push_back(it->second);
-                    }
-                }
-                doc[list->name.toStdString()] = std::move(remapped);
-            }
-            Statement& update = prepare("UPDATE " + quoted(schema->name()) + " SET \"doc\" = ? WHERE \"_row\" = ?");
-            update.reset();
-            update.bindAll({QString::fromStdString(doc.dump()), DbValue(row)});
-            update.step();
-            update.reset();
-        }
-        for (const DbSchemaRef& schema : m_config.schemas) {
-            if (!schema->isEmbedded()) {
-                nullDanglingLinks(schema->name());
-            }
-        }
-        int position = 0;
-        for (const DbSchemaRef& schema : m_config.schemas) {
-            writeCatalog(*schema, position++);
-        }
-        exec("PRAGMA user_version = " + std::to_string(m_config.schemaVersion));
-    });
 }
 
 void Db::close()
@@ -790,27 +99,6 @@ void Db::close()
     sqlite3_close(m_handle);
     m_handle = nullptr;
     m_inWrite = false;
-}
-
-Db::Statement& Db::prepare(const std::string& sql)
-{
-    requireOpen();
-    auto it = m_statements.find(sql);
-    if (it == m_statements.end()) {
-        it = m_statements.emplace(sql, std::make_unique<Statement>(m_handle, sql)).first;
-    }
-    return *it->second;
-}
-
-void Db::exec(const std::string& sql)
-{
-    requireOpen();
-    char* error = nullptr;
-    const int rc = sqlite3_exec(m_handle, sql.c_str(), nullptr, nullptr, &error);
-    if (rc != SQLITE_OK) {
-        sqlite3_free(error);
-        fail(m_handle, rc, QStringLiteral("Executing SQL failed"));
-    }
 }
 
 void Db::requireOpen() const
@@ -904,7 +192,8 @@ Db::Json Db::storableDoc(const DbObjectSchema& schema, const Json& doc)
     }
     Json canonical = dbcodec::canonical(schema, m_schemas, withKeys, false);
     const auto missing = [&](const DbProperty& link) {
-        return DbException(QStringLiteral("Link to a missing object: ") + schema.name() + QLatin1Char('.') + link.name);
+        return DbException(
+            QStringLiteral("Link to a missing object: ") + schema.name() + QLatin1Char('.') + link.name);
     };
     for (const DbProperty* link : linkProperties(schema, m_schemas)) {
         const Json& key = canonical[link->name.toStdString()];
@@ -950,7 +239,8 @@ std::int64_t Db::insertDoc(const DbObjectSchema& schema, const Json& canonicalDo
         update.step();
         update.reset();
         if (sqlite3_changes(m_handle) > 0) {
-            Statement& row = prepare("SELECT \"_row\" FROM " + quoted(schema.name()) + " WHERE " + quoted(key->name) + " = ?");
+            Statement& row = prepare(
+                "SELECT \"_row\" FROM " + quoted(schema.name()) + " WHERE " + quoted(key->name) + " = ?");
             row.reset();
             row.bind(1, columnValue(stored, *key));
             row.step();
@@ -976,8 +266,9 @@ std::int64_t Db::insertDoc(const DbObjectSchema& schema, const Json& canonicalDo
         if (key == nullptr) {
             throw;
         }
-        throw DbDuplicateKeyException(QStringLiteral("An object of ") + schema.name() + QStringLiteral(" with key ")
-                                      + columnValue(stored, *key).toString() + QStringLiteral(" is already stored"));
+        throw DbDuplicateKeyException(QStringLiteral("An object of ") + schema.name()
+            + QStringLiteral(" with key ") + columnValue(stored, *key).toString()
+            + QStringLiteral(" is already stored"));
     }
     insert.reset();
     const std::int64_t inserted = sqlite3_last_insert_rowid(m_handle);
@@ -1016,71 +307,9 @@ std::optional<Db::Json> Db::findDoc(const QString& type, const DbValue& key)
     return std::move(rows.front());
 }
 
-std::string Db::whereClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds) const
-{
-    const auto column = [&](const QString& name) -> const DbProperty& {
-        const DbProperty* property = schema.property(name);
-        if (property == nullptr) {
-            throw DbSchemaException(QStringLiteral("Unknown property in a query: ") + schema.name() + QLatin1Char('.') + name);
-        }
-        const bool hasColumn = property->primaryKey || property->indexed || dbcodec::isLink(*property, m_schemas);
-        if (!hasColumn) {
-            throw DbSchemaException(QStringLiteral("Property cannot be queried (not indexed): ") + schema.name()
-                                    + QLatin1Char('.') + name);
-        }
-        return *property;
-    };
-    const auto checked = [&](const DbProperty& property, const DbValue& value) {
-        if (dbcodec::isLink(property, m_schemas)) {
-            return dbcodec::checkedValue(*dbcodec::schemaOf(m_schemas, property.target).primaryKey(), value);
-        }
-        return dbcodec::checkedValue(property, value);
-    };
-    switch (query.op()) {
-    case DbQuery::Op::all:
-        return "1";
-    case DbQuery::Op::equals: {
-        const DbProperty& property = column(query.property());
-        if (query.value().isNull()) {
-            return quoted(property.name) + " IS NULL";
-        }
-        binds.push_back(checked(property, query.value()));
-        return quoted(property.name) + " = ?";
-    }
-    case DbQuery::Op::notEquals: {
-        const DbProperty& property = column(query.property());
-        if (query.value().isNull()) {
-            return quoted(property.name) + " IS NOT NULL";
-        }
-        binds.push_back(checked(property, query.value()));
-        return "(" + quoted(property.name) + " IS NULL OR " + quoted(property.name) + " <> ?)";
-    }
-    case DbQuery::Op::isNull:
-        return quoted(column(query.property()).name) + " IS NULL";
-    case DbQuery::Op::isNotNull:
-        return quoted(column(query.property()).name) + " IS NOT NULL";
-    case DbQuery::Op::allOf:
-    case DbQuery::Op::anyOf: {
-        const bool all = query.op() == DbQuery::Op::allOf;
-        if (query.terms().empty()) {
-            return all ? "1" : "0";
-        }
-        std::string sql = "(";
-        for (std::size_t i = 0; i < query.terms().size(); ++i) {
-            if (i > 0) {
-                sql += all ? " AND " : " OR ";
-            }
-            sql += whereClause(schema, query.terms()[i], binds);
-        }
-        return sql + ")";
-    }
-    }
-    return "0";
-}
-
 std::string Db::filterClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds)
 {
-    std::string where = whereClause(schema, query, binds);
+    std::string where = dbsql::whereClause(schema, m_schemas, query, binds);
     const auto limit = static_cast<std::size_t>(sqlite3_limit(m_handle, SQLITE_LIMIT_VARIABLE_NUMBER, -1));
     if (binds.size() <= limit) {
         return where;
@@ -1088,7 +317,7 @@ std::string Db::filterClause(const DbObjectSchema& schema, const DbQuery& query,
     binds.clear();
     if (query.op() != DbQuery::Op::anyOf) {
         throw DbException(QStringLiteral("A query of ") + schema.name()
-                          + QStringLiteral(" compares more values than one statement takes"));
+            + QStringLiteral(" compares more values than one statement takes"));
     }
     // A long disjunction (the rows of many pairs, say) is run in parts that each bind few enough
     // values; the ids of the matching rows meet in a temporary table, kept in memory.
@@ -1101,10 +330,10 @@ std::string Db::filterClause(const DbObjectSchema& schema, const DbQuery& query,
         std::vector<DbValue> partBinds;
         for (; next < terms.size(); ++next) {
             std::vector<DbValue> termBinds;
-            const std::string term = whereClause(schema, terms[next], termBinds);
+            const std::string term = dbsql::whereClause(schema, m_schemas, terms[next], termBinds);
             if (termBinds.size() > limit) {
                 throw DbException(QStringLiteral("A query of ") + schema.name()
-                                  + QStringLiteral(" compares more values than one statement takes"));
+                    + QStringLiteral(" compares more values than one statement takes"));
             }
             if (!part.empty() && partBinds.size() + termBinds.size() > limit) {
                 break;
@@ -1112,8 +341,8 @@ std::string Db::filterClause(const DbObjectSchema& schema, const DbQuery& query,
             part += (part.empty() ? "" : " OR ") + term;
             partBinds.insert(partBinds.end(), termBinds.begin(), termBinds.end());
         }
-        Statement& gather = prepare("INSERT OR IGNORE INTO temp.\"_db_rows\" SELECT \"_row\" FROM " + quoted(schema.name())
-                                    + " WHERE " + part);
+        Statement& gather = prepare("INSERT OR IGNORE INTO temp.\"_db_rows\" SELECT \"_row\" FROM "
+            + quoted(schema.name()) + " WHERE " + part);
         gather.reset();
         gather.bindAll(partBinds);
         gather.step();
@@ -1122,23 +351,12 @@ std::string Db::filterClause(const DbObjectSchema& schema, const DbQuery& query,
     return "\"_row\" IN (SELECT \"row\" FROM temp.\"_db_rows\")";
 }
 
-std::string Db::orderClause(const DbObjectSchema& schema, const DbQuery& query) const
-{
-    if (!query.sortProperty()) {
-        return " ORDER BY \"_row\"";
-    }
-    std::vector<DbValue> unused;
-    // Validates the sort property like a filter would.
-    whereClause(schema, DbQuery::isNull(*query.sortProperty()), unused);
-    return " ORDER BY " + quoted(*query.sortProperty()) + (query.sortAscending() ? " ASC" : " DESC") + ", \"_row\"";
-}
-
 std::vector<Db::Json> Db::queryDocs(const QString& type, const DbQuery& query)
 {
     const DbObjectSchema& schema = topLevel(type);
     std::vector<DbValue> binds;
     const std::string where = filterClause(schema, query, binds);
-    return selectDocs(schema, where + orderClause(schema, query), binds);
+    return selectDocs(schema, where + dbsql::orderClause(schema, m_schemas, query), binds);
 }
 
 std::vector<Db::Json> Db::queryDocsAfter(
@@ -1228,7 +446,7 @@ DbValueIndex& Db::valueIndex(const DbObjectSchema& schema, const QString& path)
     auto index = std::make_unique<DbValueIndex>();
     const int rc = index->fill(m_handle, schema.name(), pathOf(path));
     if (rc != SQLITE_OK) {
-        fail(m_handle, rc, QStringLiteral("Reading an index failed"));
+        throwDbError(m_handle, rc, QStringLiteral("Reading an index failed"));
     }
     return *m_valueIndexes.emplace(id, std::move(index)).first->second;
 }
@@ -1270,7 +488,8 @@ std::optional<Db::Json> Db::findLinked(const DbObjectSchema& target, const Json&
         if (resolve) {
             return findDoc(target.name(), DbValue::fromJson(identity));
         }
-        if (countDocs(target.name(), DbQuery::equals(target.primaryKey()->name, DbValue::fromJson(identity))) == 0) {
+        if (countDocs(target.name(), DbQuery::equals(target.primaryKey()->name, DbValue::fromJson(identity)))
+            == 0) {
             return std::nullopt;
         }
         return Json();
@@ -1279,7 +498,8 @@ std::optional<Db::Json> Db::findLinked(const DbObjectSchema& target, const Json&
         return std::nullopt;
     }
     if (resolve) {
-        std::vector<Json> rows = selectDocs(target, "\"_row\" = ?", {DbValue(identity.get<std::int64_t>())});
+        std::vector<Json> rows
+            = selectDocs(target, "\"_row\" = ?", { DbValue(identity.get<std::int64_t>()) });
         return rows.empty() ? std::nullopt : std::optional<Json>(std::move(rows.front()));
     }
     Statement& statement = prepare("SELECT count(*) FROM " + quoted(target.name()) + " WHERE \"_row\" = ?");
@@ -1291,11 +511,11 @@ std::optional<Db::Json> Db::findLinked(const DbObjectSchema& target, const Json&
     return found ? std::optional<Json>(Json()) : std::nullopt;
 }
 
-std::vector<Db::Json> Db::selectDocs(const DbObjectSchema& schema, const std::string& whereAndOrder,
-                                     const std::vector<DbValue>& binds)
+std::vector<Db::Json> Db::selectDocs(
+    const DbObjectSchema& schema, const std::string& whereAndOrder, const std::vector<DbValue>& binds)
 {
-    const std::string sql = "SELECT " + selectColumns(schema, m_schemas) + " FROM " + quoted(schema.name()) + " WHERE "
-        + whereAndOrder;
+    const std::string sql = "SELECT " + selectColumns(schema, m_schemas) + " FROM " + quoted(schema.name())
+        + " WHERE " + whereAndOrder;
     const auto links = linkProperties(schema, m_schemas);
     const auto lists = linkListProperties(schema, m_schemas);
 
@@ -1316,7 +536,11 @@ std::vector<Db::Json> Db::selectDocs(const DbObjectSchema& schema, const std::st
     // Links that lead round in a circle are cut off rather than followed forever.
     struct DepthGuard {
         int& depth;
-        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        explicit DepthGuard(int& d)
+            : depth(d)
+        {
+            ++depth;
+        }
         ~DepthGuard() { --depth; }
     } guard(m_linkDepth);
     const bool resolveLinks = m_linkDepth <= kMaxLinkDepth;
@@ -1358,7 +582,8 @@ std::size_t Db::countDocs(const QString& type, const DbQuery& query)
 {
     const DbObjectSchema& schema = topLevel(type);
     std::vector<DbValue> binds;
-    Statement& statement = prepare("SELECT count(*) FROM " + quoted(type) + " WHERE " + filterClause(schema, query, binds));
+    Statement& statement
+        = prepare("SELECT count(*) FROM " + quoted(type) + " WHERE " + filterClause(schema, query, binds));
     statement.reset();
     statement.bindAll(binds);
     statement.step();
@@ -1382,7 +607,7 @@ std::size_t Db::deleteDocsWhere(const QString& type, const DbQuery& query)
     const DbObjectSchema& schema = topLevel(type);
     std::vector<DbValue> binds;
     const std::string where = filterClause(schema, query, binds);
-    const auto indexes = m_valueIndexes.lower_bound({type, QString()});
+    const auto indexes = m_valueIndexes.lower_bound({ type, QString() });
     const auto builds = m_indexBuilds.lower_bound({ type, QString() });
     if ((indexes != m_valueIndexes.end() && indexes->first.first == type)
         || (builds != m_indexBuilds.end() && builds->first.first == type)) {
@@ -1424,9 +649,9 @@ void Db::nullDanglingLinks(const QString& targetType)
             if (link->target != targetType) {
                 continue;
             }
-            exec("UPDATE " + quoted(name) + " SET " + quoted(link->name) + " = NULL WHERE " + quoted(link->name)
-                 + " IS NOT NULL AND " + quoted(link->name) + " NOT IN (SELECT " + quoted(target.primaryKey()->name)
-                 + " FROM " + quoted(targetType) + ")");
+            exec("UPDATE " + quoted(name) + " SET " + quoted(link->name) + " = NULL WHERE "
+                + quoted(link->name) + " IS NOT NULL AND " + quoted(link->name) + " NOT IN (SELECT "
+                + quoted(target.primaryKey()->name) + " FROM " + quoted(targetType) + ")");
         }
     }
 }
@@ -1446,7 +671,8 @@ void Db::dropDanglingListElements(const QString& targetType)
             if (!stored) {
                 // The identities still stored: keys, or hidden rows for a type without key.
                 stored.emplace();
-                const std::string column = target.primaryKey() != nullptr ? quoted(target.primaryKey()->name) : "\"_row\"";
+                const std::string column
+                    = target.primaryKey() != nullptr ? quoted(target.primaryKey()->name) : "\"_row\"";
                 Statement& identities = prepare("SELECT " + column + " FROM " + quoted(targetType));
                 identities.reset();
                 while (identities.step()) {
@@ -1475,7 +701,7 @@ void Db::dropDanglingListElements(const QString& targetType)
             for (const auto& [row, doc] : changed) {
                 Statement& update = prepare("UPDATE " + quoted(name) + " SET \"doc\" = ? WHERE \"_row\" = ?");
                 update.reset();
-                update.bindAll({QString::fromStdString(doc.dump()), DbValue(row)});
+                update.bindAll({ QString::fromStdString(doc.dump()), DbValue(row) });
                 update.step();
                 update.reset();
             }

@@ -223,9 +223,7 @@ private:
     const DbObjectSchema& topLevel(const QString& type) const;
     Json storableDoc(const DbObjectSchema& schema, const Json& doc);
     std::int64_t insertDoc(const DbObjectSchema& schema, const Json& canonicalDoc, bool replace);
-    std::string whereClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds) const;
     std::string filterClause(const DbObjectSchema& schema, const DbQuery& query, std::vector<DbValue>& binds);
-    std::string orderClause(const DbObjectSchema& schema, const DbQuery& query) const;
 
     DbConfiguration m_config;
     QString m_path;

@@ -6,6 +6,8 @@
 #include "common/widgets/painting/blur.h"
 #include "common/widgets/painting/custom_paint.h"
 #include "common/widgets/painting/layer_image_cache.h"
+#include "common/widgets/painting/layer_pixels.h"
+#include "common/widgets/painting/paint_memory.h"
 #include "common/widgets/painting/pixel_runs.h"
 #include "common/widgets/wheel/wheel_boarder_sector_painter.h"
 #include "common/widgets/wheel/wheel_pressed_sector_painter.h"

@@ -1,5 +1,7 @@
 #include "common/widgets/decoration/decoration_image_cache.h"
 
+#include "common/widgets/painting/paint_ahead.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 

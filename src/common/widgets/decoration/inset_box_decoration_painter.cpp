@@ -3,7 +3,9 @@
 #include "common/widgets/decoration/decoration_image_cache.h"
 #include "common/widgets/painting/blur.h"
 #include "common/widgets/painting/layer_image_cache.h"
+#include "common/widgets/painting/layer_pixels.h"
 #include "common/widgets/painting/linear_gradient.h"
+#include "common/widgets/painting/paint_memory.h"
 
 #include <QPainter>
 #include <QPainterPath>

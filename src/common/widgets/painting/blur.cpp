@@ -1,6 +1,8 @@
 #include "common/widgets/painting/blur.h"
 
 #include "common/widgets/painting/layer_image_cache.h"
+#include "common/widgets/painting/layer_pixels.h"
+#include "common/widgets/painting/paint_memory.h"
 #include "common/widgets/painting/pixel_runs.h"
 #include "common/widgets/painting/short_edges.h"
 

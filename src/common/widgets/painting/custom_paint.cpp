@@ -1,6 +1,7 @@
 #include "common/widgets/painting/custom_paint.h"
 
 #include "common/widgets/painting/layer_image_cache.h"
+#include "common/widgets/painting/layer_pixels.h"
 
 #include <QPainter>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/widgets/painting/paint_ahead.h"
+
 #include <QByteArray>
 #include <QCache>
 #include <QImage>
@@ -19,33 +21,6 @@
 class QPainter;
 
 namespace sonorell {
-
-// Drawing a paint can do ahead on another thread: `draw` runs there and touches only what it holds
-// and read-only state; `keep` then runs on the UI thread and keeps what it drew, under `key` in
-// its cache when it has one.
-struct PaintAheadJob {
-    std::function<void()> draw;
-    std::function<void()> keep;
-    QByteArray key;
-};
-
-// Starts the drawings at once on the pool's threads and returns: a container about to show many
-// new images (a wheel's first paint, a new size) paints on while they are drawn, and each of its
-// parts waits only for its own drawing, not for all in turn. Largest first is best. The keeps run
-// here, each once: when a cache is asked for what a drawing is to keep, when another run starts,
-// and at finishPaintAhead. A drawing that throws keeps nothing; the paint then draws it again
-// where its error can be handled. Should no helper find a thread (the pool busy with other work),
-// this thread draws them itself when it first waits, keeping no blurred shape of theirs in that
-// cache. UI thread only.
-void paintAhead(std::vector<PaintAheadJob> jobs);
-
-// Keeps the ended drawings of the run paintAhead started and, while `found` says no (or is
-// empty), waits for the one keeping under `key` (any of them, with an empty key). Caches call
-// it before drawing what they miss. UI thread only.
-void settlePaintAhead(const QByteArray& key, const std::function<bool()>& found);
-
-// Waits for every drawing paintAhead started and keeps them.
-void finishPaintAhead();
 
 // A layer a widget's next paint will ask the cache for, with everything its drawing needs held by
 // value, so that it can be drawn ahead of the paint and on another thread.
@@ -140,64 +115,6 @@ private:
     QCache<QByteArray, Layer> m_layers;
     qint64 m_drawCount = 0;
 };
-
-// The painted pixels of a canvas (premultiplied ARGB) in memory of their own, with the origin
-// relative to the canvas: the painted bounds as one image, or bands of rows cut to their painted
-// columns, with any wide box of one opaque colour kept as that colour alone. Where the drawing
-// says which pixels hold one opaque colour (`flat`, canvas pixels, in `flatColour`), the boxes
-// are taken from it, unread; otherwise they are looked for.
-LayerImageCache::Layer keptPixels(const QImage& canvas, const QRegion& flat = QRegion(), QRgb flatColour = 0);
-
-// The boxes keptPixels keeps as one colour where the region (canvas pixels of that colour) holds
-// them: one per band of rows, as wide as the region is in every row of the band.
-QRegion flatBoxesWithin(const QRegion& region, int height);
-
-// The columns [first, second) the region holds in every row of [top, bottom); an empty pair when
-// it misses a row. Where a band of the region holds several rectangles, the widest overlap counts.
-std::pair<int, int> heldInEveryRow(const QRegion& region, int top, int bottom);
-
-// A new image of the size and format for drawing into and keeping, its pixels not yet set. On a
-// first paint the memory of kept images is fresh, and the system hands it out page by page as it
-// is first touched, which can cost more than the drawing itself: a large image takes its memory
-// straight from the system, in huge pages where the system offers them (one fault per 2 MiB
-// instead of one per 4 KiB). Short-lived images are better left to the heap, which reuses memory.
-QImage newPaintImage(QSize size, QImage::Format format);
-
-// An image drawn on, used and dropped (a layer's canvas before its painted part is kept, a
-// shadow's mask) over memory this thread keeps for that use and hands out again, so that it costs
-// no fresh pages. Held while this lives: the memory goes to one image at a time, and an image
-// wanted meanwhile for the same use gets memory of its own.
-class ScratchImage {
-public:
-    enum class Use { layerCanvas, shadowMask, outlineCoverage };
-
-    explicit ScratchImage(Use use);
-    ~ScratchImage();
-    ScratchImage(const ScratchImage&) = delete;
-    ScratchImage& operator=(const ScratchImage&) = delete;
-
-    // An image of the size and format, its pixels not yet set; valid while this lives.
-    QImage image(QSize size, QImage::Format format);
-
-    // The image this use's memory was last left holding under the tag (see leaveAs), its pixels as
-    // they were left, when nothing has used the memory since; null otherwise. Held as image() is.
-    // A drawing that repeats a shape (two shadows of one outline) then draws it once.
-    QImage imageLeftAs(const QByteArray& tag, QSize size, QImage::Format format);
-    // Says that the image held now is finished and what it holds, so that imageLeftAs can hand it
-    // out again; its pixels must not change after this.
-    void leaveAs(const QByteArray& tag);
-
-private:
-    struct Block;
-    Block& block() const;
-    Block* m_block = nullptr;
-    const Use m_use;
-};
-
-// The image (pixels at the ratio) with only what lies inside the outline (logical coordinates)
-// left, with smooth edges; an image handed over is clipped in place.
-QImage clippedToOutline(QImage image, const QPainterPath& outline, qreal pixelRatio);
-
 // Whether the transform to the device only scales, equally in x and y, and keeps the drawing upright:
 // then its scale is the ratio of logical to device pixels.
 bool isUprightScale(const QTransform& toDevice);

@@ -31,25 +31,14 @@ namespace {
 constexpr const char* kPlaying = "Playing";
 constexpr const char* kNext = "Next";
 
-class MusicRow : public QWidget {
+class MusicRow : public TapToPlayRow {
 public:
     MusicRow(const QString& code, const QString& name, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap))
+        : TapToPlayRow(code, name, std::move(onTap), parent)
     {
-        setObjectName(code);
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(20, 4, 20, 4);
-        row->setSpacing(12);
-        m_icon = new GlyphButton(QStringLiteral("play_circle_outline"), MainColors::light1, 24, this);
-        m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        m_name = CatalogWidgets::label(name, 14, QFont::Normal, MainColors::light3, this);
         m_mark = CatalogWidgets::label(QString(), 12, QFont::Normal, MainColors::light1, this);
         m_mark->setObjectName(QStringLiteral("music_row_mark"));
-        row->addWidget(m_icon);
-        row->addWidget(m_name, 1);
-        row->addWidget(m_mark);
+        m_layout->addWidget(m_mark);
     }
 
     void setMark(const QString& mark)
@@ -64,14 +53,6 @@ public:
         setColor(m_mark, playing ? MainColors::ultraLight : MainColors::light1);
     }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            m_onTap();
-        }
-    }
-
 private:
     static void setColor(QWidget* widget, const QColor& color)
     {
@@ -83,9 +64,6 @@ private:
         widget->setPalette(palette);
     }
 
-    std::function<void()> m_onTap;
-    GlyphButton* m_icon;
-    QLabel* m_name;
     QLabel* m_mark;
 };
 
@@ -93,23 +71,10 @@ private:
 
 MusicListScreen::MusicListScreen(std::shared_ptr<IAliasRepository> aliasRepository,
     std::shared_ptr<const SectorButtonContext> context, QWidget* parent)
-    : QWidget(parent)
+    : TapToPlayList(std::move(context), QStringLiteral("music_list_screen"), QSize(360, 520),
+        QStringLiteral("Tap to Play Music"), nullptr, parent)
     , m_aliasRepository(std::move(aliasRepository))
-    , m_context(std::move(context))
-    , m_area(new QVBoxLayout())
 {
-    QVBoxLayout* column
-        = CatalogWidgets::dialogFrame(this, QStringLiteral("music_list_screen"), QSize(360, 520), 0);
-    column->addSpacing(16);
-    column->addWidget(CatalogWidgets::label(
-        QStringLiteral("Tap to Play Music"), 20, QFont::Bold, MainColors::ultraLight, this));
-    column->addSpacing(20);
-    column->addWidget(
-        CatalogWidgets::searchField([this](const QString& text) { setSearchText(text); }, this));
-    column->addSpacing(12);
-    m_area.layout()->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_area.layout(), 1);
-
     if (m_context->universe != nullptr) {
         bindState(*this, *m_context->universe, [this](const UniverseStates&) { refetch(); });
     }
@@ -120,39 +85,12 @@ MusicListScreen::MusicListScreen(std::shared_ptr<IAliasRepository> aliasReposito
     refetch();
 }
 
-void MusicListScreen::setSearchText(const QString& text)
+void MusicListScreen::fetch(int generation)
 {
-    m_searchText = text;
-    refetch();
-}
-
-void MusicListScreen::refetch()
-{
-    ++m_generation;
-    startDetached(load(QPointer<MusicListScreen>(this), m_aliasRepository, m_generation));
-    if (!m_fetched) {
-        showRows();
-    }
-}
-
-QCoro::Task<void> MusicListScreen::load(
-    QPointer<MusicListScreen> self, std::shared_ptr<IAliasRepository> repository, int generation)
-{
-    std::vector<MusicAlias> aliases;
-    try {
-        aliases = co_await repository->getAllMusicAliases();
-    } catch (...) {
-        // The list stays loading: it has nothing it could show.
-        BlocBase::reportError(std::current_exception());
-        co_return;
-    }
-    // Only the latest fetch shows: an older one may carry an older search.
-    if (!self || self->m_generation != generation) {
-        co_return;
-    }
-    self->m_aliases = std::move(aliases);
-    self->m_fetched = true;
-    self->showRows();
+    const std::shared_ptr<IAliasRepository> repository = m_aliasRepository;
+    startDetached(keepLatest<MusicListScreen, std::vector<MusicAlias>>(
+        QPointer<MusicListScreen>(this), generation,
+        [repository] { return repository->getAllMusicAliases(); }, &MusicListScreen::m_aliases));
 }
 
 void MusicListScreen::showRows()
@@ -164,20 +102,13 @@ void MusicListScreen::showRows()
         return;
     }
     m_rows = CatalogRules::musicRows(m_aliases, selectedUniverseTag(*m_context), m_searchText);
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = newRowsColumn();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const int position = static_cast<int>(i);
         const AliasModel& model = m_rows[i].aliasModel();
-        auto* row = new MusicRow(
-            model.aliasProductionCode(), model.name(), [this, position] { tapRow(position); }, content);
-        column->addWidget(row);
-        m_rowWidgets.push_back(row);
+        addRow<MusicRow>(column, model.aliasProductionCode(), model.name(), static_cast<int>(i));
     }
     column->addStretch(1);
-    m_area.showList(CatalogWidgets::scrollArea(content));
+    m_area.showList(CatalogWidgets::scrollArea(column->parentWidget()));
     showMarks();
 }
 

@@ -29,22 +29,9 @@ namespace sonorell {
 
 namespace {
 
-class SoundRow : public QWidget {
+class SoundRow : public TapToPlayRow {
 public:
-    SoundRow(const QString& code, const QString& name, std::function<void()> onTap, QWidget* parent)
-        : QWidget(parent)
-        , m_onTap(std::move(onTap))
-    {
-        setObjectName(code);
-        setCursor(Qt::PointingHandCursor);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(20, 4, 20, 4);
-        row->setSpacing(12);
-        m_icon = new GlyphButton(QStringLiteral("play_circle_outline"), MainColors::light1, 24, this);
-        m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        row->addWidget(m_icon);
-        row->addWidget(CatalogWidgets::label(name, 14, QFont::Normal, MainColors::light3, this), 1);
-    }
+    using TapToPlayRow::TapToPlayRow;
 
     void setPlaying(bool playing)
     {
@@ -54,17 +41,7 @@ public:
     }
     bool isPlaying() const { return m_playing; }
 
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-            m_onTap();
-        }
-    }
-
 private:
-    std::function<void()> m_onTap;
-    GlyphButton* m_icon;
     bool m_playing = false;
 };
 
@@ -72,25 +49,14 @@ private:
 
 SoundListScreen::SoundListScreen(
     SoundSelectionBloc& soundSelection, std::shared_ptr<const SectorButtonContext> context, QWidget* parent)
-    : QWidget(parent)
+    : TapToPlayList(
+        context, QStringLiteral("sound_list_screen"), QSize(360, 560), QStringLiteral("Tap to Play Sound"),
+        [context](QWidget* screen) {
+            return CatalogWidgets::universeSwitchRow(*context->includeOtherUniverses, screen);
+        },
+        parent)
     , m_soundSelection(soundSelection)
-    , m_context(std::move(context))
-    , m_area(new QVBoxLayout())
 {
-    QVBoxLayout* column
-        = CatalogWidgets::dialogFrame(this, QStringLiteral("sound_list_screen"), QSize(360, 560), 0);
-    column->addSpacing(16);
-    column->addWidget(CatalogWidgets::label(
-        QStringLiteral("Tap to Play Sound"), 20, QFont::Bold, MainColors::ultraLight, this));
-    column->addSpacing(20);
-    column->addWidget(
-        CatalogWidgets::searchField([this](const QString& text) { setSearchText(text); }, this));
-    column->addSpacing(12);
-    column->addWidget(CatalogWidgets::universeSwitchRow(*m_context->includeOtherUniverses, this));
-    column->addSpacing(12);
-    m_area.layout()->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(m_area.layout(), 1);
-
     if (m_context->universe != nullptr) {
         bindState(*this, *m_context->universe, [this](const UniverseStates&) { refetch(); });
     }
@@ -100,38 +66,13 @@ SoundListScreen::SoundListScreen(
     refetch();
 }
 
-void SoundListScreen::setSearchText(const QString& text)
+void SoundListScreen::fetch(int generation)
 {
-    m_searchText = text;
-    refetch();
-}
-
-void SoundListScreen::refetch()
-{
-    ++m_generation;
-    startDetached(load(QPointer<SoundListScreen>(this), m_context->aliasRepository, m_generation));
-    if (!m_fetched) {
-        showRows();
-    }
-}
-
-QCoro::Task<void> SoundListScreen::load(
-    QPointer<SoundListScreen> self, std::shared_ptr<IAliasRepository> repository, int generation)
-{
-    std::vector<CatalogEntry> entries;
-    try {
-        entries = co_await fetchCatalogEntries(std::move(repository), PanelType::sound);
-    } catch (...) {
-        // The list stays loading: it has nothing it could show.
-        BlocBase::reportError(std::current_exception());
-        co_return;
-    }
-    if (!self || self->m_generation != generation) {
-        co_return;
-    }
-    self->m_entries = std::move(entries);
-    self->m_fetched = true;
-    self->showRows();
+    const std::shared_ptr<IAliasRepository> repository = m_context->aliasRepository;
+    startDetached(keepLatest<SoundListScreen, std::vector<CatalogEntry>>(
+        QPointer<SoundListScreen>(this), generation,
+        [repository] { return fetchCatalogEntries(repository, PanelType::sound); },
+        &SoundListScreen::m_entries));
 }
 
 void SoundListScreen::showRows()
@@ -144,10 +85,8 @@ void SoundListScreen::showRows()
     }
     const bool include = m_context->includeOtherUniverses->state();
     m_rows = CatalogRules::displayedRows(m_entries, selectedUniverseTag(*m_context), m_searchText, include);
-    auto* content = new QWidget();
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = newRowsColumn();
+    QWidget* content = column->parentWidget();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         const AliasModel& model = m_rows[i].aliasModel();
         if (include && CatalogRules::startsGroup(m_rows, i)) {
@@ -159,11 +98,7 @@ void SoundListScreen::showRows()
             heading->setContentsMargins(20, 16, 20, 4);
             column->addWidget(heading);
         }
-        const int position = static_cast<int>(i);
-        auto* row = new SoundRow(
-            model.aliasProductionCode(), model.name(), [this, position] { tapRow(position); }, content);
-        column->addWidget(row);
-        m_rowWidgets.push_back(row);
+        addRow<SoundRow>(column, model.aliasProductionCode(), model.name(), static_cast<int>(i));
     }
     if (m_rows.empty()) {
         QLabel* empty = CatalogWidgets::label(emptyTextFor(), 14, QFont::Normal, MainColors::light3, content);

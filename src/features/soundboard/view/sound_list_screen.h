@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/soundboard/view/catalog_list.h"
-#include "features/soundboard/view/catalog_widgets.h"
+#include "features/soundboard/view/tap_to_play_list.h"
 
 #include <QWidget>
 
@@ -10,8 +10,6 @@
 
 #include <qcoro/qcorotask.h>
 
-class QVBoxLayout;
-
 namespace sonorell {
 
 class SoundSelectionBloc;
@@ -19,7 +17,7 @@ struct SectorButtonContext;
 
 // "Tap to Play Sound": every installed sound, filtered and grouped as the slot catalogues; a tap
 // plays the sound without placing it on a slot. Rows are marked playing by their list position.
-class SoundListScreen : public QWidget {
+class SoundListScreen : public TapToPlayList {
     Q_OBJECT
 
 public:
@@ -33,7 +31,6 @@ public:
     SoundListScreen(SoundSelectionBloc& soundSelection, std::shared_ptr<const SectorButtonContext> context,
         QWidget* parent = nullptr);
 
-    bool isLoading() const { return m_area.isLoading(); }
     const std::vector<CatalogEntry>& rows() const { return m_rows; }
     // Whether the row at the position shows the playing mark.
     bool isMarkedPlaying(int position) const;
@@ -41,27 +38,17 @@ public:
     QStringList headings() const;
     // What the list says in place of rows when it has none; empty while it has rows or loads.
     QString emptyText() const;
-    void tapRow(int position);
-    void setSearchText(const QString& text);
+    void tapRow(int position) override;
 
 private:
-    static QCoro::Task<void> load(
-        QPointer<SoundListScreen> self, std::shared_ptr<IAliasRepository> repository, int generation);
-    void refetch();
-    void showRows();
+    void fetch(int generation) override;
+    void showRows() override;
     void showMarks();
     QString emptyTextFor() const;
 
     SoundSelectionBloc& m_soundSelection;
-    std::shared_ptr<const SectorButtonContext> m_context;
-    QString m_searchText;
-    bool m_fetched = false;
-    int m_generation = 0;
     std::vector<CatalogEntry> m_entries;
     std::vector<CatalogEntry> m_rows;
-    // The row widgets of m_rows, in order.
-    std::vector<QWidget*> m_rowWidgets;
-    CatalogListArea m_area;
 };
 
 } // namespace sonorell

@@ -112,7 +112,7 @@ void setMessage(QLabel* label, const QString& text)
     label->setVisible(!text.isEmpty());
 }
 
-// The error of a state that carries one, and whether it is a network failure.
+// The error of a state that carries one.
 const std::exception_ptr* errorOf(const UserStates& state)
 {
     if (const auto* initial = std::get_if<UserInitialError>(&state)) {
@@ -133,17 +133,6 @@ QString errorMessageOf(const UserStates& state)
         return authorized->errorMessage;
     }
     return {};
-}
-
-bool isNetworkError(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const SRNetworkException&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
 }
 
 bool isBusy(const UserStates& state)
@@ -292,7 +281,7 @@ void AccountScreen::onUserState(const UserStates& state)
         }
     } else if (const std::exception_ptr* error = errorOf(state)) {
         if (m_messenger) {
-            m_messenger->showSnackBar(isNetworkError(*error)
+            m_messenger->showSnackBar(isNetworkException(*error)
                     ? QString::fromUtf8(kNetworkError)
                     : QStringLiteral("An error occurred. Please try again"),
                 kErrorDuration);
@@ -304,7 +293,7 @@ void AccountScreen::render(const UserStates& state)
 {
     QString error;
     if (const std::exception_ptr* failure = errorOf(state)) {
-        error = isNetworkError(*failure) ? QString::fromUtf8(kNetworkError) : errorMessageOf(state);
+        error = isNetworkException(*failure) ? QString::fromUtf8(kNetworkError) : errorMessageOf(state);
     }
     setMessage(m_errorLine, error);
     m_loading = isBusy(state);
