@@ -53,11 +53,11 @@ protected:
         window.resize(600, 760);
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
-        router = new SRRouter(harness.childScope(), intent);
+        router = SRRouter::create(harness.childScope(), intent);
         SRRouter::registerBuiltIns();
         router->registerRoute(
             QStringLiteral("/splash_screen"), [](const RouteLocation&, auto) { return new QLabel(); });
-        column->addWidget(router);
+        column->addWidget(router.get());
         window.show();
         router->start();
 
@@ -70,7 +70,10 @@ protected:
     void TearDown() override
     {
         BlocBase::setObserver(nullptr);
-        delete router;
+        if (router) {
+            router->dispose();
+        }
+        router.reset();
         harness.settle();
         harness.stop();
     }
@@ -81,7 +84,7 @@ protected:
         startDetached([](QWidget* context, QWidget* shown) -> QCoro::Task<void> {
             auto closed = PopupDialogLayout::open(context, shown);
             co_await std::move(closed);
-        }(router, screen));
+        }(router.get(), screen));
         harness.settle();
         return *screen;
     }
@@ -95,7 +98,7 @@ protected:
     std::shared_ptr<StartCounter> counter = std::make_shared<StartCounter>();
     IntentData intent;
     QWidget window;
-    SRRouter* router = nullptr;
+    std::shared_ptr<SRRouter> router;
     std::shared_ptr<UserBloc> user;
     QPointer<AccountScreen> screen;
 };

@@ -7,9 +7,12 @@
 #include "features/drawer/view/feedback/feedback_overlay.h"
 #include "routes/content_update/update_orchestrator_page.h"
 #include "app/view/ios_file_intent_listener.h"
+#include "app/view/sr_navigator.h"
+#include "app/view/sr_router.h"
 #include "features/drawer/view/tutorial/i_tutorial_viewer_factory.h"
 #include "common/services/kesa_integration/i_kesa_integration_service.h"
 #include "support/offscreen_render.h"
+#include "utils/instance_cache/instance_cache.h"
 
 #include <QLocale>
 
@@ -89,6 +92,28 @@ TEST_F(AppProgramTest, ClosingTheWindowDisposesTheTreeAndLetsTheEngineGo)
     EXPECT_EQ(harness().unreleasedEngineRecords(), 0);
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.texts().isEmpty()) << errors.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// A page's action that resumes after the application object is gone still holds the router it took
+// into its instance cache: the router stays alive and inert until that last holder lets go.
+TEST_F(AppProgramTest, ARouterHeldByAnActionOutlivesTheApplicationAndThenGoes)
+{
+    SonorellApp& program = startProgram();
+    harness().settle();
+    std::optional<SRInstanceCache> cache
+        = SRInstanceCache::fromContext<SRRouter, SRNavigator>(program.router()->scope());
+    const QPointer<SRRouter> router = cache->get<SRRouter>().get();
+    closeProgram();
+    ASSERT_FALSE(router.isNull()) << "the action's router was deleted under it";
+    EXPECT_TRUE(router->isDisposed());
+    EXPECT_EQ(router->parentWidget(), nullptr);
+
+    cache->get<SRRouter>()->go(QString::fromLatin1(RouteRules::kHome));
+    cache->get<SRNavigator>()->closeRoutes();
+    EXPECT_EQ(router->page(), nullptr) << "a disposed router builds no page";
+
+    cache.reset();
+    EXPECT_TRUE(router.isNull()) << "the last holder's router is let go";
 }
 
 } // namespace

@@ -81,7 +81,10 @@ public:
     ~HomeFixture() override
     {
         // The page goes first: a banner dialog closed under it would open again.
-        delete router;
+        if (router) {
+            router->dispose();
+        }
+        router.reset();
         drainDialogEvents();
         ModalLayer* layer = ModalLayer::of(&window);
         while (layer->routeCount() > 0) {
@@ -127,7 +130,7 @@ public:
         auto scope = harness.childScope();
         scope->provide(ratePrompt);
         scope->provide<IExceptionDialogs>(exceptionDialogs);
-        router = new SRRouter(scope, intent);
+        router = SRRouter::create(scope, intent);
         SRRouter::registerBuiltIns();
         router->registerRoute(QString::fromLatin1(RouteRules::kSplash),
             [](const RouteLocation&, std::shared_ptr<const AppScope>) { return new QLabel(); });
@@ -136,7 +139,7 @@ public:
                 visits << location.text();
                 return new QLabel(location.text());
             });
-        column->addWidget(router);
+        column->addWidget(router.get());
         window.show();
         router->start();
     }
@@ -216,7 +219,7 @@ public:
         = std::make_shared<sonorell::testing::RecordingApplication>();
     IntentData intent;
     QWidget window;
-    SRRouter* router = nullptr;
+    std::shared_ptr<SRRouter> router;
     QPointer<HomePage> page;
     QStringList visits;
 };

@@ -38,7 +38,7 @@ protected:
         window.resize(480, 760);
         auto* column = new QVBoxLayout(&window);
         column->setContentsMargins(0, 0, 0, 0);
-        router = new SRRouter(scope, intent);
+        router = SRRouter::create(scope, intent);
         // The pages built elsewhere stand as labels named after their route.
         for (const char* route : { RouteRules::kHome, RouteRules::kSplash }) {
             router->registerRoute(QString::fromLatin1(route), [route](const RouteLocation&, auto) {
@@ -47,14 +47,17 @@ protected:
                 return page;
             });
         }
-        column->addWidget(router);
+        column->addWidget(router.get());
         window.show();
         router->start();
         harness.settle();
     }
     void TearDown() override
     {
-        delete router;
+        if (router) {
+            router->dispose();
+        }
+        router.reset();
         harness.settle();
         harness.stop();
     }
@@ -95,7 +98,7 @@ protected:
     std::shared_ptr<AppScope> scope;
     IntentData intent;
     QWidget window;
-    SRRouter* router = nullptr;
+    std::shared_ptr<SRRouter> router;
 };
 
 TEST_F(SharedPresetImportAppTest, APickedPresetIsInstalledConfirmedAndTheWayHomeCompletesTheUpdatePhase)

@@ -106,7 +106,10 @@ public:
     }
     ~SplashDemoFixture() override
     {
-        delete router;
+        if (router) {
+            router->dispose();
+        }
+        router.reset();
         drainDialogEvents();
         GlobalData::instance().intent.clearInitialFileIntent();
         harness.stop();
@@ -133,7 +136,7 @@ public:
     // The router in the shown window, not started yet.
     void makeRouter(std::optional<QString> platformRoute)
     {
-        router = new SRRouter(pageScope(), routerIntent, std::move(platformRoute));
+        router = SRRouter::create(pageScope(), routerIntent, std::move(platformRoute));
         for (const char* route :
             { RouteRules::kHome, RouteRules::kContentUpdate, RouteRules::kSharedPreset }) {
             router->registerRoute(QString::fromLatin1(route),
@@ -142,7 +145,7 @@ public:
                     return new RecordingPage(location);
                 });
         }
-        window.layout()->addWidget(router);
+        window.layout()->addWidget(router.get());
         window.show();
     }
 
@@ -215,7 +218,7 @@ public:
     // The router's own: the pending file intent the pages read is the program's.
     IntentData routerIntent;
     QWidget window;
-    SRRouter* router = nullptr;
+    std::shared_ptr<SRRouter> router;
     QList<RouteLocation> visits;
 };
 

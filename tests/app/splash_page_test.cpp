@@ -363,8 +363,8 @@ TEST_F(SplashPageTest, MigrationsRunOncePerVersionWithTheMarkerWrittenAfterBoth)
 
     // The next start of the same version runs neither.
     harness.runUntil([this] { return shownPath() == QLatin1String(RouteRules::kHome); });
-    delete router;
-    router = nullptr;
+    router->dispose();
+    router.reset();
     const qsizetype before = lines.size();
     startRouter();
     harness.runUntil([this] { return shownPath() == QLatin1String(RouteRules::kHome); });

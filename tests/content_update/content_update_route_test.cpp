@@ -21,13 +21,18 @@ public:
     ContentUpdateRouteTest()
     {
         window.resize(900, 800);
-        router = show(new SRRouter(scope, intent));
+        router = SRRouter::create(scope, intent);
+        show(router.get());
         router->registerRoute(QStringLiteral("/"), [](const RouteLocation&, std::shared_ptr<const AppScope>) {
             return new QLabel(QStringLiteral("home"));
         });
         router->start();
     }
-    ~ContentUpdateRouteTest() override { resetPalettes(); }
+    ~ContentUpdateRouteTest() override
+    {
+        router->dispose();
+        resetPalettes();
+    }
 
     UpdateOrchestratorPage* go(const QString& location, std::any extra = {})
     {
@@ -37,7 +42,7 @@ public:
     }
 
     IntentData intent;
-    SRRouter* router;
+    std::shared_ptr<SRRouter> router;
 };
 
 TEST_F(ContentUpdateRouteTest, TheContentUpdateRouteGivesThePageItsPresetAndOnlyAPlan)

@@ -448,7 +448,8 @@ TEST_F(UpdateOrchestratorPageTest, AFirstInstallationRunsFromTheWelcomePageToHom
     own(packages(ids, { 60 }));
     // Opened and left through the real router, as the program does.
     IntentData intent;
-    auto* router = show(new SRRouter(scope, intent));
+    const std::shared_ptr<SRRouter> router = SRRouter::create(scope, intent);
+    show(router.get());
     router->registerRoute(QStringLiteral("/"), [](const RouteLocation&, std::shared_ptr<const AppScope>) {
         return new QLabel(QStringLiteral("home"));
     });

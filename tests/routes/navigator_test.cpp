@@ -94,11 +94,12 @@ TEST_F(NavigatorTest, TheInstanceCacheFindsTheRoutersNavigatorAndMessenger)
 {
     SRRouter::registerBuiltIns();
     IntentData intent;
-    SRRouter router(std::make_shared<AppScope>(), intent, std::nullopt, &window);
+    const std::shared_ptr<SRRouter> router
+        = SRRouter::create(std::make_shared<AppScope>(), intent, std::nullopt, &window);
     SRInstanceCache cache
-        = SRInstanceCache::fromContext<SRRouter, SRNavigator, SnackBarMessenger>(router.scope());
-    EXPECT_EQ(cache.get<SRRouter>().get(), &router);
-    EXPECT_EQ(cache.get<SRNavigator>().get(), &router.navigator());
+        = SRInstanceCache::fromContext<SRRouter, SRNavigator, SnackBarMessenger>(router->scope());
+    EXPECT_EQ(cache.get<SRRouter>().get(), router.get());
+    EXPECT_EQ(cache.get<SRNavigator>().get(), &router->navigator());
 
     cache.get<SnackBarMessenger>()->showSnackBar(QStringLiteral("Saved"));
     ASSERT_NE(SnackBar::current(&window), nullptr);

@@ -43,13 +43,16 @@ public:
     }
     ~RouterFixture() override
     {
-        delete router;
+        if (router) {
+            router->dispose();
+        }
+        router.reset();
         drainDialogEvents();
     }
 
     SRRouter& startRouter(std::optional<QString> platformRoute = std::nullopt)
     {
-        router = new SRRouter(scope, intent, std::move(platformRoute));
+        router = SRRouter::create(scope, intent, std::move(platformRoute));
         for (const char* route :
             { RouteRules::kHome, RouteRules::kSplash, RouteRules::kDemoMode, RouteRules::kSharedPreset }) {
             router->registerRoute(QString::fromLatin1(route),
@@ -58,7 +61,7 @@ public:
                     return new TestPage(QString::fromLatin1(route), location);
                 });
         }
-        window.layout()->addWidget(router);
+        window.layout()->addWidget(router.get());
         window.show();
         router->start();
         drainDialogEvents();
@@ -72,7 +75,7 @@ public:
     IntentData intent;
     std::shared_ptr<AppScope> scope = std::make_shared<AppScope>();
     QWidget window;
-    SRRouter* router = nullptr;
+    std::shared_ptr<SRRouter> router;
     // The test pages made, by route, in order.
     QStringList built;
 };

@@ -127,7 +127,10 @@ TEST_F(RouterTest, StartsAtTheSplashPageUnlessGivenADemoRoute)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        delete router;
+        if (router) {
+            router->dispose();
+        }
+        router.reset();
         built.clear();
         startRouter(c.platformRoute);
         EXPECT_EQ(built, QStringList { c.route }) << "the first page is the only one made";

@@ -69,8 +69,8 @@ SonorellApp::SonorellApp(
     m_scope->provide<IWakeLock>(m_scope->get<AudioServiceBloc>()->wakeLock());
     SRRouter::registerBuiltIns();
 
-    m_router = new SRRouter(m_scope, GlobalData::instance().intent, link->initialRoute());
-    auto* listener = new IOSFileIntentListener(m_router);
+    m_router = SRRouter::create(m_scope, GlobalData::instance().intent, link->initialRoute());
+    auto* listener = new IOSFileIntentListener(m_router.get());
     m_overlay->setChild(listener);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -112,7 +112,7 @@ std::shared_ptr<const AppScope> SonorellApp::rootScope() const
 
 SRRouter* SonorellApp::router() const
 {
-    return m_router;
+    return m_router.get();
 }
 
 void SonorellApp::showEvent(QShowEvent* event)
@@ -162,7 +162,8 @@ void SonorellApp::dispose()
     }
     // The pages and their own holders first: they look up the application's objects.
     if (m_router) {
-        delete m_router;
+        m_router->dispose();
+        m_router.reset();
     }
     m_scope.reset();
     m_roots->dispose();

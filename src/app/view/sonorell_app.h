@@ -72,7 +72,8 @@ private:
     std::unique_ptr<RootProviders> m_roots;
     std::shared_ptr<AppScope> m_scope;
     FeedbackOverlay* m_overlay;
-    QPointer<SRRouter> m_router;
+    // The router's owner; the pages and their actions share it through the scope.
+    std::shared_ptr<SRRouter> m_router;
     // Held from the last window's closing until the aborted transfers have ended.
     std::unique_ptr<QEventLoopLocker> m_quitLock;
 };

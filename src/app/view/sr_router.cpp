@@ -47,10 +47,6 @@ SRRouter::SRRouter(std::shared_ptr<const AppScope> scope, IntentData& intent,
     setObjectName(QStringLiteral("router"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    // The router lives as long as the process; the scope only lends it to the pages.
-    const std::shared_ptr<SRRouter> self(std::shared_ptr<void>(), this);
-    m_scope->provide<SRRouter>(self);
-    m_scope->provide<INavigator>(self);
     m_scope->provide<SRNavigator>(m_navigator);
     m_scope->provide<IBackNavigator>(m_navigator);
     m_scope->provide<SnackBarMessenger>(m_messenger);
@@ -63,7 +59,41 @@ SRRouter::SRRouter(std::shared_ptr<const AppScope> scope, IntentData& intent,
     connect(&m_intent, &IntentData::changed, this, &SRRouter::refresh, Qt::QueuedConnection);
 }
 
-SRRouter::~SRRouter() = default;
+std::shared_ptr<SRRouter> SRRouter::create(std::shared_ptr<const AppScope> scope, IntentData& intent,
+    std::optional<QString> platformRoute, QWidget* parent)
+{
+    auto* router = new SRRouter(std::move(scope), intent, std::move(platformRoute), parent);
+    // A widget parent that deletes the router anyway (a window closed without disposing it) must
+    // not have it deleted twice.
+    std::shared_ptr<SRRouter> owned(router, [guard = QPointer<SRRouter>(router)](SRRouter*) {
+        if (guard && !guard->m_destroying) {
+            delete guard.data();
+        }
+    });
+    router->m_scope->provide<SRRouter>(owned);
+    router->m_scope->provide<INavigator>(owned);
+    return owned;
+}
+
+SRRouter::~SRRouter()
+{
+    m_destroying = true;
+}
+
+void SRRouter::dispose()
+{
+    if (m_disposed) {
+        return;
+    }
+    m_disposed = true;
+    disconnect(&m_intent, nullptr, this, nullptr);
+    m_navigator->closeRoutes();
+    delete m_page;
+    hide();
+    setParent(nullptr);
+    // The scope holds the router: letting go of it leaves the router to the pages' holders.
+    m_scope.reset();
+}
 
 void SRRouter::registerBuiltIns()
 {
@@ -116,12 +146,15 @@ void SRRouter::popUntilRoot()
 
 void SRRouter::navigate(RouteLocation location)
 {
+    if (m_disposed) {
+        return;
+    }
     show(RouteRules::resolve(std::move(location), m_redirect));
 }
 
 void SRRouter::refresh()
 {
-    if (!m_location) {
+    if (m_disposed || !m_location) {
         return;
     }
     const RouteResolution resolution = RouteRules::resolve(*m_location, m_redirect);

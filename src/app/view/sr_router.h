@@ -33,9 +33,19 @@ public:
 
     // `scope` holds what the pages need; the router adds itself, the window's navigator and its
     // messenger. `platformRoute` is the route handed over at start, if any.
-    SRRouter(std::shared_ptr<const AppScope> scope, IntentData& intent,
+    //
+    // The returned pointer is the router's one owner: the router's scope shares it with the pages
+    // and with the instance caches of their actions, so the router lives until the last of them
+    // lets go, also when an action resumes after the application is gone. The owner disposes it
+    // before letting go; a widget parent never deletes it.
+    static std::shared_ptr<SRRouter> create(std::shared_ptr<const AppScope> scope, IntentData& intent,
         std::optional<QString> platformRoute = std::nullopt, QWidget* parent = nullptr);
     ~SRRouter() override;
+
+    // Deletes the page, leaves the widget tree and lets go of the scope, which breaks the scope's
+    // hold on the router; navigations after it show nothing. Runs once.
+    void dispose();
+    bool isDisposed() const { return m_disposed; }
 
     // The lookups of the instance cache for the router, the navigator and the messenger.
     static void registerBuiltIns();
@@ -60,6 +70,9 @@ public:
     SRNavigator& navigator() const { return *m_navigator; }
 
 private:
+    SRRouter(std::shared_ptr<const AppScope> scope, IntentData& intent, std::optional<QString> platformRoute,
+        QWidget* parent);
+
     void navigate(RouteLocation location);
     void refresh();
     void show(const RouteResolution& resolution);
@@ -75,6 +88,9 @@ private:
     QHash<QString, PageFactory> m_routes;
     std::optional<RouteLocation> m_location;
     QPointer<QWidget> m_page;
+    bool m_disposed = false;
+    // Set while the destructor runs: the scope it lets go of may hold the last owning pointer.
+    bool m_destroying = false;
 };
 
 } // namespace sonorell
