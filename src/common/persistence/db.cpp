@@ -300,7 +300,11 @@ Db::Db(const DbConfiguration& configuration)
 {
 }
 
-Db::~Db() { close(); }
+Db::~Db()
+{
+    close();
+    m_config.key.fill('\0');
+}
 
 QString Db::migrationBackupPath(const QString& path, int oldVersion)
 {
@@ -327,9 +331,7 @@ std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
         db->m_config.key.fill('\0');
         throw;
     }
-    // The key is only needed while opening.
-    db->m_config.key.fill('\0');
-    db->m_config.key.clear();
+    // Kept while open: the connections that read indexes in the background need it.
     return db;
 }
 
