@@ -83,6 +83,7 @@ DbValue columnValue(const Json& doc, const DbProperty& property)
 Db::~Db()
 {
     close();
+    m_config.key.fill('\0');
 }
 
 void Db::close()

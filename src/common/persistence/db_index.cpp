@@ -179,7 +179,9 @@ std::shared_ptr<DbIndexBuild> DbIndexBuild::start(
     build->m_path = DbValueIndex::pathOf(property);
     sqlite3* handle = nullptr;
     const QByteArray file = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    // Opened for writing, though it only reads: this SQLite (3.15) cannot read a file in WAL mode
+    // through a read-only connection.
+    int rc = sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         rc = dbkey::applyRawKey(handle, key);
     }

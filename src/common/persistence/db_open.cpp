@@ -89,9 +89,7 @@ std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
         db->m_config.key.fill('\0');
         throw;
     }
-    // The key is only needed while opening.
-    db->m_config.key.fill('\0');
-    db->m_config.key.clear();
+    // Kept while open: the connections that read indexes in the background need it.
     return db;
 }
 
