@@ -1,5 +1,6 @@
 #include "common/blocs/install/install_bloc.h"
 
+#include "common/blocs/install/install_tasks.h"
 #include "common/data_providers/file_manager/i_file_manager.h"
 #include "common/entities/preset.h"
 #include "common/exception_handling/exception_handler.h"
@@ -16,7 +17,6 @@
 #include "common/utils/file/directory_extension.h"
 #include "common/utils/util.h"
 #include "common/utils/uuid_v1.h"
-#include "utils/async_mutex.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QDir>
@@ -110,16 +110,13 @@ InstallBloc::~InstallBloc()
 
 QCoro::Task<void> InstallBloc::onAdd(const AddInstallCandidatesEvent& event, Emit& emit)
 {
-    const std::shared_ptr<AsyncMutex> lock = m_installLock;
-    auto guard = co_await lock->lock();
-    if (emit.isClosed()) {
+    const std::optional<installtasks::HeldLock> lock
+        = co_await installtasks::lockWhileOpen(m_installLock, emit);
+    if (!lock) {
         co_return;
     }
-    QList<InstallTaskEntry> tasks;
-    for (const auto& candidate : event.candidates) {
-        tasks << InstallTaskEntry { candidate, InstallQueued {} };
-    }
-    emit(state().copyWith(std::move(tasks), event.startImmediately));
+    emit(state().copyWith(installtasks::queuedTasks<InstallQueued, InstallTaskEntry>(event.candidates),
+        event.startImmediately));
     if (event.startImmediately) {
         add(StartInstallationEvent());
     }
@@ -127,17 +124,12 @@ QCoro::Task<void> InstallBloc::onAdd(const AddInstallCandidatesEvent& event, Emi
 
 QCoro::Task<void> InstallBloc::onStart(const StartInstallationEvent&, Emit& emit)
 {
-    const std::shared_ptr<AsyncMutex> lock = m_installLock;
-    auto guard = co_await lock->lock();
-    if (emit.isClosed()) {
+    const std::optional<installtasks::HeldLock> lock
+        = co_await installtasks::lockWhileOpen(m_installLock, emit);
+    if (!lock) {
         co_return;
     }
-    DownloadedInstallCandidates queued;
-    for (const InstallTaskEntry& entry : state().tasks()) {
-        if (std::holds_alternative<InstallQueued>(entry.task)) {
-            queued << entry.candidate;
-        }
-    }
+    const DownloadedInstallCandidates queued = installtasks::queuedCandidates<InstallQueued>(state().tasks());
     info(QStringLiteral("_onStartInstallation Start installing"));
     progress(QStringLiteral("Start installing ..."));
     if (queued.isEmpty()) {
@@ -231,43 +223,30 @@ QCoro::Task<void> InstallBloc::installCandidate(std::shared_ptr<DownloadedInstal
 void InstallBloc::setTask(
     Emit& emit, const std::shared_ptr<DownloadedInstallCandidate>& candidate, InstallTask task)
 {
-    QList<InstallTaskEntry> tasks = state().tasks();
-    for (InstallTaskEntry& entry : tasks) {
-        if (entry.candidate == candidate) {
-            entry.task = task;
-        }
-    }
-    emit(state().copyWith(std::move(tasks)));
+    emit(state().copyWith(installtasks::withTask(state().tasks(), candidate, task)));
 }
 
 QCoro::Task<void> InstallBloc::onSkip(const SkipInstallationsEvent&, Emit& emit)
 {
-    const std::shared_ptr<AsyncMutex> lock = m_installLock;
-    auto guard = co_await lock->lock();
-    if (emit.isClosed()) {
+    const std::optional<installtasks::HeldLock> lock
+        = co_await installtasks::lockWhileOpen(m_installLock, emit);
+    if (!lock) {
         co_return;
     }
     QList<InstallTaskEntry> tasks = state().tasks();
-    tasks.removeIf(
-        [](const InstallTaskEntry& entry) { return std::holds_alternative<InstallFailed>(entry.task); });
+    installtasks::dropFailed<InstallFailed>(tasks);
     emit(state().copyWith(std::move(tasks)));
 }
 
 QCoro::Task<void> InstallBloc::onRetry(const RetryInstallationsEvent&, Emit& emit)
 {
-    const std::shared_ptr<AsyncMutex> lock = m_installLock;
-    auto guard = co_await lock->lock();
-    if (emit.isClosed()) {
+    const std::optional<installtasks::HeldLock> lock
+        = co_await installtasks::lockWhileOpen(m_installLock, emit);
+    if (!lock) {
         co_return;
     }
     QList<InstallTaskEntry> tasks = state().tasks();
-    bool requeued = false;
-    for (InstallTaskEntry& entry : tasks) {
-        if (std::holds_alternative<InstallFailed>(entry.task)) {
-            entry.task = InstallQueued {};
-            requeued = true;
-        }
-    }
+    const bool requeued = installtasks::requeueFailed<InstallFailed, InstallQueued>(tasks);
     emit(state().copyWith(std::move(tasks)));
     if (requeued) {
         add(StartInstallationEvent());
@@ -276,9 +255,9 @@ QCoro::Task<void> InstallBloc::onRetry(const RetryInstallationsEvent&, Emit& emi
 
 QCoro::Task<void> InstallBloc::onFinish(const FinishInstallationEvent&, Emit& emit)
 {
-    const std::shared_ptr<AsyncMutex> lock = m_installLock;
-    auto guard = co_await lock->lock();
-    if (emit.isClosed()) {
+    const std::optional<installtasks::HeldLock> lock
+        = co_await installtasks::lockWhileOpen(m_installLock, emit);
+    if (!lock) {
         co_return;
     }
     auto listing = emit.guard(m_aliasService->getAllAliases());

@@ -1,9 +1,9 @@
 #include "common/blocs/install/local_install_bloc.h"
 
+#include "common/blocs/install/install_tasks.h"
 #include "common/exception_handling/base_exception.h"
 #include "common/services/alias/i_alias_service.h"
 #include "common/services/content_install_service/content_install_service.h"
-#include "utils/async_mutex.h"
 
 #include <QFileInfo>
 
@@ -30,56 +30,46 @@ LocalInstallBloc::~LocalInstallBloc()
 
 QCoro::Task<void> LocalInstallBloc::onStart(const LocalStartInstallationEvent& event, Emit& emit)
 {
-    const std::shared_ptr<AsyncMutex> lock = m_installLock;
     const LocalCandidates candidates = event.candidates;
-    auto guard = co_await lock->lock();
-    if (emit.isClosed()) {
+    const std::optional<installtasks::HeldLock> lock
+        = co_await installtasks::lockWhileOpen(m_installLock, emit);
+    if (!lock) {
         co_return;
     }
-    QList<LocalInstallTaskEntry> tasks;
-    for (const auto& candidate : candidates) {
-        tasks << LocalInstallTaskEntry { candidate, LocalInstallQueued {} };
-    }
-    emit(state().copyWith(std::move(tasks)));
+    emit(state().copyWith(installtasks::queuedTasks<LocalInstallQueued, LocalInstallTaskEntry>(candidates)));
     co_await processQueued(emit);
 }
 
 QCoro::Task<void> LocalInstallBloc::onRetry(const LocalRetryInstallationsEvent&, Emit& emit)
 {
-    const std::shared_ptr<AsyncMutex> lock = m_installLock;
-    auto guard = co_await lock->lock();
-    if (emit.isClosed()) {
+    const std::optional<installtasks::HeldLock> lock
+        = co_await installtasks::lockWhileOpen(m_installLock, emit);
+    if (!lock) {
         co_return;
     }
     QList<LocalInstallTaskEntry> tasks = state().tasks();
-    for (LocalInstallTaskEntry& entry : tasks) {
-        if (std::holds_alternative<LocalInstallFailed>(entry.task)) {
-            entry.task = LocalInstallQueued {};
-        }
-    }
+    installtasks::requeueFailed<LocalInstallFailed, LocalInstallQueued>(tasks);
     emit(state().copyWith(std::move(tasks)));
     co_await processQueued(emit);
 }
 
 QCoro::Task<void> LocalInstallBloc::onSkip(const LocalSkipInstallationsEvent&, Emit& emit)
 {
-    const std::shared_ptr<AsyncMutex> lock = m_installLock;
-    auto guard = co_await lock->lock();
-    if (emit.isClosed()) {
+    const std::optional<installtasks::HeldLock> lock
+        = co_await installtasks::lockWhileOpen(m_installLock, emit);
+    if (!lock) {
         co_return;
     }
     QList<LocalInstallTaskEntry> tasks = state().tasks();
-    tasks.removeIf([](const LocalInstallTaskEntry& entry) {
-        return std::holds_alternative<LocalInstallFailed>(entry.task);
-    });
+    installtasks::dropFailed<LocalInstallFailed>(tasks);
     emit(state().copyWith(std::move(tasks)));
 }
 
 QCoro::Task<void> LocalInstallBloc::onFinish(const LocalFinishInstallationEvent&, Emit& emit)
 {
-    const std::shared_ptr<AsyncMutex> lock = m_installLock;
-    auto guard = co_await lock->lock();
-    if (emit.isClosed()) {
+    const std::optional<installtasks::HeldLock> lock
+        = co_await installtasks::lockWhileOpen(m_installLock, emit);
+    if (!lock) {
         co_return;
     }
     auto clearDownloaded = emit.guard(m_aliasService->clearDownloadedOwnedAliasModels());
@@ -91,12 +81,7 @@ QCoro::Task<void> LocalInstallBloc::onFinish(const LocalFinishInstallationEvent&
 
 QCoro::Task<void> LocalInstallBloc::processQueued(Emit& emit)
 {
-    LocalCandidates queued;
-    for (const LocalInstallTaskEntry& entry : state().tasks()) {
-        if (std::holds_alternative<LocalInstallQueued>(entry.task)) {
-            queued << entry.candidate;
-        }
-    }
+    const LocalCandidates queued = installtasks::queuedCandidates<LocalInstallQueued>(state().tasks());
     for (const auto& candidate : queued) {
         setTask(emit, candidate, LocalInstallStarted {});
         LocalInstallTask end;
@@ -158,13 +143,7 @@ QCoro::Task<InstallResult> LocalInstallBloc::importCandidate(std::shared_ptr<con
 void LocalInstallBloc::setTask(
     Emit& emit, const std::shared_ptr<const LocalCandidate>& candidate, LocalInstallTask task)
 {
-    QList<LocalInstallTaskEntry> tasks = state().tasks();
-    for (LocalInstallTaskEntry& entry : tasks) {
-        if (entry.candidate == candidate) {
-            entry.task = task;
-        }
-    }
-    emit(state().copyWith(std::move(tasks)));
+    emit(state().copyWith(installtasks::withTask(state().tasks(), candidate, task)));
 }
 
 } // namespace sonorell
