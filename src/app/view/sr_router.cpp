@@ -15,6 +15,8 @@
 
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace sonorell {
 
 namespace {
@@ -89,6 +91,9 @@ void SRRouter::dispose()
     disconnect(&m_intent, nullptr, this, nullptr);
     m_navigator->closeRoutes();
     delete m_page;
+    for (const QPointer<QWidget>& page : std::exchange(m_retiring, {})) {
+        delete page.data();
+    }
     hide();
     setParent(nullptr);
     // The scope holds the router: letting go of it leaves the router to the pages' holders.
@@ -194,6 +199,8 @@ void SRRouter::showPage(const RouteLocation& location, const PageFactory& factor
         layout()->removeWidget(m_page);
         m_page->hide();
         m_page->deleteLater();
+        m_retiring.removeAll(nullptr);
+        m_retiring.append(m_page);
     }
     m_location = location;
     try {

@@ -5,6 +5,7 @@
 #include "utils/instance_cache/app_scope.h"
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -88,6 +89,9 @@ private:
     QHash<QString, PageFactory> m_routes;
     std::optional<RouteLocation> m_location;
     QPointer<QWidget> m_page;
+    // Pages replaced but not yet deleted: they hold the router through their scope, so they go
+    // before the router is let go (as its children they would otherwise be deleted twice).
+    QList<QPointer<QWidget>> m_retiring;
     bool m_disposed = false;
     // Set while the destructor runs: the scope it lets go of may hold the last owning pointer.
     bool m_destroying = false;
