@@ -26,15 +26,6 @@ using dbsql::selectColumns;
 
 namespace {
 
-std::vector<std::string> pathOf(const QString& path)
-{
-    std::vector<std::string> names;
-    for (const QString& name : path.split(QLatin1Char('.'))) {
-        names.push_back(name.toStdString());
-    }
-    return names;
-}
-
 // The value at the path in a canonical document; null when a step is missing.
 Json valueAt(const Json& doc, const std::vector<std::string>& path)
 {
@@ -445,7 +436,7 @@ DbValueIndex& Db::valueIndex(const DbObjectSchema& schema, const QString& path)
         m_indexBuilds.erase(building);
     }
     auto index = std::make_unique<DbValueIndex>();
-    const int rc = index->fill(m_handle, schema.name(), pathOf(path));
+    const int rc = index->fill(m_handle, schema.name(), DbValueIndex::pathOf(path));
     if (rc != SQLITE_OK) {
         throwDbError(m_handle, rc, QStringLiteral("Reading an index failed"));
     }
@@ -456,7 +447,7 @@ void Db::indexWrittenRow(const DbObjectSchema& schema, std::int64_t row, const J
 {
     for (auto it = m_valueIndexes.lower_bound({ schema.name(), QString() });
          it != m_valueIndexes.end() && it->first.first == schema.name(); ++it) {
-        it->second->put(row, indexKey(valueAt(storedDoc, pathOf(it->first.second))));
+        it->second->put(row, indexKey(valueAt(storedDoc, DbValueIndex::pathOf(it->first.second))));
     }
     for (auto it = m_indexBuilds.lower_bound({ schema.name(), QString() });
          it != m_indexBuilds.end() && it->first.first == schema.name(); ++it) {
