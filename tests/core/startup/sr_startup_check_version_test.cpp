@@ -234,7 +234,9 @@ class LimitCaseTest : public VersionCheckTest, public ::testing::WithParamInterf
 TEST_P(LimitCaseTest, EndsAtTheTimeLimit)
 {
     const auto gate = std::make_shared<ResponseGate>();
+    // The answer's head goes out, its body never comes: an empty body would already be whole.
     ScriptedResponse held;
+    held.body = "meta: {version: \"1\", type: config}\n";
     held.gate = gate;
     host.setResponse("GET", kConfigPath, held);
     selected->key = GetParam().environment;
