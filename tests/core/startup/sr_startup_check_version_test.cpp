@@ -15,6 +15,10 @@
 
 #include <QTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <memory>
 
@@ -27,6 +31,39 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString kConfigPath = QString::fromLatin1(SRServerConfigProvider::kConfigPath);
+
+// A loopback port that is bound but never listens: a connection there is refused at once, whatever
+// the machine's load, where a name lookup of an unknown host can take longer than the check allows.
+// Holding the port keeps another test's server from taking it.
+class RefusedPort {
+public:
+    RefusedPort()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), length) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+            m_url = QStringLiteral("https://127.0.0.1:%1").arg(ntohs(address.sin_port));
+        }
+    }
+    ~RefusedPort()
+    {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+        }
+    }
+    RefusedPort(const RefusedPort&) = delete;
+    RefusedPort& operator=(const RefusedPort&) = delete;
+
+    QString url() const { return m_url; }
+
+private:
+    int m_fd = -1;
+    QString m_url;
+};
 
 class Selected final : public ISelectedEnvironmentKeyDataProvider {
 public:
@@ -51,7 +88,9 @@ public:
 };
 
 // The check against a content host on loopback HTTPS, with the real plain client; staging points
-// at a host nobody serves, so a request there would fail.
+// at a loopback port that refuses every connection, so a request there fails. The check's time
+// limit runs on virtual timers nobody advances (the limit has tests of its own below), so the real
+// clock never ends a check here.
 class VersionCheckTest : public ::testing::Test {
 public:
     void serve(const QByteArray& yaml, int status = 200)
@@ -66,11 +105,13 @@ public:
 
     ReportedErrors errors { true };
     LoopbackServer host;
+    RefusedPort staging;
     TestProtectedSettings settings { [this] {
         EXPECT_TRUE(host.start());
+        EXPECT_FALSE(staging.url().isEmpty());
         nlohmann::json values = TestProtectedSettings::defaults();
         values["OrrinProductionAssetUri"] = host.url().authority().toStdString();
-        values["OrrinStagingAssetUri"] = "https://content.staging.invalid";
+        values["OrrinStagingAssetUri"] = staging.url().toStdString();
         return values;
     }() };
     std::shared_ptr<Selected> selected = std::make_shared<Selected>();
@@ -82,7 +123,8 @@ public:
         [this](std::chrono::milliseconds delay) -> QCoro::Task<void> {
             delays << delay;
             co_return;
-        } };
+        },
+        std::make_shared<VirtualTimers>() };
 };
 
 QByteArray configFile(
@@ -215,7 +257,7 @@ TEST_F(VersionCheckTest, UnreachableHostIsTriedThreeTimesASecondApart)
 
     EXPECT_EQ(delays, QList<std::chrono::milliseconds>({ 1000ms, 1000ms, 1000ms }));
     EXPECT_EQ(errors.texts().size(), 1);
-    EXPECT_EQ(messages(QStringLiteral("Try request from https://content.staging.invalid")).size(), 1);
+    EXPECT_EQ(messages(QStringLiteral("Try request from ") + staging.url()).size(), 1);
     EXPECT_TRUE(host.requests().isEmpty());
 }
 
