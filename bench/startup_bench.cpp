@@ -16,6 +16,8 @@
 #include "engine_binding/native/kesa_native_api.h"
 #include "filled_database.h"
 #include "platform/i_connectivity.h"
+#include "platform/process_exit.h"
+#include "utils/service_locator/service_locator.h"
 #include "app/view/sonorell_app.h"
 #include "smoke.h"
 
@@ -107,16 +109,17 @@ int runSonorell(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Sonorell"));
     registerPlatformServices(desktopPlatformServices());
     KesaNativeAPI::setLibraryDirectory(QStringLiteral(SONORELL_ENGINE_LIBRARY_DIR));
-    Util::setCertificateFixHost(QString());
-    Util::setConnectivity(std::make_shared<Offline>());
+    // What the program's entry registers, with no connection in place of the platform's.
+    ServiceLocator::instance().registerSingleton<IProcessExit>(std::make_shared<ProcessExit>());
+    ServiceLocator::instance().registerSingleton<IConnectivity>(std::make_shared<Offline>());
 
     FirstPaint firstPaint(QStringLiteral("home_page"));
     app.installEventFilter(&firstPaint);
     // The application object in the start-up's window, as the program's entry makes it.
     auto window = std::make_shared<DesktopWindow>();
     QPointer<SonorellApp> application;
-    Main::Entry entry { window,
-        [window, &application] { application = SonorellApp::showInWindow(*window); } };
+    Main::Entry entry { window, [window, &application] { application = SonorellApp::showInWindow(*window); },
+        QString() };
     QTimer::singleShot(
         0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
     const int code = QApplication::exec();

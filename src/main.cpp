@@ -3,6 +3,7 @@
 #include "common/widgets/guarded_application.h"
 #include "core/main.h"
 #include "core/platform_registrant.h"
+#include "app/root_providers.h"
 #include "app/view/sonorell_app.h"
 
 #include <QPointer>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     SRGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonorell"));
     registerPlatformServices(desktopPlatformServices());
+    RootProviders::registerProcessServices();
 
     // The application object fills the start-up's window; the window shows once the object, with
     // its root providers, is built, so the first frame already has them.

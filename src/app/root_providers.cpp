@@ -4,6 +4,9 @@
 #include "app/root_multi_config_provider.h"
 #include "app/root_multi_repository_provider.h"
 #include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "platform/network_information_connectivity.h"
+#include "platform/process_exit.h"
+#include "utils/service_locator/service_locator.h"
 #include "utils/time/clock.h"
 #include "utils/time/timeout_scheduler.h"
 
@@ -25,6 +28,13 @@ std::shared_ptr<AppScope> RootProviders::programScope()
     scope->provide(std::shared_ptr<ITimeoutScheduler>(unowned, &defaultTimeoutScheduler()));
     scope->provide(std::shared_ptr<PersistentStorage>(unowned, &PersistentStorage::instance()));
     return scope;
+}
+
+void RootProviders::registerProcessServices()
+{
+    ServiceLocator& locator = ServiceLocator::instance();
+    locator.registerSingleton<IProcessExit>(std::make_shared<ProcessExit>());
+    locator.registerSingleton<IConnectivity>(std::make_shared<NetworkInformationConnectivity>());
 }
 
 RootProviders::~RootProviders()

@@ -21,6 +21,11 @@ public:
     // What the program puts above the tree: the system's clock and timers and the process-wide
     // flag store.
     static std::shared_ptr<AppScope> programScope();
+    // Registers in the service locator the platform services that the static utilities use from
+    // anywhere, the start-up included (Util::killApp, Util::hasInternetConnection): the process
+    // exit and the connectivity test. The program calls it before its start-up; a test registers
+    // its own doubles instead.
+    static void registerProcessServices();
     ~RootProviders();
     RootProviders(const RootProviders&) = delete;
     RootProviders& operator=(const RootProviders&) = delete;

@@ -80,7 +80,7 @@ std::vector<std::unique_ptr<IStartup>> Main::createComponents(const Entry& entry
     components.push_back(std::make_unique<PreseededContentStartup>());
     components.push_back(std::make_unique<DbStartup>());
     components.push_back(std::make_unique<IosDisableBackupStartup>());
-    components.push_back(std::make_unique<MiscellaneousStartup>());
+    components.push_back(std::make_unique<MiscellaneousStartup>(entry.certificateHost));
     components.push_back(std::make_unique<IosIntentStartup>());
     return components;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/utils/util.h"
 #include "core/i_desktop_window.h"
 #include "core/i_startup.h"
 
@@ -15,11 +16,13 @@ namespace sonorell {
 // The body of the guarded run: the start-up components, then the application object.
 class Main {
 public:
-    // What the entry hands over: the window of the widget layer, and the factory that creates the
-    // application object and gives it to the UI toolkit.
+    // What the entry hands over: the window of the widget layer, the factory that creates the
+    // application object and gives it to the UI toolkit, and the host of the certificate fix
+    // (empty: none).
     struct Entry {
         std::shared_ptr<IDesktopWindow> desktopWindow;
         std::function<void()> createApplication;
+        QString certificateHost = Util::buildCertificateHost();
     };
 
     Main() = delete;

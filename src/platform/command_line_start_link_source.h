@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <memory>
-
 namespace sonorell {
 
 // Reads the first command-line argument once and hands it back unread; an empty one counts as
@@ -22,10 +20,5 @@ public:
 private:
     std::optional<QString> m_argument;
 };
-
-// The source the program reads, made from its own command line on first use unless one was set;
-// tests set their own and give back the previous one when done.
-std::shared_ptr<IStartLinkSource> startLinkSource();
-std::shared_ptr<IStartLinkSource> setStartLinkSource(std::shared_ptr<IStartLinkSource> source);
 
 } // namespace sonorell

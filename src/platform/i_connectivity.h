@@ -13,6 +13,8 @@ SR_ENUM(ConnectivityResult, bluetooth, wifi, ethernet, mobile, none, vpn, other)
 
 class IConnectivity {
 public:
+    static constexpr const char* kTypeName = "IConnectivity";
+
     virtual ~IConnectivity() = default;
     virtual QCoro::Task<QList<ConnectivityResult>> checkConnectivity() = 0;
 };

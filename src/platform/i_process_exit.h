@@ -2,9 +2,11 @@
 
 namespace sonorell {
 
-// Ends the process; tests put a recorder in its place.
+// Ends the process; tests register a recorder in its place.
 class IProcessExit {
 public:
+    static constexpr const char* kTypeName = "IProcessExit";
+
     virtual ~IProcessExit() = default;
     virtual void exit(int exitCode) = 0;
 };

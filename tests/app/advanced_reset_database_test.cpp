@@ -44,7 +44,7 @@ protected:
     }
 
     AppHarness harness;
-    InstalledRecordingExit exit;
+    RecordingExit& exit = harness.exits();
     std::shared_ptr<sonorell::testing::RecordingApplication> usage
         = std::make_shared<sonorell::testing::RecordingApplication>();
     DialogWindow window;
@@ -63,12 +63,12 @@ TEST_F(AdvancedResetDatabaseTest, DeleteReportsThenDeletesTheDatabaseAndShutsDow
     EXPECT_EQ(cancel->geometry().left() - remove->geometry().right() - 1, ResetDatabaseDialog::kActionGap);
 
     tap(remove);
-    harness.runUntil([&] { return !exit.codes().isEmpty(); });
+    harness.runUntil([&] { return !exit.codes.isEmpty(); });
 
     EXPECT_EQ(usage->record, QStringList { QStringLiteral("ResetDatabase") });
     EXPECT_FALSE(QFile::exists(database));
     EXPECT_FALSE(QFile::exists(database + QStringLiteral("-wal")));
-    EXPECT_EQ(exit.codes(), QList<int> { 0 });
+    EXPECT_EQ(exit.codes, QList<int> { 0 });
 }
 
 TEST_F(AdvancedResetDatabaseTest, CancelClosesAndKeepsTheDatabase)
@@ -79,7 +79,7 @@ TEST_F(AdvancedResetDatabaseTest, CancelClosesAndKeepsTheDatabase)
     EXPECT_EQ(window.layer()->routeCount(), 0);
     EXPECT_TRUE(QFile::exists(database));
     EXPECT_TRUE(usage->record.isEmpty());
-    EXPECT_TRUE(exit.codes().isEmpty());
+    EXPECT_TRUE(exit.codes.isEmpty());
 }
 
 } // namespace

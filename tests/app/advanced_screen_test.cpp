@@ -1,3 +1,4 @@
+#include "support/developer_mode.h"
 #include "support/app_harness.h"
 #include "support/gui/widget_render.h"
 #include "support/log_capture.h"
@@ -40,7 +41,6 @@ protected:
         log.init(nullptr);
         harness.start();
         UsageTracker::instance().registerApplication(usage);
-        m_developer = Util::setDeveloperModeSource([this] { return developer; });
     }
 
     void TearDown() override
@@ -49,7 +49,6 @@ protected:
             window.top()->close();
             drainDialogEvents();
         }
-        Util::setDeveloperModeSource(m_developer);
         harness.stop();
     }
 
@@ -85,11 +84,8 @@ protected:
     std::shared_ptr<RecordingFilePicker> picker = std::make_shared<RecordingFilePicker>();
     std::shared_ptr<sonorell::testing::RecordingApplication> usage
         = std::make_shared<sonorell::testing::RecordingApplication>();
-    bool developer = false;
+    DeveloperMode developer;
     int backCalls = 0;
-
-private:
-    std::function<bool()> m_developer;
 };
 
 TEST_F(AdvancedScreenTest, ShowsResetDatabaseOnlyInDeveloperMode)
@@ -116,9 +112,7 @@ TEST_F(AdvancedScreenTest, ShowsResetDatabaseOnlyInDeveloperMode)
 
 TEST_F(AdvancedScreenTest, EachRowOpensItsDialog)
 {
-    auto offline = std::make_shared<SwitchableConnectivity>();
-    offline->online = false;
-    Util::setConnectivity(offline);
+    harness.network().online = false;
     developer = true;
     AdvancedScreen* screen = open();
     ASSERT_NE(screen, nullptr);

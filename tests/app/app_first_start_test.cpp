@@ -23,6 +23,7 @@
 #include "features/soundboard/view/soundboard_body.h"
 #include "features/soundboard/view/soundboard_local_button.h"
 #include "features/soundboard/view/soundboard_situation_button.h"
+#include "support/developer_mode.h"
 #include "support/engine_sim.h"
 #include "support/offscreen_render.h"
 #include "support/sample_catalogue.h"
@@ -119,14 +120,9 @@ protected:
     AppFirstStartTest()
     {
         // As a person's program runs: developer mode only through the developer menu.
-        m_developer
-            = Util::setDeveloperModeSource([] { return GlobalData::instance().general.devMenuEnabled(); });
+        m_developer = false;
     }
-    ~AppFirstStartTest() override
-    {
-        closeProgram();
-        Util::setDeveloperModeSource(m_developer);
-    }
+    ~AppFirstStartTest() override { closeProgram(); }
 
     // Runs the program on, virtual time with it, until `done`.
     bool proceedUntil(const std::function<bool()>& done)
@@ -197,7 +193,7 @@ protected:
     }
 
     ShownLocations seen;
-    std::function<bool()> m_developer;
+    DeveloperMode m_developer;
 };
 
 TEST_F(AppFirstStartTest, OnlineFirstStartPlaysAndTheNextStartRestores)
@@ -205,7 +201,8 @@ TEST_F(AppFirstStartTest, OnlineFirstStartPlaysAndTheNextStartRestores)
     QTemporaryDir kept;
     AppHarness::Options options { .profileFolder = kept.filePath(QStringLiteral("profile")),
         .withBannerHost = false,
-        .secureStore = std::make_shared<MemorySecureStore>() };
+        .secureStore = std::make_shared<MemorySecureStore>(),
+        .developerMode = false };
     replaceHarness(options);
     harness().startUp();
     harness().hostPackages(SampleCatalogue::packages());

@@ -14,7 +14,7 @@ TEST_F(AppOfflineStartTest, EmptyProfileEndsInNoUniverseAndQuitsThroughTheProces
 {
     // The update run starts by itself from the home page, as on a person's first start.
     harness().startUp();
-    Util::setConnectivity(std::make_shared<NoNetwork>());
+    harness().network().online = false;
     startProgram();
 
     // The home page started the update run, which found no network.
@@ -34,8 +34,8 @@ TEST_F(AppOfflineStartTest, EmptyProfileEndsInNoUniverseAndQuitsThroughTheProces
     saveToGallery(window.grab().toImage(), QStringLiteral("app_offline_no_universe"));
 
     ASSERT_TRUE(click(QStringLiteral("Quit")));
-    ASSERT_TRUE(runUntil([this] { return !exit.codes().isEmpty(); }));
-    EXPECT_EQ(exit.codes(), QList<int> { 0 });
+    ASSERT_TRUE(runUntil([this] { return !exit.codes.isEmpty(); }));
+    EXPECT_EQ(exit.codes, QList<int> { 0 });
     closeProgram();
     EXPECT_EQ(errorLines(), QStringList());
     EXPECT_TRUE(errors.texts().isEmpty()) << errors.texts().join(QLatin1Char('\n')).toStdString();

@@ -49,6 +49,7 @@ public:
     AppHarness& replaceHarness(AppHarness::Options options)
     {
         m_harness.reset();
+        options.exits = m_exits;
         m_harness = std::make_unique<AppHarness>(std::move(options));
         serveServerConfiguration();
         return *m_harness;
@@ -111,10 +112,12 @@ public:
     QStringList errorLines() const { return errors.capture.lines().filter(QStringLiteral(" E: ")); }
 
     ReportedErrors errors { true };
-    InstalledRecordingExit exit;
+    // One recorder for every harness of the test.
+    std::shared_ptr<RecordingExit> m_exits = std::make_shared<RecordingExit>();
+    RecordingExit& exit = *m_exits;
     // No banner host: the program's tests start no web view.
     std::unique_ptr<AppHarness> m_harness
-        = std::make_unique<AppHarness>(AppHarness::Options { .withBannerHost = false });
+        = std::make_unique<AppHarness>(AppHarness::Options { .withBannerHost = false, .exits = m_exits });
     std::shared_ptr<GivenStartLink> startLink = std::make_shared<GivenStartLink>();
     QWidget window;
     QPointer<SonorellApp> app;

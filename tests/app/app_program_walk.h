@@ -30,14 +30,6 @@
 
 namespace sonorell::tests {
 
-class NoNetwork final : public IConnectivity {
-public:
-    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override
-    {
-        co_return QList<ConnectivityResult> { ConnectivityResult::none };
-    }
-};
-
 // The shown label button with this text in the program's windows; the last made, which lies on
 // top, when there are several.
 inline TextButtonBase* shownButton(const QString& text)
@@ -183,7 +175,7 @@ protected:
         options.withBannerHost = false;
         ASSERT_TRUE(prepareSampleProfile(*options.profileFolder, *options.dbKey));
         replaceHarness(options).startUp();
-        Util::setConnectivity(std::make_shared<NoNetwork>());
+        harness().network().online = false;
         startProgram();
         ASSERT_TRUE(click(QStringLiteral("Continue"))) << "the update run's network alert: " << shownTexts();
     }

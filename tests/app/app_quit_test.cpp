@@ -75,7 +75,7 @@ TEST_P(AppQuitButtonTest, QuittingDuringADownloadEndsItsTransferBeforeTheLoopRet
         return;
     }
     // The program's own exit, which leaves the loop, in place of the fixture's recorder.
-    Util::setProcessExit(std::make_shared<ProcessExit>());
+    harness().exits().then = std::make_shared<ProcessExit>();
     EXPECT_EQ(
         runLoopQuittingWith([killApp] { startDetached(killApp ? Util::killApp() : Util::shutDown()); }), 0);
 

@@ -63,7 +63,7 @@ protected:
     }
 
     AppHarness harness;
-    InstalledRecordingExit exit;
+    RecordingExit& exit = harness.exits();
     DialogWindow window;
     std::shared_ptr<RecordingFolderPicker> picker = std::make_shared<RecordingFolderPicker>();
     std::shared_ptr<AppScope> scope;
@@ -139,7 +139,7 @@ TEST_F(DataStoragePageTest, RefusesEveryTargetThatMeetsADataFolder)
         EXPECT_EQ(window.top()->content(), page);
     }
     EXPECT_FALSE(harness.preferences().isDataStorageRelocate());
-    EXPECT_TRUE(exit.codes().isEmpty());
+    EXPECT_TRUE(exit.codes.isEmpty());
 }
 
 TEST_F(DataStoragePageTest, BrowseReplacesTheFieldOnlyWithAChosenFolder)
@@ -160,12 +160,12 @@ TEST_F(DataStoragePageTest, RelocateWritesTheRequestThenShutsDown)
     AlertDialog* alert = confirmWith(target);
     ASSERT_NE(alert, nullptr);
     tap(labelled(alert, QStringLiteral("Relocate")));
-    ASSERT_TRUE(harness.runUntil([&] { return !exit.codes().isEmpty(); }));
+    ASSERT_TRUE(harness.runUntil([&] { return !exit.codes.isEmpty(); }));
 
     EXPECT_TRUE(harness.preferences().isDataStorageRelocate());
     EXPECT_EQ(harness.preferences().getValue(QStringLiteral("relocateDataStoragePath")),
         target + QStringLiteral("/Sonorell"));
-    EXPECT_EQ(exit.codes(), QList<int> { 0 });
+    EXPECT_EQ(exit.codes, QList<int> { 0 });
 }
 
 TEST_F(DataStoragePageTest, Gallery)

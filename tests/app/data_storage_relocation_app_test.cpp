@@ -47,7 +47,7 @@ protected:
         closeProgram();
         UniverseScreen::resetRunFlags();
         replaceHarness(m_options).startUp();
-        Util::setConnectivity(std::make_shared<NoNetwork>());
+        harness().network().online = false;
         startProgram();
         ASSERT_TRUE(click(QStringLiteral("Continue"))) << "the update run's network alert: " << shownTexts();
         ASSERT_TRUE(runUntil([] {
@@ -100,7 +100,7 @@ protected:
         page->pathField()->setText(folder);
         tap(page->okButton());
         ASSERT_TRUE(click(QStringLiteral("Relocate"))) << shownTexts();
-        ASSERT_TRUE(runUntil([this] { return !exit.codes().isEmpty(); }));
+        ASSERT_TRUE(runUntil([this] { return !exit.codes.isEmpty(); }));
         EXPECT_EQ(harness().preferences().getValue(QStringLiteral("relocateDataStoragePath")),
             folder + QStringLiteral("/Sonorell"));
     }

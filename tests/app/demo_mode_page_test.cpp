@@ -12,6 +12,7 @@
 #include "common/widgets/dialogs/alert_dialogs.h"
 #include "routes/demo_mode/demo_mode_page.h"
 #include "routes/demo_mode/demo_mode_screen.h"
+#include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
@@ -195,10 +196,10 @@ TEST_F(DemoModePageTest, GalleryValidInvalidAndDeveloperBlock)
         appSwitches().useOldColorPalette = legacy;
         MainColors::applyPalette(legacy);
         for (const auto& page : pages) {
-            const auto previous
-                = Util::setDeveloperModeSource([developer = page.developer] { return developer; });
+            std::optional<DeveloperMode> developer;
+            developer.emplace(page.developer);
             DemoModeScreen screen(router->scope(), QUrl(page.link));
-            Util::setDeveloperModeSource(previous);
+            developer.reset();
             EXPECT_EQ(screen.developerBlock() != nullptr, page.developer) << page.name;
             if (page.developer) {
                 const QStringList lines = [&screen] {

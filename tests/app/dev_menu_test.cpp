@@ -26,6 +26,7 @@
 #include "features/drawer/view/dev_menu/dev_menu.h"
 #include "features/drawer/view/dev_menu/private_install_screen.h"
 #include "platform/desktop_url_opener.h"
+#include "utils/instance_cache/app_scope.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QDir>
@@ -124,8 +125,8 @@ protected:
     }
 
     ReportedErrors errors { true };
-    InstalledRecordingExit exit;
     AppHarness harness;
+    RecordingExit& exit = harness.exits();
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
     DialogWindow window { { 800, 900 } };
     DevMenu* menu = nullptr;
@@ -186,13 +187,13 @@ TEST_F(DevMenuStagingTest, TheEnvironmentRowSwitchesStoresAndOffersARestart)
     EXPECT_EQ(window.top()->content(), menu);
     EXPECT_EQ(row->label(), QStringLiteral("Switch to Orrin Staging"));
     EXPECT_EQ(harness.preferences().selectedOrrinEnvironment(), std::optional<QString>("Production"));
-    EXPECT_TRUE(exit.codes().isEmpty());
+    EXPECT_TRUE(exit.codes.isEmpty());
 
     // Back to staging, and this time the restart: the process ends (recorded here).
     press("Switch to Orrin Staging");
     EXPECT_EQ(promptText(topAs<AttentionDialog>(), QStringLiteral(" Staging ")).second, 800);
     answer("OK");
-    EXPECT_TRUE(harness.runUntil([&] { return !exit.codes().isEmpty(); }));
+    EXPECT_TRUE(harness.runUntil([&] { return !exit.codes.isEmpty(); }));
     EXPECT_EQ(harness.preferences().selectedOrrinEnvironment(), std::optional<QString>("Staging"));
     EXPECT_TRUE(errors.texts().isEmpty()) << errors.texts().join(QLatin1Char('\n')).toStdString();
 }
@@ -258,15 +259,43 @@ TEST_F(DevMenuTest, PrivateAssetsGoOnlyOnYesWithTheirFilesAndTheListsReloaded)
     EXPECT_TRUE(errors.texts().isEmpty()) << errors.texts().join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(DevMenuTest, AnEmptyCheckRunSaysSoAndStillCallsTheDoctor)
-{
-    auto doctor = std::make_shared<RecordingDoctor>();
-    ServiceLocator::instance().replaceForTesting<SRIHealthCheckManager>(
-        std::make_shared<SRHealthCheckManager>());
-    ServiceLocator::instance().replaceForTesting<SRIDoctor>(doctor);
+// Without checks: the menu over a locator holding only an empty check manager and a recording
+// doctor, registered as the root providers register the real ones.
+class DevMenuEmptyCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ServiceLocator::resetForTesting();
+        ServiceLocator::instance().registerSingleton<SRIHealthCheckManager>(
+            std::make_shared<SRHealthCheckManager>());
+        ServiceLocator::instance().registerSingleton<SRIDoctor>(doctor);
+        startDetached(DevMenu::open(&window.host, std::make_shared<AppScope>(), [] {}));
+        drainDialogEvents();
+        menu = qobject_cast<DevMenu*>(window.top()->content());
+        ASSERT_NE(menu, nullptr);
+    }
+    void TearDown() override
+    {
+        while (window.layer()->routeCount() > 0) {
+            window.top()->close();
+            drainDialogEvents();
+        }
+        ServiceLocator::resetForTesting();
+    }
 
-    press("Perform Integrity Health Check");
-    EXPECT_EQ(snackText(), QStringLiteral("Check Results EMPTY: no checks registered?"));
+    std::shared_ptr<RecordingDoctor> doctor = std::make_shared<RecordingDoctor>();
+    DialogWindow window { { 800, 900 } };
+    DevMenu* menu = nullptr;
+};
+
+TEST_F(DevMenuEmptyCheckTest, AnEmptyCheckRunSaysSoAndStillCallsTheDoctor)
+{
+    RoundTextButton* button = menu->button(QStringLiteral("Perform Integrity Health Check"));
+    ASSERT_NE(button, nullptr);
+    tap(button);
+    drainDialogEvents();
+    const SnackBar* bar = SnackBar::current(&window.host);
+    EXPECT_EQ(bar ? bar->text() : QString(), QStringLiteral("Check Results EMPTY: no checks registered?"));
     ASSERT_EQ(doctor->calls.size(), 1);
     EXPECT_TRUE(doctor->calls.front().first->results().isEmpty());
     EXPECT_EQ(doctor->calls.front().second, std::optional<QString>("DevMenu Integrity Check"));
@@ -323,7 +352,7 @@ TEST_F(DevMenuTest, LogDumpAndBannerRowsActWithoutLeavingTheMenu)
             "Marketing Banner settings resetted.\nTo apply the change, the app needs to restart."));
     answer("LATER");
     EXPECT_EQ(window.top()->content(), menu);
-    EXPECT_TRUE(exit.codes().isEmpty());
+    EXPECT_TRUE(exit.codes.isEmpty());
 }
 
 class DevMenuWithoutEngineTest : public DevMenuTest {

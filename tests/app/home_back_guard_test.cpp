@@ -68,7 +68,7 @@ TEST_P(HomeBackGuardTest, AnOpenDrawerCloses)
     back(GetParam());
     EXPECT_FALSE(scaffold()->isDrawerOpen());
     EXPECT_EQ(layer()->routeCount(), 0);
-    EXPECT_TRUE(exit.codes().isEmpty());
+    EXPECT_TRUE(exit.codes.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, HomeBackGuardTest,
@@ -98,12 +98,12 @@ TEST_F(HomeCloseQuestionTest, OnlyYesEndsTheProgram)
 
     tap(labelled(question(), QStringLiteral("No")));
     EXPECT_EQ(layer()->routeCount(), 0);
-    EXPECT_TRUE(exit.codes().isEmpty());
+    EXPECT_TRUE(exit.codes.isEmpty());
 
     back();
     ASSERT_NE(question(), nullptr) << "asked again";
     tap(labelled(question(), QStringLiteral("Yes")));
-    EXPECT_EQ(exit.codes(), QList<int> { 0 });
+    EXPECT_EQ(exit.codes, QList<int> { 0 });
 }
 
 // Escape over a dismissible dialog is the dialog's: it closes, and the page neither asks nor

@@ -8,6 +8,7 @@
 #include "common/utils/util.h"
 #include "common/widgets/dialogs/alert_dialogs.h"
 #include "core/navigation/i_navigator.h"
+#include "support/developer_mode.h"
 #include "support/added_events.h"
 #include "support/loopback_server.h"
 #include "utils/bloc/bloc_observer.h"
@@ -55,7 +56,7 @@ protected:
 TEST_F(HomeDialogsTest, ErrorsQueuedDuringAnUpdateShowOnlyOnceItCompleted)
 {
     start();
-    const auto developer = Util::setDeveloperModeSource([] { return true; });
+    const DeveloperMode developer(true);
     auto gate = std::make_shared<ResponseGate>();
     ScriptedResponse owned = ScriptedResponse::json(R"({"aliases":[]})");
     owned.gate = gate;
@@ -80,7 +81,6 @@ TEST_F(HomeDialogsTest, ErrorsQueuedDuringAnUpdateShowOnlyOnceItCompleted)
     harness.get<SRExceptionOccurredCubit>()->refresh();
     harness.settle();
     EXPECT_EQ(exceptionDialogs->shown.size(), 1);
-    Util::setDeveloperModeSource(developer);
 }
 
 // A relocation that left its source folder is told once: "OK" clears the flag, so the next home

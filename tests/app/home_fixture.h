@@ -210,8 +210,8 @@ public:
     const Universe sea = seaUniverseRecord();
     const PresetData harbour = harbourPresetRecord();
     ReportedErrors errors { true };
-    InstalledRecordingExit exit;
     AppHarness harness;
+    RecordingExit& exit = harness.exits();
     std::shared_ptr<RatePromptService> ratePrompt = std::make_shared<RatePromptService>();
     std::shared_ptr<RecordingExceptionDialogs> exceptionDialogs
         = std::make_shared<RecordingExceptionDialogs>();

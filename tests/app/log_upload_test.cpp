@@ -93,7 +93,6 @@ protected:
     {
         log.init(nullptr);
         harness.start();
-        Util::setConnectivity(connectivity);
         logs = waitForTask(Logger::getLogFolder());
         ASSERT_TRUE(QDir().mkpath(logs));
         database = GlobalData::instance().filePaths.databasePath;
@@ -175,7 +174,7 @@ protected:
 
     LogCapture log;
     AppHarness harness;
-    std::shared_ptr<SwitchableConnectivity> connectivity = std::make_shared<SwitchableConnectivity>();
+    SwitchableConnectivity* connectivity = &harness.network();
     LoopbackServer store;
     DialogWindow window;
     QString logs;

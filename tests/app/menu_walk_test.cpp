@@ -30,6 +30,7 @@
 #include "platform/desktop_url_opener.h"
 #include "routes/home/home_page.h"
 #include "routes/home/home_screen.h"
+#include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
 #include "support/recording_url_opener.h"
 #include "widgets/dialogs/dialog_test_support.h"
@@ -44,17 +45,14 @@ class MenuWalkTest : public AppProgramFixture {
 protected:
     MenuWalkTest()
     {
-        // Developer mode is the global data's flag, as in the program: the start-up reads it from
-        // the secure store below.
-        m_previousDeveloper
-            = Util::setDeveloperModeSource([] { return GlobalData::instance().general.devMenuEnabled(); });
+        // Developer mode as in the program: the start-up reads it from the secure store below.
+        m_developer = false;
         m_previousOpener = setUrlOpener(opener);
     }
     ~MenuWalkTest() override
     {
         closeProgram();
         setUrlOpener(m_previousOpener);
-        Util::setDeveloperModeSource(m_previousDeveloper);
     }
 
     // The program on a profile in developer mode, on its home page with the drawer open.
@@ -152,7 +150,7 @@ protected:
     const PresetData harbour = harbourPresetRecord();
 
 private:
-    std::function<bool()> m_previousDeveloper;
+    DeveloperMode m_developer;
     std::shared_ptr<IUrlOpener> m_previousOpener;
 };
 
@@ -271,7 +269,7 @@ TEST_F(MenuWalkTest, EveryMenuScreenOpensAndClosesInTheRunningProgram)
 
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.texts().isEmpty()) << errors.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(exit.codes().isEmpty());
+    EXPECT_TRUE(exit.codes.isEmpty());
 }
 
 TEST_F(MenuWalkTest, DisablingDeveloperModeClosesBothMenusAndHoldsAfterARestart)

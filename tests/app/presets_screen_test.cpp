@@ -1,3 +1,4 @@
+#include "support/developer_mode.h"
 #include "support/app_harness.h"
 #include "support/log_capture.h"
 #include "support/offscreen_render.h"
@@ -114,7 +115,7 @@ protected:
             }
         });
         UsageTracker::instance().registerApplication(usage);
-        m_developer = Util::setDeveloperModeSource([] { return true; });
+        m_developer = true;
         harness.settle();
     }
 
@@ -124,7 +125,6 @@ protected:
             window.top()->close();
             drainDialogEvents();
         }
-        Util::setDeveloperModeSource(m_developer);
         m_loads.cancel();
         harness.stop();
     }
@@ -275,7 +275,7 @@ protected:
 
 private:
     BlocBase::Subscription m_loads;
-    std::function<bool()> m_developer;
+    tests::DeveloperMode m_developer;
 };
 
 TEST_F(ScenePresetScreenTest, ListsTheUniversePresetsByCategory)

@@ -120,7 +120,7 @@ protected:
 
     AppHarness harness;
     VirtualAnimationClock frames;
-    InstalledRecordingExit exit;
+    RecordingExit& exit = harness.exits();
     DialogWindow window;
     std::shared_ptr<SceneDetailsConfig> sceneDetails;
     std::shared_ptr<GatedSecureStore> gated = std::make_shared<GatedSecureStore>();
@@ -207,7 +207,7 @@ TEST_F(SettingsScreenTest, EachSwitchIsStoredAndApplied)
             EXPECT_EQ(screen->tile(which)->value(), screen->value(which));
         }
     }
-    EXPECT_TRUE(exit.codes().isEmpty());
+    EXPECT_TRUE(exit.codes.isEmpty());
 }
 
 // The prompt says the program needs to restart: "OK" starts a new copy with the same arguments,
@@ -226,8 +226,8 @@ TEST_F(SettingsScreenTest, RestartPromptOkRestartsTheProgram)
     auto* prompt = qobject_cast<AttentionDialog*>(window.top()->content());
     ASSERT_NE(prompt, nullptr);
     tap(labelled(prompt, QStringLiteral("OK")));
-    ASSERT_TRUE(harness.runUntil([&] { return !exit.codes().isEmpty(); }));
-    EXPECT_EQ(exit.codes(), QList<int> { 0 });
+    ASSERT_TRUE(harness.runUntil([&] { return !exit.codes.isEmpty(); }));
+    EXPECT_EQ(exit.codes, QList<int> { 0 });
     ASSERT_EQ(launched->size(), 1);
     EXPECT_EQ(launched->first().first, QCoreApplication::applicationFilePath());
     EXPECT_EQ(launched->first().second, QCoreApplication::arguments().mid(1));

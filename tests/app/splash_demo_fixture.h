@@ -209,8 +209,8 @@ public:
     DemoModeBloc& demoMode() { return *harness.get<DemoModeBloc>(); }
 
     ReportedErrors errors { true };
-    InstalledRecordingExit exit;
     AppHarness harness;
+    RecordingExit& exit = harness.exits();
     std::shared_ptr<PromptLog> prompts = std::make_shared<PromptLog>();
     std::shared_ptr<RecordingTermsPrompt> termsPrompt = std::make_shared<RecordingTermsPrompt>(prompts);
     std::shared_ptr<RecordingVersionPrompt> versionPrompt = std::make_shared<RecordingVersionPrompt>(prompts);

@@ -28,14 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class OfflineNetwork final : public IConnectivity {
-public:
-    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override
-    {
-        co_return QList<ConnectivityResult> { ConnectivityResult::none };
-    }
-};
-
 class SplashPageTest : public SplashDemoFixture {
 public:
     void SetUp() override { harness.startUp(); }
@@ -71,14 +63,14 @@ TEST_F(SplashPageTest, OfflineWithAcceptedTermsGoesHomeWithoutADialog)
 {
     installedAndAccepted();
     requireNewerVersion();
-    Util::setConnectivity(std::make_shared<OfflineNetwork>());
+    harness.network().online = false;
     harness.buildRoot();
     startRouter();
 
     ASSERT_TRUE(runUntilShown(RouteRules::kHome));
     EXPECT_TRUE(prompts->asked.isEmpty());
     EXPECT_TRUE(harness.contentHost().requests().isEmpty());
-    EXPECT_TRUE(exit.codes().isEmpty());
+    EXPECT_TRUE(exit.codes.isEmpty());
 }
 
 TEST_F(SplashPageTest, FirstInstallationPassesTheTermsWithoutADialog)
@@ -115,7 +107,7 @@ TEST_F(SplashPageTest, RefusedTermsEndTheProcessAndRestoreNoUser)
     countInitializing();
     startRouter();
 
-    ASSERT_TRUE(harness.runUntil([this] { return !exit.codes().isEmpty(); }));
+    ASSERT_TRUE(harness.runUntil([this] { return !exit.codes.isEmpty(); }));
     harness.settle();
     EXPECT_EQ(prompts->asked, QStringList { QStringLiteral("terms") });
     EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kSplash));

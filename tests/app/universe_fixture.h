@@ -4,6 +4,7 @@
 // database, pictures as PNG files in the content folder, the real holders of the root scope, a
 // recorded process exit and a navigator that records the routes asked for.
 
+#include "support/developer_mode.h"
 #include "support/app_harness.h"
 #include "support/recording_exit.h"
 #include "support/recording_navigator.h"
@@ -42,16 +43,11 @@ struct FixtureUniverse {
 
 class UniverseFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        UniverseScreen::resetRunFlags();
-        m_developer = Util::setDeveloperModeSource([this] { return developer; });
-    }
+    void SetUp() override { UniverseScreen::resetRunFlags(); }
 
     void TearDown() override
     {
         closeAll();
-        Util::setDeveloperModeSource(m_developer);
         harness.stop();
         UniverseScreen::resetRunFlags();
     }
@@ -153,15 +149,14 @@ protected:
     }
 
     ReportedErrors errors;
-    InstalledRecordingExit exits;
     AppHarness harness;
+    RecordingExit& exits = harness.exits();
     DialogWindow window;
     std::shared_ptr<AppScope> scope;
     std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>(&window.host);
-    bool developer = false;
+    DeveloperMode developer;
 
 private:
-    std::function<bool()> m_developer;
 };
 
 } // namespace sonorell::tests

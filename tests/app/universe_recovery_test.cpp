@@ -154,7 +154,7 @@ TEST_F(UniverseRecoveryTest, QuitEndsTheProgram)
     ASSERT_NE(noUniverseDialog(), nullptr);
     tap(labelled(noUniverseDialog(), QStringLiteral("Quit")));
     settle();
-    EXPECT_EQ(exits.codes().size(), 1);
+    EXPECT_EQ(exits.codes.size(), 1);
     EXPECT_EQ(linesWith(QStringLiteral("User quit application due to missing universes")), 1);
 }
 

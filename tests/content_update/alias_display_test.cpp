@@ -1,3 +1,4 @@
+#include "support/developer_mode.h"
 #include "common/services/asset_metadata/catalogue_fixture.h"
 
 #include "common/models/alias/alias_model.h"
@@ -11,19 +12,6 @@ using namespace sonorell;
 using namespace sonorell::tests;
 
 namespace {
-
-// Developer mode for the life of the object.
-class DeveloperMode {
-public:
-    explicit DeveloperMode(bool on)
-        : m_previous(Util::setDeveloperModeSource([on] { return on; }))
-    {
-    }
-    ~DeveloperMode() { Util::setDeveloperModeSource(m_previous); }
-
-private:
-    std::function<bool()> m_previous;
-};
 
 AliasModel model(qint64 id, const QString& code, std::optional<QString> kind = std::nullopt)
 {

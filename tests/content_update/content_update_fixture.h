@@ -15,6 +15,7 @@
 #include "common/utils/asset_resources.h"
 #include "core/navigation/i_navigator.h"
 #include "core/startup/miscellaneous_startup.h"
+#include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
 #include "support/memory_secure_store.h"
 #include "support/offscreen_render.h"
@@ -66,7 +67,6 @@ public:
         QFile icon(QString::fromLatin1(MiscellaneousStartup::kLauncherIconPath));
         EXPECT_TRUE(icon.open(QIODevice::ReadOnly));
         MiscellaneousStartup::launcherIcon = icon.readAll();
-        previousDeveloperSource = Util::setDeveloperModeSource([this] { return developer; });
         UsageTracker::instance().registerApplication(usage);
         ServiceLocator::instance().registerSingleton<IOrrinAssetMetadataService>(metadata);
         scope->provide<DownloadBloc>(borrowed(*downloadBloc));
@@ -89,7 +89,6 @@ public:
         // transfers end before the download side does.
         scope.reset();
         drainDialogEvents();
-        Util::setDeveloperModeSource(previousDeveloperSource);
         Preferences::resetInstanceForTesting();
     }
 
@@ -167,8 +166,7 @@ public:
             QStringLiteral("content_update_") + name);
     }
 
-    bool developer = false;
-    std::function<bool()> previousDeveloperSource;
+    DeveloperMode developer;
     QTemporaryDir preferencesFolder;
     std::unique_ptr<Preferences> preferences
         = std::make_unique<Preferences>(preferencesFolder.filePath(QStringLiteral("prefs.json")));

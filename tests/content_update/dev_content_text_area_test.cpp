@@ -2,6 +2,7 @@
 #include "common/utils/util.h"
 #include "common/widgets/buttons/text_button_base.h"
 #include "common/widgets/dev_content_text_area.h"
+#include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "widgets/dialogs/dialog_test_support.h"
@@ -19,13 +20,13 @@ TEST(DevContentTextAreaTest, DevelopersFollowTheUpdateLogAndClearIt)
     auto info = std::make_shared<DevContentUpdateInfo>();
     info->start();
     info->updateSync(QStringLiteral("Checking plan ..."));
-    const auto previous = Util::setDeveloperModeSource([] { return false; });
+    DeveloperMode developer(false);
     {
         DevContentTextArea hidden(info);
         EXPECT_TRUE(hidden.isHidden());
         EXPECT_EQ(hidden.textField(), nullptr);
     }
-    Util::setDeveloperModeSource([] { return true; });
+    developer = true;
     DevContentTextArea area(info);
     area.resize(420, 400);
     area.show();
@@ -42,5 +43,4 @@ TEST(DevContentTextAreaTest, DevelopersFollowTheUpdateLogAndClearIt)
     tap(area.clearButton());
     EXPECT_EQ(info->text(), QString());
     EXPECT_EQ(area.textField()->toPlainText(), QString());
-    Util::setDeveloperModeSource(previous);
 }

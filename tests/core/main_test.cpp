@@ -72,12 +72,15 @@ class MainRun : public StartupFixture {
 protected:
     void runMain()
     {
-        Main::Entry entry { m_window, [this] {
-                               if (m_applicationFails) {
-                                   throw PlainException(QStringLiteral("no application object"));
-                               }
-                               ++m_applicationsCreated;
-                           } };
+        Main::Entry entry { m_window,
+            [this] {
+                if (m_applicationFails) {
+                    throw PlainException(QStringLiteral("no application object"));
+                }
+                ++m_applicationsCreated;
+            },
+            // No certificate host: the start-up makes no request.
+            QString() };
         runGuarded([entry] { return Main::run(entry); });
     }
 
@@ -247,7 +250,7 @@ TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
         m_window = std::make_shared<RecordingWindow>();
         m_applicationsCreated = 0;
         m_applicationFails = false;
-        InstalledRecordingExit exit;
+        m_exit->codes.clear();
         c.breakIt();
         QByteArray printed;
         {
@@ -298,7 +301,7 @@ TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
         } else {
             EXPECT_TRUE(failedLines.isEmpty());
         }
-        EXPECT_EQ(exit.codes(), QList<int> { 1 });
+        EXPECT_EQ(m_exit->codes, QList<int> { 1 });
     }
 }
 

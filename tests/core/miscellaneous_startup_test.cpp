@@ -37,15 +37,14 @@ protected:
         return QStringLiteral("127.0.0.1:%1").arg(port);
     }
 
-    void run() { waitForTask(MiscellaneousStartup().start()); }
+    void run(const QString& certificateHost) { waitForTask(MiscellaneousStartup(certificateHost).start()); }
 
     LoopbackServer m_server;
 };
 
 TEST_F(MiscellaneousStartupTest, LoadsTheLauncherIconAndAsksTheCertificateHostOnceWhenOnline)
 {
-    Util::setCertificateFixHost(serverHost());
-    run();
+    run(serverHost());
 
     const QImage icon = QImage::fromData(MiscellaneousStartup::launcherIcon, "PNG");
     EXPECT_FALSE(icon.isNull());
@@ -62,8 +61,7 @@ TEST_F(MiscellaneousStartupTest, LoadsTheLauncherIconAndAsksTheCertificateHostOn
 TEST_F(MiscellaneousStartupTest, AnErrorStatusStillCountsAsAnAnswer)
 {
     m_server.setResponse("GET", QStringLiteral("/"), ScriptedResponse::json(QByteArray("{}"), 500));
-    Util::setCertificateFixHost(serverHost());
-    run();
+    run(serverHost());
     EXPECT_EQ(m_server.requests().size(), 1);
     EXPECT_TRUE(m_log->messagesContaining(kFailure).isEmpty());
 }
@@ -87,8 +85,7 @@ TEST_F(MiscellaneousStartupTest, OfflineOrWithoutHostNoRequestIsMade)
         TearDown();
         SetUp();
         m_connectivity->kinds = c.kinds;
-        Util::setCertificateFixHost(c.withHost ? serverHost() : QString());
-        run();
+        run(c.withHost ? serverHost() : QString());
         EXPECT_TRUE(m_server.requests().isEmpty());
         const QStringList expected = QStringList { QStringLiteral("A I: [Startup] Misc startup begin"),
             QStringLiteral("A I: [Startup] Try the HTTP certificate fix ") }
@@ -112,8 +109,7 @@ TEST_F(MiscellaneousStartupTest, AFailureIsOneWarningLineAndStartUpGoesOn)
         TearDown();
         SetUp();
         m_connectivity->fails = c.connectivityFails;
-        Util::setCertificateFixHost(c.refused ? closedHost() : serverHost());
-        EXPECT_NO_THROW(run());
+        EXPECT_NO_THROW(run(c.refused ? closedHost() : serverHost()));
         const QStringList log = lines();
         ASSERT_EQ(log.size(), 4) << log.join(u'\n').toStdString();
         EXPECT_TRUE(log.at(2).startsWith(QStringLiteral("A W: [Startup] ") + kFailure + QStringLiteral(": ")))

@@ -46,8 +46,6 @@ void StartupFixture::SetUp()
     m_settings = std::make_unique<TestProtectedSettings>(
         protectedSettings(), TestProtectedSettings::Handler::leaveToProgram);
     testing::prepareEngineSim();
-    Util::setConnectivity(m_connectivity);
-    Util::setCertificateFixHost(QString());
 }
 
 void StartupFixture::TearDown()
@@ -59,8 +57,6 @@ void StartupFixture::TearDown()
     m_settings.reset();
     m_log.reset();
     m_handler.reset();
-    Util::setConnectivity(nullptr);
-    Util::setCertificateFixHost(std::nullopt);
     KesaNativeAPI::setLibraryDirectory(std::nullopt);
     m_home.reset();
 }
@@ -68,6 +64,9 @@ void StartupFixture::TearDown()
 void StartupFixture::resetProcessState()
 {
     ServiceLocator::resetForTesting();
+    // What the program registers before its start-up.
+    ServiceLocator::instance().registerSingleton<IConnectivity>(m_connectivity);
+    ServiceLocator::instance().registerSingleton<IProcessExit>(m_exit);
     Preferences::resetInstanceForTesting();
     testing::resetEngineBinding();
     BlocBase::setObserver(nullptr);
@@ -76,7 +75,6 @@ void StartupFixture::resetProcessState()
     MiscellaneousStartup::launcherIcon.clear();
     GlobalData::instance().general.setDevMenuEnabled(false);
     GlobalData::instance().filePaths = GlobalFilePaths();
-    Util::setDatabaseAccess({});
     setDbKey({});
 }
 

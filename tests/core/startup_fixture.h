@@ -6,6 +6,7 @@
 #include "platform/i_connectivity.h"
 #include "support/log_capture.h"
 #include "support/qt_printers.h"
+#include "support/recording_exit.h"
 #include "support/temp_profile.h"
 #include "support/test_exception_handler.h"
 #include "support/test_protected_settings.h"
@@ -36,9 +37,9 @@ public:
 };
 
 // A new user's machine in a fresh process: data folders, preferences and the log below a
-// temporary home, protected settings written by the test, the engine stand-in, the network
-// reported as up and no certificate host. Everything process-wide that the start-up sets is
-// put back afterwards, so the tests also pass in one process.
+// temporary home, protected settings written by the test, the engine stand-in, and in the service
+// locator the network reported as up and a process exit that only records. Everything process-wide that the
+// start-up sets is put back afterwards, so the tests also pass in one process.
 class StartupFixture : public ::testing::Test {
 protected:
     static nlohmann::json protectedSettings();
@@ -59,6 +60,7 @@ protected:
     std::unique_ptr<LogCapture> m_log;
     std::unique_ptr<TestProtectedSettings> m_settings;
     std::shared_ptr<ScriptedConnectivity> m_connectivity = std::make_shared<ScriptedConnectivity>();
+    std::shared_ptr<RecordingExit> m_exit = std::make_shared<RecordingExit>();
 
 private:
     void resetProcessState();

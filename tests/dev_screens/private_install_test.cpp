@@ -1,3 +1,4 @@
+#include "support/developer_mode.h"
 #include "support/app_harness.h"
 #include "support/gui/widget_render.h"
 #include "support/private_package.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         harness.start();
-        m_developer = Util::setDeveloperModeSource([] { return true; });
+        m_developer = true;
         folder = harness.get<LocalService>()->getPrivateInstallFolderPath();
     }
 
@@ -44,7 +45,6 @@ protected:
             window.top()->close();
             drainDialogEvents();
         }
-        Util::setDeveloperModeSource(m_developer);
         harness.stop();
     }
 
@@ -87,7 +87,7 @@ protected:
     QString folder;
 
 private:
-    std::function<bool()> m_developer;
+    DeveloperMode m_developer;
 };
 
 } // namespace

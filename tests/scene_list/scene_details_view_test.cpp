@@ -1,4 +1,5 @@
 #include "scene_list_fixture.h"
+#include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "widgets/dialogs/dialog_test_support.h"
@@ -161,7 +162,7 @@ TEST_F(SceneDetailsViewTest, Gallery)
     tests::DialogWindow window;
     m_config->setBlurEnabled(false);
     // The toolbar is there in developer mode only.
-    const std::function<bool()> previous = Util::setDeveloperModeSource([] { return true; });
+    const tests::DeveloperMode developer(true);
     auto* board = new scenes::PatternBoard(&window.host);
     board->setGeometry(0, 0, 800, 700);
     board->show();
@@ -192,7 +193,6 @@ TEST_F(SceneDetailsViewTest, Gallery)
     shoot(QStringLiteral("scene_list_factory_blurred"));
     window.top()->close();
     drainDialogEvents();
-    Util::setDeveloperModeSource(previous);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "scene_list_fixture.h"
+#include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "widgets/dialogs/dialog_test_support.h"
@@ -129,9 +130,11 @@ protected:
 
 TEST_F(SceneListEditorTest, ShowsThePresetsScenesAndAppliesATappedOne)
 {
-    const std::function<bool()> previous = Util::setDeveloperModeSource([] { return false; });
-    SceneListEditor* editor = openEditor();
-    Util::setDeveloperModeSource(previous);
+    SceneListEditor* editor = nullptr;
+    {
+        const tests::DeveloperMode developer(false);
+        editor = openEditor();
+    }
     ASSERT_NE(editor, nullptr);
     EXPECT_NE(editor->findChild<ButtonBase*>(SceneListEditor::kExitButtonKey), nullptr);
     EXPECT_NE(editor->findChild<ButtonBase*>(SceneListEditor::kCreateButtonKey), nullptr);
@@ -451,9 +454,11 @@ TEST_F(SceneListEditorTest, DraggingAHandleReordersAndATapDoesNot)
 
 TEST_F(SceneListEditorTest, DeveloperToolbarTogglesSettingsAndOpensTheDialog)
 {
-    const std::function<bool()> previous = Util::setDeveloperModeSource([] { return true; });
-    SceneListEditor* editor = openEditor();
-    Util::setDeveloperModeSource(previous);
+    SceneListEditor* editor = nullptr;
+    {
+        const tests::DeveloperMode developer(true);
+        editor = openEditor();
+    }
     ASSERT_NE(editor, nullptr);
     SceneListToolbar* toolbar = editor->toolbar();
     ASSERT_NE(toolbar, nullptr);

@@ -49,14 +49,6 @@ namespace sonorell::tests {
 
 namespace {
 
-class ConnectedNetwork final : public IConnectivity {
-public:
-    QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override
-    {
-        co_return QList<ConnectivityResult> { ConnectivityResult::ethernet };
-    }
-};
-
 // An object the harness owns, offered through a scope.
 template <typename T> std::shared_ptr<T> borrowed(T& object)
 {
@@ -88,16 +80,12 @@ AppHarness::AppHarness(Options options)
     }
     m_settings = std::make_unique<TestProtectedSettings>(
         options.protectedSettings ? *options.protectedSettings : std::move(settings));
-    Util::setConnectivity(std::make_shared<ConnectedNetwork>());
-    Util::setCertificateFixHost(QString());
 }
 
 AppHarness::~AppHarness()
 {
     stop();
     m_settings.reset();
-    Util::setConnectivity(nullptr);
-    Util::setCertificateFixHost(std::nullopt);
 }
 
 void AppHarness::start()
@@ -315,13 +303,16 @@ void AppHarness::resetProcessState()
     testing::resetEngineBinding();
     KesaNativeAPI::setLibraryDirectory(std::nullopt);
     appSwitches() = AppSwitches();
-    GlobalData::instance().general.setDevMenuEnabled(false);
+    GlobalData::instance().general.setDevMenuEnabled(m_developerMode);
     GlobalData::instance().general.relocationSourceNotDeleted = false;
     GlobalData::instance().general.databaseMovedAside = false;
     GlobalData::instance().general.relocationFailure.clear();
     GlobalData::instance().filePaths = GlobalFilePaths();
     GlobalData::instance().user = {};
     setDbKey({});
+    // What the program registers before its start-up.
+    ServiceLocator::instance().registerSingleton<IProcessExit>(m_exits);
+    ServiceLocator::instance().registerSingleton<IConnectivity>(m_network);
 }
 
 } // namespace sonorell::tests

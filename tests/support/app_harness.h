@@ -5,7 +5,9 @@
 //   - a temp profile: home, data and cache folders, preferences, the protected settings naming
 //     the loopback back end (`backend()`) and its identity server for both environments, the
 //     content host (`contentHost()`), the secure store in memory (`secureStore()`, behind
-//     `storage()`), and the network reported as up;
+//     `storage()`), and the network reported as up (`network()`);
+//   - in the service locator, as the program registers its own before the start-up, the
+//     connectivity test and a process exit that only records (`exits()`);
 //   - the start-up components that apply, as the program runs them: the data folders and file
 //     managers, the device facts, the service locator's singletons (environments, user factory,
 //     database key), the engine stand-in through the real binding, the database start-up on an
@@ -19,12 +21,15 @@
 // profile before the root scope is built.
 
 #include "common/models/environment/environment_key.h"
+#include "core/global_data/global_data.h"
 #include "app/root_providers.h"
 #include "support/hosted_catalogue.h"
 #include "support/loopback_backend.h"
 #include "support/loopback_server.h"
 #include "support/memory_secure_store.h"
 #include "support/ready_package.h"
+#include "support/recording_exit.h"
+#include "support/switchable_connectivity.h"
 #include "support/temp_db.h"
 #include "support/temp_profile.h"
 #include "support/test_protected_settings.h"
@@ -73,6 +78,12 @@ public:
         // The protected settings the start finds, when the program is to run against another
         // back end than the harness's own (a LocalBackend's settings).
         std::optional<nlohmann::json> protectedSettings {};
+        // The process exit the program reaches (Util::killApp, Util::exitProcess), for a fixture
+        // that records across several harnesses; the harness's own recorder when unset.
+        std::shared_ptr<RecordingExit> exits {};
+        // Developer mode (the global data's flag) at every start; when unset, the one the harness
+        // found when it was made, such as a log capture's in developer mode.
+        std::optional<bool> developerMode {};
     };
 
     AppHarness();
@@ -126,6 +137,10 @@ public:
     Preferences& preferences();
     QString profilePath() const { return m_home.path(); }
     const Options& options() const { return m_options; }
+    // The connectivity the program's connectivity test asks; online until a test says otherwise.
+    SwitchableConnectivity& network() { return *m_network; }
+    // The exit codes the program asked for.
+    RecordingExit& exits() { return *m_exits; }
 
     // Content put in as the back end delivers it (HostedCatalogue). `runContentUpdate` then
     // installs it through the real queue.
@@ -155,6 +170,10 @@ private:
     LoopbackServer m_contentHost;
     LoopbackServer m_bannerHost;
     std::unique_ptr<TestProtectedSettings> m_settings;
+    std::shared_ptr<SwitchableConnectivity> m_network = std::make_shared<SwitchableConnectivity>();
+    std::shared_ptr<RecordingExit> m_exits
+        = m_options.exits ? m_options.exits : std::make_shared<RecordingExit>();
+    bool m_developerMode = m_options.developerMode.value_or(GlobalData::instance().general.devMenuEnabled());
     std::shared_ptr<VirtualTimers> m_timers
         = std::make_shared<VirtualTimers>(std::chrono::milliseconds(1'714'557'600'000));
     std::shared_ptr<MemorySecureStore> m_secureStore

@@ -1,7 +1,6 @@
 #include "support/log_capture.h"
 
 #include "common/utils/app_paths.h"
-#include "common/utils/util.h"
 #include "utils/logger/logger.h"
 #include "common/utils/task_utils.h"
 
@@ -21,20 +20,18 @@ void drainEvents()
     }
 }
 
-LogCapture::LogCapture(bool developerMode) : m_developer(developerMode)
+LogCapture::LogCapture(bool developerMode)
+    : m_developer(developerMode)
 {
     Logger::resetForTesting();
     const QString path = m_dir.path();
-    setAppDirectorySource({[path] { return path + QStringLiteral("/support"); },
-                           [path] { return path; },
-                           [path] { return path + QStringLiteral("/cache"); }});
-    m_previousDeveloperSource = Util::setDeveloperModeSource([this] { return m_developer; });
+    setAppDirectorySource({ [path] { return path + QStringLiteral("/support"); }, [path] { return path; },
+        [path] { return path + QStringLiteral("/cache"); } });
 }
 
 LogCapture::~LogCapture()
 {
     Logger::resetForTesting();
-    Util::setDeveloperModeSource(std::move(m_previousDeveloperSource));
     setAppDirectorySource({});
 }
 

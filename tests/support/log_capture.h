@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/data_providers/device_info/i_device_info_provider.h"
+#include "support/developer_mode.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -49,8 +50,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
-    bool m_developer = false;
-    std::function<bool()> m_previousDeveloperSource;
+    DeveloperMode m_developer;
 };
 
 // The same, with the logger initialised at once (no device information).

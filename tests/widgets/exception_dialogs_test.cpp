@@ -1,3 +1,4 @@
+#include "support/developer_mode.h"
 #include "common/exception_handling/exception_data.h"
 #include "common/utils/util.h"
 #include "common/widgets/exception_dialogs/exception_handler_dialog.h"
@@ -37,20 +38,11 @@ QStringList buttonTexts(QDialog* dialog)
     return texts;
 }
 
-struct DeveloperMode {
-    explicit DeveloperMode(bool on)
-        : previous(Util::setDeveloperModeSource([on] { return on; }))
-    {
-    }
-    ~DeveloperMode() { Util::setDeveloperModeSource(std::move(previous)); }
-    std::function<bool()> previous;
-};
-
 } // namespace
 
 TEST(ExceptionDialogs, SevereDialogsWordForWord)
 {
-    DeveloperMode mode(false);
+    tests::DeveloperMode mode(false);
     std::unique_ptr<QDialog> severe(ExceptionHandlerDialog::buildSevereErrorDialog(record(QStringLiteral("x")), nullptr));
     EXPECT_EQ(labelText(severe.get(), "title"), QStringLiteral("Severe Error"));
     EXPECT_EQ(labelText(severe.get(), "mainText"),
@@ -71,7 +63,7 @@ TEST(ExceptionDialogs, SevereDialogsWordForWord)
 
 TEST(ExceptionDialogs, DeveloperDialogAndItsHealthCheckVariant)
 {
-    DeveloperMode mode(true);
+    tests::DeveloperMode mode(true);
     std::unique_ptr<QDialog> dev(ExceptionHandlerDialog::buildDevErrorDialog(record(QStringLiteral("boom")), nullptr));
     EXPECT_EQ(labelText(dev.get(), "title"), QStringLiteral("Error (Dev)"));
     EXPECT_EQ(labelText(dev.get(), "mainText"), QStringLiteral("An error has occurred. \n"));

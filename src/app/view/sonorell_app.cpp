@@ -99,7 +99,8 @@ SonorellApp* SonorellApp::showInWindow(DesktopWindow& window)
     QWidget* host = window.widget();
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* application = new SonorellApp(RootProviders::programScope(), startLinkSource(), host);
+    auto* application = new SonorellApp(RootProviders::programScope(),
+        std::make_shared<CommandLineStartLinkSource>(QCoreApplication::arguments().mid(1)), host);
     column->addWidget(application);
     window.show();
     return application;

@@ -45,7 +45,7 @@ public:
     ~SonorellApp() override;
 
     // The program's application object filling the start-up's window, which then shows: the
-    // first frame already has the root providers.
+    // first frame already has the root providers. Its start link is the program's command line.
     static SonorellApp* showInWindow(DesktopWindow& window);
 
     // The root scope; null once disposed.

@@ -2,13 +2,17 @@
 
 #include "common/exception_handling/base_exception.h"
 #include "common/exception_handling/exception_handler.h"
+#include "common/persistence/db.h"
+#include "common/services/usage_tracking/usage_tracker.h"
 #include "common/utils/quit_preparation.h"
 #include "common/utils/task_utils.h"
 #include "common/utils/text_forms.h"
-#include "platform/network_information_connectivity.h"
-#include "platform/process_exit.h"
+#include "core/global_data/global_data.h"
+#include "platform/i_connectivity.h"
+#include "platform/i_process_exit.h"
 #include "platform/system_https_request.h"
 #include "utils/logger/logger.h"
+#include "utils/service_locator/service_locator.h"
 
 #include "build_config.h"
 
@@ -32,18 +36,6 @@ namespace sonorell {
 
 namespace {
 
-std::mutex& developerSourceMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::function<bool()>& developerSource()
-{
-    static std::function<bool()> source;
-    return source;
-}
-
 QString demangle(const char* name)
 {
     int status = 0;
@@ -53,40 +45,16 @@ QString demangle(const char* name)
     return result;
 }
 
-struct PlatformHooks {
+// The application object's, set while one exists.
+struct QuitPreparationSlot {
     std::mutex mutex;
-    std::shared_ptr<IProcessExit> processExit;
-    std::shared_ptr<IConnectivity> connectivity;
-    Util::UsageEventSink usageEventSink;
-    Util::DatabaseAccess databaseAccess;
-    QuitPreparation quitPreparation;
-    std::optional<QString> certificateFixHost;
+    QuitPreparation preparation;
 };
 
-PlatformHooks& hooks()
+QuitPreparationSlot& quitPreparationSlot()
 {
-    static PlatformHooks instance;
-    return instance;
-}
-
-std::shared_ptr<IProcessExit> processExit()
-{
-    PlatformHooks& h = hooks();
-    std::lock_guard lock(h.mutex);
-    if (!h.processExit) {
-        h.processExit = std::make_shared<ProcessExit>();
-    }
-    return h.processExit;
-}
-
-std::shared_ptr<IConnectivity> connectivity()
-{
-    PlatformHooks& h = hooks();
-    std::lock_guard lock(h.mutex);
-    if (!h.connectivity) {
-        h.connectivity = std::make_shared<NetworkInformationConnectivity>();
-    }
-    return h.connectivity;
+    static QuitPreparationSlot slot;
+    return slot;
 }
 
 void exitFromQueuedCall(std::shared_ptr<IProcessExit> exit, int exitCode)
@@ -117,15 +85,16 @@ QCoro::Task<void> prepareThenExit(
 // Queued behind the current task, so the caller's step and its log line come first.
 void exitFromQueuedTask(int exitCode)
 {
-    std::shared_ptr<IProcessExit> exit = processExit();
+    std::shared_ptr<IProcessExit> exit = ServiceLocator::instance().get<IProcessExit>();
     if (QCoreApplication::instance() == nullptr) {
         exit->exit(exitCode);
         return;
     }
     QuitPreparation preparation;
     {
-        std::lock_guard lock(hooks().mutex);
-        preparation = hooks().quitPreparation;
+        QuitPreparationSlot& slot = quitPreparationSlot();
+        std::lock_guard lock(slot.mutex);
+        preparation = slot.preparation;
     }
     if (!preparation) {
         exitFromQueuedCall(std::move(exit), exitCode);
@@ -148,18 +117,7 @@ void removeIfPresent(const QString& path)
 
 bool Util::isDeveloper()
 {
-    std::function<bool()> source;
-    {
-        std::lock_guard lock(developerSourceMutex());
-        source = developerSource();
-    }
-    return source ? source() : false;
-}
-
-std::function<bool()> Util::setDeveloperModeSource(std::function<bool()> source)
-{
-    std::lock_guard lock(developerSourceMutex());
-    return std::exchange(developerSource(), std::move(source));
+    return GlobalData::instance().general.devMenuEnabled();
 }
 
 void Util::print(const QString& text)
@@ -230,7 +188,7 @@ __attribute__((noinline)) QString Util::currentStackText(int skipFrames)
 
 QCoro::Task<bool> Util::hasInternetConnection()
 {
-    const std::shared_ptr<IConnectivity> service = connectivity();
+    const std::shared_ptr<IConnectivity> service = ServiceLocator::instance().get<IConnectivity>();
     const QList<ConnectivityResult> kinds = co_await service->checkConnectivity();
     Logger()
         .level(Level::trace)
@@ -241,14 +199,7 @@ QCoro::Task<bool> Util::hasInternetConnection()
 
 QCoro::Task<void> Util::killApp()
 {
-    UsageEventSink sink;
-    {
-        std::lock_guard lock(hooks().mutex);
-        sink = hooks().usageEventSink;
-    }
-    if (sink) {
-        sink(QStringLiteral("AppExit"));
-    }
+    UsageTracker::instance().report(UsageEvent::AppExit);
     Logger().level(Level::info).log(QStringLiteral("Exit called from: ") + currentStackText(0));
     exitFromQueuedTask(0);
     co_return;
@@ -256,7 +207,7 @@ QCoro::Task<void> Util::killApp()
 
 void Util::exitProcess(int exitCode)
 {
-    processExit()->exit(exitCode);
+    ServiceLocator::instance().get<IProcessExit>()->exit(exitCode);
 }
 
 QCoro::Task<void> Util::shutDown()
@@ -268,16 +219,12 @@ QCoro::Task<void> Util::shutDown()
 
 QCoro::Task<void> Util::deleteDatabase()
 {
-    DatabaseAccess access;
-    {
-        std::lock_guard lock(hooks().mutex);
-        access = hooks().databaseAccess;
-    }
     // Closed first: an open connection would keep writing into the WAL file.
-    if (access.close) {
-        access.close();
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<Db>()) {
+        locator.get<Db>()->close();
     }
-    const QString path = access.path ? access.path() : QString();
+    const QString path = GlobalData::instance().filePaths.databasePath;
     if (!path.isEmpty()) {
         removeIfPresent(path);
         removeIfPresent(path + QStringLiteral("-wal"));
@@ -342,51 +289,20 @@ QString Util::afterLastPoint(const QString& text)
     return text.mid(text.lastIndexOf(QLatin1Char('.')) + 1);
 }
 
-void Util::setProcessExit(std::shared_ptr<IProcessExit> exit)
-{
-    std::lock_guard lock(hooks().mutex);
-    hooks().processExit = std::move(exit);
-}
-
-void Util::setConnectivity(std::shared_ptr<IConnectivity> service)
-{
-    std::lock_guard lock(hooks().mutex);
-    hooks().connectivity = std::move(service);
-}
-
-void Util::setUsageEventSink(UsageEventSink sink)
-{
-    std::lock_guard lock(hooks().mutex);
-    hooks().usageEventSink = std::move(sink);
-}
-
-void Util::setDatabaseAccess(DatabaseAccess access)
-{
-    std::lock_guard lock(hooks().mutex);
-    hooks().databaseAccess = std::move(access);
-}
-
 void setQuitPreparation(QuitPreparation preparation)
 {
-    std::lock_guard lock(hooks().mutex);
-    hooks().quitPreparation = std::move(preparation);
+    QuitPreparationSlot& slot = quitPreparationSlot();
+    std::lock_guard lock(slot.mutex);
+    slot.preparation = std::move(preparation);
 }
 
-QString Util::certificateFixHost()
+QString Util::buildCertificateHost()
 {
-    std::lock_guard lock(hooks().mutex);
-    return hooks().certificateFixHost.value_or(QStringLiteral(SONORELL_CERTIFICATE_HOST));
+    return QStringLiteral(SONORELL_CERTIFICATE_HOST);
 }
 
-void Util::setCertificateFixHost(std::optional<QString> host)
+QCoro::Task<void> Util::tryHttpCertificateFix(QString host)
 {
-    std::lock_guard lock(hooks().mutex);
-    hooks().certificateFixHost = std::move(host);
-}
-
-QCoro::Task<void> Util::tryHttpCertificateFix()
-{
-    const QString host = certificateFixHost();
     if (host.isEmpty()) {
         Logger().info(LogModule::startup,
             QStringLiteral("No certificate host configured, no certificate request made"));

@@ -2,8 +2,6 @@
 
 #include "common/utils/enum_support.h"
 #include "common/utils/text_forms.h"
-#include "platform/i_connectivity.h"
-#include "platform/i_process_exit.h"
 
 #include <QList>
 #include <QMap>
@@ -22,10 +20,8 @@ namespace sonorell {
 
 class Util {
 public:
-    // Developer mode as the global data holds it; the global data installs its reader at start.
+    // Developer mode: the developer-menu flag of the process's global data.
     static bool isDeveloper();
-    // Gives back the source it replaces, so that a temporary one can be undone.
-    static std::function<bool()> setDeveloperModeSource(std::function<bool()> source);
 
     // Standard output, in developer mode only.
     static void print(const QString& text);
@@ -37,18 +33,24 @@ public:
     // The stack at the caller, one frame a line, each frame ending in ")".
     static QString currentStackText(int skipFrames = 0);
 
+    // The platform services below are the IConnectivity and IProcessExit the program registers
+    // in the service locator before its start-up (RootProviders::registerProcessServices); a test
+    // registers its own doubles there the same way.
+
     // True unless the platform reports no connection at all; errors of the platform service reach
     // the caller.
     static QCoro::Task<bool> hasInternetConnection();
-    // Reports AppExit, logs the calling stack and ends the process from a task queued behind the
-    // current one, so the caller's step finishes and the log line is written first.
+    // Reports AppExit to the usage tracker, logs the calling stack and ends the process from a
+    // task queued behind the current one, so the caller's step finishes and the log line is
+    // written first.
     static QCoro::Task<void> killApp();
     // As killApp, without the usage event.
     static QCoro::Task<void> shutDown();
     // Ends the process at once with the code, without a usage event or a log line.
     static void exitProcess(int exitCode);
-    // Closes the database, deletes its file with the WAL and shared-memory companions, then starts
-    // shutDown. A file that exists but cannot be deleted raises, and nothing is shut down.
+    // Closes the database registered in the service locator, deletes the file the global file
+    // paths name with its WAL and shared-memory companions, then starts shutDown. A file that
+    // exists but cannot be deleted raises, and nothing is shut down.
     static QCoro::Task<void> deleteDatabase();
 
     // Writes the source file's text to targetPath with every line ending in CR LF; file errors
@@ -75,32 +77,15 @@ public:
     }
     static QString afterLastPoint(const QString& text);
 
-    // Platform services; the defaults are the real ones, tests put recorders in their place.
-    static void setProcessExit(std::shared_ptr<IProcessExit> processExit);
-    static void setConnectivity(std::shared_ptr<IConnectivity> connectivity);
-
-    // Where killApp reports its usage event (by the event's name, "AppExit"); the usage tracker
-    // installs itself here when it is created.
-    using UsageEventSink = std::function<void(const QString& eventName)>;
-    static void setUsageEventSink(UsageEventSink sink);
-
-    // The open database as the service locator holds it: how to close it and where its file is.
-    struct DatabaseAccess {
-        std::function<void()> close;
-        std::function<QString()> path;
-    };
-    static void setDatabaseAccess(DatabaseAccess access);
-
-    // Asks the configured certificate host once, when online, so that the operating system
-    // fetches the certificate of the authority that serves it; the answer is not used. A failure
-    // is reported, never raised: start-up goes on without it.
-    static QCoro::Task<void> tryHttpCertificateFix();
+    // Asks the certificate host (with an optional ":port") once, when online, so that the
+    // operating system fetches the certificate of the authority that serves it; the answer is
+    // not used. An empty host makes no request. A failure is reported, never raised: start-up goes
+    // on without it.
+    static QCoro::Task<void> tryHttpCertificateFix(QString host);
     // A stalled connection must not hold up the start for good.
     static constexpr std::chrono::milliseconds kCertificateFixTimeout { 10000 };
-    // The build's host (with an optional ":port") unless one was set; empty means no request.
-    // Tests set their own; std::nullopt goes back to the build's.
-    static QString certificateFixHost();
-    static void setCertificateFixHost(std::optional<QString> host);
+    // The host this build asks.
+    static QString buildCertificateHost();
 };
 
 } // namespace sonorell

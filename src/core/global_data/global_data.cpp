@@ -1,7 +1,9 @@
 #include "core/global_data/global_data.h"
 
-#include "common/utils/util.h"
 #include "utils/logger/logger.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 namespace sonorell {
 
@@ -12,17 +14,20 @@ void GlobalDataGeneral::setDevMenuEnabled(bool value)
     m_devMenuEnabled.store(value);
 }
 
-GlobalData::GlobalData() = default;
+GlobalData::GlobalData()
+{
+    // Util::isDeveloper reads the data from worker threads too, and the first read may make it:
+    // the notifier belongs to the event loop's thread all the same.
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (application != nullptr && intent.thread() != application->thread()) {
+        intent.moveToThread(application->thread());
+    }
+}
 
 GlobalData& GlobalData::instance()
 {
     // Never destroyed: its notifier must not outlive the application object at exit.
-    static GlobalData* data = [] {
-        auto* created = new GlobalData();
-        // Developer mode is this flag wherever the program asks Util::isDeveloper.
-        Util::setDeveloperModeSource([created] { return created->general.devMenuEnabled(); });
-        return created;
-    }();
+    static GlobalData* data = new GlobalData();
     return *data;
 }
 

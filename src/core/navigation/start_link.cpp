@@ -4,7 +4,7 @@
 #include "common/utils/uri_handling/sr_url_parameter_handler.h"
 #include "common/utils/uri_handling/url_util.h"
 #include "core/navigation/route_rules.h"
-#include "platform/command_line_start_link_source.h"
+#include "platform/i_start_link_source.h"
 #include "utils/logger/logger.h"
 #include "utils/service_locator/service_locator.h"
 
@@ -39,12 +39,9 @@ StartLink::StartLink(const std::optional<QString>& argument, std::shared_ptr<ISR
 
 std::shared_ptr<StartLink> StartLink::of(std::shared_ptr<IStartLinkSource> source)
 {
-    if (!source) {
-        source = startLinkSource();
-    }
     ServiceLocator& locator = ServiceLocator::instance();
-    return std::make_shared<StartLink>(
-        source->argument(), locator.isRegistered<ISRSIH>() ? locator.get<ISRSIH>() : nullptr);
+    return std::make_shared<StartLink>(source ? source->argument() : std::nullopt,
+        locator.isRegistered<ISRSIH>() ? locator.get<ISRSIH>() : nullptr);
 }
 
 } // namespace sonorell

@@ -22,8 +22,8 @@ public:
     // demo links.
     StartLink(const std::optional<QString>& argument, std::shared_ptr<ISRSIH> settings);
 
-    // The argument of `source` (without one, of the program's own command line), with the
-    // settings the service locator holds.
+    // The argument of `source` (without a source, none), with the settings the service locator
+    // holds.
     static std::shared_ptr<StartLink> of(std::shared_ptr<IStartLinkSource> source);
 
     // A "file://" or "content://" location of a file to open; none without one.

@@ -327,16 +327,6 @@ void DbStartup::storeSchemaVersionInMetaDB(Db& db)
 void DbStartup::registerDatabase(std::shared_ptr<Db> db)
 {
     ServiceLocator::instance().registerSingleton<Db>(db);
-    const std::weak_ptr<Db> registered = db;
-    Util::setDatabaseAccess({ [registered] {
-                                 if (auto open = registered.lock()) {
-                                     open->close();
-                                 }
-                             },
-        [registered] {
-            const auto open = registered.lock();
-            return open ? open->path() : QString();
-        } });
 }
 
 QCoro::Task<void> DbStartup::writeLastSchemaVersion(int version)

@@ -11,13 +11,18 @@ namespace sonorell {
 
 QByteArray MiscellaneousStartup::launcherIcon;
 
+MiscellaneousStartup::MiscellaneousStartup(QString certificateHost)
+    : m_certificateHost(std::move(certificateHost))
+{
+}
+
 QCoro::Task<void> MiscellaneousStartup::start()
 {
     Logger().info(LogModule::startup, QStringLiteral("Misc startup begin"));
     loadLauncherIcon();
 
     Logger().info(LogModule::startup, QStringLiteral("Try the HTTP certificate fix "));
-    co_await Util::tryHttpCertificateFix();
+    co_await Util::tryHttpCertificateFix(m_certificateHost);
     Logger().info(LogModule::startup, QStringLiteral("Misc startup end"));
 }
 

@@ -3,6 +3,7 @@
 #include "core/i_startup.h"
 
 #include <QByteArray>
+#include <QString>
 
 namespace sonorell {
 
@@ -11,6 +12,10 @@ class MiscellaneousStartup : public IStartup {
 public:
     static constexpr const char* kLauncherIconPath = ":/assets/images/ic_launcher.png";
 
+    // `certificateHost` is the host the certificate fix asks (Util::buildCertificateHost in the
+    // program); empty, no request is made.
+    explicit MiscellaneousStartup(QString certificateHost);
+
     QCoro::Task<void> start() override;
 
     // Reads the launcher icon into `launcherIcon`; throws when the asset cannot be read.
@@ -18,6 +23,9 @@ public:
 
     // The bytes of the launcher icon image; empty until this component has run.
     static QByteArray launcherIcon;
+
+private:
+    QString m_certificateHost;
 };
 
 } // namespace sonorell

@@ -61,12 +61,6 @@ public:
 
     // Forgets every entry; tests only.
     static void resetForTesting();
-    // Puts the object in place of the entry of its type; tests only.
-    template <ServiceType T> void replaceForTesting(std::shared_ptr<T> object)
-    {
-        m_entries.erase(std::type_index(typeid(T)));
-        registerSingleton<T>(std::move(object));
-    }
 
 private:
     using Factory = std::function<std::shared_ptr<void>()>;

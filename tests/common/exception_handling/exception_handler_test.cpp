@@ -11,6 +11,7 @@
 #include "engine_binding/native/kesa_api_error_exception.h"
 #include "platform/i_connectivity.h"
 #include "platform/i_debugger.h"
+#include "support/fresh_locator.h"
 #include "support/log_capture.h"
 #include "utils/logger/logger.h"
 #include "support/loopback_server.h"
@@ -65,7 +66,7 @@ protected:
     void SetUp() override
     {
         connectivity = std::make_shared<FakeConnectivity>();
-        Util::setConnectivity(connectivity);
+        locator.add<IConnectivity>(connectivity);
         debugger = std::make_shared<CountingDebugger>();
         SRExceptionHandler::Dependencies deps;
         deps.scheduler = &timers;
@@ -80,10 +81,10 @@ protected:
         Contracts::setThrowEnabled(true);
         qInstallMessageHandler(nullptr);
         SRExceptionHandler::setInstanceForTesting(nullptr);
-        Util::setConnectivity(nullptr);
     }
     static SRExceptionHandler& handler() { return SRExceptionHandler::instance(); }
 
+    tests::FreshLocator locator;
     tests::VirtualTimers timers;
     std::shared_ptr<FakeConnectivity> connectivity;
     std::shared_ptr<CountingDebugger> debugger;
@@ -263,8 +264,9 @@ TEST(LogUpload, UploadsTheLogFileUnderItsVersionFolder)
 {
     tests::InitialisedLogCapture capture;
     Logger().info(LogModule::startup, "a line to upload");
+    tests::FreshLocator locator;
     auto connectivity = std::make_shared<FakeConnectivity>();
-    Util::setConnectivity(connectivity);
+    locator.add<IConnectivity>(connectivity);
     tests::LoopbackServer server;
     ASSERT_TRUE(server.start());
     server.setResponse("POST", QStringLiteral("/store/auth/anonymous"), tests::ScriptedResponse::json(R"({"idToken":"tok"})"));
@@ -297,15 +299,14 @@ TEST(LogUpload, UploadsTheLogFileUnderItsVersionFolder)
     EXPECT_TRUE(server.requests().isEmpty());
 
     Storage::setInstance(nullptr);
-    Util::setConnectivity(nullptr);
 }
 
 // A failing upload is logged once and does not start another quiet period.
 TEST(LogUpload, AFailedUploadIsOnlyLogged)
 {
     tests::InitialisedLogCapture capture;
-    auto connectivity = std::make_shared<FakeConnectivity>();
-    Util::setConnectivity(connectivity);
+    tests::FreshLocator locator;
+    locator.add<IConnectivity>(std::make_shared<FakeConnectivity>());
     tests::LoopbackServer server;
     ASSERT_TRUE(server.start());
     server.setResponse("POST", QStringLiteral("/store/auth/anonymous"), tests::ScriptedResponse::json("{}", 500));
@@ -326,5 +327,4 @@ TEST(LogUpload, AFailedUploadIsOnlyLogged)
 
     SRExceptionHandler::setInstanceForTesting(nullptr);
     Storage::setInstance(nullptr);
-    Util::setConnectivity(nullptr);
 }

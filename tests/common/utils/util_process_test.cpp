@@ -2,18 +2,28 @@
 #include "common/utils/app_lifecycle_observer.h"
 #include "common/utils/app_paths.h"
 #include "common/utils/util.h"
+#include "core/global_data/global_data.h"
+#include "core/startup/db_startup.h"
 #include "platform/network_information_connectivity.h"
 #include "platform/system_debugger.h"
+#include "support/developer_mode.h"
+#include "support/fresh_locator.h"
 #include "support/recording_exit.h"
+#include "support/registered_temp_db.h"
+#include "support/usage_recorder.h"
 #include "utils/logger/logger.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace sonorell {
 namespace {
@@ -22,18 +32,16 @@ using tests::RecordingExit;
 
 class FakeConnectivity : public IConnectivity {
 public:
-    explicit FakeConnectivity(QList<ConnectivityResult> kinds, bool fail = false) : m_kinds(std::move(kinds)), m_fail(fail) {}
     QCoro::Task<QList<ConnectivityResult>> checkConnectivity() override
     {
-        if (m_fail) {
+        if (fail) {
             throw SRException(QStringLiteral("connectivity service failed"));
         }
-        co_return m_kinds;
+        co_return kinds;
     }
 
-private:
-    QList<ConnectivityResult> m_kinds;
-    bool m_fail;
+    QList<ConnectivityResult> kinds;
+    bool fail = false;
 };
 
 // The process's logger writes into a temporary documents folder, in developer mode so that
@@ -45,7 +53,7 @@ protected:
         s_folder = new QTemporaryDir();
         const QString path = s_folder->path();
         setAppDirectorySource({[path] { return path; }, [path] { return path; }, [path] { return path; }});
-        s_previousDeveloperSource = Util::setDeveloperModeSource([] { return true; });
+        s_developer = new tests::DeveloperMode(true);
         Logger::resetForTesting();
         QCoro::waitFor(Logger::init(nullptr));
     }
@@ -53,25 +61,21 @@ protected:
     static void TearDownTestSuite()
     {
         Logger::resetForTesting();
-        Util::setDeveloperModeSource(std::move(s_previousDeveloperSource));
+        delete s_developer;
+        s_developer = nullptr;
         setAppDirectorySource({});
         delete s_folder;
         s_folder = nullptr;
     }
 
+    // The process exit and the connectivity registered as the program registers its own; usage
+    // events reach the tracker's applications.
     void SetUp() override
     {
-        m_exit = std::make_shared<RecordingExit>();
-        Util::setProcessExit(m_exit);
-        Util::setUsageEventSink([this](const QString& event) { m_events << event; });
-    }
-
-    void TearDown() override
-    {
-        Util::setProcessExit({});
-        Util::setUsageEventSink({});
-        Util::setConnectivity({});
-        Util::setDatabaseAccess({});
+        m_locator.add<IProcessExit>(m_exit);
+        m_locator.add<IConnectivity>(m_connectivity);
+        UsageTracker::instance().registerApplication(s_usage);
+        s_usage->record.clear();
     }
 
     static QString logText()
@@ -88,16 +92,21 @@ protected:
         }
     }
 
+    const QStringList& events() const { return s_usage->record; }
+
     static inline QTemporaryDir* s_folder = nullptr;
-    static inline std::function<bool()> s_previousDeveloperSource;
-    std::shared_ptr<RecordingExit> m_exit;
-    QStringList m_events;
+    static inline tests::DeveloperMode* s_developer = nullptr;
+    // The tracker holds on to it for the rest of the process.
+    static inline const auto s_usage = std::make_shared<testing::RecordingApplication>();
+    tests::FreshLocator m_locator;
+    std::shared_ptr<RecordingExit> m_exit = std::make_shared<RecordingExit>();
+    std::shared_ptr<FakeConnectivity> m_connectivity = std::make_shared<FakeConnectivity>();
 };
 
 TEST_F(UtilProcessTest, KillAppReportsAppExitLogsTheStackAndExitsFromAQueuedTask)
 {
     QCoro::waitFor(Util::killApp());
-    EXPECT_EQ(m_events, QStringList{QStringLiteral("AppExit")});
+    EXPECT_EQ(events(), QStringList { QStringLiteral("AppExit") });
     EXPECT_TRUE(m_exit->codes.isEmpty()) << "the caller's step must finish before the exit";
 
     drainEventLoop();
@@ -112,36 +121,36 @@ TEST_F(UtilProcessTest, ShutDownLogsAndExitsWithoutUsageEvent)
 {
     QCoro::waitFor(Util::shutDown());
     drainEventLoop();
-    EXPECT_TRUE(m_events.isEmpty());
+    EXPECT_TRUE(events().isEmpty());
     EXPECT_EQ(m_exit->codes, QList<int>{0});
     EXPECT_TRUE(logText().contains(QStringLiteral(" A I: User forced shut down app")));
 }
 
+// The database the start-up registers, at the path the global file paths name.
 TEST_F(UtilProcessTest, DeleteDatabaseClosesThenDeletesTheFileAndItsCompanionsThenShutsDown)
 {
-    QTemporaryDir folder;
-    const QString database = folder.filePath(QStringLiteral("sonorell.db"));
+    tests::RegisteredTempDb registered(DbStartup::latestSchemaList());
+    const std::shared_ptr<Db> db = registered.db();
+    const QString database = db->path();
+    const QString previousPath = std::exchange(GlobalData::instance().filePaths.databasePath, database);
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        QFile file(database + suffix);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
+        ASSERT_TRUE(QFile::exists(database + suffix)) << suffix.toStdString();
     }
-    QFile unrelated(folder.filePath(QStringLiteral("keep.txt")));
+    QFile unrelated(QFileInfo(database).dir().filePath(QStringLiteral("keep.txt")));
     ASSERT_TRUE(unrelated.open(QIODevice::WriteOnly));
     unrelated.close();
 
-    bool fileExistedAtClose = false;
-    Util::setDatabaseAccess({[&] { fileExistedAtClose = QFile::exists(database); }, [&] { return database; }});
     QCoro::waitFor(Util::deleteDatabase());
     drainEventLoop();
+    GlobalData::instance().filePaths.databasePath = previousPath;
 
-    EXPECT_TRUE(fileExistedAtClose);
+    EXPECT_TRUE(db->isClosed());
     EXPECT_FALSE(QFile::exists(database));
     EXPECT_FALSE(QFile::exists(database + QStringLiteral("-wal")));
     EXPECT_FALSE(QFile::exists(database + QStringLiteral("-shm")));
     EXPECT_TRUE(unrelated.exists());
     EXPECT_EQ(m_exit->codes, QList<int>{0});
-    EXPECT_TRUE(m_events.isEmpty());
+    EXPECT_TRUE(events().isEmpty());
 }
 
 TEST_F(UtilProcessTest, DeleteDatabaseWithoutADatabaseStillShutsDown)
@@ -164,11 +173,11 @@ TEST_F(UtilProcessTest, HasInternetConnectionIsFalseOnlyForNone)
          "Internet connectivity: [ConnectivityResult.vpn, ConnectivityResult.ethernet]"},
     };
     for (const auto& c : cases) {
-        Util::setConnectivity(std::make_shared<FakeConnectivity>(c.kinds));
+        m_connectivity->kinds = c.kinds;
         EXPECT_EQ(QCoro::waitFor(Util::hasInternetConnection()), c.online);
         EXPECT_TRUE(logText().contains(QStringLiteral(" A T: ") + QString::fromLatin1(c.logged))) << c.logged;
     }
-    Util::setConnectivity(std::make_shared<FakeConnectivity>(QList<ConnectivityResult>{}, true));
+    m_connectivity->fail = true;
     // QCoro's waitFor does not hand exceptions on, so the probe catches inside the task.
     auto failureReachesCaller = []() -> QCoro::Task<bool> {
         try {

@@ -13,6 +13,7 @@
 #include "features/drawer/view/account/account_screen.h"
 #include "common/widgets/dialogs/snack_bar_messenger.h"
 #include "app/view/sr_router.h"
+#include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
@@ -358,7 +359,7 @@ TEST_F(AccountScreenTest, OnlyADismissibleScreenHasTheCloseIconAndClosesFromOuts
 
 TEST_F(AccountScreenTest, InDeveloperModeTheScreenGreetsTheSignedInUser)
 {
-    const auto previous = Util::setDeveloperModeSource([] { return true; });
+    const DeveloperMode developer(true);
     // Before the start-up verification the state carries no user.
     open();
     runUntil([this] { return !snackBar().isEmpty(); });
@@ -368,7 +369,6 @@ TEST_F(AccountScreenTest, InDeveloperModeTheScreenGreetsTheSignedInUser)
     signIn();
     open();
     runUntil([this] { return snackBar() == QStringLiteral("Logged in as: gm"); });
-    Util::setDeveloperModeSource(previous);
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "common/widgets/dialogs/terms_dialog.h"
 #include "common/widgets/indicators/loading_indicator.h"
 #include "platform/desktop_url_opener.h"
-#include "platform/i_process_exit.h"
+#include "support/recording_exit.h"
 #include "support/reported_errors.h"
 #include "support/test_protected_settings.h"
 #include "support/virtual_timers.h"
@@ -109,17 +109,9 @@ TEST(SharedDialogsTest, CancelAndContinueStayOpenRetryClosesFirst)
     }
 }
 
-class RecordingExit : public IProcessExit {
-public:
-    void exit(int exitCode) override { codes << exitCode; }
-    QList<int> codes;
-};
-
 TEST(SharedDialogsTest, InsufficientStorageExitEndsTheProgramAfterClosing)
 {
-    auto exit = std::make_shared<RecordingExit>();
-    Util::setProcessExit(exit);
-    Util::setUsageEventSink([](const QString&) {});
+    InstalledRecordingExit exit;
     for (const bool exitApp : { false, true }) {
         DialogWindow window;
         auto shown = showInsufficientStorageDialog(&window.host, { 450, 120 }, exitApp);
@@ -129,10 +121,8 @@ TEST(SharedDialogsTest, InsufficientStorageExitEndsTheProgramAfterClosing)
         EXPECT_TRUE(route->isClosed());
         waitForTask(std::move(shown));
         drainDialogEvents();
-        EXPECT_EQ(exit->codes, exitApp ? QList<int> { 0 } : QList<int> {}) << exitApp;
+        EXPECT_EQ(exit.codes(), exitApp ? QList<int> { 0 } : QList<int> {}) << exitApp;
     }
-    Util::setProcessExit({});
-    Util::setUsageEventSink({});
 }
 
 TEST(SharedDialogsTest, AttentionVariants)

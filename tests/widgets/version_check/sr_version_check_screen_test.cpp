@@ -7,6 +7,7 @@
 #include "common/widgets/version_check/sr_version_check_screen.h"
 #include "common/widgets/version_check/version_check_prompt.h"
 #include "core/startup/startup_check/sr_startup_check_version.h"
+#include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
 #include "support/log_capture.h"
 #include "support/offscreen_render.h"
@@ -24,15 +25,6 @@ using namespace sonorell;
 using namespace sonorell::tests;
 
 namespace {
-
-struct DeveloperMode {
-    explicit DeveloperMode(bool on)
-        : previous(Util::setDeveloperModeSource([on] { return on; }))
-    {
-    }
-    ~DeveloperMode() { Util::setDeveloperModeSource(std::move(previous)); }
-    std::function<bool()> previous;
-};
 
 // A window with something to blur behind the dialog.
 class Backdrop : public QWidget {
