@@ -6,7 +6,6 @@
 #include "core/navigation/route_rules.h"
 #include "platform/command_line_start_link_source.h"
 #include "utils/logger/logger.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -37,14 +36,13 @@ StartLink::StartLink(const std::optional<QString>& argument, std::shared_ptr<ISR
     }
 }
 
-std::shared_ptr<StartLink> StartLink::of(std::shared_ptr<IStartLinkSource> source)
+std::shared_ptr<StartLink> StartLink::of(
+    std::shared_ptr<IStartLinkSource> source, std::shared_ptr<ISRSIH> settings)
 {
     if (!source) {
         source = startLinkSource();
     }
-    ServiceLocator& locator = ServiceLocator::instance();
-    return std::make_shared<StartLink>(
-        source->argument(), locator.isRegistered<ISRSIH>() ? locator.get<ISRSIH>() : nullptr);
+    return std::make_shared<StartLink>(source->argument(), std::move(settings));
 }
 
 } // namespace sonorell

@@ -23,8 +23,9 @@ public:
     StartLink(const std::optional<QString>& argument, std::shared_ptr<ISRSIH> settings);
 
     // The argument of `source` (without one, of the program's own command line), with the
-    // settings the service locator holds.
-    static std::shared_ptr<StartLink> of(std::shared_ptr<IStartLinkSource> source);
+    // given settings.
+    static std::shared_ptr<StartLink> of(
+        std::shared_ptr<IStartLinkSource> source, std::shared_ptr<ISRSIH> settings);
 
     // A "file://" or "content://" location of a file to open; none without one.
     std::optional<QString> startLink() const { return m_startLink; }
