@@ -166,11 +166,10 @@ void BM_WholeChangeDetectionOnLoopback(benchmark::State& state)
     for (int i = 0; i < kInstalled; ++i) {
         waitForTask(repository->saveAlias(installed(i)));
     }
-    ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(
-        std::make_shared<DevContentUpdateInfo>());
     QTemporaryDir downloads;
     DownloadService service(run.api, run.metadata, repository,
-        std::make_shared<DownloadFileManager>(downloads.path()), run.platformClient, nullptr);
+        std::make_shared<DownloadFileManager>(downloads.path()), run.platformClient, nullptr,
+        std::make_shared<DevContentUpdateInfo>());
     for (auto _ : state) {
         benchmark::DoNotOptimize(waitForTask(service.checkForChangesFiltered()));
     }

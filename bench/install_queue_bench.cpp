@@ -236,7 +236,7 @@ void BM_InstallRun200Packages(benchmark::State& state)
 
     const auto checkData = std::make_shared<SRHealthCheckDataProvider>(
         parts.repository, parts.service, parts.factory, library.musicMaps);
-    const SRHealthCheckFactory checks(checkData);
+    const SRHealthCheckFactory checks(checkData, run.metadata);
     const SRDoctorFactory doctor(checkData);
     SRAssetIntegrityService::create();
 
@@ -250,7 +250,7 @@ void BM_InstallRun200Packages(benchmark::State& state)
         std::make_shared<UniverseService>(
             parts.presets, parts.universes, std::make_shared<UniverseRepository>(parts.universes)),
         std::make_shared<UserPresetFileManager>(parts.outsidePath() + QStringLiteral("/presets")),
-        std::make_shared<AsyncMutex>());
+        std::make_shared<AsyncMutex>(), nullptr);
 
     QStringList codes;
     for (int i = 0; i < kPackages; ++i) {

@@ -26,7 +26,7 @@ void BM_DatabaseIntegrityCheck2000Aliases(benchmark::State& state)
     InstalledLibrary library;
     const auto dataProvider = std::make_shared<SRHealthCheckDataProvider>(
         library.parts.repository, library.parts.service, library.parts.factory, library.musicMaps);
-    const SRHealthCheckFactory checks(dataProvider);
+    const SRHealthCheckFactory checks(dataProvider, nullptr);
     const SRDoctorFactory doctor(dataProvider);
     const std::shared_ptr<SRAssetIntegrityService> service = SRAssetIntegrityService::create();
     for (auto _ : state) {

@@ -163,7 +163,7 @@ public:
         appSwitches().preferPrivateAssets = true;
         const auto checkData = std::make_shared<SRHealthCheckDataProvider>(
             parts.repository, parts.service, parts.factory, std::make_shared<LocSitMusicRepository>(table));
-        SRHealthCheckFactory checks(checkData);
+        SRHealthCheckFactory checks(checkData, nullptr);
         SRDoctorFactory doctor(checkData);
         SRAssetIntegrityService::create();
 

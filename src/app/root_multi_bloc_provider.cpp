@@ -27,6 +27,7 @@
 #include "common/data_providers/file_manager/i_file_manager.h"
 #include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
 #include "common/models/user/user_factory.h"
+#include "common/persistence/db.h"
 #include "common/repositories/asset_metadata/asset_metadata_repositories_facade.h"
 #include "common/repositories/configuration/configuration_repository.h"
 #include "common/repositories/preset/preset_metadata_repository.h"
@@ -37,14 +38,17 @@
 #include "common/repositories/user/i_user_repository.h"
 #include "common/services/alias/i_alias_service.h"
 #include "common/services/backend_client/http_remote_client.h"
+#include "common/services/asset_integrity/sri_asset_integrity_service.h"
 #include "common/services/banner/sr_app_util_service.h"
 #include "common/services/banner/sr_banner_location_collector.h"
 #include "common/services/banner/sr_banner_persistence.h"
 #include "common/services/backend_client/orrin_api.h"
 #include "common/services/content_install_service/content_install_service_factory.h"
 #include "common/services/download/automated_music_download_service.h"
+#include "common/services/download/deleted_assets_cache.h"
 #include "common/services/download/download_manager.h"
 #include "common/services/download/download_service.h"
+#include "common/services/download/sri_content_update_info.h"
 #include "common/services/environment/i_selected_environment_key_data_provider.h"
 #include "common/services/kesa_integration/i_kesa_integration_service.h"
 #include "common/services/preset/preset_service.h"
@@ -182,21 +186,24 @@ void RootMultiBlocProvider::addRows()
         PersistentStorage& storage = *above.get<PersistentStorage>();
         return std::make_shared<SRBannerActiveCubit>(appUtil, user,
             std::make_shared<SRBannerLocationCollector>(
-                above.get<IHttpClient>(), SRBannerLocationCollector::configuredBannerHost(), storage),
+                above.get<IHttpClient>(), above.get<ISRSIH>()->getSync(SRSIKey::BannerHost), storage),
             std::make_shared<SRBannerPersistence>(storage));
     });
-    row<StartupCubit>(
-        [this](Scope) { return std::make_shared<StartupCubit>(m_above->get<IConfigurationDataProvider>()); });
-    row<DownloadBloc>(
-        [](Scope above) { return std::make_shared<DownloadBloc>(above.get<DownloadManager>()); });
+    row<StartupCubit>([this](Scope) {
+        return std::make_shared<StartupCubit>(m_above->get<IConfigurationDataProvider>(), m_above->get<Db>());
+    });
+    row<DownloadBloc>([](Scope above) {
+        return std::make_shared<DownloadBloc>(
+            above.get<DownloadManager>(), above.get<SRIContentUpdateInfo>());
+    });
     row<InstallBloc, InstallQueue>([installLock](Scope above) {
         const auto [aliases, factory] = lookUpInOrder<IAliasService, ContentInstallServiceFactory>(above);
         std::shared_ptr<ContentInstallService> downloads
             = factory->createDownloadContentInstallService(above);
         std::shared_ptr<ContentInstallService> imports = factory->createImportContentInstallService(above);
         const auto [universes, userPresets] = lookUpInOrder<UniverseService, IUserPresetFileManager>(above);
-        auto bloc = std::make_shared<InstallBloc>(
-            aliases, std::move(downloads), std::move(imports), universes, userPresets, installLock);
+        auto bloc = std::make_shared<InstallBloc>(aliases, std::move(downloads), std::move(imports),
+            universes, userPresets, installLock, above.get<SRIContentUpdateInfo>());
         above.get<SuspendService>();
         return bloc;
     });
@@ -211,8 +218,10 @@ void RootMultiBlocProvider::addRows()
         const auto [aliases, music, downloads, installs, downloadService, suspension, maps, universes]
             = lookUpInOrder<IAliasService, AutomatedMusicDownloadService, DownloadBloc, InstallBloc,
                 DownloadService, SuspendService, ISRMapUpdateService, UniverseService>(above);
-        return std::make_shared<UpdateOrchestrationBloc>(
-            *suspension, *downloads, *installs, downloadService, aliases, universes, music, maps);
+        const auto [integrity, deletedAssets, updateInfo]
+            = lookUpInOrder<SRIAssetIntegrityService, DeletedAssetsCache, SRIContentUpdateInfo>(above);
+        return std::make_shared<UpdateOrchestrationBloc>(*suspension, *downloads, *installs, downloadService,
+            aliases, universes, music, maps, integrity, deletedAssets, updateInfo);
     });
 }
 

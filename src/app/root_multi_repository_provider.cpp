@@ -51,11 +51,13 @@
 #include "common/services/download/automated_music_download_service.h"
 #include "common/services/download/download_manager.h"
 #include "common/services/download/download_service.h"
+#include "common/services/download/sri_content_update_info.h"
 #include "common/services/environment/i_environment_read_service.h"
 #include "common/services/local_service/local_service.h"
 #include "common/services/playback_factory/locals_playback_factory.h"
 #include "common/services/preset/preset_service.h"
 #include "common/services/recover/recover_service.h"
+#include "common/services/sensitive_information_handler/i_srsih.h"
 #include "common/services/srmap/sr_map_update_service.h"
 #include "common/services/universe/universe_service.h"
 #include "common/utils/http/qt_http_client.h"
@@ -229,7 +231,8 @@ void addRows(ScopeRows& rows)
             remoteClient(above), ServiceLocator::instance().get<IEnvironmentReadService>());
     });
     rows.lazy<IOrrinAssetMetadataService>([](Scope above) -> std::shared_ptr<IOrrinAssetMetadataService> {
-        auto service = std::make_shared<OrrinAssetMetadataService>(above.get<OrrinApi>());
+        auto service
+            = std::make_shared<OrrinAssetMetadataService>(above.get<OrrinApi>(), above.get<ISRSIH>());
         ServiceLocator::instance().registerSingleton<IOrrinAssetMetadataService>(service);
         return service;
     });
@@ -267,7 +270,8 @@ void addRows(ScopeRows& rows)
         return provider;
     });
     rows.lazy<SRHealthCheckFactory>([](Scope above) {
-        return std::make_shared<SRHealthCheckFactory>(above.get<SRIHealthCheckDataProvider>());
+        return std::make_shared<SRHealthCheckFactory>(
+            above.get<SRIHealthCheckDataProvider>(), above.get<IOrrinAssetMetadataService>());
     });
     rows.lazy<SRDoctorFactory>([](Scope above) {
         return std::make_shared<SRDoctorFactory>(above.get<SRIHealthCheckDataProvider>());
@@ -278,13 +282,15 @@ void addRows(ScopeRows& rows)
         const auto [aliases, files, musicMaps, http, api, metadata]
             = lookUpInOrder<IAliasRepository, IDownloadFileManager, LocSitMusicRepository, IHttpClient,
                 OrrinApi, IOrrinAssetMetadataService>(above);
-        return std::make_shared<DownloadService>(api, metadata, aliases, files, http, musicMaps);
+        return std::make_shared<DownloadService>(
+            api, metadata, aliases, files, http, musicMaps, above.get<SRIContentUpdateInfo>());
     });
     // 50
     rows.lazy<AutomatedMusicDownloadService>([](Scope above) {
         const auto [metadata, aliases, musicMaps]
             = lookUpInOrder<IOrrinAssetMetadataService, IAliasRepository, LocSitMusicRepository>(above);
-        auto service = std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps);
+        auto service = std::make_shared<AutomatedMusicDownloadService>(
+            metadata, aliases, musicMaps, above.get<SRIContentUpdateInfo>());
         above.get<DownloadService>();
         return service;
     });

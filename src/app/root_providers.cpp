@@ -6,15 +6,38 @@
 #include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "platform/network_information_connectivity.h"
 #include "platform/process_exit.h"
+#include "common/persistence/db.h"
+#include "common/services/download/deleted_assets_cache.h"
+#include "common/services/download/sri_content_update_info.h"
+#include "common/services/sensitive_information_handler/i_srsih.h"
+#include "common/utils/path_provider/i_app_path_provider.h"
 #include "utils/service_locator/service_locator.h"
 #include "utils/time/clock.h"
 #include "utils/time/timeout_scheduler.h"
 
 namespace sonorell {
 
+namespace {
+
+// The start-up's singletons that the objects below take, as entries of the scope: the tree reads
+// them there and only the root reads the service locator.
+std::shared_ptr<const AppScope> withStartupSingletons(std::shared_ptr<const AppScope> above)
+{
+    ServiceLocator& locator = ServiceLocator::instance();
+    auto scope = std::make_shared<AppScope>(std::move(above));
+    scope->provide(locator.get<ISRSIH>());
+    scope->provide(locator.get<SRIAppPathProvider>());
+    scope->provide(locator.get<Db>());
+    scope->provide(locator.get<SRIContentUpdateInfo>());
+    scope->provide(locator.get<DeletedAssetsCache>());
+    return scope;
+}
+
+} // namespace
+
 RootProviders::RootProviders(std::shared_ptr<const AppScope> above)
-    : m_blocs(std::make_unique<RootMultiBlocProvider>(
-        RootMultiConfigProvider::build(RootMultiRepositoryProvider::build(std::move(above)))))
+    : m_blocs(std::make_unique<RootMultiBlocProvider>(RootMultiConfigProvider::build(
+        RootMultiRepositoryProvider::build(withStartupSingletons(std::move(above))))))
     , m_scope(m_blocs->scope())
 {
 }

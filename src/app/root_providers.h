@@ -13,7 +13,9 @@ class RootMultiBlocProvider;
 // makes the objects the start needs; the program builds it before its first frame.
 //
 // The scope above offers the clock and timer scheduler (IClock, ITimeoutScheduler) and the
-// protected flag store (PersistentStorage); the widget layer adds its own objects in a child scope.
+// protected flag store (PersistentStorage); below it the tree offers the start-up's singletons
+// from the service locator (ISRSIH, SRIAppPathProvider, Db, SRIContentUpdateInfo,
+// DeletedAssetsCache); the widget layer adds its own objects in a child scope.
 class RootProviders {
 public:
     explicit RootProviders(std::shared_ptr<const AppScope> above);

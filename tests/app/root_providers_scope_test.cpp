@@ -36,6 +36,7 @@
 #include "common/data_providers/universe/i_universe_data_provider.h"
 #include "common/data_providers/user/db_user_data_provider.h"
 #include "common/models/alias/alias_factory.h"
+#include "common/persistence/db.h"
 #include "common/repositories/alias/i_alias_repository.h"
 #include "common/repositories/asset_metadata/asset_metadata_repositories_facade.h"
 #include "common/repositories/asset_metadata/global_asset_metadata_repository.h"
@@ -60,7 +61,9 @@
 #include "common/services/content_install_service/content_install_service_factory.h"
 #include "common/services/download/automated_music_download_service.h"
 #include "common/services/download/download_manager.h"
+#include "common/services/download/deleted_assets_cache.h"
 #include "common/services/download/download_service.h"
+#include "common/services/download/sri_content_update_info.h"
 #include "common/services/local_service/local_service.h"
 #include "common/services/playback_factory/locals_playback_factory.h"
 #include "common/services/preset/preset_service.h"
@@ -70,6 +73,7 @@
 #include "common/services/srmap/i_sr_map_update_service.h"
 #include "common/services/universe/universe_service.h"
 #include "common/utils/http/i_http_client.h"
+#include "common/utils/path_provider/i_app_path_provider.h"
 #include "core/startup/startup_check/i_version_check_prompt.h"
 #include "core/startup/startup_check/sr_startup_check_version.h"
 #include "engine_binding/kesa_engine_exceptions.h"
@@ -237,6 +241,20 @@ TEST_F(RootProvidersScopeTest, StartMakesTheEagerRowsAndWhatTheyLookedUpOnly)
     }
     EXPECT_EQ(harness.created(), madeOnce);
     EXPECT_EQ(harness.get<InstallQueue>().get(), harness.get<InstallBloc>().get());
+}
+
+// The tree takes the start-up's singletons from its scope: the objects the locator holds, so that
+// a holder built from the scope and a page reading the locator share them.
+TEST_F(RootProvidersScopeTest, TheStartupSingletonsAreScopeEntries)
+{
+    harness.start();
+
+    ServiceLocator& locator = ServiceLocator::instance();
+    EXPECT_EQ(harness.get<ISRSIH>(), locator.get<ISRSIH>());
+    EXPECT_EQ(harness.get<SRIAppPathProvider>(), locator.get<SRIAppPathProvider>());
+    EXPECT_EQ(harness.get<Db>(), locator.get<Db>());
+    EXPECT_EQ(harness.get<SRIContentUpdateInfo>(), locator.get<SRIContentUpdateInfo>());
+    EXPECT_EQ(harness.get<DeletedAssetsCache>(), locator.get<DeletedAssetsCache>());
 }
 
 TEST_F(RootProvidersScopeTest, StartCreatesInListOrderEachRowAfterWhatItLooksUp)

@@ -170,8 +170,8 @@ public:
     QTemporaryDir preferencesFolder;
     std::unique_ptr<Preferences> preferences
         = std::make_unique<Preferences>(preferencesFolder.filePath(QStringLiteral("prefs.json")));
-    std::shared_ptr<StartupCubit> startup
-        = std::make_shared<StartupCubit>(std::make_shared<DbConfigurationDataProvider>());
+    std::shared_ptr<StartupCubit> startup = std::make_shared<StartupCubit>(
+        std::make_shared<DbConfigurationDataProvider>(), ServiceLocator::instance().get<Db>());
     std::shared_ptr<RecordingNavigator> navigator = std::make_shared<RecordingNavigator>();
     std::shared_ptr<sonorell::testing::RecordingApplication> usage
         = std::make_shared<sonorell::testing::RecordingApplication>();

@@ -333,7 +333,7 @@ TEST_F(DownloadPageTest, AfterACancelTheProgressViewDisablesItsButtons)
 {
     // A download holder of its own, which no orchestration releases after the cancel.
     auto ownManager = std::make_shared<DownloadManager>(downloadService);
-    auto ownDownloads = std::make_shared<DownloadBloc>(ownManager);
+    auto ownDownloads = std::make_shared<DownloadBloc>(ownManager, nullptr);
     scope->provide<DownloadBloc>(ownDownloads);
     const DownloadCandidates plan = candidates({ { 1, QStringLiteral("LOC_1"), "Location", {}, 200, true },
         { 2, QStringLiteral("LOC_2"), "Location", {}, 200, true } });

@@ -83,7 +83,7 @@ protected:
         = std::make_unique<Preferences>(folder.filePath(QStringLiteral("prefs.json")));
     std::shared_ptr<DbConfigurationDataProvider> configurations
         = std::make_shared<DbConfigurationDataProvider>();
-    StartupCubit cubit { configurations };
+    StartupCubit cubit { configurations, db.db() };
     std::vector<StartupState> m_delivered;
     BlocBase::Subscription subscription
         = cubit.listen([this](const StartupState& state) { m_delivered.push_back(state); });
@@ -149,7 +149,7 @@ TEST_F(StartupCubitTest, MarkingTheInstallationCompletedEndsTheFirstInstallation
     EXPECT_EQ(cubit.state(), StartupState(false, false, false));
     EXPECT_EQ(storedFlag(), true);
     // A later start reads the stored flag.
-    StartupCubit nextStart(configurations);
+    StartupCubit nextStart(configurations, db.db());
     waitForTask(nextStart.checkDatabaseIsEmpty());
     EXPECT_EQ(nextStart.state().isFirstInstallation(), false);
 }
@@ -171,9 +171,9 @@ TEST_F(StartupCubitTest, FailuresReachTheCallerAndPublishNothing)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("[1, 2]");
     broken.close();
-    StartupCubit brokenConfig(configurations, broken.fileName());
+    StartupCubit brokenConfig(configurations, db.db(), broken.fileName());
     EXPECT_ANY_THROW(waitForTask(brokenConfig.checkDatabaseIsEmpty()));
-    StartupCubit missingConfig(configurations, folder.filePath(QStringLiteral("missing.srconfig")));
+    StartupCubit missingConfig(configurations, db.db(), folder.filePath(QStringLiteral("missing.srconfig")));
     EXPECT_ANY_THROW(waitForTask(missingConfig.checkDatabaseIsEmpty()));
 
     Preferences::resetInstanceForTesting();

@@ -91,12 +91,9 @@ public:
         MiscellaneousStartup::loadLauncherIcon();
         waitForTask(preferences.load());
         BlocBase::setObserver(observer);
-        ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(
-            std::make_shared<DevContentUpdateInfo>());
-        ServiceLocator::instance().registerSingleton<DeletedAssetsCache>(
-            std::make_shared<DeletedAssetsCache>());
-        ServiceLocator::instance().registerSingleton<SRIAssetIntegrityService>(
-            std::make_shared<GivenIntegrity>());
+        // The map update service and the update pages read these from the locator.
+        ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(updateInfo);
+        ServiceLocator::instance().registerSingleton<DeletedAssetsCache>(deletedAssets);
         backend.setRouteJson(
             QStringLiteral("/api/v1/customer/ownedAliases"), body(Json { { "aliases", Json::array() } }));
         backend.setRouteJson(QStringLiteral("/api/v1/avdl"), body(Json::array()));
@@ -110,15 +107,17 @@ public:
             std::make_shared<DbLocSitMusicDataProvider>(ServiceLocator::instance().get<Db>()));
         const auto universeProvider = std::make_shared<DbUniverseDataProvider>();
         downloadService = std::make_shared<DownloadService>(api, metadata, aliases,
-            std::make_shared<DownloadFileManager>(downloads.path()), platformClient, musicMaps,
+            std::make_shared<DownloadFileManager>(downloads.path()), platformClient, musicMaps, updateInfo,
             [](const QString&) { return std::optional<double>(1e6); });
-        downloadBloc = std::make_unique<DownloadBloc>(std::make_shared<DownloadManager>(downloadService));
+        downloadBloc
+            = std::make_unique<DownloadBloc>(std::make_shared<DownloadManager>(downloadService), updateInfo);
         updates = std::make_unique<UpdateOrchestrationBloc>(suspend, *downloadBloc, installs, downloadService,
             aliasParts.service,
             std::make_shared<UniverseService>(std::make_shared<DbPresetDataDataprovider>(), universeProvider,
                 std::make_shared<UniverseRepository>(universeProvider)),
-            std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps),
-            std::make_shared<SRMapUpdateService>(downloadService));
+            std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps, updateInfo),
+            std::make_shared<SRMapUpdateService>(downloadService), std::make_shared<GivenIntegrity>(),
+            deletedAssets, updateInfo);
         userBloc = std::make_unique<UserBloc>(api, authenticator, factory, users, aliasParts.service);
         demoMode = std::make_unique<DemoModeBloc>(downloadService,
             std::make_shared<DbPresetDataDataprovider>(), storage, std::make_shared<NoChoices>());
@@ -241,6 +240,8 @@ public:
     Preferences preferences { folder.filePath(QStringLiteral("prefs.json")) };
     PersistentStorage storage { secureStore };
     QTemporaryDir downloads;
+    std::shared_ptr<DevContentUpdateInfo> updateInfo = std::make_shared<DevContentUpdateInfo>();
+    std::shared_ptr<DeletedAssetsCache> deletedAssets = std::make_shared<DeletedAssetsCache>();
     std::shared_ptr<AliasRepository> aliases
         = std::make_shared<AliasRepository>(DbAliasDataProvider::instance());
     AliasServiceParts aliasParts { aliases };

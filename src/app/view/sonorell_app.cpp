@@ -11,6 +11,7 @@
 #include "common/widgets/version_check/version_check_prompt.h"
 #include "app/root_providers.h"
 #include "core/global_data/global_data.h"
+#include "common/services/sensitive_information_handler/i_srsih.h"
 #include "core/navigation/start_link.h"
 #include "features/drawer/view/feedback/feedback_overlay.h"
 #include "features/drawer/view/tutorial/tutorial_viewer_factory.h"
@@ -63,7 +64,7 @@ SonorellApp::SonorellApp(
     m_scope->provide<ITutorialViewerFactory>(std::make_shared<TutorialViewerFactory>());
     m_scope->provide<IStartLinkSource>(startLink);
     // Read once here: the first route and the splash page's file link come from the same answer.
-    const std::shared_ptr<StartLink> link = StartLink::of(startLink);
+    const std::shared_ptr<StartLink> link = StartLink::of(startLink, m_scope->find<ISRSIH>());
     m_scope->provide<StartLink>(link);
     // The same lock the media holder switches, so the soundboard and the media session agree.
     m_scope->provide<IWakeLock>(m_scope->get<AudioServiceBloc>()->wakeLock());

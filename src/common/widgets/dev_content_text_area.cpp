@@ -5,7 +5,6 @@
 #include "common/utils/util.h"
 #include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/theme/app_theme.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -40,11 +39,6 @@ QColor withAlpha(QColor color, double alpha)
 }
 
 } // namespace
-
-DevContentTextArea::DevContentTextArea(QWidget* parent)
-    : DevContentTextArea(ServiceLocator::instance().get<SRIContentUpdateInfo>(), parent)
-{
-}
 
 DevContentTextArea::DevContentTextArea(std::shared_ptr<SRIContentUpdateInfo> info, QWidget* parent)
     : QWidget(parent)

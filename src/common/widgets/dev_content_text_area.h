@@ -22,8 +22,7 @@ public:
     static constexpr int kMaxLines = 19;
     static constexpr int kMinHeight = 280;
 
-    // The log of the service locator.
-    explicit DevContentTextArea(QWidget* parent = nullptr);
+    // Without a log it shows nothing.
     explicit DevContentTextArea(std::shared_ptr<SRIContentUpdateInfo> info, QWidget* parent = nullptr);
 
     // Null when not shown.

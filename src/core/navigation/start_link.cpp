@@ -6,7 +6,6 @@
 #include "core/navigation/route_rules.h"
 #include "platform/i_start_link_source.h"
 #include "utils/logger/logger.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -37,11 +36,10 @@ StartLink::StartLink(const std::optional<QString>& argument, std::shared_ptr<ISR
     }
 }
 
-std::shared_ptr<StartLink> StartLink::of(std::shared_ptr<IStartLinkSource> source)
+std::shared_ptr<StartLink> StartLink::of(
+    std::shared_ptr<IStartLinkSource> source, std::shared_ptr<ISRSIH> settings)
 {
-    ServiceLocator& locator = ServiceLocator::instance();
-    return std::make_shared<StartLink>(source ? source->argument() : std::nullopt,
-        locator.isRegistered<ISRSIH>() ? locator.get<ISRSIH>() : nullptr);
+    return std::make_shared<StartLink>(source ? source->argument() : std::nullopt, std::move(settings));
 }
 
 } // namespace sonorell

@@ -22,9 +22,9 @@ public:
     // demo links.
     StartLink(const std::optional<QString>& argument, std::shared_ptr<ISRSIH> settings);
 
-    // The argument of `source` (without a source, none), with the settings the service locator
-    // holds.
-    static std::shared_ptr<StartLink> of(std::shared_ptr<IStartLinkSource> source);
+    // The argument of `source` (without a source, none), with the given settings.
+    static std::shared_ptr<StartLink> of(
+        std::shared_ptr<IStartLinkSource> source, std::shared_ptr<ISRSIH> settings);
 
     // A "file://" or "content://" location of a file to open; none without one.
     std::optional<QString> startLink() const { return m_startLink; }

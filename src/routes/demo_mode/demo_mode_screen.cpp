@@ -21,7 +21,6 @@
 #include "core/navigation/i_navigator.h"
 #include "core/navigation/route_rules.h"
 #include "utils/instance_cache/app_scope.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -35,12 +34,6 @@ namespace sonorell {
 namespace {
 
 const QString kHomeRoute = QString::fromLatin1(RouteRules::kHome);
-
-std::shared_ptr<ISRSIH> settings()
-{
-    ServiceLocator& locator = ServiceLocator::instance();
-    return locator.isRegistered<ISRSIH>() ? locator.get<ISRSIH>() : nullptr;
-}
 
 QLabel* whiteLine(const QString& text, QWidget* parent)
 {
@@ -62,7 +55,8 @@ DemoModeScreen::DemoModeScreen(std::shared_ptr<const AppScope> scope, QUrl uri, 
 {
     setObjectName(QStringLiteral("demo_mode_screen"));
     m_user->add(UserInitiated());
-    SRUrlParameterHandler handler(settings(), std::make_shared<SRDemoModeParameterSetDefault>(settings()));
+    const std::shared_ptr<ISRSIH> settings = m_scope->find<ISRSIH>();
+    SRUrlParameterHandler handler(settings, std::make_shared<SRDemoModeParameterSetDefault>(settings));
     // Fully encoded, as the demo-mode holder reads the same link.
     m_parseResult = handler.parse(m_uri.toString(QUrl::FullyEncoded));
     m_params = m_parseResult.parameters();

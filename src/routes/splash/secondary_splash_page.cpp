@@ -32,7 +32,6 @@
 #include "utils/bloc/state_wait.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/logger/logger.h"
-#include "utils/service_locator/service_locator.h"
 #include "utils/time/delay.h"
 
 #include <QImage>
@@ -77,7 +76,7 @@ std::shared_ptr<SRStartupCheckVersion> makeVersionChecker(const AppScope& scope)
     const std::shared_ptr<OrrinEnvironmentCubit> environment = scope.get<OrrinEnvironmentCubit>();
     const std::shared_ptr<ITimeoutScheduler> timers = scope.get<ITimeoutScheduler>();
     return std::make_shared<SRStartupCheckVersion>(
-        environment->dataProvider(), ServiceLocator::instance().get<ISRSIH>(), scope.get<IHttpClient>(),
+        environment->dataProvider(), scope.get<ISRSIH>(), scope.get<IHttpClient>(),
         foundOr<IVersionCheckPrompt>(scope, [] { return std::make_shared<VersionCheckPrompt>(); }),
         &BuildInfoProvider::appVersion, Util::hasInternetConnection,
         [timers](std::chrono::milliseconds length) { return delay(*timers, length); }, timers);
@@ -100,8 +99,8 @@ SecondarySplashPage::SecondarySplashPage(
     , m_navigator(m_scope->get<INavigator>())
     , m_presets(m_scope->get<IPresetMetadataRepository>())
     , m_configuration(m_scope->get<IConfigurationRepository>())
-    , m_startLink(
-          foundOr<StartLink>(*m_scope, [this] { return StartLink::of(m_scope->find<IStartLinkSource>()); }))
+    , m_startLink(foundOr<StartLink>(*m_scope,
+          [this] { return StartLink::of(m_scope->find<IStartLinkSource>(), m_scope->find<ISRSIH>()); }))
     , m_intent(GlobalData::instance().intent)
     , m_tosChecker(std::make_shared<SRStartupCheckTOS>(
           foundOr<ITermsPrompt>(*m_scope, [] { return std::make_shared<TermsPrompt>(); })))

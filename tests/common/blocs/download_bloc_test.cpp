@@ -100,7 +100,7 @@ public:
     Catalogue catalogue;
     std::shared_ptr<FakeDownloads> service = std::make_shared<FakeDownloads>();
     std::shared_ptr<DownloadManager> manager = std::make_shared<DownloadManager>(service);
-    std::unique_ptr<DownloadBloc> bloc = std::make_unique<DownloadBloc>(manager);
+    std::unique_ptr<DownloadBloc> bloc = std::make_unique<DownloadBloc>(manager, nullptr);
 };
 
 } // namespace

@@ -30,7 +30,7 @@ public:
 
 TEST_F(DownloadTransfersTest, AClosedHolderEndsTheTransfersThatACancelLetRun)
 {
-    auto ownHolder = std::make_unique<DownloadBloc>(manager);
+    auto ownHolder = std::make_unique<DownloadBloc>(manager, nullptr);
     startHeldBackDownloads(*ownHolder, *manager);
     EXPECT_EQ(downloadFolder().size(), 2);
 
@@ -57,7 +57,7 @@ TEST_F(DownloadTransfersTest, AClosedHolderEndsTheTransfersThatACancelLetRun)
 TEST_F(DownloadTransfersTest, AHolderThatGoesEndsItsTransfersAndReleasesTheDownloadSide)
 {
     auto ownManager = std::make_shared<DownloadManager>(downloadService);
-    auto ownHolder = std::make_unique<DownloadBloc>(ownManager);
+    auto ownHolder = std::make_unique<DownloadBloc>(ownManager, nullptr);
     startHeldBackDownloads(*ownHolder, *ownManager);
     const std::weak_ptr<DownloadManager> released = ownManager;
     ownManager.reset();

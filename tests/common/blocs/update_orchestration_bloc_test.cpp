@@ -20,9 +20,10 @@ public:
     {
         const auto health = std::make_shared<SRHealthCheckDataProvider>(
             aliases, aliasService, aliasParts.factory, musicMaps);
-        const SRHealthCheckFactory checks(health);
+        const SRHealthCheckFactory checks(health, metadata);
         const SRDoctorFactory doctor(health);
-        SRAssetIntegrityService::create();
+        integrityInUse = SRAssetIntegrityService::create();
+        useInstallQueue(installs);
     }
     // An active alias record whose variant is not installed.
     void saveUnlinked(const QString& code)

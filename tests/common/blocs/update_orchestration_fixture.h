@@ -174,14 +174,15 @@ public:
         : UpdateOrchestrationFixture(true)
     {
     }
-    // Without the integrity double a test registers the integrity service itself.
+    // Without the integrity double a test sets `integrityInUse` itself and builds the holder
+    // again (useInstallQueue) before its first event.
     explicit UpdateOrchestrationFixture(bool givenIntegrity)
     {
         EXPECT_TRUE(host.start());
+        // The map update service writes its lines to the log of the locator.
         ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(info);
-        ServiceLocator::instance().registerSingleton<DeletedAssetsCache>(deletedCache);
         if (givenIntegrity) {
-            ServiceLocator::instance().registerSingleton<SRIAssetIntegrityService>(integrity);
+            integrityInUse = integrity;
         }
         backend.setRouteJson(
             QStringLiteral("/api/v1/customer/ownedAliases"), body(Json { { "aliases", Json::array() } }));
@@ -194,13 +195,13 @@ public:
         musicMaps = std::make_shared<LocSitMusicRepository>(mapRows);
         universeRepository = std::make_shared<UniverseRepository>(universeProvider);
         downloadService = std::make_shared<DownloadService>(api, metadata, aliases,
-            std::make_shared<DownloadFileManager>(downloads.path()), platformClient, musicMaps,
+            std::make_shared<DownloadFileManager>(downloads.path()), platformClient, musicMaps, info,
             [](const QString&) { return std::optional<double>(1e6); });
         manager = std::make_shared<DownloadManager>(downloadService);
-        downloadBloc = std::make_unique<DownloadBloc>(manager);
+        downloadBloc = std::make_unique<DownloadBloc>(manager, info);
         universeService = std::make_shared<RecordingUniverseService>(
             std::make_shared<DbPresetDataDataprovider>(), universeProvider, universeRepository);
-        music = std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps);
+        music = std::make_shared<AutomatedMusicDownloadService>(metadata, aliases, musicMaps, info);
         mapUpdate = std::make_shared<SRMapUpdateService>(downloadService);
         useInstallQueue(installs);
     }
@@ -208,8 +209,8 @@ public:
     void useInstallQueue(InstallQueue& queue)
     {
         subscription.cancel();
-        bloc = std::make_unique<UpdateOrchestrationBloc>(
-            suspend, *downloadBloc, queue, downloadService, aliasService, universeService, music, mapUpdate);
+        bloc = std::make_unique<UpdateOrchestrationBloc>(suspend, *downloadBloc, queue, downloadService,
+            aliasService, universeService, music, mapUpdate, integrityInUse, deletedCache, info);
         subscription
             = bloc->listen([this](const UpdateOrchestrationStatePtr& state) { phases << state->phase(); });
     }
@@ -348,6 +349,8 @@ public:
     std::shared_ptr<DevContentUpdateInfo> info = std::make_shared<DevContentUpdateInfo>();
     std::shared_ptr<DeletedAssetsCache> deletedCache = std::make_shared<DeletedAssetsCache>();
     std::shared_ptr<GivenIntegrity> integrity = std::make_shared<GivenIntegrity>();
+    // The integrity service the holder runs: the double, or a test's own.
+    std::shared_ptr<SRIAssetIntegrityService> integrityInUse;
     std::shared_ptr<AliasRepository> aliases
         = std::make_shared<AliasRepository>(DbAliasDataProvider::instance());
     std::shared_ptr<DbUniverseDataProvider> universeProvider = std::make_shared<DbUniverseDataProvider>();

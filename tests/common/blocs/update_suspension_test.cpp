@@ -131,14 +131,10 @@ protected:
         settle();
         ASSERT_TRUE(std::holds_alternative<SelectionManagerSelectedState>(m_manager->state()));
 
-        ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(
-            std::make_shared<DevContentUpdateInfo>());
-        ServiceLocator::instance().registerSingleton<DeletedAssetsCache>(
-            std::make_shared<DeletedAssetsCache>());
-        ServiceLocator::instance().registerSingleton<SRIAssetIntegrityService>(
-            std::make_shared<tests::GivenIntegrity>());
+        const auto updateInfo = std::make_shared<DevContentUpdateInfo>();
         auto downloads = std::make_shared<UnusedDownloadService>();
-        m_downloadBloc = std::make_unique<DownloadBloc>(std::make_shared<DownloadManager>(downloads));
+        m_downloadBloc
+            = std::make_unique<DownloadBloc>(std::make_shared<DownloadManager>(downloads), updateInfo);
         const auto aliases = std::make_shared<AliasRepository>(m_aliases);
         m_aliasParts = std::make_unique<tests::AliasServiceParts>(aliases);
         m_aliasService = std::make_shared<tests::RecordingAliasService>(
@@ -148,8 +144,9 @@ protected:
         m_bloc = std::make_unique<UpdateOrchestrationBloc>(*m_counted, *m_downloadBloc, m_installs, downloads,
             m_aliasService, m_universeService,
             std::make_shared<AutomatedMusicDownloadService>(
-                std::make_shared<EmptyCatalogue>(), aliases, m_maps),
-            std::make_shared<MapsUnchanged>());
+                std::make_shared<EmptyCatalogue>(), aliases, m_maps, updateInfo),
+            std::make_shared<MapsUnchanged>(), std::make_shared<tests::GivenIntegrity>(),
+            std::make_shared<DeletedAssetsCache>(), updateInfo);
     }
 
     void TearDown() override

@@ -66,7 +66,6 @@ public:
     {
         BlocBase::setObserver(observer);
         SRRouter::registerBuiltIns();
-        ServiceLocator::instance().registerSingleton<ISRSIH>(keySettings);
         keySettings->key_ = kKey;
         GlobalData::instance().general.setDevMenuEnabled(false);
         userBloc = std::make_unique<UserBloc>(api, authenticator, factory, users, aliasService);
@@ -74,6 +73,7 @@ public:
         scope->provide(borrowed(*bloc));
         scope->provide<PersistentStorage>(storage);
         scope->provide<SnackBarMessenger>(messenger);
+        scope->provide<ISRSIH>(keySettings);
         window.resize(600, 760);
         window.show();
     }

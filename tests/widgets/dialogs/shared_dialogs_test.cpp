@@ -15,7 +15,6 @@
 #include "support/reported_errors.h"
 #include "support/test_protected_settings.h"
 #include "support/virtual_timers.h"
-#include "utils/service_locator/service_locator.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include <QLabel>
@@ -232,8 +231,6 @@ class RedirectDialogTest : public ::testing::Test {
 protected:
     RedirectDialogTest()
     {
-        ServiceLocator::resetForTesting();
-        ServiceLocator::instance().registerSingleton<ISRSIH>(settings.handler);
         previous = setUrlOpener(opener);
         // As the program's start-up does: tasks nobody awaits report to the central handler.
         setDetachedErrorSink(
@@ -243,7 +240,6 @@ protected:
     {
         setDetachedErrorSink({});
         setUrlOpener(previous);
-        ServiceLocator::resetForTesting();
     }
     static nlohmann::json withShop()
     {
@@ -262,7 +258,7 @@ TEST_F(RedirectDialogTest, YesOpensTheShopNoDoesNot)
 {
     for (const bool yes : { false, true }) {
         DialogWindow window;
-        auto shown = RedirectDialog::show(&window.host);
+        auto shown = RedirectDialog::show(&window.host, settings.handler);
         drainDialogEvents();
         EXPECT_EQ(
             static_cast<QLabel*>(static_cast<AttentionDialog*>(window.top()->content())->message())->text(),
@@ -280,7 +276,7 @@ TEST_F(RedirectDialogTest, AnAddressThatCannotBeOpenedReachesTheCentralHandler)
 {
     opener->openable = false;
     DialogWindow window;
-    auto shown = RedirectDialog::show(&window.host);
+    auto shown = RedirectDialog::show(&window.host, settings.handler);
     drainDialogEvents();
     ModalRoute* route = window.top();
     tap(labelled(route, "Yes"));

@@ -4,11 +4,9 @@
 #include "common/services/banner/sr_app_util_service.h"
 #include "common/services/banner/sr_banner_location_collector.h"
 #include "common/services/banner/sr_banner_persistence.h"
-#include "common/utils/http/qt_http_client.h"
 #include "common/utils/task_utils.h"
 #include "common/utils/text_forms.h"
 #include "utils/logger/logger.h"
-#include "common/data_providers/persistent_storage/persistent_storage.h"
 
 namespace sonorell {
 
@@ -28,12 +26,6 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-std::shared_ptr<SRBannerLocationCollector> defaultCollector()
-{
-    return std::make_shared<SRBannerLocationCollector>(std::make_shared<QtHttpClient>(),
-        SRBannerLocationCollector::configuredBannerHost(), PersistentStorage::instance());
-}
-
 // Runs the write apart from the holder: it may end after the holder is gone.
 QCoro::Task<void> storeSeen(
     std::shared_ptr<SRBannerPersistence> persistence, SRBannerType type, QString version)
@@ -49,7 +41,7 @@ SRBannerActiveCubit::SRBannerActiveCubit(std::shared_ptr<SRAppUtilService> appUt
     : Cubit(kTypeName, SRBannerActiveStates::collecting, parent)
     , m_appUtil(std::move(appUtil))
     , m_userBloc(std::move(userBloc))
-    , m_collector(collector ? std::move(collector) : defaultCollector())
+    , m_collector(std::move(collector))
     , m_persistence(persistence ? std::move(persistence) : std::make_shared<SRBannerPersistence>())
 {
     trace(QStringLiteral("Init state ") + textForm(state()));

@@ -28,10 +28,9 @@ class SRBannerActiveCubit : public Cubit<SRBannerActiveStates> {
 public:
     static constexpr const char* kTypeName = "SRBannerActiveCubit";
 
-    // Without a collector, one on a new platform HTTP client and the deployment's banner host;
-    // without a persistence, the process's secure store.
+    // Without a persistence, the process's secure store.
     SRBannerActiveCubit(std::shared_ptr<SRAppUtilService> appUtil, std::shared_ptr<UserBloc> userBloc,
-        std::shared_ptr<SRBannerLocationCollector> collector = nullptr,
+        std::shared_ptr<SRBannerLocationCollector> collector,
         std::shared_ptr<SRBannerPersistence> persistence = nullptr, QObject* parent = nullptr);
     ~SRBannerActiveCubit() override;
 

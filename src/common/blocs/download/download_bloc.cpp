@@ -2,16 +2,17 @@
 
 #include "common/services/download/download_manager.h"
 #include "common/services/download/sri_content_update_info.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace sonorell {
 
-DownloadBloc::DownloadBloc(std::shared_ptr<DownloadManager> manager, QObject* parent)
+DownloadBloc::DownloadBloc(std::shared_ptr<DownloadManager> manager,
+    std::shared_ptr<SRIContentUpdateInfo> updateInfo, QObject* parent)
     : Bloc(kTypeName, DownloadState(), parent)
     , m_manager(std::move(manager))
+    , m_updateInfo(std::move(updateInfo))
 {
     on<LoadPlanEvent>(&DownloadBloc::onLoadPlan);
     on<ReleasePlanEvent>(&DownloadBloc::onReleasePlan);
@@ -77,10 +78,7 @@ QCoro::Task<void> DownloadBloc::onReleasePlan(const ReleasePlanEvent&, Emit& emi
 
 QCoro::Task<void> DownloadBloc::onStartDownloads(const StartDownloadsEvent& event, Emit& emit)
 {
-    if (ServiceLocator::instance().isRegistered<SRIContentUpdateInfo>()) {
-        ServiceLocator::instance().get<SRIContentUpdateInfo>()->updateSync(
-            QStringLiteral("Starting downloading ..."));
-    }
+    writeProgress(m_updateInfo.get(), QStringLiteral("Starting downloading ..."));
     if (!state().confirmed()) {
         emit(state().copyWith(std::nullopt, true));
     }

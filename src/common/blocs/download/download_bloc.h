@@ -11,6 +11,7 @@
 namespace sonorell {
 
 class DownloadManager;
+class SRIContentUpdateInfo;
 
 // The download phase of a content update: one task per planned candidate, the manager's task
 // changes folded in, downloads started in batches on confirmation, and cancel, skip, retry and
@@ -19,7 +20,9 @@ class DownloadBloc : public Bloc<DownloadEvents, DownloadState> {
 public:
     static constexpr const char* kTypeName = "DownloadBloc";
 
-    explicit DownloadBloc(std::shared_ptr<DownloadManager> manager, QObject* parent = nullptr);
+    // `updateInfo` is the developer progress log; none leaves it out.
+    DownloadBloc(std::shared_ptr<DownloadManager> manager, std::shared_ptr<SRIContentUpdateInfo> updateInfo,
+        QObject* parent = nullptr);
     ~DownloadBloc() override;
 
 private:
@@ -35,6 +38,7 @@ private:
     QCoro::Task<void> onClearBackground(const ClearBackgroundFlagEvent& event, Emit& emit);
 
     std::shared_ptr<DownloadManager> m_manager;
+    std::shared_ptr<SRIContentUpdateInfo> m_updateInfo;
     QMetaObject::Connection m_subscription;
 };
 

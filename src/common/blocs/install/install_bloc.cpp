@@ -17,7 +17,6 @@
 #include "common/utils/file/directory_extension.h"
 #include "common/utils/util.h"
 #include "common/utils/uuid_v1.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,13 +34,6 @@ const QString kPresetExtension = QStringLiteral(".srpreset");
 void info(const QString& text)
 {
     Logger().info(LogModule::installer, text);
-}
-
-void progress(const QString& text)
-{
-    if (ServiceLocator::instance().isRegistered<SRIContentUpdateInfo>()) {
-        ServiceLocator::instance().get<SRIContentUpdateInfo>()->updateSync(text);
-    }
 }
 
 // A "file://" URI becomes its local path (decoded once, by the URI rules); anything else is a
@@ -85,7 +77,7 @@ InstallBloc::InstallBloc(std::shared_ptr<IAliasService> aliasService,
     std::shared_ptr<ContentInstallService> importInstallService,
     std::shared_ptr<UniverseService> universeService,
     std::shared_ptr<IUserPresetFileManager> userPresetFileManager, std::shared_ptr<AsyncMutex> installLock,
-    QObject* parent)
+    std::shared_ptr<SRIContentUpdateInfo> updateInfo, QObject* parent)
     : InstallQueue(kTypeName, InstallState(), parent)
     , m_aliasService(std::move(aliasService))
     , m_downloadInstallService(std::move(downloadInstallService))
@@ -93,6 +85,7 @@ InstallBloc::InstallBloc(std::shared_ptr<IAliasService> aliasService,
     , m_universeService(std::move(universeService))
     , m_userPresetFileManager(std::move(userPresetFileManager))
     , m_installLock(std::move(installLock))
+    , m_updateInfo(std::move(updateInfo))
 {
     on<AddInstallCandidatesEvent>(&InstallBloc::onAdd);
     on<StartInstallationEvent>(&InstallBloc::onStart);
@@ -131,7 +124,7 @@ QCoro::Task<void> InstallBloc::onStart(const StartInstallationEvent&, Emit& emit
     }
     const DownloadedInstallCandidates queued = installtasks::queuedCandidates<InstallQueued>(state().tasks());
     info(QStringLiteral("_onStartInstallation Start installing"));
-    progress(QStringLiteral("Start installing ..."));
+    writeProgress(m_updateInfo.get(), QStringLiteral("Start installing ..."));
     if (queued.isEmpty()) {
         info(QStringLiteral("_onStartInstallation Nothing found to install"));
         co_return;

@@ -11,6 +11,7 @@ class AsyncMutex;
 class ContentInstallService;
 class IAliasService;
 class IUserPresetFileManager;
+class SRIContentUpdateInfo;
 class UniverseService;
 
 // The application's install queue: installs the downloaded packages of a content update one at a
@@ -31,11 +32,15 @@ public:
         std::shared_ptr<ContentInstallService> importInstallService,
         std::shared_ptr<UniverseService> universeService,
         std::shared_ptr<IUserPresetFileManager> userPresetFileManager,
-        std::shared_ptr<AsyncMutex> installLock, QObject* parent = nullptr);
+        std::shared_ptr<AsyncMutex> installLock, std::shared_ptr<SRIContentUpdateInfo> updateInfo,
+        QObject* parent = nullptr);
     ~InstallBloc() override;
 
     // The service in its import configuration, this holder's own.
-    const std::shared_ptr<ContentInstallService>& importInstallService() const { return m_importInstallService; }
+    const std::shared_ptr<ContentInstallService>& importInstallService() const
+    {
+        return m_importInstallService;
+    }
 
 private:
     QCoro::Task<void> onAdd(const AddInstallCandidatesEvent& event, Emit& emit);
@@ -58,6 +63,8 @@ private:
     std::shared_ptr<UniverseService> m_universeService;
     std::shared_ptr<IUserPresetFileManager> m_userPresetFileManager;
     std::shared_ptr<AsyncMutex> m_installLock;
+    // The developer progress log; none leaves it out.
+    std::shared_ptr<SRIContentUpdateInfo> m_updateInfo;
 };
 
 } // namespace sonorell

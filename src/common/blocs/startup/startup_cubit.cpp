@@ -13,7 +13,6 @@
 #include "common/persistence/db_schema.h"
 #include "common/repositories/configuration/configuration_repository.h"
 #include "common/utils/asset_resources.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QPointer>
 
@@ -32,12 +31,12 @@ QString boolText(bool value)
 // Installed content of any kind: an alias or an asset variant of any kind. A library whose
 // configuration came with its own packages holds no record of the shipped one, yet is installed.
 // A music map's variant is stored inside its alias only, so the aliases count it.
-bool databaseHoldsInstalledContent()
+bool databaseHoldsInstalledContent(const std::shared_ptr<Db>& database)
 {
-    if (!ServiceLocator::instance().isRegistered<Db>()) {
+    if (!database) {
         return false;
     }
-    Db& db = *ServiceLocator::instance().get<Db>();
+    Db& db = *database;
     const DbSchemaRef kinds[] = { AliasSchema::schema(), ConfigurationSchema::schema(),
         LocalAssetSchema::schema(), GlobalAssetSchema::schema(), MusicAssetSchema::schema(),
         SoundAssetSchema::schema(), SkinAssetSchema::schema() };
@@ -57,10 +56,11 @@ QString StartupState::toString() const
         + QStringLiteral(")");
 }
 
-StartupCubit::StartupCubit(
-    std::shared_ptr<IConfigurationDataProvider> configurations, QString shippedConfigPath, QObject* parent)
+StartupCubit::StartupCubit(std::shared_ptr<IConfigurationDataProvider> configurations,
+    std::shared_ptr<Db> database, QString shippedConfigPath, QObject* parent)
     : StateHolder<StartupState>(kTypeName, StartupState(), parent)
     , m_configurations(std::move(configurations))
+    , m_database(std::move(database))
     , m_shippedConfigPath(std::move(shippedConfigPath))
 {
     initAssetResources();
@@ -85,10 +85,12 @@ QCoro::Task<void> StartupCubit::checkDatabaseIsEmpty()
     const ConfigurationAsset shipped
         = ConfigurationAsset::fromJson(ConfigurationRepository::readConfigDocument(m_shippedConfigPath));
     const QPointer<StartupCubit> self(this);
+    // Held here: the holder may be gone when the read completes.
+    const std::shared_ptr<Db> database = m_database;
     const std::optional<ConfigurationAsset> stored = co_await m_configurations->read(shipped.uuid().uuid());
     const bool isDbEmpty = !stored.has_value();
     if (!flagExists) {
-        co_await preferences.setHasInstalledOnce(!isDbEmpty || databaseHoldsInstalledContent());
+        co_await preferences.setHasInstalledOnce(!isDbEmpty || databaseHoldsInstalledContent(database));
     }
     const bool isFirstInstallation = !preferences.hasInstalledOnce();
     if (self) {

@@ -11,6 +11,7 @@
 
 namespace sonorell {
 
+class Db;
 class IConfigurationDataProvider;
 
 // The start-up facts of this installation for the splash and content-update pages. Each change
@@ -19,7 +20,8 @@ class StartupCubit : public StateHolder<StartupState> {
 public:
     static constexpr const char* kTypeName = "StartupCubit";
 
-    explicit StartupCubit(std::shared_ptr<IConfigurationDataProvider> configurations,
+    // `database` is the one whose other installed content also counts; none counts none.
+    StartupCubit(std::shared_ptr<IConfigurationDataProvider> configurations, std::shared_ptr<Db> database,
         QString shippedConfigPath = defaultShippedConfigPath(), QObject* parent = nullptr);
 
     static QString defaultShippedConfigPath();
@@ -38,6 +40,7 @@ private:
     void emit(StartupState next);
 
     std::shared_ptr<IConfigurationDataProvider> m_configurations;
+    std::shared_ptr<Db> m_database;
     QString m_shippedConfigPath;
 };
 

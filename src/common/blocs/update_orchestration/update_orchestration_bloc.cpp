@@ -14,7 +14,6 @@
 #include "common/services/universe/universe_service.h"
 #include "common/utils/text_forms.h"
 #include "utils/logger/logger.h"
-#include "utils/service_locator/service_locator.h"
 
 namespace sonorell {
 
@@ -33,7 +32,10 @@ UpdateOrchestrationBloc::UpdateOrchestrationBloc(ISuspendService& suspendService
     InstallQueue& installBloc, std::shared_ptr<IDownloadService> downloadService,
     std::shared_ptr<IAliasService> aliasService, std::shared_ptr<UniverseService> universeService,
     std::shared_ptr<AutomatedMusicDownloadService> musicService,
-    std::shared_ptr<ISRMapUpdateService> mapUpdateService, QObject* parent)
+    std::shared_ptr<ISRMapUpdateService> mapUpdateService,
+    std::shared_ptr<SRIAssetIntegrityService> integrityService,
+    std::shared_ptr<DeletedAssetsCache> deletedAssets, std::shared_ptr<SRIContentUpdateInfo> updateInfo,
+    QObject* parent)
     : Bloc(kTypeName, std::make_shared<const UpdateOrchestrationState>(Phase::idle), parent)
     , m_suspendService(suspendService)
     , m_downloadBloc(downloadBloc)
@@ -43,6 +45,9 @@ UpdateOrchestrationBloc::UpdateOrchestrationBloc(ISuspendService& suspendService
     , m_universeService(std::move(universeService))
     , m_musicService(std::move(musicService))
     , m_mapUpdateService(std::move(mapUpdateService))
+    , m_integrityService(std::move(integrityService))
+    , m_deletedAssets(std::move(deletedAssets))
+    , m_updateInfo(std::move(updateInfo))
 {
     on<StartUpdateOrchestrationEvent>(&UpdateOrchestrationBloc::onStart);
     on<FinishUpdateOrchestrationEvent>(&UpdateOrchestrationBloc::onFinish);
@@ -81,9 +86,7 @@ QCoro::Task<void> UpdateOrchestrationBloc::resumeIfSuspended(Emit& emit)
 
 void UpdateOrchestrationBloc::progress(const QString& text) const
 {
-    if (ServiceLocator::instance().isRegistered<SRIContentUpdateInfo>()) {
-        ServiceLocator::instance().get<SRIContentUpdateInfo>()->updateSync(text);
-    }
+    writeProgress(m_updateInfo.get(), text);
 }
 
 QCoro::Task<void> UpdateOrchestrationBloc::suspend(Emit& emit)
@@ -112,8 +115,8 @@ QCoro::Task<void> UpdateOrchestrationBloc::onStart(const StartUpdateOrchestratio
     if (current != Phase::idle && current != Phase::completed) {
         co_return;
     }
-    if (ServiceLocator::instance().isRegistered<SRIContentUpdateInfo>()) {
-        ServiceLocator::instance().get<SRIContentUpdateInfo>()->start();
+    if (m_updateInfo) {
+        m_updateInfo->start();
     }
     info(QStringLiteral("check plan for updates"));
     std::exception_ptr failure;
@@ -162,8 +165,7 @@ QCoro::Task<std::shared_ptr<AssetSyncPlan>> UpdateOrchestrationBloc::initialPlan
     const StartUpdateOrchestrationEvent& event, Emit& emit)
 {
     progress(QStringLiteral("Health check (db integrity) started."));
-    const std::shared_ptr<SRIAssetIntegrityService> integrity
-        = ServiceLocator::instance().get<SRIAssetIntegrityService>();
+    const std::shared_ptr<SRIAssetIntegrityService> integrity = m_integrityService;
     auto checked = emit.guard(integrity->runDbIntegrityCheck());
     const std::shared_ptr<SRIAssetIntegrityServiceResult> health = co_await std::move(checked);
     const SRIHealthCheckResultState verdict = health->getResult();
@@ -208,7 +210,7 @@ QCoro::Task<void> UpdateOrchestrationBloc::deleteUnowned(std::shared_ptr<AssetSy
     co_await suspend(emit);
     auto filtered = emit.guard(m_musicService->getAssetsToDeleteFiltered(plan));
     plan->aliasesToDelete = co_await std::move(filtered);
-    ServiceLocator::instance().get<DeletedAssetsCache>()->aliases = plan->aliasesToDelete;
+    m_deletedAssets->aliases = plan->aliasesToDelete;
     if (plan->aliasesToDelete.isEmpty()) {
         co_return;
     }

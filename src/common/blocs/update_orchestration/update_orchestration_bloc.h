@@ -14,10 +14,12 @@
 namespace sonorell {
 
 class AutomatedMusicDownloadService;
+class DeletedAssetsCache;
 class DownloadBloc;
 class IAliasService;
 class IDownloadService;
 class ISRMapUpdateService;
+class SRIAssetIntegrityService;
 class SRIContentUpdateInfo;
 class ISuspendService;
 class UniverseService;
@@ -34,7 +36,10 @@ public:
         InstallQueue& installBloc, std::shared_ptr<IDownloadService> downloadService,
         std::shared_ptr<IAliasService> aliasService, std::shared_ptr<UniverseService> universeService,
         std::shared_ptr<AutomatedMusicDownloadService> musicService,
-        std::shared_ptr<ISRMapUpdateService> mapUpdateService, QObject* parent = nullptr);
+        std::shared_ptr<ISRMapUpdateService> mapUpdateService,
+        std::shared_ptr<SRIAssetIntegrityService> integrityService,
+        std::shared_ptr<DeletedAssetsCache> deletedAssets, std::shared_ptr<SRIContentUpdateInfo> updateInfo,
+        QObject* parent = nullptr);
     ~UpdateOrchestrationBloc() override;
 
     UpdateOrchestrationPhase phase() const { return state()->phase(); }
@@ -74,6 +79,10 @@ private:
     std::shared_ptr<UniverseService> m_universeService;
     std::shared_ptr<AutomatedMusicDownloadService> m_musicService;
     std::shared_ptr<ISRMapUpdateService> m_mapUpdateService;
+    std::shared_ptr<SRIAssetIntegrityService> m_integrityService;
+    std::shared_ptr<DeletedAssetsCache> m_deletedAssets;
+    // The developer progress log; none leaves it out.
+    std::shared_ptr<SRIContentUpdateInfo> m_updateInfo;
     std::optional<QString> m_presetProductionCode;
     // The board is suspended and no resume has been asked for since.
     bool m_suspended = false;

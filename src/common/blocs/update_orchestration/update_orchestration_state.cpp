@@ -1,19 +1,16 @@
 #include "common/blocs/update_orchestration/update_orchestration_state.h"
 
 #include "common/exception_handling/base_exception.h"
-#include "common/persistence/db.h"
 #include "common/utils/logging/database_dumper.h"
 #include "utils/logger/logger.h"
-#include "utils/service_locator/service_locator.h"
 
 namespace sonorell {
 
 std::shared_ptr<const UpdateOrchestrationState> UpdateOrchestrationState::copyWith(
     UpdateOrchestrationPhase phase, std::source_location creator) const
 {
-    if ((phase == UpdateOrchestrationPhase::checkingPlan || phase == UpdateOrchestrationPhase::completed)
-        && ServiceLocator::instance().isRegistered<Db>()) {
-        LogData::logDatabaseStats(*ServiceLocator::instance().get<Db>());
+    if (phase == UpdateOrchestrationPhase::checkingPlan || phase == UpdateOrchestrationPhase::completed) {
+        LogData::logDatabaseStats();
     }
     Logger().info(LogModule::updateOrchestrator,
         QStringLiteral("UpdateOrchestrationState. Phase: ") + sonorell::toString(phase));

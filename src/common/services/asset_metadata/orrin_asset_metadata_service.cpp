@@ -9,7 +9,6 @@
 #include "common/services/sensitive_information_handler/i_srsih.h"
 #include "utils/contracts.h"
 #include "utils/logger/logger.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QUrl>
 
@@ -133,7 +132,7 @@ QCoro::Task<void> keepReceived(
 OrrinAssetMetadataService::OrrinAssetMetadataService(
     std::shared_ptr<OrrinApi> api, std::shared_ptr<ISRSIH> settings)
     : m_api(std::move(api))
-    , m_settings(settings ? std::move(settings) : ServiceLocator::instance().get<ISRSIH>())
+    , m_settings(std::move(settings))
 {
 }
 

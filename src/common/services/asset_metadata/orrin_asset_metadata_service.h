@@ -42,9 +42,8 @@ class OrrinAssetMetadataService final : public IOrrinAssetMetadataService {
 public:
     static constexpr const char* kTypeName = "OrrinAssetMetadataService";
 
-    // The content host comes from the protected settings, by default those of the locator.
-    explicit OrrinAssetMetadataService(
-        std::shared_ptr<OrrinApi> api, std::shared_ptr<ISRSIH> settings = nullptr);
+    // The content host comes from the protected settings.
+    OrrinAssetMetadataService(std::shared_ptr<OrrinApi> api, std::shared_ptr<ISRSIH> settings);
 
     QCoro::Task<void> updateData() override;
     std::shared_ptr<const OrrinAssetQuery> query() const override;

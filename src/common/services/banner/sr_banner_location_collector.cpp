@@ -1,12 +1,10 @@
 #include "common/services/banner/sr_banner_location_collector.h"
 
 #include "common/exception_handling/exception_handler.h"
-#include "common/services/sensitive_information_handler/i_srsih.h"
 #include "common/utils/http/i_http_client.h"
 #include "utils/logger/logger.h"
 #include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "common/data_providers/persistent_storage/persistent_storage_keys.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -66,12 +64,6 @@ SRBannerLocationCollector::SRBannerLocationCollector(
     while (m_bannerHost.endsWith(QLatin1Char('/'))) {
         m_bannerHost.chop(1);
     }
-}
-
-QString SRBannerLocationCollector::configuredBannerHost()
-{
-    ServiceLocator& locator = ServiceLocator::instance();
-    return locator.isRegistered<ISRSIH>() ? locator.get<ISRSIH>()->getSync(SRSIKey::BannerHost) : QString();
 }
 
 bool SRBannerLocationCollector::hostUsable() const

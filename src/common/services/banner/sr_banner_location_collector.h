@@ -33,9 +33,6 @@ public:
     SRBannerLocationCollector(
         std::shared_ptr<IHttpClient> client, QString bannerHost, PersistentStorage& storage);
 
-    // The deployment's banner host; empty when it names none.
-    static QString configuredBannerHost();
-
     // Records the page address and the published version of each kind; always true.
     QCoro::Task<bool> collect(QList<SRBannerType> types);
     // At least one page address was collected.

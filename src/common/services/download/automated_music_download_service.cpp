@@ -10,7 +10,6 @@
 #include "common/services/asset_metadata/orrin_asset_variant.h"
 #include "common/services/download/sri_content_update_info.h"
 #include "utils/logger/logger.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <algorithm>
 
@@ -31,21 +30,15 @@ void logIndented(QStringList lines)
     }
 }
 
-void progress(const QString& text)
-{
-    if (ServiceLocator::instance().isRegistered<SRIContentUpdateInfo>()) {
-        ServiceLocator::instance().get<SRIContentUpdateInfo>()->updateSync(text);
-    }
-}
-
 } // namespace
 
 AutomatedMusicDownloadService::AutomatedMusicDownloadService(
     std::shared_ptr<IOrrinAssetMetadataService> metadata, std::shared_ptr<IAliasRepository> aliases,
-    std::shared_ptr<ILocSitMusicRepository> musicMaps)
+    std::shared_ptr<ILocSitMusicRepository> musicMaps, std::shared_ptr<SRIContentUpdateInfo> updateInfo)
     : m_metadata(std::move(metadata))
     , m_aliases(std::move(aliases))
     , m_musicMaps(std::move(musicMaps))
+    , m_updateInfo(std::move(updateInfo))
 {
 }
 
@@ -166,7 +159,7 @@ QCoro::Task<std::shared_ptr<AssetSyncPlan>> AutomatedMusicDownloadService::creat
 QCoro::Task<std::shared_ptr<AssetSyncPlan>> AutomatedMusicDownloadService::createCombinedMusicPlan(
     std::shared_ptr<AssetSyncPlan> plan)
 {
-    progress(QStringLiteral("Find music assets to download ..."));
+    writeProgress(m_updateInfo.get(), QStringLiteral("Find music assets to download ..."));
     QSet<QString> plannedHashes;
     for (const auto& candidate : plan->downloadCandidates) {
         plannedHashes.insert(candidate->downloadLink().hash());
@@ -175,9 +168,10 @@ QCoro::Task<std::shared_ptr<AssetSyncPlan>> AutomatedMusicDownloadService::creat
     const std::shared_ptr<AssetSyncPlan> musicPlan = co_await createPlanFromAliasPC(codes, plannedHashes);
     const qsizetype count = musicPlan->downloadCandidates.size();
     log(QStringLiteral("Music plan created: ") + QString::number(count) + QStringLiteral(" to download"));
-    progress(QStringLiteral("   - to Download : ") + QString::number(count));
-    progress(QStringLiteral("   - to Delete   : ") + QString::number(musicPlan->aliasesToDelete.size()));
-    progress(QStringLiteral("   - to Install  : ") + QString::number(codes.size()));
+    writeProgress(m_updateInfo.get(), QStringLiteral("   - to Download : ") + QString::number(count));
+    writeProgress(m_updateInfo.get(),
+        QStringLiteral("   - to Delete   : ") + QString::number(musicPlan->aliasesToDelete.size()));
+    writeProgress(m_updateInfo.get(), QStringLiteral("   - to Install  : ") + QString::number(codes.size()));
     if (count == 0) {
         co_return plan;
     }

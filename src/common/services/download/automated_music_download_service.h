@@ -17,6 +17,7 @@ namespace sonorell {
 class IAliasRepository;
 class ILocSitMusicRepository;
 class IOrrinAssetMetadataService;
+class SRIContentUpdateInfo;
 
 // Keeps the music that the music map assigns to the locations available after an update: adds
 // what is missing to the plan and keeps it out of the deletions. Holds no state between calls.
@@ -25,7 +26,8 @@ public:
     static constexpr const char* kTypeName = "AutomatedMusicDownloadService";
 
     AutomatedMusicDownloadService(std::shared_ptr<IOrrinAssetMetadataService> metadata,
-        std::shared_ptr<IAliasRepository> aliases, std::shared_ptr<ILocSitMusicRepository> musicMaps);
+        std::shared_ptr<IAliasRepository> aliases, std::shared_ptr<ILocSitMusicRepository> musicMaps,
+        std::shared_ptr<SRIContentUpdateInfo> updateInfo);
 
     // The plan followed by the music candidates it lacks; the plan itself when none is missing.
     QCoro::Task<std::shared_ptr<AssetSyncPlan>> createCombinedMusicPlan(std::shared_ptr<AssetSyncPlan> plan);
@@ -43,6 +45,8 @@ private:
     std::shared_ptr<IOrrinAssetMetadataService> m_metadata;
     std::shared_ptr<IAliasRepository> m_aliases;
     std::shared_ptr<ILocSitMusicRepository> m_musicMaps;
+    // The developer progress log; none leaves it out.
+    std::shared_ptr<SRIContentUpdateInfo> m_updateInfo;
 };
 
 } // namespace sonorell

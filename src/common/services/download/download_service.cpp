@@ -24,7 +24,6 @@
 #include "common/utils/util.h"
 #include "core/global_data/global_data.h"
 #include "utils/logger/logger.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -48,13 +47,6 @@ constexpr qint64 kBytesPerMB = 1'048'576;
 void log(const QString& text)
 {
     Logger().info(LogModule::download, text);
-}
-
-void progress(SRIContentUpdateInfo* info, const QString& text)
-{
-    if (info != nullptr) {
-        info->updateSync(text);
-    }
 }
 
 QString localAndRemote(const Alias& installed, const AliasModel& owned)
@@ -191,14 +183,15 @@ QList<Alias> findAliasesToDelete(const std::vector<Alias>& installedAliases, con
 DownloadService::DownloadService(std::shared_ptr<OrrinApi> api,
     std::shared_ptr<IOrrinAssetMetadataService> metadata, std::shared_ptr<IAliasRepository> aliases,
     std::shared_ptr<IDownloadFileManager> downloadFiles, std::shared_ptr<IHttpClient> httpClient,
-    std::shared_ptr<ILocSitMusicRepository> musicMaps, FreeSpaceProbe freeSpace,
-    std::chrono::milliseconds packageIdleLimit)
+    std::shared_ptr<ILocSitMusicRepository> musicMaps, std::shared_ptr<SRIContentUpdateInfo> updateInfo,
+    FreeSpaceProbe freeSpace, std::chrono::milliseconds packageIdleLimit)
     : m_api(std::move(api))
     , m_metadata(std::move(metadata))
     , m_aliases(std::move(aliases))
     , m_downloadFiles(std::move(downloadFiles))
     , m_httpClient(std::move(httpClient))
     , m_musicMaps(std::move(musicMaps))
+    , m_updateInfo(std::move(updateInfo))
     , m_freeSpace(std::move(freeSpace))
     , m_packageIdleLimit(packageIdleLimit)
     , m_transfers(std::make_shared<TransferAbort>())
@@ -212,21 +205,23 @@ QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> DownloadService::checkFo
     const LifeToken::Watch life = m_life.watch();
     Logger().logFunctionEntered(Level::info);
     m_downloadedHashes.clear();
-    const std::shared_ptr<SRIContentUpdateInfo> info = ServiceLocator::instance().get<SRIContentUpdateInfo>();
+    const std::shared_ptr<SRIContentUpdateInfo> info = m_updateInfo;
 
-    info->updateSync(QStringLiteral("Fetching Orrin asset data ..."));
+    writeProgress(info.get(), QStringLiteral("Fetching Orrin asset data ..."));
     co_await m_metadata->updateData();
     if (life.gone()) {
         co_return std::shared_ptr<const AssetSyncPlanResult>();
     }
     const std::shared_ptr<const OrrinAssetQuery> query = m_metadata->query();
-    info->updateSync(QStringLiteral("   - Aliases  : ") + QString::number(query->aliasesById().size()));
-    info->updateSync(QStringLiteral("   - Variants : ") + QString::number(query->assetVariantsById().size()));
+    writeProgress(
+        info.get(), QStringLiteral("   - Aliases  : ") + QString::number(query->aliasesById().size()));
+    writeProgress(
+        info.get(), QStringLiteral("   - Variants : ") + QString::number(query->assetVariantsById().size()));
 
     const GlobalDataUser& user = GlobalData::instance().user;
-    info->updateSync(QStringLiteral("Fetching Orrin user assigned data ..."));
-    info->updateSync(QStringLiteral("   U: ") + user.userName);
-    info->updateSync(QStringLiteral("   E: ") + user.email);
+    writeProgress(info.get(), QStringLiteral("Fetching Orrin user assigned data ..."));
+    writeProgress(info.get(), QStringLiteral("   U: ") + user.userName);
+    writeProgress(info.get(), QStringLiteral("   E: ") + user.email);
 
     const QList<AliasModel> allOwned = co_await m_api->getOwnedAliases();
     if (life.gone()) {
@@ -244,15 +239,15 @@ QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> DownloadService::checkFo
     if (life.gone()) {
         co_return std::shared_ptr<const AssetSyncPlanResult>();
     }
-    info->updateSync(QStringLiteral("   - Aliases  : ") + QString::number(activeOwned.size()));
-    info->updateSync(QStringLiteral("   - DlLinks  : ") + QString::number(links.size()));
+    writeProgress(info.get(), QStringLiteral("   - Aliases  : ") + QString::number(activeOwned.size()));
+    writeProgress(info.get(), QStringLiteral("   - DlLinks  : ") + QString::number(links.size()));
     const QList<AliasModel> owned = prepareOwnedAliases(activeOwned);
 
     std::vector<Alias> installed = co_await m_aliases->getAllAliases();
     if (life.gone()) {
         co_return std::shared_ptr<const AssetSyncPlanResult>();
     }
-    info->updateSync(QStringLiteral("Local aliases : ") + QString::number(installed.size()));
+    writeProgress(info.get(), QStringLiteral("Local aliases : ") + QString::number(installed.size()));
     sortInstalledAliases(installed);
 
     DownloadHelper::logDownloadData(owned, links, installed);
@@ -354,14 +349,14 @@ DownloadService::ChangePlan DownloadService::planChanges(const QList<AliasModel>
         ownedCodes.insert(alias.aliasProductionCode());
     }
 
-    progress(info, QStringLiteral("Determining download candidates ..."));
+    writeProgress(info, QStringLiteral("Determining download candidates ..."));
     const DownloadCandidates candidates
         = findDownloadCandidates(installedAliases, ownedAliases, links, query);
-    progress(info, QStringLiteral("   - To Download : ") + QString::number(candidates.size()));
+    writeProgress(info, QStringLiteral("   - To Download : ") + QString::number(candidates.size()));
 
     SRMapCandidatesFinder finder(query, false);
     finder.findCandidates(links, installedAliases, ownedAliases);
-    progress(info, QStringLiteral("   - SRMmaps     : ") + QString::number(finder.candidates().size()));
+    writeProgress(info, QStringLiteral("   - SRMmaps     : ") + QString::number(finder.candidates().size()));
 
     ChangePlan plan;
     plan.candidates = DownloadCandidate::sortByPriority(

@@ -47,7 +47,7 @@ public:
     DownloadService(std::shared_ptr<OrrinApi> api, std::shared_ptr<IOrrinAssetMetadataService> metadata,
         std::shared_ptr<IAliasRepository> aliases, std::shared_ptr<IDownloadFileManager> downloadFiles,
         std::shared_ptr<IHttpClient> httpClient, std::shared_ptr<ILocSitMusicRepository> musicMaps,
-        FreeSpaceProbe freeSpace = platformFreeSpaceMB,
+        std::shared_ptr<SRIContentUpdateInfo> updateInfo, FreeSpaceProbe freeSpace = platformFreeSpaceMB,
         std::chrono::milliseconds packageIdleLimit = kPackageIdleLimit);
 
     QCoro::Task<std::shared_ptr<const AssetSyncPlanResult>> checkForChangesFiltered() override;
@@ -106,6 +106,8 @@ private:
     std::shared_ptr<IDownloadFileManager> m_downloadFiles;
     std::shared_ptr<IHttpClient> m_httpClient;
     std::shared_ptr<ILocSitMusicRepository> m_musicMaps;
+    // The developer progress log; none leaves it out.
+    std::shared_ptr<SRIContentUpdateInfo> m_updateInfo;
     FreeSpaceProbe m_freeSpace;
     std::chrono::milliseconds m_packageIdleLimit;
     QStringList m_downloadedHashes;

@@ -30,4 +30,12 @@ Q_SIGNALS:
     void textChanged();
 };
 
+// Appends a line to the log where there is one; an object built without the log writes none.
+inline void writeProgress(SRIContentUpdateInfo* log, const QString& text)
+{
+    if (log != nullptr) {
+        log->updateSync(text);
+    }
+}
+
 } // namespace sonorell

@@ -2,6 +2,7 @@
 
 #include "common/persistence/db.h"
 #include "utils/logger/logger.h"
+#include "utils/service_locator/service_locator.h"
 
 namespace sonorell {
 
@@ -42,10 +43,16 @@ std::size_t DatabaseDumper::count(const char* type)
 QString DatabaseDumper::getStatisticsString()
 {
     static const std::pair<const char*, const char*> kTables[] = {
-        {"Alias", "AliasSchema"},   {"Universe", "UniverseSchema"},         {"Local", "LocalAssetSchema"},
-        {"Music", "MusicAssetSchema"}, {"Global", "GlobalAssetSchema"},     {"Sound", "SoundAssetSchema"},
-        {"Skin", "SkinAssetSchema"}, {"Preset", "PresetDataSchema"},        {"LocSitMusicMap", "LocSitMusicMapSchema"},
-        {"User", "UserSchema"},
+        { "Alias", "AliasSchema" },
+        { "Universe", "UniverseSchema" },
+        { "Local", "LocalAssetSchema" },
+        { "Music", "MusicAssetSchema" },
+        { "Global", "GlobalAssetSchema" },
+        { "Sound", "SoundAssetSchema" },
+        { "Skin", "SkinAssetSchema" },
+        { "Preset", "PresetDataSchema" },
+        { "LocSitMusicMap", "LocSitMusicMapSchema" },
+        { "User", "UserSchema" },
     };
     QString text;
     for (const auto& [name, type] : kTables) {
@@ -62,46 +69,54 @@ void DatabaseDumper::dumpTable(const Table& table)
     QString text = QStringLiteral("Start dumping table ") + name + QLatin1Char('\n');
     std::size_t items = 0;
     if (m_database.hasType(QString::fromLatin1(table.type))) {
-        for (nlohmann::ordered_json doc : m_database.queryDocs(QString::fromLatin1(table.type), DbQuery::all())) {
+        for (nlohmann::ordered_json doc :
+            m_database.queryDocs(QString::fromLatin1(table.type), DbQuery::all())) {
             for (const QString& key : table.leftOut) {
                 doc.erase(key.toStdString());
             }
-            text += upper + QStringLiteral(" ITEM: ") + mapText(doc).replace(QLatin1Char(','), QLatin1Char(';'))
-                + QLatin1Char('\n');
+            text += upper + QStringLiteral(" ITEM: ")
+                + mapText(doc).replace(QLatin1Char(','), QLatin1Char(';')) + QLatin1Char('\n');
             ++items;
         }
     }
     Logger().info(LogModule::general, text.trimmed());
     Logger().info(LogModule::general, upper + QStringLiteral(" ITEMS COUNT: ") + QString::number(items));
     Logger().info(LogModule::general,
-                  QStringLiteral("End dumping table ") + name + QStringLiteral(" ------------------------------"));
+        QStringLiteral("End dumping table ") + name + QStringLiteral(" ------------------------------"));
 }
 
 QCoro::Task<void> DatabaseDumper::dump()
 {
     const Table tables[] = {
-        {"Alias", "AliasSchema", {}},
-        {"Universe", "UniverseSchema", {}},
-        {"Local", "LocalAssetSchema", {QStringLiteral("localSituations")}},
-        {"Music", "MusicAssetSchema", {QStringLiteral("layers")}},
-        {"Global", "GlobalAssetSchema", {QStringLiteral("layers")}},
-        {"Sound", "SoundAssetSchema", {QStringLiteral("densityLevels")}},
-        {"Skin", "SkinAssetSchema", {QStringLiteral("colors")}},
-        {"Preset", "PresetDataSchema", {}},
-        {"User", "UserSchema", {}},
+        { "Alias", "AliasSchema", {} },
+        { "Universe", "UniverseSchema", {} },
+        { "Local", "LocalAssetSchema", { QStringLiteral("localSituations") } },
+        { "Music", "MusicAssetSchema", { QStringLiteral("layers") } },
+        { "Global", "GlobalAssetSchema", { QStringLiteral("layers") } },
+        { "Sound", "SoundAssetSchema", { QStringLiteral("densityLevels") } },
+        { "Skin", "SkinAssetSchema", { QStringLiteral("colors") } },
+        { "Preset", "PresetDataSchema", {} },
+        { "User", "UserSchema", {} },
     };
     for (const Table& table : tables) {
         dumpTable(table);
     }
     static const std::pair<const char*, const char*> kCounted[] = {
-        {"Alias", "AliasSchema"}, {"Universe", "UniverseSchema"}, {"Local", "LocalAssetSchema"},
-        {"Music", "MusicAssetSchema"}, {"LocSitMusicMap", "LocSitMusicMapSchema"}, {"Global", "GlobalAssetSchema"},
-        {"Sound", "SoundAssetSchema"}, {"Skin", "SkinAssetSchema"}, {"Preset", "PresetDataSchema"},
-        {"User", "UserSchema"},
+        { "Alias", "AliasSchema" },
+        { "Universe", "UniverseSchema" },
+        { "Local", "LocalAssetSchema" },
+        { "Music", "MusicAssetSchema" },
+        { "LocSitMusicMap", "LocSitMusicMapSchema" },
+        { "Global", "GlobalAssetSchema" },
+        { "Sound", "SoundAssetSchema" },
+        { "Skin", "SkinAssetSchema" },
+        { "Preset", "PresetDataSchema" },
+        { "User", "UserSchema" },
     };
     for (const auto& [name, type] : kCounted) {
         Logger().info(LogModule::general,
-                      QString::fromLatin1(name).toUpper() + QStringLiteral(" items count: ") + QString::number(count(type)));
+            QString::fromLatin1(name).toUpper() + QStringLiteral(" items count: ")
+                + QString::number(count(type)));
     }
     co_return;
 }
@@ -109,7 +124,15 @@ QCoro::Task<void> DatabaseDumper::dump()
 void LogData::logDatabaseStats(Db& database)
 {
     Logger().info(LogModule::realm,
-                  QStringLiteral("Database stats   : \n") + DatabaseDumper(database).getStatisticsString());
+        QStringLiteral("Database stats   : \n") + DatabaseDumper(database).getStatisticsString());
+}
+
+void LogData::logDatabaseStats()
+{
+    ServiceLocator& locator = ServiceLocator::instance();
+    if (locator.isRegistered<Db>()) {
+        logDatabaseStats(*locator.get<Db>());
+    }
 }
 
 } // namespace sonorell

@@ -12,7 +12,10 @@ class Db;
 // Writes item counts and full table dumps of the database into the log, for diagnosis.
 class DatabaseDumper {
 public:
-    explicit DatabaseDumper(Db& database) : m_database(database) {}
+    explicit DatabaseDumper(Db& database)
+        : m_database(database)
+    {
+    }
 
     // One line per table: "  Schema ALIAS  :    3 items".
     QString getStatisticsString();
@@ -35,6 +38,8 @@ private:
 class LogData {
 public:
     static void logDatabaseStats(Db& database);
+    // The same for the database the start-up registered; nothing before there is one.
+    static void logDatabaseStats();
 };
 
 } // namespace sonorell

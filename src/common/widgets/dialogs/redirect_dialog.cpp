@@ -6,37 +6,31 @@
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_texts.h"
 #include "platform/desktop_url_opener.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QPointer>
 #include <QUrl>
 
 namespace sonorell {
 
-QCoro::Task<void> RedirectDialog::show(QWidget* context)
+QCoro::Task<void> RedirectDialog::show(QWidget* context, std::shared_ptr<ISRSIH> settings)
 {
     auto handle = std::make_shared<QPointer<QWidget>>();
     auto* dialog = AttentionDialog::interrogative(
         QString::fromLatin1(DialogTexts::kRedirectMessage),
         [handle] { PopupDialogLayout::closeRouteOf(*handle, false); },
-        [handle] {
+        [handle, settings] {
             PopupDialogLayout::closeRouteOf(*handle, true);
             // Nobody waits for it: a failure reaches the central handler on its own.
-            startDetached(redirectToShop());
+            startDetached(redirectToShop(settings));
         });
     *handle = dialog;
     auto closed = PopupDialogLayout::open(context, dialog);
     co_await std::move(closed);
 }
 
-QString RedirectDialog::shopUri()
+QCoro::Task<void> RedirectDialog::redirectToShop(std::shared_ptr<ISRSIH> settings)
 {
-    return ServiceLocator::instance().get<ISRSIH>()->getSync(SRSIKey::ShopUri);
-}
-
-QCoro::Task<void> RedirectDialog::redirectToShop()
-{
-    const QString address = shopUri();
+    const QString address = settings ? settings->getSync(SRSIKey::ShopUri) : QString();
     const QUrl url(address);
     const std::shared_ptr<IUrlOpener> opener = urlOpener();
     if (!opener->canOpen(url) || !opener->open(url)) {

@@ -3,9 +3,13 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 #include <qcoro/qcorotask.h>
 
 namespace sonorell {
+
+class ISRSIH;
 
 // Asks before the program opens the product web page in the browser.
 class RedirectDialog {
@@ -14,11 +18,10 @@ public:
 
     // Asks over the window of `context`; "Yes" closes the dialog and opens the page without
     // waiting. Returns when the dialog has closed.
-    static QCoro::Task<void> show(QWidget* context);
+    static QCoro::Task<void> show(QWidget* context, std::shared_ptr<ISRSIH> settings);
     // Opens the product web page (the ShopUri setting); fails with "Could not launch " and the
-    // address when the platform cannot open it.
-    static QCoro::Task<void> redirectToShop();
-    static QString shopUri();
+    // address when the platform cannot open it, or without settings.
+    static QCoro::Task<void> redirectToShop(std::shared_ptr<ISRSIH> settings);
 };
 
 } // namespace sonorell

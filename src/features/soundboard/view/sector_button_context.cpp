@@ -14,7 +14,6 @@
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
 #include "features/soundboard/soundboard_body_holders.h"
 #include "utils/instance_cache/app_scope.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <stdexcept>
 #include <string>
@@ -50,9 +49,6 @@ std::shared_ptr<const SectorButtonContext> SectorButtonContext::fromScope(
     context->universe = s.find<UniverseBloc>().get();
     context->skin = s.find<SkinBloc>().get();
     context->files = s.find<IAssetFileManager>();
-    if (!context->files && ServiceLocator::instance().isRegistered<IAssetFileManager>()) {
-        context->files = ServiceLocator::instance().get<IAssetFileManager>();
-    }
     context->scope = std::move(scope);
     return context;
 }

@@ -5,6 +5,7 @@
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/blocs/skin/skin_bloc.h"
 #include "common/constants/main_colors.h"
+#include "common/services/sensitive_information_handler/i_srsih.h"
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/utils/safe_path.h"
 #include "common/utils/task_utils.h"
@@ -130,7 +131,7 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
         QStringLiteral("logo_button_key"), logo(), logo(),
         [this] {
             UsageTracker::instance().report(UsageEvent::LogoButton);
-            startDetached(RedirectDialog::show(this));
+            startDetached(RedirectDialog::show(this, m_scope->find<ISRSIH>()));
         },
         RoundDirect::left, std::nullopt, m_topBar);
 

@@ -53,7 +53,6 @@ class AutomatedMusicDownloadTest : public CatalogueTest {
 public:
     AutomatedMusicDownloadTest()
     {
-        ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(info);
         Catalogue catalogue;
         for (const Known& known : kCatalogue) {
             CatalogueAlias alias { known.id,
@@ -118,7 +117,7 @@ public:
     std::shared_ptr<DbLocSitMusicDataProvider> mapRows
         = std::make_shared<DbLocSitMusicDataProvider>(ServiceLocator::instance().get<Db>());
     std::shared_ptr<LocSitMusicRepository> musicMaps = std::make_shared<LocSitMusicRepository>(mapRows);
-    AutomatedMusicDownloadService service { metadata, aliases, musicMaps };
+    AutomatedMusicDownloadService service { metadata, aliases, musicMaps, info };
 };
 
 QStringList codesOf(const DownloadCandidates& candidates)

@@ -118,11 +118,7 @@ QStringList codesOf(const QList<Alias>& aliases)
 
 class DownloadServiceTest : public CatalogueTest {
 public:
-    DownloadServiceTest()
-    {
-        ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(info);
-        m_preferPrivate = appSwitches().preferPrivateAssets;
-    }
+    DownloadServiceTest() { m_preferPrivate = appSwitches().preferPrivateAssets; }
     ~DownloadServiceTest() override
     {
         appSwitches().preferPrivateAssets = m_preferPrivate;
@@ -178,7 +174,7 @@ public:
     std::optional<double> freeMB = 1'000'000.0;
     int probes = 0;
     std::shared_ptr<DownloadService> service = std::make_shared<DownloadService>(api, metadata, repository,
-        std::make_shared<DownloadFileManager>(downloads.path()), platformClient, nullptr,
+        std::make_shared<DownloadFileManager>(downloads.path()), platformClient, nullptr, info,
         [this](const QString& folder) {
             ++probes;
             EXPECT_EQ(folder, QDir::cleanPath(downloads.path()));
@@ -243,7 +239,8 @@ TEST_F(DownloadServiceTest, WhatIsPlannedAgainstWhatIsInstalled)
         { "public alias no longer owned", { a }, { installedA, Installed::same(b) }, {}, { "B" } },
         { "public alias owned only inactive",
             { a, bDeleted, owned(4, QStringLiteral("C"), { QStringLiteral("state=activeFalse") }) },
-            { installedA, Installed::same(b), Installed::same(owned(4, QStringLiteral("C"))) }, {}, { "B", "C" } },
+            { installedA, Installed::same(b), Installed::same(owned(4, QStringLiteral("C"))) }, {},
+            { "B", "C" } },
         // Maps go all or none: a comment is no map change, so neither map is planned.
         { "maps unchanged", { a, m1Commented, m2 }, { Installed::same(m1), Installed::same(m2) },
             { "A/101 install" } },

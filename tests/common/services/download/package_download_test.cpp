@@ -91,7 +91,7 @@ public:
         QString path() const { return parent.path() + QStringLiteral("/downloads"); }
     } downloads;
     std::shared_ptr<DownloadService> service = std::make_shared<DownloadService>(api, metadata, nullptr,
-        std::make_shared<DownloadFileManager>(downloads.path()), platformClient, nullptr,
+        std::make_shared<DownloadFileManager>(downloads.path()), platformClient, nullptr, nullptr,
         [](const QString&) { return std::optional<double>(1e6); });
 };
 

@@ -34,7 +34,7 @@ public:
     {
         if (!m_bloc) {
             m_bloc = std::make_unique<InstallBloc>(
-                parts.service, downloadService, importService, universes, userPresets, lock);
+                parts.service, downloadService, importService, universes, userPresets, lock, nullptr);
         }
         return *m_bloc;
     }

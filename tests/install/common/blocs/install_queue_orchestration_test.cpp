@@ -34,9 +34,9 @@ public:
         GlobalData::instance().filePaths.contentPath = aliasParts.contentPath();
         const auto health = std::make_shared<SRHealthCheckDataProvider>(
             aliases, aliasService, aliasParts.factory, musicMaps);
-        const SRHealthCheckFactory checks(health);
+        const SRHealthCheckFactory checks(health, metadata);
         const SRDoctorFactory doctor(health);
-        SRAssetIntegrityService::create();
+        integrityInUse = SRAssetIntegrityService::create();
         ServiceLocator::instance().registerSingleton<IOrrinAssetMetadataService>(metadata);
 
         aliasParts.provideInstallCollaborators(scope,
@@ -47,7 +47,7 @@ public:
             factory.createDownloadContentInstallService(scope),
             factory.createImportContentInstallService(scope), universeService,
             std::make_shared<UserPresetFileManager>(aliasParts.outsidePath() + QStringLiteral("/presets")),
-            std::make_shared<AsyncMutex>());
+            std::make_shared<AsyncMutex>(), info);
         useInstallQueue(*queue);
         queueSubscription = queue->listen([this](const InstallState& state) { queueStates << state; });
     }

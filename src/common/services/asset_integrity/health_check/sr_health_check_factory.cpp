@@ -16,7 +16,8 @@
 
 namespace sonorell {
 
-SRHealthCheckFactory::SRHealthCheckFactory(std::shared_ptr<SRIHealthCheckDataProvider> dataProvider)
+SRHealthCheckFactory::SRHealthCheckFactory(std::shared_ptr<SRIHealthCheckDataProvider> dataProvider,
+    std::shared_ptr<IOrrinAssetMetadataService> catalogue)
     : m_manager(std::make_shared<SRHealthCheckManager>())
 {
     ServiceLocator::instance().registerSingleton<SRIHealthCheckManager>(m_manager);
@@ -31,7 +32,8 @@ SRHealthCheckFactory::SRHealthCheckFactory(std::shared_ptr<SRIHealthCheckDataPro
     m_manager->registerCheck(std::make_shared<SRAssetIntegrityCheckAlias>(dataProvider));
     m_manager->registerCheck(std::make_shared<SRAssetIntegrityCheckAssetVariant>(dataProvider));
     m_manager->registerCheck(std::make_shared<SRAssetIntegrityCheckMetaAssets>(dataProvider));
-    m_manager->registerCheck(std::make_shared<SRAssetPreInstallCheckUuidDifferent>(dataProvider));
+    m_manager->registerCheck(
+        std::make_shared<SRAssetPreInstallCheckUuidDifferent>(dataProvider, std::move(catalogue)));
 }
 
 } // namespace sonorell

@@ -22,7 +22,6 @@
 #include "common/widgets/dialogs/snack_bar_messenger.h"
 #include "utils/instance_cache/instance_cache.h"
 #include "common/data_providers/persistent_storage/persistent_storage.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -376,8 +375,7 @@ void AccountScreen::onLoginPressed()
 
 bool AccountScreen::handleDevMenuAccess(const std::shared_ptr<SnackBarMessenger>& messenger)
 {
-    ServiceLocator& locator = ServiceLocator::instance();
-    const std::shared_ptr<ISRSIH> settings = locator.isRegistered<ISRSIH>() ? locator.get<ISRSIH>() : nullptr;
+    const std::shared_ptr<ISRSIH> settings = m_scope->find<ISRSIH>();
     if (!isDeveloperMenuKey(settings.get(), m_email->text(), m_password->text())) {
         return false;
     }

@@ -13,7 +13,6 @@
 #include "common/widgets/file_picker/file_dialog_folder_picker.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "common/widgets/theme/app_theme.h"
-#include "utils/service_locator/service_locator.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -76,7 +75,7 @@ DataStoragePage::DataStoragePage(std::shared_ptr<const AppScope> scope, QWidget*
         new DialogTitle(QStringLiteral("Data storage location"), QString::fromLatin1(kCloseButtonKey)), {},
         kDefaultMargins, parent)
     , m_scope(std::move(scope))
-    , m_paths(ServiceLocator::instance().get<SRIAppPathProvider>())
+    , m_paths(m_scope->get<SRIAppPathProvider>())
     , m_controller(pathEditor(m_paths->getLocation(DataStorageLocationId::support)))
     , m_browse(new RoundTextButton(QStringLiteral("data_storage_browse"), QStringLiteral("Browse"),
           [this] { startDetached(pickDirectory()); }))

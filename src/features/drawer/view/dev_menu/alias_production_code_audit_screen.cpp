@@ -3,7 +3,7 @@
 #include "common/persistence/db.h"
 #include "common/utils/alias_tag_handling/alias_production_code_parser.h"
 #include "features/drawer/view/dev_menu/dev_list_widgets.h"
-#include "utils/service_locator/service_locator.h"
+#include "utils/instance_cache/app_scope.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -84,7 +84,7 @@ AliasProductionCodeAuditScreen::AliasProductionCodeAuditScreen(AliasAuditResult 
 QCoro::Task<void> AliasProductionCodeAuditScreen::open(
     QWidget* context, std::shared_ptr<const AppScope> scope)
 {
-    const std::shared_ptr<Db> db = ServiceLocator::instance().get<Db>();
+    const std::shared_ptr<Db> db = scope->get<Db>();
     auto* screen = new AliasProductionCodeAuditScreen(runAliasAudit(db->all<AliasSchema>()));
     auto closed = DevScreenFrame::open(context, screen, std::move(scope));
     co_await std::move(closed);

@@ -11,6 +11,7 @@
 #include "common/repositories/user/i_user_repository.h"
 #include "common/services/download/download_service.h"
 #include "common/services/download/free_disk_space_override.h"
+#include "common/services/download/sri_content_update_info.h"
 #include "common/utils/task_utils.h"
 #include "common/utils/util.h"
 #include "common/widgets/binding/state_binding.h"
@@ -29,7 +30,6 @@
 #include "features/drawer/view/dev_menu/database_summary_widget.h"
 #include "features/drawer/view/dev_menu/dev_list_tile.h"
 #include "utils/instance_cache/app_scope.h"
-#include "utils/service_locator/service_locator.h"
 #include "utils/time/timeout_scheduler.h"
 
 #include <QLabel>
@@ -270,11 +270,11 @@ void InternalValuesScreen::showList()
     }
     column->addWidget(devDivider());
     column->addWidget(devHeading(QStringLiteral("Dev Startup Info")));
-    column->addWidget(new DevContentTextArea());
+    column->addWidget(new DevContentTextArea(m_scope ? m_scope->find<SRIContentUpdateInfo>() : nullptr));
     column->addWidget(devDivider());
     column->addWidget(devHeading(QStringLiteral("Database Summary")));
-    column->addWidget(new DatabaseSummaryWidget(m_scope ? m_scope->find<IUserRepository>() : nullptr,
-        ServiceLocator::instance().isRegistered<Db>() ? ServiceLocator::instance().get<Db>() : nullptr));
+    column->addWidget(new DatabaseSummaryWidget(
+        m_scope ? m_scope->find<IUserRepository>() : nullptr, m_scope ? m_scope->find<Db>() : nullptr));
     column->addStretch(1);
 
     QScrollArea* scroll = PageScaffold::scrollArea(content);

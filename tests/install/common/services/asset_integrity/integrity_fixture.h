@@ -138,7 +138,7 @@ public:
     std::shared_ptr<SRHealthCheckDataProvider> dataProvider
         = std::make_shared<SRHealthCheckDataProvider>(parts.repository, parts.service, parts.factory,
             std::make_shared<LocSitMusicRepository>(DbLocSitMusicDataProvider::instance()));
-    SRHealthCheckFactory checks { dataProvider };
+    SRHealthCheckFactory checks { dataProvider, metadata };
     SRDoctorFactory doctors { dataProvider };
     std::shared_ptr<SRAssetIntegrityService> service = SRAssetIntegrityService::create();
     Catalogue backendCatalogue;

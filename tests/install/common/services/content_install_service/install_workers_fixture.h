@@ -45,7 +45,7 @@ public:
         const auto checkData = std::make_shared<SRHealthCheckDataProvider>(parts.repository, parts.service,
             parts.factory,
             std::make_shared<LocSitMusicRepository>(std::make_shared<DbLocSitMusicDataProvider>(parts.db)));
-        SRHealthCheckFactory checks(checkData);
+        SRHealthCheckFactory checks(checkData, metadata);
         SRDoctorFactory doctor(checkData);
         SRAssetIntegrityService::create();
     }

@@ -6,7 +6,6 @@
 #include "common/services/asset_integrity/health_check/sr_health_problem.h"
 #include "common/services/asset_metadata/i_orrin_asset_metadata_service.h"
 #include "common/services/asset_metadata/orrin_asset_query.h"
-#include "utils/service_locator/service_locator.h"
 
 namespace sonorell {
 
@@ -35,7 +34,8 @@ std::optional<QString> indexedCode(const OrrinAssetVariantMap& index, std::optio
 } // namespace
 
 SRAssetPreInstallCheckUuidDifferent::SRAssetPreInstallCheckUuidDifferent(
-    std::shared_ptr<SRIHealthCheckDataProvider> dataProvider)
+    std::shared_ptr<SRIHealthCheckDataProvider> dataProvider,
+    std::shared_ptr<IOrrinAssetMetadataService> catalogue)
     : SRHealthCheckBase(SRIHealthCheckType::assetPreInstallationCheck,
         QStringLiteral("Check whether the uuid of an asset to update has changed."),
         { HealthCheckEntityType::global, HealthCheckEntityType::music, HealthCheckEntityType::local,
@@ -43,6 +43,7 @@ SRAssetPreInstallCheckUuidDifferent::SRAssetPreInstallCheckUuidDifferent(
             HealthCheckEntityType::skin },
         dataProvider, HealthCheckInstanceType::preInstallCheckUuidDifferent)
     , m_helper(dataProvider)
+    , m_catalogue(std::move(catalogue))
 {
 }
 
@@ -53,8 +54,10 @@ QCoro::Task<std::shared_ptr<SRIHealthCheckResult>> SRAssetPreInstallCheckUuidDif
         = SRAssetInstallHealthCheckInput::required(*input, asString(instanceType()));
     const std::shared_ptr<const AssetVariant>& incoming = install.assetVariant();
     // Keeps the catalogue of this lookup alive while the aliases are read.
-    const std::shared_ptr<const OrrinAssetQuery> query
-        = ServiceLocator::instance().get<IOrrinAssetMetadataService>()->query();
+    if (!m_catalogue) {
+        throw SRException(QStringLiteral("No back-end catalogue for the update check"));
+    }
+    const std::shared_ptr<const OrrinAssetQuery> query = m_catalogue->query();
     const OrrinAssetVariantMap& index = query->assetVariantsById();
     const std::optional<qint64> incomingId = incoming->orrinAssetVariantId();
     const auto entry = incomingId ? index.find(*incomingId) : index.end();

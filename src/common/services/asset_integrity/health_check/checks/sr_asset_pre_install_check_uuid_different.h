@@ -5,18 +5,22 @@
 
 namespace sonorell {
 
+class IOrrinAssetMetadataService;
 class SRIHealthCheckResult;
 
-// An update that brings installed content, by back-end production code, under a new UUID.
+// An update that brings installed content, by back-end production code, under a new UUID. The
+// back-end catalogue gives the production codes.
 class SRAssetPreInstallCheckUuidDifferent : public SRHealthCheckBase {
 public:
-    explicit SRAssetPreInstallCheckUuidDifferent(std::shared_ptr<SRIHealthCheckDataProvider> dataProvider);
+    SRAssetPreInstallCheckUuidDifferent(std::shared_ptr<SRIHealthCheckDataProvider> dataProvider,
+        std::shared_ptr<IOrrinAssetMetadataService> catalogue);
 
     QCoro::Task<std::shared_ptr<SRIHealthCheckResult>> check(
         std::shared_ptr<const SRHealthCheckInput> input) override;
 
 private:
     HealthCheckHelper m_helper;
+    std::shared_ptr<IOrrinAssetMetadataService> m_catalogue;
 };
 
 } // namespace sonorell
