@@ -1,5 +1,5 @@
-#include "support/developer_mode.h"
 #include "support/app_harness.h"
+#include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
 #include "support/log_capture.h"
 #include "support/qt_printers.h"

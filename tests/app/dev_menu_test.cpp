@@ -2,6 +2,7 @@
 // real health-check manager, checks and doctor, private content installed by the real private
 // install queue, the recorded process exit and URL opener, and the log.
 #include "support/app_harness.h"
+#include "support/fresh_locator.h"
 #include "support/private_package.h"
 #include "support/recording_exit.h"
 #include "support/recording_url_opener.h"
@@ -75,10 +76,7 @@ protected:
     }
     void TearDown() override
     {
-        while (window.layer()->routeCount() > 0) {
-            window.top()->close();
-            drainDialogEvents();
-        }
+        window.closeAll();
         setUrlOpener(m_previousOpener);
         Contracts::setFailureCallback({});
         Contracts::setThrowEnabled(true);
@@ -265,24 +263,16 @@ class DevMenuEmptyCheckTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ServiceLocator::resetForTesting();
-        ServiceLocator::instance().registerSingleton<SRIHealthCheckManager>(
-            std::make_shared<SRHealthCheckManager>());
-        ServiceLocator::instance().registerSingleton<SRIDoctor>(doctor);
+        locator.add<SRIHealthCheckManager>(std::make_shared<SRHealthCheckManager>());
+        locator.add<SRIDoctor>(doctor);
         startDetached(DevMenu::open(&window.host, std::make_shared<AppScope>(), [] {}));
         drainDialogEvents();
         menu = qobject_cast<DevMenu*>(window.top()->content());
         ASSERT_NE(menu, nullptr);
     }
-    void TearDown() override
-    {
-        while (window.layer()->routeCount() > 0) {
-            window.top()->close();
-            drainDialogEvents();
-        }
-        ServiceLocator::resetForTesting();
-    }
+    void TearDown() override { window.closeAll(); }
 
+    FreshLocator locator;
     std::shared_ptr<RecordingDoctor> doctor = std::make_shared<RecordingDoctor>();
     DialogWindow window { { 800, 900 } };
     DevMenu* menu = nullptr;

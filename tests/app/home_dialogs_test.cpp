@@ -8,8 +8,8 @@
 #include "common/utils/util.h"
 #include "common/widgets/dialogs/alert_dialogs.h"
 #include "core/navigation/i_navigator.h"
-#include "support/developer_mode.h"
 #include "support/added_events.h"
+#include "support/developer_mode.h"
 #include "support/loopback_server.h"
 #include "utils/bloc/bloc_observer.h"
 

@@ -1,5 +1,5 @@
-#include "support/developer_mode.h"
 #include "support/app_harness.h"
+#include "support/developer_mode.h"
 #include "support/log_capture.h"
 #include "support/offscreen_render.h"
 #include "support/recording_file_picker.h"

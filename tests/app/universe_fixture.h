@@ -4,8 +4,8 @@
 // database, pictures as PNG files in the content folder, the real holders of the root scope, a
 // recorded process exit and a navigator that records the routes asked for.
 
-#include "support/developer_mode.h"
 #include "support/app_harness.h"
+#include "support/developer_mode.h"
 #include "support/recording_exit.h"
 #include "support/recording_navigator.h"
 #include "support/reported_errors.h"

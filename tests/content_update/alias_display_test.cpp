@@ -1,10 +1,10 @@
-#include "support/developer_mode.h"
 #include "common/services/asset_metadata/catalogue_fixture.h"
 
 #include "common/models/alias/alias_model.h"
 #include "common/utils/util.h"
 #include "common/widgets/alias/alias_item_text_list_builder.h"
 #include "common/widgets/alias/alias_model_widget.h"
+#include "support/developer_mode.h"
 
 #include <QLabel>
 

@@ -41,6 +41,9 @@ void StartupFixture::SetUp()
     m_home = std::make_unique<TempProfile>();
     ASSERT_TRUE(m_home->isValid());
     resetProcessState();
+    // What the program registers before its start-up.
+    ServiceLocator::instance().registerSingleton<IConnectivity>(m_connectivity);
+    ServiceLocator::instance().registerSingleton<IProcessExit>(m_exit);
     m_handler = std::make_unique<TestExceptionHandler>();
     m_log = std::make_unique<LogCapture>();
     m_settings = std::make_unique<TestProtectedSettings>(
@@ -64,9 +67,6 @@ void StartupFixture::TearDown()
 void StartupFixture::resetProcessState()
 {
     ServiceLocator::resetForTesting();
-    // What the program registers before its start-up.
-    ServiceLocator::instance().registerSingleton<IConnectivity>(m_connectivity);
-    ServiceLocator::instance().registerSingleton<IProcessExit>(m_exit);
     Preferences::resetInstanceForTesting();
     testing::resetEngineBinding();
     BlocBase::setObserver(nullptr);

@@ -1,5 +1,5 @@
-#include "support/developer_mode.h"
 #include "support/app_harness.h"
+#include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
 #include "support/private_package.h"
 #include "support/reported_errors.h"

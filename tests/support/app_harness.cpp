@@ -97,6 +97,9 @@ void AppHarness::start()
 void AppHarness::startUp()
 {
     ServiceLocator& locator = ServiceLocator::instance();
+    // What the program registers before its start-up.
+    locator.registerSingleton<IProcessExit>(m_exits);
+    locator.registerSingleton<IConnectivity>(m_network);
     auto preferences = std::make_shared<Preferences>();
     locator.registerSingleton<Preferences>(preferences);
     waitForTask(preferences->load());
@@ -310,9 +313,6 @@ void AppHarness::resetProcessState()
     GlobalData::instance().filePaths = GlobalFilePaths();
     GlobalData::instance().user = {};
     setDbKey({});
-    // What the program registers before its start-up.
-    ServiceLocator::instance().registerSingleton<IProcessExit>(m_exits);
-    ServiceLocator::instance().registerSingleton<IConnectivity>(m_network);
 }
 
 } // namespace sonorell::tests

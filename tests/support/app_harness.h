@@ -6,7 +6,7 @@
 //     the loopback back end (`backend()`) and its identity server for both environments, the
 //     content host (`contentHost()`), the secure store in memory (`secureStore()`, behind
 //     `storage()`), and the network reported as up (`network()`);
-//   - in the service locator, as the program registers its own before the start-up, the
+//   - registered in the service locator at the start, as the program registers its own, the
 //     connectivity test and a process exit that only records (`exits()`);
 //   - the start-up components that apply, as the program runs them: the data folders and file
 //     managers, the device facts, the service locator's singletons (environments, user factory,

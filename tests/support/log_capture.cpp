@@ -40,7 +40,30 @@ void LogCapture::init(std::shared_ptr<IDeviceInfoProvider> provider)
     waitForTask(Logger::init(std::move(provider)));
 }
 
+void LogCapture::setDeveloperMode(bool on)
+{
+    m_developer = on;
+    const QStringList written = fileLines();
+    if (!written.isEmpty()
+        && written.last().endsWith(QStringLiteral("DevMenu-enabled changed to : ")
+            + (on ? QStringLiteral("true") : QStringLiteral("false")))) {
+        m_switchLines.insert(written.size() - 1);
+    }
+}
+
 QStringList LogCapture::lines() const
+{
+    QStringList result;
+    const QStringList written = fileLines();
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        if (!m_switchLines.contains(i)) {
+            result << written.at(i);
+        }
+    }
+    return result;
+}
+
+QStringList LogCapture::fileLines() const
 {
     QFile file(Logger::logPath());
     if (!file.open(QIODevice::ReadOnly)) {

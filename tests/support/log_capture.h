@@ -3,6 +3,7 @@
 #include "common/data_providers/device_info/i_device_info_provider.h"
 #include "support/developer_mode.h"
 
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -46,11 +47,16 @@ public:
     QStringList messages() const;
     QStringList messagesContaining(const QString& part) const { return messages().filter(part); }
     QString documentsPath() const { return m_dir.path(); }
-    void setDeveloperMode(bool on) { m_developer = on; }
+    // Switches the program's developer mode; the line the switch writes is the test's and is left
+    // out of `lines()`.
+    void setDeveloperMode(bool on);
 
 private:
+    QStringList fileLines() const;
+
     QTemporaryDir m_dir;
     DeveloperMode m_developer;
+    QSet<qsizetype> m_switchLines;
 };
 
 // The same, with the logger initialised at once (no device information).

@@ -1,7 +1,7 @@
-#include "support/developer_mode.h"
 #include "common/exception_handling/exception_data.h"
 #include "common/utils/util.h"
 #include "common/widgets/exception_dialogs/exception_handler_dialog.h"
+#include "support/developer_mode.h"
 
 #include <QDialog>
 #include <QLabel>

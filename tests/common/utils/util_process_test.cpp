@@ -1,4 +1,5 @@
 #include "common/exception_handling/base_exception.h"
+#include "common/services/usage_tracking/usage_tracker.h"
 #include "common/utils/app_lifecycle_observer.h"
 #include "common/utils/app_paths.h"
 #include "common/utils/util.h"
@@ -133,8 +134,13 @@ TEST_F(UtilProcessTest, DeleteDatabaseClosesThenDeletesTheFileAndItsCompanionsTh
     const std::shared_ptr<Db> db = registered.db();
     const QString database = db->path();
     const QString previousPath = std::exchange(GlobalData::instance().filePaths.databasePath, database);
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
-        ASSERT_TRUE(QFile::exists(database + suffix)) << suffix.toStdString();
+    ASSERT_TRUE(QFile::exists(database));
+    // The companions as an open database may leave them; made here where the library has not.
+    for (const QString& suffix : { QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+        QFile companion(database + suffix);
+        if (!companion.exists()) {
+            ASSERT_TRUE(companion.open(QIODevice::WriteOnly));
+        }
     }
     QFile unrelated(QFileInfo(database).dir().filePath(QStringLiteral("keep.txt")));
     ASSERT_TRUE(unrelated.open(QIODevice::WriteOnly));

@@ -20,6 +20,8 @@ struct DialogWindow {
     }
     ModalLayer* layer() { return ModalLayer::of(&host); }
     ModalRoute* top() { return layer()->topRoute(); }
+    // Closes the open routes, the topmost first.
+    void closeAll();
 
     QWidget host;
 };
@@ -28,6 +30,14 @@ inline void drainDialogEvents()
 {
     for (int i = 0; i < 10; ++i) {
         QCoreApplication::processEvents();
+    }
+}
+
+inline void DialogWindow::closeAll()
+{
+    while (layer()->routeCount() > 0) {
+        top()->close();
+        drainDialogEvents();
     }
 }
 
