@@ -242,7 +242,8 @@ TEST_F(PackageDownloadTest, AStalledTransferEndsAtTheIdleLimit)
     log.init();
     DownloadService stalling(
         api, metadata, nullptr, std::make_shared<DownloadFileManager>(downloads.path()), platformClient,
-        nullptr, [](const QString&) { return std::optional<double>(1e6); }, std::chrono::milliseconds(300));
+        nullptr, nullptr, [](const QString&) { return std::optional<double>(1e6); },
+        std::chrono::milliseconds(300));
     const QByteArray bytes = package(200'000);
     const auto c = candidate(1, sha256(bytes), bytes.size());
     write(inFolder(sha256(bytes)), "older");
