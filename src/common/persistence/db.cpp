@@ -377,6 +377,35 @@ std::vector<Db::Json> Db::queryDocsAfter(
     return docs;
 }
 
+std::vector<DbKeyMatch> Db::keysAfter(
+    const QString& type, const DbQuery& query, std::int64_t& position, int limit)
+{
+    const DbObjectSchema& schema = topLevel(type);
+    const DbProperty* key = schema.primaryKey();
+    if (key == nullptr) {
+        throw DbSchemaException(QStringLiteral("Type has no primary key: ") + type);
+    }
+    if (query.sortProperty()) {
+        throw DbSchemaException(QStringLiteral("A slice is read in stored order only: ") + type);
+    }
+    // The query is a column of the result, not the filter: the rows are walked by their hidden
+    // row alone, so that no plan over the query's indexes reads the whole table for each part.
+    std::vector<DbValue> binds;
+    const std::string matches = filterClause(schema, query, binds);
+    binds.emplace_back(position);
+    Statement& statement = prepare("SELECT \"_row\", " + quoted(key->name) + ", (" + matches + ") FROM "
+        + quoted(type) + " WHERE \"_row\" > ? ORDER BY \"_row\" LIMIT " + std::to_string(limit));
+    statement.reset();
+    statement.bindAll(binds);
+    std::vector<DbKeyMatch> keys;
+    while (statement.step()) {
+        position = statement.integer(0);
+        keys.push_back({ statement.value(1), statement.integer(2) != 0 });
+    }
+    statement.reset();
+    return keys;
+}
+
 std::vector<Db::Json> Db::findDocsBy(const QString& type, const QString& property, const DbValue& value)
 {
     const DbObjectSchema& schema = topLevel(type);

@@ -29,6 +29,12 @@ namespace sonorell {
 class DbIndexBuild;
 class DbValueIndex;
 
+// A stored object's primary key, and whether the object matches a query.
+struct DbKeyMatch {
+    DbValue key;
+    bool matches = false;
+};
+
 // A schema class: a plain value with its type declaration and its JSON document form.
 template <typename T>
 concept DbObjectClass = requires(const T& object, const nlohmann::ordered_json& doc) {
@@ -167,6 +173,11 @@ public:
     // lowest integer before the first), which moves on to the last one given. Reads a large
     // table a part at a time.
     std::vector<Json> queryDocsAfter(
+        const QString& type, const DbQuery& query, std::int64_t& position, int limit);
+    // The primary keys of at most limit stored objects after the position, in stored order, each
+    // with whether it matches the query; the position moves on to the last one given. Reads no
+    // document, and the query only tests the objects: a walk over a large table in parts.
+    std::vector<DbKeyMatch> keysAfter(
         const QString& type, const DbQuery& query, std::int64_t& position, int limit);
     std::size_t countDocs(const QString& type, const DbQuery& query);
     // A link may be given as the linked object (stored with add-or-replace), its key, or null.

@@ -227,6 +227,29 @@ TEST_F(AliasDataProviderTest, LinkedAliasesOfAKindAreThoseWithItsVariantAndEvery
     }
 }
 
+TEST_F(AliasDataProviderTest, TheProductionCodesAreThoseOfListAllAndTheUnlinkedAreLoggedTheSame)
+{
+    for (const auto& [type, variant] : variantOfEachKind()) {
+        create(AssetVariantTypes::displayName(type), variant);
+    }
+    create(QStringLiteral("u1"));
+    // Its variant record goes: the alias is left without variant.
+    create(QStringLiteral("gone"), location(QStringLiteral("v-gone")));
+    db->write([&] { db->deleteDocByKey(LocalAssetSchema::schema()->name(), QStringLiteral("v-gone")); });
+
+    const QStringList listed = codes(waitForTask(provider->listAll()));
+    QStringList found = waitForTask(provider->listAllProductionCodes());
+    found.sort();
+    EXPECT_EQ(found, listed);
+    EXPECT_EQ(listed.size(), static_cast<qsizetype>(variantOfEachKind().size()));
+    // One line from each.
+    const QStringList unlinked = log.messagesContaining(QStringLiteral("Asset variant"));
+    ASSERT_EQ(unlinked.size(), 2);
+    EXPECT_EQ(unlinked.at(1), unlinked.at(0));
+    EXPECT_TRUE(unlinked.at(0).contains(QStringLiteral("Alias: u1")));
+    EXPECT_TRUE(unlinked.at(0).contains(QStringLiteral("Alias: gone")));
+}
+
 TEST_F(AliasDataProviderTest, StoresReplaceByCodeAndDeletesLeaveTheVariantRecords)
 {
     create(QStringLiteral("A"), location(QStringLiteral("v1")));

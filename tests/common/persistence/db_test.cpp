@@ -575,8 +575,33 @@ TEST(Db, ReadsTheMatchingObjectsAPartAtATimeInStoredOrder)
             }
         }
         EXPECT_EQ(ids, expected) << "parts of " << limit;
+
+        // Only the keys: every object in turn, each with whether it matches.
+        position = std::numeric_limits<std::int64_t>::min();
+        QStringList keys;
+        QStringList matching;
+        for (int parts = 0; parts < 50; ++parts) {
+            const std::vector<DbKeyMatch> part = db->keysAfter(notes, relaxed, position, limit);
+            if (part.empty()) {
+                break;
+            }
+            EXPECT_LE(part.size(), static_cast<std::size_t>(limit));
+            for (const DbKeyMatch& key : part) {
+                keys << key.key.toString();
+                if (key.matches) {
+                    matching << key.key.toString();
+                }
+            }
+        }
+        EXPECT_EQ(keys.size(), 40) << "parts of " << limit;
+        EXPECT_EQ(keys.first(), QStringLiteral("n00"));
+        EXPECT_EQ(keys.last(), QStringLiteral("n40"));
+        EXPECT_FALSE(keys.contains(QStringLiteral("n04")));
+        EXPECT_EQ(matching, expected) << "parts of " << limit;
     }
     std::int64_t position = 0;
     EXPECT_THROW(db->queryDocsAfter(notes, relaxed.sortedBy(QStringLiteral("title"), true), position, 4),
+        DbSchemaException);
+    EXPECT_THROW(db->keysAfter(notes, relaxed.sortedBy(QStringLiteral("title"), true), position, 4),
         DbSchemaException);
 }

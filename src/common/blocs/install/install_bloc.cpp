@@ -260,13 +260,10 @@ QCoro::Task<void> InstallBloc::onFinish(const FinishInstallationEvent&, Emit& em
     if (!lock) {
         co_return;
     }
-    auto listing = emit.guard(m_aliasService->getAllAliases());
-    const QList<Alias> aliases = co_await std::move(listing);
-    QStringList codes;
-    for (const Alias& alias : aliases) {
-        codes << alias.aliasModel().aliasProductionCode();
-    }
-    auto universes = emit.guard(m_universeService->createAllUniverses(codes));
+    // Only the codes count: a large library is not read whole for them.
+    auto listing = emit.guard(m_aliasService->getAllAliasProductionCodes());
+    QStringList codes = co_await std::move(listing);
+    auto universes = emit.guard(m_universeService->createAllUniverses(std::move(codes)));
     co_await std::move(universes);
     auto clearDownloaded = emit.guard(m_aliasService->clearDownloadedOwnedAliasModels());
     co_await std::move(clearDownloaded);

@@ -220,12 +220,8 @@ QCoro::Task<void> UpdateOrchestrationBloc::deleteUnowned(std::shared_ptr<AssetSy
     info(QStringLiteral("Bulk deleting aliases: ") + formatList(codes));
     auto deleted = emit.guard(m_aliasService->bulkDeleteAliases(codes));
     co_await std::move(deleted);
-    auto listed = emit.guard(m_aliasService->getAllAliases());
-    const QList<Alias> remaining = co_await std::move(listed);
-    QStringList remainingCodes;
-    for (const Alias& alias : remaining) {
-        remainingCodes << alias.aliasModel().aliasProductionCode();
-    }
+    auto listed = emit.guard(m_aliasService->getAllAliasProductionCodes());
+    QStringList remainingCodes = co_await std::move(listed);
     auto universes = emit.guard(m_universeService->createAllUniverses(remainingCodes));
     co_await std::move(universes);
 }

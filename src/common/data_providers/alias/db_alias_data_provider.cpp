@@ -25,6 +25,8 @@ namespace {
 // frame even on a loaded machine; after this much work it gives the event loop its turn.
 constexpr int kListSliceRows = 16;
 constexpr qint64 kListSliceMs = 8;
+// Without documents a record costs little: the keys are read many at a time.
+constexpr int kCodeSliceRows = 256;
 
 // The link property of each kind that is stored by itself. The map kind is embedded in the
 // record, the other kinds have no link: both are selected otherwise.
@@ -191,6 +193,52 @@ QCoro::Task<std::vector<Alias>> DbAliasDataProvider::listAll()
         return a.aliasModel().aliasProductionCode() < b.aliasModel().aliasProductionCode();
     });
     co_return linked;
+}
+
+QCoro::Task<QStringList> DbAliasDataProvider::listAllProductionCodes()
+{
+    std::vector<DbQuery> links;
+    for (const StoredLink& link : storedLinks()) {
+        links.push_back(DbQuery::isNotNull(link.link));
+    }
+    const DbQuery linkedToStored = DbQuery::anyOf(std::move(links));
+    QStringList codes;
+    std::vector<Alias> unlinked;
+    try {
+        std::int64_t position = std::numeric_limits<std::int64_t>::min();
+        QElapsedTimer working;
+        working.start();
+        for (;;) {
+            const std::vector<DbKeyMatch> rows
+                = m_db->keysAfter(AliasSchema::schema()->name(), linkedToStored, position, kCodeSliceRows);
+            if (rows.empty()) {
+                break;
+            }
+            for (const DbKeyMatch& row : rows) {
+                const QString code = row.key.toString();
+                if (row.matches) {
+                    codes << code;
+                    continue;
+                }
+                // Only a map variant, embedded in the record, can still link it.
+                std::optional<Alias> alias = readNow(code);
+                if (alias && alias->assetVariant()) {
+                    codes << code;
+                } else if (alias) {
+                    unlinked.push_back(std::move(*alias));
+                }
+            }
+            if (working.elapsed() >= kListSliceMs) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                working.restart();
+            }
+        }
+    } catch (...) {
+        logUnlinked(unlinked);
+        throw;
+    }
+    logUnlinked(unlinked);
+    co_return codes;
 }
 
 QCoro::Task<std::vector<Alias>> DbAliasDataProvider::getAllLinkedAliases(AssetVariantType type)

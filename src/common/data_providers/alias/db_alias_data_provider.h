@@ -38,6 +38,7 @@ public:
     QCoro::Task<void> bulkDelete(QStringList aliasProductionCodes) override;
     QCoro::Task<std::optional<Alias>> resolveAlias(QString aliasProductionCode) override;
     QCoro::Task<std::vector<Alias>> listAll() override;
+    QCoro::Task<QStringList> listAllProductionCodes() override;
     QCoro::Task<std::vector<Alias>> getAllLinkedAliases(AssetVariantType type) override;
     std::vector<Alias> getUnlinkedAliases() override;
     QCoro::Task<std::vector<Alias>> getAliasesByOrrinAssetVariantIds(

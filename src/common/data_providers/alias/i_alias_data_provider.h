@@ -33,6 +33,9 @@ public:
     virtual QCoro::Task<std::optional<Alias>> resolveAlias(QString aliasProductionCode) = 0;
     // The aliases with a variant, by production code in code-unit order; the others are logged.
     virtual QCoro::Task<std::vector<Alias>> listAll() = 0;
+    // The production codes of the aliases that listAll gives, in stored order; the others are
+    // logged as listAll logs them. Reads a record's variant only when no stored variant is linked.
+    virtual QCoro::Task<QStringList> listAllProductionCodes() = 0;
     // The aliases linked to a variant of the kind, in stored order; every alias for the kinds
     // without link of their own (unknown, meta and the markers).
     virtual QCoro::Task<std::vector<Alias>> getAllLinkedAliases(AssetVariantType type) = 0;

@@ -21,6 +21,12 @@ QCoro::Task<std::vector<Alias>> AliasRepository::getAllAliases()
     co_return aliases;
 }
 
+QCoro::Task<QStringList> AliasRepository::getAllAliasProductionCodes()
+{
+    QStringList codes = co_await m_dataProvider->listAllProductionCodes();
+    co_return codes;
+}
+
 QCoro::Task<std::optional<Alias>> AliasRepository::getAlias(QString aliasProductionCode)
 {
     std::optional<Alias> alias = co_await m_dataProvider->read(aliasProductionCode);

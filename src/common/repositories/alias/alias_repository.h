@@ -18,6 +18,7 @@ public:
     explicit AliasRepository(std::shared_ptr<IAliasDataProvider> dataProvider);
 
     QCoro::Task<std::vector<Alias>> getAllAliases() override;
+    QCoro::Task<QStringList> getAllAliasProductionCodes() override;
     QCoro::Task<std::optional<Alias>> getAlias(QString aliasProductionCode) override;
     QCoro::Task<void> saveAlias(Alias alias) override;
     QCoro::Task<void> deleteAlias(QString aliasProductionCode) override;

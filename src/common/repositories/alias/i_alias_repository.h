@@ -27,6 +27,8 @@ public:
 
     // The aliases with a variant, by alias production code.
     virtual QCoro::Task<std::vector<Alias>> getAllAliases() = 0;
+    // The production codes of those aliases, in stored order, without reading them whole.
+    virtual QCoro::Task<QStringList> getAllAliasProductionCodes() = 0;
     virtual QCoro::Task<std::optional<Alias>> getAlias(QString aliasProductionCode) = 0;
     // Adds the alias or replaces the one with its production code.
     virtual QCoro::Task<void> saveAlias(Alias alias) = 0;

@@ -172,6 +172,12 @@ QCoro::Task<QList<Alias>> AliasService::getAllAliases()
     co_return QList<Alias>(aliases.cbegin(), aliases.cend());
 }
 
+QCoro::Task<QStringList> AliasService::getAllAliasProductionCodes()
+{
+    QStringList codes = co_await m_aliasRepository->getAllAliasProductionCodes();
+    co_return codes;
+}
+
 QCoro::Task<bool> AliasService::deleteAlias(QString aliasProductionCode)
 {
     const std::optional<Alias> alias = co_await m_aliasRepository->getAlias(aliasProductionCode);

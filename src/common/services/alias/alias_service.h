@@ -40,6 +40,7 @@ public:
     QCoro::Task<Alias> createAndAddAlias(AliasModel aliasModel) override;
 
     QCoro::Task<QList<Alias>> getAllAliases() override;
+    QCoro::Task<QStringList> getAllAliasProductionCodes() override;
     QCoro::Task<bool> deleteAlias(QString aliasProductionCode) override;
     QCoro::Task<void> bulkDeleteAliases(QList<QString> aliasProductionCodes) override;
     QCoro::Task<void> deleteAssetVariant(QList<Alias> remainingAliases, QList<Alias> deletedAliases) override;

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -52,6 +53,9 @@ public:
 
     // Every alias of the alias repository with its linked variant.
     virtual QCoro::Task<QList<Alias>> getAllAliases() = 0;
+    // The production codes of those aliases, in no particular order, without reading them whole:
+    // for callers that need the codes alone.
+    virtual QCoro::Task<QStringList> getAllAliasProductionCodes() = 0;
     // The alias with this production code, then its variant (records and folder) when no
     // remaining alias uses it. True also when there is no such alias.
     virtual QCoro::Task<bool> deleteAlias(QString aliasProductionCode) = 0;
