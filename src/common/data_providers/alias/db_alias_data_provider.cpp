@@ -28,6 +28,22 @@ constexpr qint64 kListSliceMs = 8;
 // Without documents a record costs little: the keys are read many at a time.
 constexpr int kCodeSliceRows = 256;
 
+// Gives the event loop its turn whenever the work since its last one reaches kListSliceMs.
+class LoopTurns {
+public:
+    LoopTurns() { m_working.start(); }
+    QCoro::Task<void> afterPart()
+    {
+        if (m_working.elapsed() >= kListSliceMs) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            m_working.restart();
+        }
+    }
+
+private:
+    QElapsedTimer m_working;
+};
+
 // The link property of each kind that is stored by itself. The map kind is embedded in the
 // record, the other kinds have no link: both are selected otherwise.
 const std::map<AssetVariantType, QString>& linkProperties()
@@ -165,8 +181,7 @@ QCoro::Task<std::vector<Alias>> DbAliasDataProvider::listAll()
         // A part at a time, the event loop given its turn whenever the work since the last one
         // would hold it for a good part of a frame: a large library takes seconds to read.
         std::int64_t position = std::numeric_limits<std::int64_t>::min();
-        QElapsedTimer working;
-        working.start();
+        LoopTurns turns;
         for (;;) {
             const std::vector<nlohmann::ordered_json> docs = m_db->queryDocsAfter(
                 AliasSchema::schema()->name(), DbQuery::all(), position, kListSliceRows);
@@ -177,10 +192,7 @@ QCoro::Task<std::vector<Alias>> DbAliasDataProvider::listAll()
                 Alias alias = m_mapper.mapToA(AliasSchema::fromDoc(doc));
                 (alias.assetVariant() ? linked : unlinked).push_back(std::move(alias));
             }
-            if (working.elapsed() >= kListSliceMs) {
-                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-                working.restart();
-            }
+            co_await turns.afterPart();
         }
     } catch (...) {
         // The aliases found unlinked so far are still reported.
@@ -206,8 +218,7 @@ QCoro::Task<QStringList> DbAliasDataProvider::listAllProductionCodes()
     std::vector<Alias> unlinked;
     try {
         std::int64_t position = std::numeric_limits<std::int64_t>::min();
-        QElapsedTimer working;
-        working.start();
+        LoopTurns turns;
         for (;;) {
             const std::vector<DbKeyMatch> rows
                 = m_db->keysAfter(AliasSchema::schema()->name(), linkedToStored, position, kCodeSliceRows);
@@ -228,10 +239,7 @@ QCoro::Task<QStringList> DbAliasDataProvider::listAllProductionCodes()
                     unlinked.push_back(std::move(*alias));
                 }
             }
-            if (working.elapsed() >= kListSliceMs) {
-                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-                working.restart();
-            }
+            co_await turns.afterPart();
         }
     } catch (...) {
         logUnlinked(unlinked);
