@@ -4,6 +4,7 @@
 #include "app/root_multi_config_provider.h"
 #include "app/root_multi_repository_provider.h"
 #include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "platform/desktop_url_opener.h"
 #include "platform/network_information_connectivity.h"
 #include "platform/process_exit.h"
 #include "common/persistence/db.h"
@@ -26,7 +27,10 @@ std::shared_ptr<const AppScope> withStartupSingletons(std::shared_ptr<const AppS
     ServiceLocator& locator = ServiceLocator::instance();
     auto scope = std::make_shared<AppScope>(std::move(above));
     scope->provide(locator.get<ISRSIH>());
-    scope->provide(locator.get<SRIAppPathProvider>());
+    // One path provider a process: the locator owns it and the scope borrows it, so a scope that
+    // a late task still holds never keeps it beyond the locator's reset.
+    scope->provide(std::shared_ptr<SRIAppPathProvider>(
+        std::shared_ptr<void>(), locator.get<SRIAppPathProvider>().get()));
     scope->provide(locator.get<Db>());
     scope->provide(locator.get<SRIContentUpdateInfo>());
     scope->provide(locator.get<DeletedAssetsCache>());
@@ -50,6 +54,7 @@ std::shared_ptr<AppScope> RootProviders::programScope()
     scope->provide(std::const_pointer_cast<IClock>(systemClock()));
     scope->provide(std::shared_ptr<ITimeoutScheduler>(unowned, &defaultTimeoutScheduler()));
     scope->provide(std::shared_ptr<PersistentStorage>(unowned, &PersistentStorage::instance()));
+    scope->provide<IUrlOpener>(std::make_shared<DesktopUrlOpener>());
     return scope;
 }
 

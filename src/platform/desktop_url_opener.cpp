@@ -4,39 +4,7 @@
 
 #include <QDesktopServices>
 
-#include <mutex>
-
 namespace sonorell {
-
-namespace {
-
-std::mutex& openerMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<IUrlOpener>& currentOpener()
-{
-    static std::shared_ptr<IUrlOpener> opener = std::make_shared<DesktopUrlOpener>();
-    return opener;
-}
-
-} // namespace
-
-std::shared_ptr<IUrlOpener> urlOpener()
-{
-    std::lock_guard lock(openerMutex());
-    return currentOpener();
-}
-
-std::shared_ptr<IUrlOpener> setUrlOpener(std::shared_ptr<IUrlOpener> opener)
-{
-    std::lock_guard lock(openerMutex());
-    std::shared_ptr<IUrlOpener> previous = currentOpener();
-    currentOpener() = opener ? std::move(opener) : std::make_shared<DesktopUrlOpener>();
-    return previous;
-}
 
 bool DesktopUrlOpener::canOpen(const QUrl& url) const
 {

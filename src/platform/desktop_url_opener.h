@@ -14,9 +14,4 @@ public:
     bool openCurrentLog() override;
 };
 
-// The opener the program uses, the desktop's unless one was set; tests set a recorder and give
-// back the previous one when done.
-std::shared_ptr<IUrlOpener> urlOpener();
-std::shared_ptr<IUrlOpener> setUrlOpener(std::shared_ptr<IUrlOpener> opener);
-
 } // namespace sonorell

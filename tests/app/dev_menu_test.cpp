@@ -10,6 +10,8 @@
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include "common/blocs/banner/sr_banner_active_cubit.h"
+#include "common/blocs/orrin_environment/orrin_environment_cubit.h"
+#include "common/services/environment/i_selected_environment_key_data_provider.h"
 #include "utils/contracts.h"
 #include "common/data_providers/alias/db_alias_data_provider.h"
 #include "common/data_providers/preferences/preferences.h"
@@ -26,7 +28,6 @@
 #include "core/global_data/global_data.h"
 #include "features/drawer/view/dev_menu/dev_menu.h"
 #include "features/drawer/view/dev_menu/private_install_screen.h"
-#include "platform/desktop_url_opener.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/service_locator/service_locator.h"
 
@@ -68,7 +69,6 @@ protected:
         harness.start();
         // Errors of detached actions reach the central handler, as in the program.
         errors.handler.handler().registerCallbacks();
-        m_previousOpener = setUrlOpener(opener);
         startDetached(DevMenu::open(&window.host, harness.childScope(), [this] { ++closedBelow; }));
         drainDialogEvents();
         menu = qobject_cast<DevMenu*>(window.top()->content());
@@ -77,7 +77,6 @@ protected:
     void TearDown() override
     {
         window.closeAll();
-        setUrlOpener(m_previousOpener);
         Contracts::setFailureCallback({});
         Contracts::setThrowEnabled(true);
         setDetachedErrorSink({});
@@ -125,13 +124,12 @@ protected:
     ReportedErrors errors { true };
     AppHarness harness;
     RecordingExit& exit = harness.exits();
-    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    RecordingUrlOpener* opener = &harness.urlOpener();
     DialogWindow window { { 800, 900 } };
     DevMenu* menu = nullptr;
     int closedBelow = 0;
 
 private:
-    std::shared_ptr<IUrlOpener> m_previousOpener;
 };
 
 TEST_F(DevMenuTest, RowsInOrderOnlyTheFirstKeyed)
@@ -265,12 +263,22 @@ protected:
     {
         locator.add<SRIHealthCheckManager>(std::make_shared<SRHealthCheckManager>());
         locator.add<SRIDoctor>(doctor);
-        startDetached(DevMenu::open(&window.host, std::make_shared<AppScope>(), [] {}));
+        // The menu names the other back end on its switch row, so its scope holds the choice.
+        auto scope = std::make_shared<AppScope>();
+        scope->provide(std::make_shared<OrrinEnvironmentCubit>(std::make_shared<ProductionSelected>()));
+        startDetached(DevMenu::open(&window.host, scope, [] {}));
         drainDialogEvents();
+        ASSERT_NE(window.top(), nullptr);
         menu = qobject_cast<DevMenu*>(window.top()->content());
         ASSERT_NE(menu, nullptr);
     }
     void TearDown() override { window.closeAll(); }
+
+    class ProductionSelected final : public ISelectedEnvironmentKeyDataProvider {
+    public:
+        EnvironmentKey getSelectedEnvironmentKey() const override { return EnvironmentKey::production; }
+        QCoro::Task<void> storeSelectedEnvironmentKey(EnvironmentKey /*key*/) override { co_return; }
+    };
 
     FreshLocator locator;
     std::shared_ptr<RecordingDoctor> doctor = std::make_shared<RecordingDoctor>();

@@ -27,12 +27,10 @@
 #include "features/drawer/view/universe/universe_tile.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "features/soundboard/view/soundboard_screen.h"
-#include "platform/desktop_url_opener.h"
 #include "routes/home/home_page.h"
 #include "routes/home/home_screen.h"
 #include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
-#include "support/recording_url_opener.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include <QDir>
@@ -47,13 +45,8 @@ protected:
     {
         // Developer mode as in the program: the start-up reads it from the secure store below.
         m_developer = false;
-        m_previousOpener = setUrlOpener(opener);
     }
-    ~MenuWalkTest() override
-    {
-        closeProgram();
-        setUrlOpener(m_previousOpener);
-    }
+    ~MenuWalkTest() override { closeProgram(); }
 
     // The program on a profile in developer mode, on its home page with the drawer open.
     MainMenuScreen* startOnOpenDrawer()
@@ -145,13 +138,11 @@ protected:
         drainDialogEvents();
     }
 
-    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
     const Universe sea = seaUniverseRecord();
     const PresetData harbour = harbourPresetRecord();
 
 private:
     DeveloperMode m_developer;
-    std::shared_ptr<IUrlOpener> m_previousOpener;
 };
 
 TEST_F(MenuWalkTest, EveryMenuScreenOpensAndClosesInTheRunningProgram)
@@ -260,7 +251,7 @@ TEST_F(MenuWalkTest, EveryMenuScreenOpensAndClosesInTheRunningProgram)
         [&] { return SnackBar::current(&window)->text() == QLatin1String("All Health Checks PASSED"); }));
     shoot(QStringLiteral("dev_integrity_snack_bar"));
     pressRow(QStringLiteral("Show Log"));
-    EXPECT_EQ(opener->logOpenings, 1);
+    EXPECT_EQ(harness().urlOpener().logOpenings, 1);
 
     // Escape closes the developer menu alone.
     QTest::keyClick(layer()->topRoute(), Qt::Key_Escape);

@@ -215,7 +215,10 @@ TEST_F(DownloadPageTest, LaterOnAFirstInstallationAsksToCloseTheApp)
             ASSERT_TRUE(reach(Phase::summary));
             EXPECT_TRUE(exits.codes().isEmpty());
         }
-        EXPECT_EQ(usageRecord(), QStringList { "ContentUpdate_Later" });
+        // Closing the app reports its exit as every end of the program does.
+        EXPECT_EQ(usageRecord(),
+            closeApp ? (QStringList { "ContentUpdate_Later", "AppExit" })
+                     : QStringList { "ContentUpdate_Later" });
         EXPECT_EQ(dialog(), nullptr);
     }
 }

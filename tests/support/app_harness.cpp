@@ -156,6 +156,7 @@ std::shared_ptr<const AppScope> AppHarness::programScope()
     m_outer->provide<IClock>(m_timers);
     m_outer->provide<ITimeoutScheduler>(m_timers);
     m_outer->provide<PersistentStorage>(borrowed(m_storage));
+    m_outer->provide<IUrlOpener>(m_urlOpener);
     m_outer->setCreationListener(
         [this](const char* typeName) { m_created << QString::fromLatin1(typeName); });
     return m_outer;

@@ -29,6 +29,7 @@
 #include "support/memory_secure_store.h"
 #include "support/ready_package.h"
 #include "support/recording_exit.h"
+#include "support/recording_url_opener.h"
 #include "support/switchable_connectivity.h"
 #include "support/temp_db.h"
 #include "support/temp_profile.h"
@@ -141,6 +142,8 @@ public:
     SwitchableConnectivity& network() { return *m_network; }
     // The exit codes the program asked for.
     RecordingExit& exits() { return *m_exits; }
+    // The links and the log the program asked the desktop to open; nothing reaches a browser.
+    RecordingUrlOpener& urlOpener() { return *m_urlOpener; }
 
     // Content put in as the back end delivers it (HostedCatalogue). `runContentUpdate` then
     // installs it through the real queue.
@@ -173,6 +176,7 @@ private:
     std::shared_ptr<SwitchableConnectivity> m_network = std::make_shared<SwitchableConnectivity>();
     std::shared_ptr<RecordingExit> m_exits
         = m_options.exits ? m_options.exits : std::make_shared<RecordingExit>();
+    std::shared_ptr<RecordingUrlOpener> m_urlOpener = std::make_shared<RecordingUrlOpener>();
     bool m_developerMode = m_options.developerMode.value_or(GlobalData::instance().general.devMenuEnabled());
     std::shared_ptr<VirtualTimers> m_timers
         = std::make_shared<VirtualTimers>(std::chrono::milliseconds(1'714'557'600'000));

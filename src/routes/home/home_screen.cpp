@@ -31,7 +31,7 @@
 #include "features/drawer/view/universe/universe_screen_startup_screen.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "features/soundboard/view/soundboard_screen.h"
-#include "platform/desktop_url_opener.h"
+#include "platform/i_url_opener.h"
 #include "routes/home/banner_dialog_content.h"
 #include "routes/home/preload_hidden_banner.h"
 #include "utils/bloc/state_wait.h"
@@ -242,8 +242,7 @@ void HomeScreen::showBannerDialog()
 QCoro::Task<void> HomeScreen::openBannerDialog()
 {
     QPointer<HomeScreen> self(this);
-    const auto opener = m_scope->find<IUrlOpener>();
-    auto* screen = new SRWebViewScreen(m_banner, m_clock, opener ? opener : urlOpener());
+    auto* screen = new SRWebViewScreen(m_banner, m_clock, m_scope->get<IUrlOpener>());
     auto* content = new PreloadHiddenBanner(new BannerDialogContent(screen, window()), m_timeouts);
     ModalRouteOptions options;
     options.placement = ModalPlacement::fullWindow;

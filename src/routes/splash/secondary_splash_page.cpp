@@ -29,7 +29,6 @@
 #include "platform/i_start_link_source.h"
 #include "routes/splash/splash_title.h"
 #include "utils/bloc/completion.h"
-#include "utils/bloc/state_wait.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/logger/logger.h"
 #include "utils/time/delay.h"
@@ -122,15 +121,18 @@ SecondarySplashPage::SecondarySplashPage(
     column->addStretch(1);
 
     bindState<DemoModeBloc>(*this, *m_demoMode, [this](const DemoModeStates& state) {
-        const auto* enabled = std::get_if<DemoEnabled>(&state);
-        if (enabled == nullptr) {
-            return;
+        if (const auto* enabled = std::get_if<DemoEnabled>(&state)) {
+            if (!m_navigatedToUpdate) {
+                m_navigatedToUpdate = true;
+                navigateToUpdate(enabled->syncPlan);
+            }
+            initiateUser();
         }
-        if (!m_navigatedToUpdate) {
-            m_navigatedToUpdate = true;
-            navigateToUpdate(enabled->syncPlan);
+        // A resolution that met the demo state still unknown goes on once it is known.
+        if (m_resolveAwaitsDemo && !std::holds_alternative<DemoInitial>(state)) {
+            m_resolveAwaitsDemo = false;
+            startDetached(resolve());
         }
-        initiateUser();
     });
     bindState<UserBloc>(*this, *m_user, [this](const UserStates& state) {
         if (m_navigatedToUpdate || m_sharedPresetOpened) {
@@ -296,11 +298,7 @@ QCoro::Task<void> SecondarySplashPage::resolve()
     }
     const DemoModeStates& demo = m_demoMode->state();
     if (std::holds_alternative<DemoInitial>(demo)) {
-        const std::optional<DemoModeStates> known = co_await waitForState(*m_demoMode,
-            [](const DemoModeStates& state) { return !std::holds_alternative<DemoInitial>(state); });
-        if (self && known) {
-            co_await self->resolve();
-        }
+        m_resolveAwaitsDemo = true;
         co_return;
     }
     if (!std::holds_alternative<DemoEnabled>(demo)) {

@@ -112,6 +112,8 @@ private:
     bool m_versionOk = false;
     bool m_navigatedToUpdate = false;
     bool m_userInitiated = false;
+    // resolve() found the demo state unknown; the demo listener calls it again once it is known.
+    bool m_resolveAwaitsDemo = false;
     bool m_initialLinkHandled = false;
     bool m_sharedPresetOpened = false;
     bool m_shown = false;

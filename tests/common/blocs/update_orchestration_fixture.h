@@ -181,6 +181,8 @@ public:
         EXPECT_TRUE(host.start());
         // The map update service writes its lines to the log of the locator.
         ServiceLocator::instance().registerSingleton<SRIContentUpdateInfo>(info);
+        // The developer's summary rows read the deleted aliases from the locator, as in the program.
+        ServiceLocator::instance().registerSingleton<DeletedAssetsCache>(deletedCache);
         if (givenIntegrity) {
             integrityInUse = integrity;
         }

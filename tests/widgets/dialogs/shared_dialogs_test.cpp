@@ -10,7 +10,7 @@
 #include "common/widgets/dialogs/snack_bar.h"
 #include "common/widgets/dialogs/terms_dialog.h"
 #include "common/widgets/indicators/loading_indicator.h"
-#include "platform/desktop_url_opener.h"
+#include "platform/i_url_opener.h"
 #include "support/recording_exit.h"
 #include "support/reported_errors.h"
 #include "support/test_protected_settings.h"
@@ -231,16 +231,11 @@ class RedirectDialogTest : public ::testing::Test {
 protected:
     RedirectDialogTest()
     {
-        previous = setUrlOpener(opener);
         // As the program's start-up does: tasks nobody awaits report to the central handler.
         setDetachedErrorSink(
             [](std::exception_ptr error) { SRExceptionHandler::instance().reportError(error); });
     }
-    ~RedirectDialogTest() override
-    {
-        setDetachedErrorSink({});
-        setUrlOpener(previous);
-    }
+    ~RedirectDialogTest() override { setDetachedErrorSink({}); }
     static nlohmann::json withShop()
     {
         nlohmann::json json = TestProtectedSettings::defaults();
@@ -251,14 +246,13 @@ protected:
     ReportedErrors errors;
     TestProtectedSettings settings { withShop() };
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
-    std::shared_ptr<IUrlOpener> previous;
 };
 
 TEST_F(RedirectDialogTest, YesOpensTheShopNoDoesNot)
 {
     for (const bool yes : { false, true }) {
         DialogWindow window;
-        auto shown = RedirectDialog::show(&window.host, settings.handler);
+        auto shown = RedirectDialog::show(&window.host, settings.handler, opener);
         drainDialogEvents();
         EXPECT_EQ(
             static_cast<QLabel*>(static_cast<AttentionDialog*>(window.top()->content())->message())->text(),
@@ -276,7 +270,7 @@ TEST_F(RedirectDialogTest, AnAddressThatCannotBeOpenedReachesTheCentralHandler)
 {
     opener->openable = false;
     DialogWindow window;
-    auto shown = RedirectDialog::show(&window.host, settings.handler);
+    auto shown = RedirectDialog::show(&window.host, settings.handler, opener);
     drainDialogEvents();
     ModalRoute* route = window.top();
     tap(labelled(route, "Yes"));

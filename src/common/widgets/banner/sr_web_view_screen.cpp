@@ -12,7 +12,7 @@
 #include "common/widgets/banner/sr_web_view_page.h"
 #include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/modal/modal_route.h"
-#include "platform/desktop_url_opener.h"
+#include "platform/i_url_opener.h"
 #include "utils/logger/logger.h"
 #include "utils/time/clock.h"
 
@@ -44,11 +44,6 @@ void reportShown(SRBannerType type)
 }
 
 } // namespace
-
-SRWebViewScreen::SRWebViewScreen(std::shared_ptr<SRBannerActiveCubit> cubit, QWidget* parent)
-    : SRWebViewScreen(std::move(cubit), systemClock(), urlOpener(), parent)
-{
-}
 
 SRWebViewScreen::SRWebViewScreen(std::shared_ptr<SRBannerActiveCubit> cubit,
     std::shared_ptr<const IClock> clock, std::shared_ptr<IUrlOpener> opener, QWidget* parent)

@@ -34,7 +34,6 @@ public:
 
     SRWebViewScreen(std::shared_ptr<SRBannerActiveCubit> cubit, std::shared_ptr<const IClock> clock,
         std::shared_ptr<IUrlOpener> opener, QWidget* parent = nullptr);
-    explicit SRWebViewScreen(std::shared_ptr<SRBannerActiveCubit> cubit, QWidget* parent = nullptr);
     ~SRWebViewScreen() override;
 
     // Null until the web view exists.

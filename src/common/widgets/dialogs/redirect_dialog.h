@@ -10,6 +10,7 @@
 namespace sonorell {
 
 class ISRSIH;
+class IUrlOpener;
 
 // Asks before the program opens the product web page in the browser.
 class RedirectDialog {
@@ -18,10 +19,12 @@ public:
 
     // Asks over the window of `context`; "Yes" closes the dialog and opens the page without
     // waiting. Returns when the dialog has closed.
-    static QCoro::Task<void> show(QWidget* context, std::shared_ptr<ISRSIH> settings);
+    static QCoro::Task<void> show(
+        QWidget* context, std::shared_ptr<ISRSIH> settings, std::shared_ptr<IUrlOpener> opener);
     // Opens the product web page (the ShopUri setting); fails with "Could not launch " and the
     // address when the platform cannot open it, or without settings.
-    static QCoro::Task<void> redirectToShop(std::shared_ptr<ISRSIH> settings);
+    static QCoro::Task<void> redirectToShop(
+        std::shared_ptr<ISRSIH> settings, std::shared_ptr<IUrlOpener> opener);
 };
 
 } // namespace sonorell

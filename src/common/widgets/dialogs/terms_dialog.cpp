@@ -127,9 +127,10 @@ DocumentBox::DocumentBox(TermsText::Document document, int windowHeight, QWidget
     styleTextView(m_text);
     m_text->document()->setDocumentMargin(16);
     connect(m_text, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
-        // A link without an address does nothing.
+        // A link without an address does nothing; the documents are the program's own, so their
+        // links go straight to the desktop's handlers.
         if (!url.isEmpty()) {
-            urlOpener()->open(url);
+            DesktopUrlOpener().open(url);
         }
     });
     m_stack->addWidget(m_loading);

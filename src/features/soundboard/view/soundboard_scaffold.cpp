@@ -23,6 +23,7 @@
 #include "features/soundboard/view/playback_controls_view.h"
 #include "features/soundboard/view/quit_demo_mode_button.h"
 #include "features/soundboard/view/soundboard_body.h"
+#include "platform/i_url_opener.h"
 #include "platform/i_wake_lock.h"
 #include "utils/animation/value_animation.h"
 #include "utils/instance_cache/app_scope.h"
@@ -131,7 +132,7 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
         QStringLiteral("logo_button_key"), logo(), logo(),
         [this] {
             UsageTracker::instance().report(UsageEvent::LogoButton);
-            startDetached(RedirectDialog::show(this, m_scope->find<ISRSIH>()));
+            startDetached(RedirectDialog::show(this, m_scope->find<ISRSIH>(), m_scope->get<IUrlOpener>()));
         },
         RoundDirect::left, std::nullopt, m_topBar);
 

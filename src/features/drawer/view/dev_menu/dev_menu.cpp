@@ -31,7 +31,7 @@
 #include "features/drawer/view/dev_menu/private_install_screen.h"
 #include "features/drawer/view/dev_menu/sr_internal_values_screen.h"
 #include "features/drawer/view/dev_menu/srmap_download.h"
-#include "platform/desktop_url_opener.h"
+#include "platform/i_url_opener.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/logger/logger.h"
 #include "common/data_providers/persistent_storage/persistent_storage.h"
@@ -203,7 +203,7 @@ void DevMenu::paintEvent(QPaintEvent*)
 void DevMenu::showLog()
 {
     // The answer is not shown: without a viewer for log files nothing happens.
-    urlOpener()->openCurrentLog();
+    m_scope->get<IUrlOpener>()->openCurrentLog();
 }
 
 QCoro::Task<void> DevMenu::switchEnvironment()
