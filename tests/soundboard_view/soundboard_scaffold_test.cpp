@@ -27,6 +27,7 @@
 #include "support/usage_recorder.h"
 #include "support/virtual_animation_clock.h"
 #include "utils/instance_cache/app_scope.h"
+#include "support/recording_url_opener.h"
 
 #include <QImage>
 #include <QLabel>
@@ -80,6 +81,7 @@ protected:
         scope->provide(borrowed(*m_audioService));
         scope->provide(m_pageView);
         scope->provide<IWakeLock>(m_wakeLock);
+        scope->provide<IUrlOpener>(std::make_shared<tests::RecordingUrlOpener>());
         scope->provide<ISoundboardMessages>(std::make_shared<SoundboardMessages>(m_window.get()));
         m_scaffold = new SoundboardScaffold(scope, m_window.get());
         m_scaffold->setGeometry(QRect(QPoint(0, 0), window));
