@@ -54,9 +54,10 @@ protected:
         DefaultAudioHandler::resetForTesting();
     }
 
-    void makeBloc(std::shared_ptr<IWakeLock> wakeLock = std::make_shared<ScreenSaverWakeLock>())
+    void makeBloc(std::shared_ptr<IWakeLock> wakeLock = std::make_shared<ScreenSaverWakeLock>(),
+        AudioService::SessionFactory sessionFactory = {})
     {
-        bloc = std::make_unique<AudioServiceBloc>(std::move(wakeLock));
+        bloc = std::make_unique<AudioServiceBloc>(std::move(wakeLock), std::move(sessionFactory));
         subscription
             = bloc->listen([this](const AudioServiceStates& state) { states << blocTypeName(state); });
     }
@@ -296,8 +297,8 @@ TEST_F(AudioServiceBlocTest, TheDesktopSeesAndDrivesThePlayer)
 
 TEST_F(AudioServiceBlocTest, WithoutASessionBusPlayAndPauseStillWork)
 {
-    AudioService::setSessionFactoryForTesting([] { return std::make_unique<MprisMediaSession>(noBus()); });
-    makeBloc(std::make_shared<ScreenSaverWakeLock>(noBus()));
+    makeBloc(std::make_shared<ScreenSaverWakeLock>(noBus()),
+        [] { return std::make_unique<MprisMediaSession>(noBus()); });
     addAndWait(AudioServiceInit(), 1);
     addAndWait(AudioServicePlay(), 2);
     addAndWait(AudioServicePause(), 3);

@@ -20,9 +20,11 @@ void rethrowIfSet(const std::exception_ptr& error)
 
 } // namespace
 
-AudioServiceBloc::AudioServiceBloc(std::shared_ptr<IWakeLock> wakeLock, QObject* parent)
+AudioServiceBloc::AudioServiceBloc(
+    std::shared_ptr<IWakeLock> wakeLock, AudioService::SessionFactory sessionFactory, QObject* parent)
     : Bloc(kTypeName, AudioServiceUninitializedState(), parent)
     , m_wakeLock(std::move(wakeLock))
+    , m_sessionFactory(std::move(sessionFactory))
 {
     on<AudioServiceInit>(&AudioServiceBloc::onInit);
     on<AudioServicePlay>(&AudioServiceBloc::onPlay);
@@ -41,7 +43,7 @@ QCoro::Task<void> AudioServiceBloc::onInit(const AudioServiceInit& /*event*/, Em
     Logger().logFunctionEntered(Level::debug);
     const Work work = [this, &emit]() -> QCoro::Task<void> {
         QCoro::Task<std::shared_ptr<DefaultAudioHandler>> initialised
-            = AudioService::init([] { return DefaultAudioHandler::instance(); });
+            = AudioService::init([] { return DefaultAudioHandler::instance(); }, m_sessionFactory);
         std::shared_ptr<DefaultAudioHandler> handler = co_await emit.guard(std::move(initialised));
         if (m_handler) {
             throw SRException(QStringLiteral("The media handler is already set."));

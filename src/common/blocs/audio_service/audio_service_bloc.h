@@ -2,6 +2,7 @@
 
 #include "common/blocs/audio_service/audio_service_event.h"
 #include "common/blocs/audio_service/audio_service_state.h"
+#include "common/services/audio_service/audio_service.h"
 #include "common/services/audio_service/default_audio_handler.h"
 #include "platform/i_wake_lock.h"
 #include "utils/bloc/bloc.h"
@@ -24,7 +25,9 @@ class AudioServiceBloc : public Bloc<AudioServiceEvents, AudioServiceStates> {
 public:
     static constexpr const char* kTypeName = "AudioServiceBloc";
 
-    explicit AudioServiceBloc(std::shared_ptr<IWakeLock> wakeLock, QObject* parent = nullptr);
+    // The media session comes from `sessionFactory`, or the platform's when it is empty.
+    explicit AudioServiceBloc(std::shared_ptr<IWakeLock> wakeLock,
+        AudioService::SessionFactory sessionFactory = {}, QObject* parent = nullptr);
 
     // The display wake lock it was given, which the soundboard asks at each state change.
     const std::shared_ptr<IWakeLock>& wakeLock() const { return m_wakeLock; }
@@ -54,6 +57,7 @@ private:
     DefaultAudioHandler& requireHandler() const;
 
     std::shared_ptr<IWakeLock> m_wakeLock;
+    AudioService::SessionFactory m_sessionFactory;
     std::shared_ptr<DefaultAudioHandler> m_handler;
     Subscription m_playbackStateSubscription;
 };

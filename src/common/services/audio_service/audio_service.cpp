@@ -10,7 +10,6 @@ namespace sonorell {
 namespace {
 
 struct ServiceState {
-    AudioService::SessionFactory factory;
     std::unique_ptr<IMediaSession> session;
     std::weak_ptr<DefaultAudioHandler> handler;
     BlocBase::Subscription playbackStateSubscription;
@@ -36,7 +35,8 @@ std::function<void()> command(const std::weak_ptr<DefaultAudioHandler>& handler)
 
 } // namespace
 
-QCoro::Task<std::shared_ptr<DefaultAudioHandler>> AudioService::init(HandlerBuilder builder)
+QCoro::Task<std::shared_ptr<DefaultAudioHandler>> AudioService::init(
+    HandlerBuilder builder, SessionFactory sessionFactory)
 {
     std::shared_ptr<DefaultAudioHandler> handler = builder();
     ServiceState& state = serviceState();
@@ -44,7 +44,7 @@ QCoro::Task<std::shared_ptr<DefaultAudioHandler>> AudioService::init(HandlerBuil
         co_return handler;
     }
     if (!state.session) {
-        state.session = state.factory ? state.factory() : createPlatformMediaSession();
+        state.session = sessionFactory ? sessionFactory() : createPlatformMediaSession();
     }
     state.handler = handler;
     IMediaSession* session = state.session.get();
@@ -69,11 +69,6 @@ IMediaSession* AudioService::session()
     return serviceState().session.get();
 }
 
-void AudioService::setSessionFactoryForTesting(SessionFactory factory)
-{
-    serviceState().factory = std::move(factory);
-}
-
 void AudioService::resetForTesting()
 {
     ServiceState& state = serviceState();
@@ -81,7 +76,6 @@ void AudioService::resetForTesting()
     state.mediaItemSubscription.cancel();
     state.handler.reset();
     state.session.reset();
-    state.factory = nullptr;
 }
 
 } // namespace sonorell

@@ -18,16 +18,15 @@ public:
     using HandlerBuilder = std::function<std::shared_ptr<DefaultAudioHandler>()>;
     using SessionFactory = std::function<std::unique_ptr<IMediaSession>()>;
 
-    // Makes the session on the first call and connects the handler that `builder` gives; the
-    // same handler again changes nothing.
-    static QCoro::Task<std::shared_ptr<DefaultAudioHandler>> init(HandlerBuilder builder);
+    // Makes the session on the first call, from `sessionFactory` or else the platform's, and
+    // connects the handler that `builder` gives; the same handler again changes nothing.
+    static QCoro::Task<std::shared_ptr<DefaultAudioHandler>> init(
+        HandlerBuilder builder, SessionFactory sessionFactory = {});
 
     // The session of init(), or none before it.
     static IMediaSession* session();
 
-    // Tests only: where init() takes its session from, and back to a fresh process (the
-    // session and its connection are dropped).
-    static void setSessionFactoryForTesting(SessionFactory factory);
+    // Tests only: back to a fresh process (the session and its connection are dropped).
     static void resetForTesting();
 };
 
