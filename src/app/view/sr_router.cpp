@@ -66,10 +66,12 @@ std::shared_ptr<SRRouter> SRRouter::create(std::shared_ptr<const AppScope> scope
 {
     auto* router = new SRRouter(std::move(scope), intent, std::move(platformRoute), parent);
     // A widget parent that deletes the router anyway (a window closed without disposing it) must
-    // not have it deleted twice.
-    std::shared_ptr<SRRouter> owned(router, [guard = QPointer<SRRouter>(router)](SRRouter*) {
-        if (guard && !guard->m_destroying) {
-            delete guard.data();
+    // not have it deleted twice. The last holder can let go while that deletion runs (a child
+    // page's handler holding the navigator), so the deleter reads only a flag of its own, never
+    // the router, which is then no longer a router.
+    std::shared_ptr<SRRouter> owned(router, [deleted = router->m_deleted](SRRouter* object) {
+        if (!*deleted) {
+            delete object;
         }
     });
     router->m_scope->provide<SRRouter>(owned);
@@ -79,7 +81,7 @@ std::shared_ptr<SRRouter> SRRouter::create(std::shared_ptr<const AppScope> scope
 
 SRRouter::~SRRouter()
 {
-    m_destroying = true;
+    *m_deleted = true;
 }
 
 void SRRouter::dispose()

@@ -93,8 +93,9 @@ private:
     // before the router is let go (as its children they would otherwise be deleted twice).
     QList<QPointer<QWidget>> m_retiring;
     bool m_disposed = false;
-    // Set while the destructor runs: the scope it lets go of may hold the last owning pointer.
-    bool m_destroying = false;
+    // Set as the destructor starts, whoever deletes the router (its owner or a widget parent): a
+    // last owning pointer let go after that must not delete it again.
+    std::shared_ptr<bool> m_deleted = std::make_shared<bool>(false);
 };
 
 } // namespace sonorell
