@@ -4,6 +4,7 @@
 #include "support/app_harness.h"
 #include "support/fresh_locator.h"
 #include "support/private_package.h"
+#include "support/production_selected.h"
 #include "support/recording_exit.h"
 #include "support/recording_url_opener.h"
 #include "support/reported_errors.h"
@@ -11,7 +12,6 @@
 
 #include "common/blocs/banner/sr_banner_active_cubit.h"
 #include "common/blocs/orrin_environment/orrin_environment_cubit.h"
-#include "common/services/environment/i_selected_environment_key_data_provider.h"
 #include "utils/contracts.h"
 #include "common/data_providers/alias/db_alias_data_provider.h"
 #include "common/data_providers/preferences/preferences.h"
@@ -273,12 +273,6 @@ protected:
         ASSERT_NE(menu, nullptr);
     }
     void TearDown() override { window.closeAll(); }
-
-    class ProductionSelected final : public ISelectedEnvironmentKeyDataProvider {
-    public:
-        EnvironmentKey getSelectedEnvironmentKey() const override { return EnvironmentKey::production; }
-        QCoro::Task<void> storeSelectedEnvironmentKey(EnvironmentKey /*key*/) override { co_return; }
-    };
 
     FreshLocator locator;
     std::shared_ptr<RecordingDoctor> doctor = std::make_shared<RecordingDoctor>();

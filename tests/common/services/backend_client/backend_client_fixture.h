@@ -23,6 +23,7 @@
 #include "support/log_capture.h"
 #include "support/loopback_backend.h"
 #include "support/memory_secure_store.h"
+#include "support/production_selected.h"
 #include "support/temp_db.h"
 #include "support/test_protected_settings.h"
 #include "support/virtual_timers.h"
@@ -39,12 +40,6 @@
 namespace sonorell::tests {
 
 using namespace std::chrono_literals;
-
-class ProductionSelected final : public ISelectedEnvironmentKeyDataProvider {
-public:
-    EnvironmentKey getSelectedEnvironmentKey() const override { return EnvironmentKey::production; }
-    QCoro::Task<void> storeSelectedEnvironmentKey(EnvironmentKey /*key*/) override { co_return; }
-};
 
 // The real client with two handles for tests: it keeps the status of every answer, and while
 // held it lets requests wait before they leave, so that renewals can be made to overlap.
