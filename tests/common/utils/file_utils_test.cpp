@@ -1,4 +1,5 @@
 #include "common/exception_handling/base_exception.h"
+#include "common/utils/file/capped_file.h"
 #include "common/utils/file/directory_extension.h"
 #include "common/utils/file/file_comparator.h"
 #include "common/utils/file/file_copy.h"
@@ -143,6 +144,31 @@ TEST(CopyFolders, MissingSourceFails)
         EXPECT_EQ(error.message(), QStringLiteral("Source directory does not exist: ") + missing);
     }
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("to"))));
+}
+
+// The cap holds at its edges, and for a file whose size is not known beforehand (a /proc file
+// reports 0 bytes and has more), which is read whole as long as it keeps under the cap.
+TEST(CappedFile, ReadsWholeFilesUpToTheCapAndRefusesLargerOnes)
+{
+    QTemporaryDir dir;
+    constexpr qint64 cap = 1000;
+    for (const qint64 size : { qint64(0), qint64(1), cap - 1, cap, cap + 1, 3 * cap }) {
+        SCOPED_TRACE(size);
+        const QString file = dir.filePath(QStringLiteral("doc-%1").arg(size));
+        const QByteArray content(size, 'd');
+        writeFile(file, content);
+        if (size <= cap) {
+            EXPECT_EQ(CappedFile::read(file, cap), content);
+        } else {
+            EXPECT_THROW(CappedFile::read(file, cap), SRException);
+        }
+    }
+    const QString unsized = QStringLiteral("/proc/self/maps");
+    ASSERT_EQ(QFileInfo(unsized).size(), 0);
+    const QByteArray whole = CappedFile::read(unsized);
+    EXPECT_GT(whole.size(), 100);
+    EXPECT_TRUE(whole.endsWith('\n'));
+    EXPECT_THROW(CappedFile::read(unsized, 100), SRException);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace sonorell {
 
 QByteArray CappedFile::read(const QString& path, qint64 maxSize)
@@ -19,15 +21,29 @@ QByteArray CappedFile::read(const QString& path, qint64 maxSize)
     if (file.size() > maxSize) {
         throw tooLarge();
     }
-    // One byte past the cap: a file that grew after the size check is refused too.
-    const QByteArray bytes = file.read(maxSize + 1);
-    if (bytes.size() > maxSize) {
-        throw tooLarge();
+    // Room for the size found plus one byte, grown only if the file grows while it is read (then up
+    // to one byte past the cap, so that it is refused too). Asking for the cap at once would map
+    // and unmap 16 MiB for every small document, which holds the event loop for milliseconds.
+    QByteArray bytes(std::min(file.size(), maxSize) + 1, Qt::Uninitialized);
+    qint64 total = 0;
+    for (;;) {
+        if (total == bytes.size()) {
+            if (total > maxSize) {
+                throw tooLarge();
+            }
+            bytes.resize(std::min(total * 2, maxSize + 1));
+        }
+        const qint64 got = file.read(bytes.data() + total, bytes.size() - total);
+        if (got < 0) {
+            throw fileSystemError(
+                QStringLiteral("Cannot read file (") + file.errorString() + QLatin1Char(')'), path);
+        }
+        if (got == 0) {
+            break;
+        }
+        total += got;
     }
-    if (file.error() != QFileDevice::NoError) {
-        throw fileSystemError(
-            QStringLiteral("Cannot read file (") + file.errorString() + QLatin1Char(')'), path);
-    }
+    bytes.truncate(total);
     return bytes;
 }
 
