@@ -27,12 +27,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include <benchmark/benchmark.h>
@@ -147,9 +149,17 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             const qint64 now = m_clock.nsecsElapsed();
             const double cpuMs = threadCpuMs();
+            const double queuedMs = runQueueWaitMs();
             if (m_last >= 0) {
                 const double lateMs = static_cast<double>(now - m_last) / 1e6 - kIntervalMs;
                 m_maxLateMs = std::max(m_maxLateMs, lateMs);
+                // What is left of the lateness once the time spent waiting for a core is taken
+                // away: the loop's own work and what it waited for (the disk, a lock).
+                m_maxHeldMs = std::max(m_maxHeldMs, lateMs - (queuedMs - m_lastQueuedMs));
+                if (m_trace && lateMs > 16) {
+                    std::fprintf(stderr, "late %.1f ms: work %.1f ms, waiting for a core %.1f ms, ended %.3f\n",
+                        lateMs, cpuMs - m_lastCpuMs, queuedMs - m_lastQueuedMs, monotonicSeconds());
+                }
                 if (lateMs > 16) {
                     ++m_over16Ms;
                 }
@@ -159,6 +169,7 @@ public:
             }
             m_last = now;
             m_lastCpuMs = cpuMs;
+            m_lastQueuedMs = queuedMs;
         });
     }
     // Measured from here on: work that starts at once counts as well.
@@ -167,11 +178,13 @@ public:
         m_clock.start();
         m_last = 0;
         m_lastCpuMs = threadCpuMs();
+        m_lastQueuedMs = runQueueWaitMs();
         m_timer.start();
     }
     void stop() { m_timer.stop(); }
     double maxLateMs() const { return m_maxLateMs; }
     double maxWorkMs() const { return m_maxWorkMs; }
+    double maxHeldMs() const { return m_maxHeldMs; }
     int over16Ms() const { return m_over16Ms; }
 
 private:
@@ -185,8 +198,31 @@ private:
         return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_nsec) / 1e6;
     }
 
+    // How long this thread has waited for a core in all (the scheduler's statistics); 0 where the
+    // kernel does not keep them.
+    static double runQueueWaitMs()
+    {
+        QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+        if (!stat.open(QIODevice::ReadOnly)) {
+            return 0;
+        }
+        const QList<QByteArray> fields = stat.readAll().split(' ');
+        return fields.size() >= 2 ? fields[1].toDouble() / 1e6 : 0;
+    }
+
+    static double monotonicSeconds()
+    {
+        timespec time {};
+        clock_gettime(CLOCK_MONOTONIC, &time);
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+    }
+
+    // SONORELL_BENCH_TRACE_LOOP=1 prints every late call, with the monotonic time a profile keeps.
+    const bool m_trace = qEnvironmentVariableIsSet("SONORELL_BENCH_TRACE_LOOP");
     double m_lastCpuMs = 0;
+    double m_lastQueuedMs = 0;
     double m_maxWorkMs = 0;
+    double m_maxHeldMs = 0;
     double m_maxLateMs = 0;
     int m_over16Ms = 0;
 };
@@ -299,9 +335,11 @@ void BM_InstallRun200Packages(benchmark::State& state)
         = benchmark::Counter(processCpu * 1000 / kPackages, benchmark::Counter::kAvgIterations);
     state.counters["max_loop_block_ms"] = probe.maxLateMs();
     state.counters["max_loop_work_ms"] = probe.maxWorkMs();
+    state.counters["max_loop_held_ms"] = probe.maxHeldMs();
     state.counters["loop_blocks_over_16ms"] = probe.over16Ms();
     state.counters["finish_max_loop_block_ms"] = finishProbe.maxLateMs();
     state.counters["finish_max_loop_work_ms"] = finishProbe.maxWorkMs();
+    state.counters["finish_max_loop_held_ms"] = finishProbe.maxHeldMs();
 }
 
 // The library sizes; a smoke run takes the smallest, at a tenth.

@@ -1,5 +1,6 @@
 #include "common/persistence/db.h"
 
+#include "common/persistence/db_checkpoint.h"
 #include "common/persistence/db_codec.h"
 #include "common/persistence/db_index.h"
 #include "common/persistence/db_sql.h"
@@ -88,6 +89,8 @@ void Db::close()
         build->cancel();
     }
     m_indexBuilds.clear();
+    // Its connection goes first, so that closing this one, the last, carries the log over.
+    m_checkpointer.reset();
     sqlite3_close(m_handle);
     m_handle = nullptr;
     m_inWrite = false;
@@ -131,6 +134,30 @@ void Db::write(const std::function<void()>& body)
             sqlite3_exec(m_handle, "ROLLBACK", nullptr, nullptr, nullptr);
         }
         throw;
+    }
+}
+
+void Db::startCheckpointer()
+{
+    // In write-ahead-log mode a commit that does not wait for the disk stays atomic and
+    // consistent; the waiting happens at the checkpoint, which runs on the checkpointer's thread.
+    exec("PRAGMA synchronous=NORMAL");
+    m_checkpointer = std::make_unique<DbCheckpointer>(m_path, m_config.key);
+    // Replaces the automatic checkpoint after a commit, which would run here.
+    sqlite3_wal_hook(m_handle, &Db::walCommitted, this);
+}
+
+int Db::walCommitted(void* self, sqlite3*, const char*, int)
+{
+    static_cast<Db*>(self)->m_checkpointer->request();
+    return SQLITE_OK;
+}
+
+void Db::syncToDisk()
+{
+    requireOpen();
+    if (m_checkpointer) {
+        m_checkpointer->waitUntilDone();
     }
 }
 

@@ -26,6 +26,7 @@ struct sqlite3_stmt;
 
 namespace sonorell {
 
+class DbCheckpointer;
 class DbIndexBuild;
 class DbValueIndex;
 
@@ -87,8 +88,12 @@ public:
     const std::optional<QString>& movedAsidePath() const { return m_movedAsidePath; }
     int schemaVersion() const;
 
-    // One write transaction: committed when body returns, rolled back when it throws.
+    // One write transaction: committed when body returns, rolled back when it throws. A commit
+    // does not wait for the disk: it is carried into the file on disk in the background shortly
+    // after (a crash of the program loses nothing; a power cut, at most the last moment's writes).
     void write(const std::function<void()>& body);
+    // Returns once every write committed so far is in the database file on disk.
+    void syncToDisk();
     bool isInWriteTransaction() const { return m_inWrite; }
 
     template <DbObjectClass T>
@@ -227,6 +232,10 @@ private:
     void indexWrittenRow(const DbObjectSchema& schema, std::int64_t row, const Json& storedDoc);
     void unindexRows(const DbObjectSchema& schema, const std::vector<std::int64_t>& rows);
 
+    // Commits stop waiting for the disk; the checkpointer carries them over.
+    void startCheckpointer();
+    static int walCommitted(void* self, sqlite3* handle, const char* name, int pages);
+
     Statement& prepare(const std::string& sql);
     void exec(const std::string& sql);
     void requireOpen() const;
@@ -249,6 +258,7 @@ private:
     std::map<std::pair<QString, QString>, std::unique_ptr<DbValueIndex>> m_valueIndexes;
     // The indexes being read in the background, by type and property; each notes the writes.
     std::map<std::pair<QString, QString>, std::shared_ptr<DbIndexBuild>> m_indexBuilds;
+    std::unique_ptr<DbCheckpointer> m_checkpointer;
 };
 
 } // namespace sonorell

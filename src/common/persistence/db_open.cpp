@@ -1,4 +1,5 @@
 #include "common/persistence/db.h"
+#include "common/persistence/db_checkpoint.h"
 
 #include "common/persistence/db_codec.h"
 #include "common/persistence/db_index.h"
@@ -84,12 +85,14 @@ std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
             }
             db->moveFilesAsideAndStartEmpty();
         }
+        db->startCheckpointer();
     } catch (...) {
         db->close();
         db->m_config.key.fill('\0');
         throw;
     }
-    // Kept while open: the connections that read indexes in the background need it.
+    // Kept while open: the connections that read indexes in the background and the
+    // checkpointer's need it.
     return db;
 }
 

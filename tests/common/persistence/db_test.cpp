@@ -1,10 +1,12 @@
 #include "common/persistence/db.h"
+#include "common/persistence/db_checkpoint.h"
 #include "common/utils/task_utils.h"
 #include "support/temp_db.h"
 #include "test_schemas.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QThread>
 
 #include <limits>
 
@@ -120,6 +122,46 @@ TEST(Db, KeysTheFileInSqlCipherRawKeyForm)
         sqlite3_finalize(statement);
         sqlite3_close(handle);
     }
+}
+
+// Commits do not wait for the disk on the caller's thread; the background checkpoints that carry
+// them into the file run while further writes go on. Once synced, the file alone (without its
+// write-ahead log, as a power cut could leave it) holds every commit, and nothing was lost or
+// damaged on the way.
+TEST(Db, CommitsReachTheFileOnDiskInTheBackgroundWhileWritesGoOn)
+{
+    TempDb temp;
+    auto db = Db::open(temp.config(noteSchemaConfig()));
+    constexpr int kNotes = 300;
+    for (int i = 0; i < kNotes; ++i) {
+        db->write([&] { db->add(note(QStringLiteral("n%1").arg(i), QStringLiteral("title %1").arg(i))); });
+        // Spread over a few of the checkpointer's gathering spells, so that checkpoints run
+        // between and during the writes.
+        if (i % 10 == 0) {
+            QThread::msleep(DbCheckpointer::kGatherMs / 4);
+        }
+    }
+    db->syncToDisk();
+    const QString fileAlone = temp.dir() + QStringLiteral("/alone.db");
+    ASSERT_TRUE(QFile::copy(temp.path(), fileAlone));
+    {
+        DbConfiguration copy = temp.config(noteSchemaConfig());
+        copy.path = fileAlone;
+        auto alone = Db::open(copy);
+        EXPECT_EQ(alone->all<NoteSchema>().size(), size_t(kNotes));
+    }
+    sqlite3* handle = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(temp.path()).constData(), &handle, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const QByteArray keyText = "x'" + TempDb::key().toHex() + "'";
+    ASSERT_EQ(sqlite3_key(handle, keyText.constData(), static_cast<int>(keyText.size())), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(handle, "PRAGMA integrity_check", -1, &statement, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "ok");
+    sqlite3_finalize(statement);
+    sqlite3_close(handle);
+    db->close();
+    EXPECT_EQ(Db::open(temp.config(noteSchemaConfig()))->all<NoteSchema>().size(), size_t(kNotes));
 }
 
 TEST(Db, LeavesAFileOfANewerVersionUntouched)

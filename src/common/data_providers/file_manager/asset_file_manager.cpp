@@ -4,20 +4,18 @@
 #include "common/exception_handling/exceptions/file_exceptions.h"
 #include "common/utils/private_assets.h"
 #include "common/utils/safe_path.h"
-#include "common/utils/task_utils.h"
+#include "common/utils/background_task.h"
 #include "utils/logger/logger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include <qcoro/qcorofuture.h>
 
 namespace sonorell {
 
@@ -118,19 +116,8 @@ QCoro::Task<void> AssetFileManager::store(
     const QString previous = resolve(besides + QStringLiteral(".previous"));
     // Copying megabytes would hold the event loop: it runs on a background thread, and the swap
     // below, which only renames, stays here.
-    QFuture<std::exception_ptr> gathering
-        = QtConcurrent::run(&backgroundThreads(), [incoming, previous, copies]() -> std::exception_ptr {
-              try {
-                  gatherIncoming(incoming, previous, copies);
-                  return nullptr;
-              } catch (...) {
-                  return std::current_exception();
-              }
-          });
-    const std::exception_ptr gatherFailure = co_await gathering;
-    if (gatherFailure) {
-        std::rethrow_exception(gatherFailure);
-    }
+    const auto gathering = [incoming, previous, copies] { gatherIncoming(incoming, previous, copies); };
+    co_await runInBackground(gathering);
     const QFileInfo existing(folder);
     const bool installed = existing.exists() || existing.isSymLink();
     if (installed && !QDir().rename(folder, previous)) {

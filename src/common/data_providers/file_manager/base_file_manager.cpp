@@ -2,16 +2,14 @@
 
 #include "common/exception_handling/exceptions/file_exceptions.h"
 #include "common/utils/safe_path.h"
-#include "common/utils/task_utils.h"
+#include "common/utils/background_task.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
 
-#include <qcoro/qcorofuture.h>
 
 namespace sonorell {
 
@@ -45,19 +43,8 @@ void removeEntryRecursively(const QString& absolutePath)
 
 QCoro::Task<void> removeEntryRecursivelyOffThread(QString absolutePath)
 {
-    QFuture<std::exception_ptr> removing
-        = QtConcurrent::run(&backgroundThreads(), [absolutePath]() -> std::exception_ptr {
-              try {
-                  removeEntryRecursively(absolutePath);
-                  return nullptr;
-              } catch (...) {
-                  return std::current_exception();
-              }
-          });
-    const std::exception_ptr failure = co_await removing;
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    const auto removing = [absolutePath] { removeEntryRecursively(absolutePath); };
+    co_await runInBackground(removing);
 }
 
 BaseFileManager::BaseFileManager(QString rootPath) : m_rootPath(QDir::cleanPath(std::move(rootPath))) {}

@@ -12,6 +12,7 @@
 #include "common/services/content_install_service/meta_asset_sr_universe_handler.h"
 #include "common/services/content_install_service/preset_json_upgrader.h"
 #include "common/utils/app_paths.h"
+#include "common/utils/background_task.h"
 #include "common/utils/file/capped_file.h"
 #include "common/utils/file/directory_extension.h"
 #include "common/utils/file/file_comparator.h"
@@ -42,8 +43,14 @@ bool isThere(const QString& path)
     return info.exists() || info.isSymLink();
 }
 
+// A line for the log, written once back on the event loop (the logger belongs to it).
+struct LogLine {
+    bool warning;
+    QString text;
+};
+
 // What earlier runs left: every entry but the roots whose lock a running service holds.
-void removeLeftoversOfEarlierRuns(const QString& temporaryFolder)
+void removeLeftoversOfEarlierRuns(const QString& temporaryFolder, QList<LogLine>& log)
 {
     const QDir folder(temporaryFolder);
     QStringList names;
@@ -71,16 +78,44 @@ void removeLeftoversOfEarlierRuns(const QString& temporaryFolder)
         try {
             if (isThere(path)) {
                 removeEntryRecursively(path);
-                Logger().info(LogModule::installer,
-                    QStringLiteral("Removed what an earlier install run left: ") + path);
+                log.append({ false, QStringLiteral("Removed what an earlier install run left: ") + path });
             }
         } catch (...) {
-            Logger().warning(LogModule::installer,
+            log.append({ true,
                 QStringLiteral("Could not remove what an earlier install run left: ") + path
-                    + QStringLiteral(", exception:") + errorText(std::current_exception()));
+                    + QStringLiteral(", exception:") + errorText(std::current_exception()) });
         }
         lock.unlock();
     }
+}
+
+// A service's own folder below the install temporary folder, and the lock that tells other
+// services that it is in use.
+struct TemporaryRoot {
+    std::shared_ptr<QTemporaryDir> folder;
+    std::shared_ptr<QLockFile> lock;
+    QList<LogLine> log;
+};
+
+TemporaryRoot makeTemporaryRoot(const QString& parent)
+{
+    if (!QDir().mkpath(parent)) {
+        throw FileSystemException(QStringLiteral("Create failed: ") + parent);
+    }
+    QList<LogLine> log;
+    removeLeftoversOfEarlierRuns(parent, log);
+    auto root = std::make_shared<QTemporaryDir>(QDir(parent).filePath(QStringLiteral("install-XXXXXX")));
+    if (!root->isValid()) {
+        throw FileSystemException(QStringLiteral("Create failed: ") + root->errorString());
+    }
+    root->setAutoRemove(false);
+    auto lock = std::make_shared<QLockFile>(root->path() + kLockSuffix);
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        root->remove();
+        throw FileSystemException(QStringLiteral("Create failed: ") + root->path() + kLockSuffix);
+    }
+    return { std::move(root), std::move(lock), std::move(log) };
 }
 
 } // namespace
@@ -112,12 +147,15 @@ QCoro::Task<InstallResult> ContentInstallService::extractAndMovingWorker(
     const QString root = co_await ensureTemporaryRoot();
     // The name of a private zip comes from the user.
     const QString packageFolder = SafePath::resolveInside(root, packageName);
-    if (isThere(packageFolder)) {
-        removeEntryRecursively(packageFolder);
-    }
-    if (!QDir().mkpath(packageFolder)) {
-        throw FileSystemException(QStringLiteral("Create failed: ") + packageFolder);
-    }
+    const auto preparing = [packageFolder] {
+        if (isThere(packageFolder)) {
+            removeEntryRecursively(packageFolder);
+        }
+        if (!QDir().mkpath(packageFolder)) {
+            throw FileSystemException(QStringLiteral("Create failed: ") + packageFolder);
+        }
+    };
+    co_await runInBackground(preparing);
     co_await m_fileExtractor->extract(zipPath, packageFolder);
     const InstallResult result = co_await movingWorker(candidate, packageFolder);
     co_await removeEntryRecursivelyOffThread(packageFolder);
@@ -253,23 +291,25 @@ QCoro::Task<QString> ContentInstallService::ensureTemporaryRoot()
     if (!m_temporaryRoot) {
         const QString cache = co_await getApplicationCacheDirectory();
         const QString parent = QDir(cache).filePath(kTemporaryFolder);
-        if (!QDir().mkpath(parent)) {
-            throw FileSystemException(QStringLiteral("Create failed: ") + parent);
+        // Removing leftovers and taking the lock (which waits for the disk) would hold the event
+        // loop for as long as a busy disk takes.
+        const auto making = [parent] { return makeTemporaryRoot(parent); };
+        TemporaryRoot made = co_await runInBackground(making);
+        for (const LogLine& line : made.log) {
+            if (line.warning) {
+                Logger().warning(LogModule::installer, line.text);
+            } else {
+                Logger().info(LogModule::installer, line.text);
+            }
         }
-        removeLeftoversOfEarlierRuns(parent);
-        auto root = std::make_unique<QTemporaryDir>(QDir(parent).filePath(QStringLiteral("install-XXXXXX")));
-        if (!root->isValid()) {
-            throw FileSystemException(QStringLiteral("Create failed: ") + root->errorString());
+        // Another package of this service may have made one meanwhile: that one stays.
+        if (!m_temporaryRoot) {
+            m_temporaryRoot = std::move(made.folder);
+            m_temporaryRootLock = std::move(made.lock);
+        } else {
+            made.lock->unlock();
+            made.folder->remove();
         }
-        root->setAutoRemove(false);
-        auto lock = std::make_unique<QLockFile>(root->path() + kLockSuffix);
-        lock->setStaleLockTime(0);
-        if (!lock->tryLock(0)) {
-            root->remove();
-            throw FileSystemException(QStringLiteral("Create failed: ") + root->path() + kLockSuffix);
-        }
-        m_temporaryRoot = std::move(root);
-        m_temporaryRootLock = std::move(lock);
     }
     co_return m_temporaryRoot->path();
 }

@@ -88,10 +88,10 @@ private:
     OrrinAliasCodeLookup m_catalogue;
     // Below the program's cache folder, unpredictably named and private to this instance, so
     // that no other user and no other service can plant or remove what it unpacks.
-    std::unique_ptr<QTemporaryDir> m_temporaryRoot;
+    std::shared_ptr<QTemporaryDir> m_temporaryRoot;
     // Held beside the root while it lives, so that the leftover sweep of another service or
     // program tells it from what a killed run left.
-    std::unique_ptr<QLockFile> m_temporaryRootLock;
+    std::shared_ptr<QLockFile> m_temporaryRootLock;
 };
 
 } // namespace sonorell

@@ -2,16 +2,14 @@
 
 #include "common/exception_handling/exceptions/content_exceptions.h"
 #include "common/utils/safe_path.h"
-#include "common/utils/task_utils.h"
+#include "common/utils/background_task.h"
 #include "common/utils/util.h"
 #include "utils/logger/logger.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtConcurrent/QtConcurrentRun>
 
-#include <qcoro/qcorofuture.h>
 
 #include <zip.h>
 
@@ -174,12 +172,6 @@ void writeEntry(zip_t* archive, const PlannedEntry& entry, std::vector<char>& bu
     out.close();
 }
 
-// What the worker gives back: the summary or its error, carried as it was raised.
-struct Outcome {
-    QString summary;
-    std::exception_ptr error;
-};
-
 } // namespace
 
 QString FileExtractor::unpack(const QString& fromPath, const QString& toPath, const Settings& settings)
@@ -214,19 +206,9 @@ QCoro::Task<void> FileExtractor::extract(QString fromPath, QString toPath) const
         extractSync(fromPath, toPath);
         co_return;
     }
-    // QtConcurrent would wrap a foreign exception; the worker hands its error back as it is.
-    auto work = QtConcurrent::run(&backgroundThreads(), [fromPath, toPath, settings = m_settings]() -> Outcome {
-        try {
-            return { unpack(fromPath, toPath, settings), nullptr };
-        } catch (...) {
-            return { {}, std::current_exception() };
-        }
-    });
-    const Outcome outcome = co_await std::move(work);
-    if (outcome.error) {
-        std::rethrow_exception(outcome.error);
-    }
-    Logger().info(LogModule::installer, outcome.summary, kLogPrefix);
+    const auto unpacking = [fromPath, toPath, settings = m_settings] { return unpack(fromPath, toPath, settings); };
+    const QString summary = co_await runInBackground(unpacking);
+    Logger().info(LogModule::installer, summary, kLogPrefix);
 }
 
 } // namespace sonorell

@@ -2,16 +2,14 @@
 
 #include "common/exception_handling/base_exception.h"
 #include "common/utils/file/file_system_error.h"
-#include "common/utils/task_utils.h"
+#include "common/utils/background_task.h"
 
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <vector>
 
-#include <qcoro/qcorofuture.h>
 
 namespace sonorell {
 
@@ -168,19 +166,8 @@ void copyFoldersNow(const QString& destination, const QString& source, const QSt
 
 QCoro::Task<void> copyFolders(QString destination, QString source, QStringList excluded)
 {
-    QFuture<std::exception_ptr> copying
-        = QtConcurrent::run(&backgroundThreads(), [destination, source, excluded]() -> std::exception_ptr {
-              try {
-                  copyFoldersNow(destination, source, excluded);
-                  return nullptr;
-              } catch (...) {
-                  return std::current_exception();
-              }
-          });
-    const std::exception_ptr error = co_await copying;
-    if (error) {
-        std::rethrow_exception(error);
-    }
+    const auto copying = [destination, source, excluded] { copyFoldersNow(destination, source, excluded); };
+    co_await runInBackground(copying);
 }
 
 void verifyFolderCopy(const QString& destination, const QString& source, const QStringList& excluded)
