@@ -157,8 +157,9 @@ public:
                 // away: the loop's own work and what it waited for (the disk, a lock).
                 m_maxHeldMs = std::max(m_maxHeldMs, lateMs - (queuedMs - m_lastQueuedMs));
                 if (m_trace && lateMs > 16) {
-                    std::fprintf(stderr, "late %.1f ms: work %.1f ms, waiting for a core %.1f ms, ended %.3f\n",
-                        lateMs, cpuMs - m_lastCpuMs, queuedMs - m_lastQueuedMs, monotonicSeconds());
+                    std::fprintf(stderr,
+                        "late %.1f ms: work %.1f ms, waiting for a core %.1f ms, ended %.3f\n", lateMs,
+                        cpuMs - m_lastCpuMs, queuedMs - m_lastQueuedMs, monotonicSeconds());
                 }
                 if (lateMs > 16) {
                     ++m_over16Ms;

@@ -4,12 +4,10 @@
 #include "common/utils/file/file_system_error.h"
 #include "common/utils/background_task.h"
 
-
 #include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <vector>
-
 
 namespace sonorell {
 
