@@ -201,7 +201,11 @@ protected:
     // The first location chosen and "play" pressed, until the engine stand-in reports it playing.
     void playFirstLocation()
     {
-        SoundboardLocalButton* location = shownLocations().first();
+        // After an earlier step failed the board may show none; the test goes on past a helper's
+        // failed assertion.
+        const QList<SoundboardLocalButton*> locations = shownLocations();
+        ASSERT_FALSE(locations.isEmpty()) << "no location on the board: " << shownTexts();
+        SoundboardLocalButton* location = locations.first();
         tapSector(location);
         harness().settle();
         const QList<PlaybackControlsPlayButton*> play = shownWidgets<PlaybackControlsPlayButton>();
