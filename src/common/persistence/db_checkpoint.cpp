@@ -2,8 +2,6 @@
 
 #include "common/persistence/db_index.h"
 
-#include <QFile>
-
 #include <chrono>
 
 #include <sqlcipher/sqlite3.h>
@@ -77,17 +75,8 @@ void DbCheckpointer::run()
 void DbCheckpointer::checkpoint()
 {
     if (m_handle == nullptr) {
-        const QByteArray file = QFile::encodeName(m_path);
-        // Nothing is created: the event loop's connection made the file.
-        int rc = sqlite3_open_v2(file.constData(), &m_handle, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc == SQLITE_OK) {
-            rc = dbkey::applyRawKey(m_handle, m_key);
-        }
-        // A connection learns that the file is in write-ahead-log mode at its first read; until
-        // then a checkpoint does nothing.
-        if (rc == SQLITE_OK) {
-            rc = sqlite3_exec(m_handle, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        }
+        // Until its first read a connection's checkpoint does nothing.
+        const int rc = dbkey::openKeyed(m_path, m_key, "SELECT count(*) FROM sqlite_master", &m_handle);
         if (rc != SQLITE_OK) {
             sqlite3_close(m_handle);
             m_handle = nullptr;

@@ -178,18 +178,9 @@ std::shared_ptr<DbIndexBuild> DbIndexBuild::start(
     std::shared_ptr<DbIndexBuild> build(new DbIndexBuild());
     build->m_path = DbValueIndex::pathOf(property);
     sqlite3* handle = nullptr;
-    const QByteArray file = QFile::encodeName(path);
-    // Opened for writing, though it only reads: this SQLite (3.15) cannot read a file in WAL mode
-    // through a read-only connection.
-    int rc = sqlite3_open_v2(file.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = dbkey::applyRawKey(handle, key);
-    }
     // The snapshot: a read transaction that stays open until the background read has ended, so
     // that what it reads is the file as it is now and every later write is among the notes.
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_exec(handle, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    }
+    const int rc = dbkey::openKeyed(path, key, "BEGIN; SELECT count(*) FROM sqlite_master", &handle);
     if (rc != SQLITE_OK) {
         openFailed(handle, rc, path);
     }
@@ -233,6 +224,21 @@ std::unique_ptr<DbValueIndex> DbIndexBuild::take()
     }
     m_notes.clear();
     return index;
+}
+
+int dbkey::openKeyed(const QString& path, const QByteArray& key, const char* firstStatements, sqlite3** handle)
+{
+    const QByteArray file = QFile::encodeName(path);
+    // Opened for writing even to read: this SQLite (3.15) cannot read a file in WAL mode through a
+    // read-only connection. Nothing is created.
+    int rc = sqlite3_open_v2(file.constData(), handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = applyRawKey(*handle, key);
+    }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(*handle, firstStatements, nullptr, nullptr, nullptr);
+    }
+    return rc;
 }
 
 int dbkey::applyRawKey(sqlite3* handle, const QByteArray& key)

@@ -90,6 +90,10 @@ namespace dbkey {
 
 // Sets the connection's key in SQLCipher's raw-key form; gives SQLite's result code.
 int applyRawKey(sqlite3* handle, const QByteArray& key);
+// Opens a further connection to an existing file with the key and runs firstStatements on it
+// (its first read: until then a connection does not know that the file is in write-ahead-log
+// mode); gives SQLite's result code. The handle is set whenever SQLite made one, also on failure.
+int openKeyed(const QString& path, const QByteArray& key, const char* firstStatements, sqlite3** handle);
 
 } // namespace dbkey
 
