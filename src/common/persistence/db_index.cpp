@@ -226,7 +226,8 @@ std::unique_ptr<DbValueIndex> DbIndexBuild::take()
     return index;
 }
 
-int dbkey::openKeyed(const QString& path, const QByteArray& key, const char* firstStatements, sqlite3** handle)
+int dbkey::openKeyed(
+    const QString& path, const QByteArray& key, const char* firstStatements, sqlite3** handle)
 {
     const QByteArray file = QFile::encodeName(path);
     // Opened for writing even to read: this SQLite (3.15) cannot read a file in WAL mode through a
