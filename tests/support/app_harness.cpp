@@ -41,6 +41,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -227,6 +229,10 @@ void AppHarness::settle()
 
 bool AppHarness::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
+    // A sanitized build runs several times slower, more so beside other sanitized tests; its script
+    // scales the real-time limits by SONORELL_TEST_TIME_SCALE.
+    static const int scale = std::max(1, qEnvironmentVariableIntValue("SONORELL_TEST_TIME_SCALE"));
+    timeout *= scale;
     return QTest::qWaitFor(
         [this, &done] {
             if (m_options.withEngine && m_startedUp) {
