@@ -20,6 +20,12 @@ bool validVolume(float volume) { return std::isfinite(volume) && volume >= 0.0f;
 
 bool activeState(std::int32_t state) { return state == KESA_PLAYBACK_STARTING || state == KESA_PLAYBACK_PLAYING; }
 
+// Started and not yet stopped: also while fading out.
+bool soundingState(std::int32_t state)
+{
+    return activeState(state) || state == KESA_PLAYBACK_STOPPING;
+}
+
 } // namespace
 
 float Ramp::at(std::uint64_t now) const
@@ -284,9 +290,31 @@ std::string Simulation::resolvePath(const std::string& path) const
 
 void Simulation::setState(Playback& playback, std::int32_t state, bool selected)
 {
+    // Only the two ends of a playback's sounding are traced: fades and reports stay out of the log.
+    const bool sounding = soundingState(playback.state);
+    if (state == KESA_PLAYBACK_STARTING && !activeState(playback.state)) {
+        tracePlayback(playback, sounding ? "started again" : "started");
+    } else if (state == KESA_PLAYBACK_STOPPED && sounding) {
+        tracePlayback(playback, "stopped");
+    }
     playback.state = state;
     playback.selected = selected;
     queue(playback.stack, StateReport{playback.page.uuid, selected, state, playback.handle});
+}
+
+void Simulation::tracePlayback(const Playback& playback, const char* what)
+{
+    trace(3,
+        "Playback " + std::to_string(playback.handle) + " of page '" + playback.pagePath + "' on stack "
+            + std::to_string(playback.stack) + " " + what);
+}
+
+void Simulation::traceDestroyed(const Playback& playback)
+{
+    // Destroying a playback that still sounds silences it without a state report.
+    if (soundingState(playback.state)) {
+        tracePlayback(playback, "stopped (destroyed)");
+    }
 }
 
 void Simulation::removePage(Stack& stack, const Uuid& uuid)
@@ -303,6 +331,7 @@ void Simulation::destroyStackObjects(Stack& stack)
 {
     for (auto it = m_playbacks.begin(); it != m_playbacks.end();) {
         if (it->second.stack == stack.handle) {
+            traceDestroyed(it->second);
             for (const Parameter& parameter : it->second.parameters) {
                 m_parameterOwners.erase(parameter.handle);
             }
@@ -516,7 +545,7 @@ std::int32_t Simulation::createStack(KesaHandle engine, bool flag, KesaHandle* s
     const KesaHandle handle = created.handle;
     m_stacks.emplace(handle, std::move(created));
     *stack = handle;
-    trace(2, "Playback stack " + std::to_string(handle) + " created");
+    trace(3, "Playback stack " + std::to_string(handle) + " created");
     return KESA_RESULT_SUCCESS;
 }
 
@@ -535,7 +564,7 @@ std::int32_t Simulation::destroyStack(KesaHandle engine, KesaHandle* stack)
     }
     destroyStackObjects(*found);
     m_stacks.erase(*stack);
-    trace(2, "Playback stack " + std::to_string(*stack) + " destroyed");
+    trace(3, "Playback stack " + std::to_string(*stack) + " destroyed");
     *stack = 0;
     return KESA_RESULT_SUCCESS;
 }
@@ -587,7 +616,7 @@ std::int32_t Simulation::loadProject(KesaHandle stack, const char* path)
     for (const PageInfo& page : info.pages) {
         project->names.push_back(info.id);
         project->paths.push_back(info.id + "." + page.name);
-        found->pages[page.uuid] = LoadedPage{page, info.id};
+        found->pages[page.uuid] = LoadedPage { page, info.id, info.id + "." + page.name };
         items.push_back(PageReportItem{page.uuid, true, true, {}});
     }
     found->projects.emplace(info.id, std::move(project));
@@ -652,6 +681,7 @@ std::int32_t Simulation::loadPages(KesaHandle stack, const KesaNativeApiPageLoca
         } else if (const PageInfo* page = file->second.project->page(uuid)) {
             auto& loaded = found->pages[uuid];
             loaded.info = *page;
+            loaded.path = file->second.project->id + "." + page->name;
             item.success = true;
         } else {
             item.error = "Page " + uuidText(uuid) + " is not in '" + path + "'";
@@ -733,6 +763,7 @@ std::int32_t Simulation::createPlayback(KesaHandle stack, const std::uint8_t* pa
     created.handle = handle;
     created.stack = stack;
     created.page = page->second.info;
+    created.pagePath = page->second.path;
     created.layerVolumes.assign(static_cast<std::size_t>(created.page.layers), 1.0f);
     for (const std::string& name : created.page.parameters) {
         const KesaHandle parameter = nextHandle();
@@ -758,6 +789,7 @@ std::int32_t Simulation::destroyPlayback(KesaHandle stack, KesaHandle* playback)
         // Nothing to destroy: the cell stays as it was.
         return KESA_RESULT_SUCCESS;
     }
+    traceDestroyed(*found);
     for (const Parameter& parameter : found->parameters) {
         m_parameterOwners.erase(parameter.handle);
     }
@@ -846,6 +878,9 @@ std::int32_t Simulation::trigger(KesaHandle stack, KesaHandle playback)
     if (!activeState(triggered->state)) {
         triggered->transitionEnd = m_now;
         setState(*triggered, KESA_PLAYBACK_STARTING, triggered->selected);
+    } else {
+        // Plays from the start again without a state change; each trigger still shows.
+        tracePlayback(*triggered, "started again");
     }
     return KESA_RESULT_SUCCESS;
 }

@@ -39,6 +39,8 @@ struct Playback {
     KesaHandle handle = 0;
     KesaHandle stack = 0;
     PageInfo page;
+    // The page's path ("<project id>.<page name>"), as the trace names the playback.
+    std::string pagePath;
     std::int32_t state = KESA_PLAYBACK_UNDEFINED;
     bool selected = false;
     // End of the fade of a starting or stopping playback.
@@ -58,6 +60,8 @@ struct LoadedPage {
     PageInfo info;
     // The project that brought the page in; empty for a page loaded on its own.
     std::string projectId;
+    // "<id of the file's project>.<page name>", also for a page loaded on its own.
+    std::string path;
 };
 
 struct LoadedProject {
@@ -224,6 +228,8 @@ private:
     std::uint64_t framesFor(std::uint32_t milliseconds) const;
     std::string resolvePath(const std::string& path) const;
     void setState(Playback& playback, std::int32_t state, bool selected);
+    void tracePlayback(const Playback& playback, const char* what);
+    void traceDestroyed(const Playback& playback);
     void removePage(Stack& stack, const Uuid& uuid);
     void destroyStackObjects(Stack& stack);
 

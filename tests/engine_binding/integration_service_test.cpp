@@ -6,7 +6,11 @@
 #include "engine_binding/kesa_engine_exceptions.h"
 #include "engine_binding/kesa_playback_stack.h"
 #include "engine_binding/kesa_platform_channel.h"
+#include "engine_binding/model/kesa_page.h"
+#include "engine_binding/model/kesa_page_location.h"
 #include "engine_binding/native/kesa_api_error_exception.h"
+#include "engine_binding/playback/kesa_page_playback.h"
+#include "support/stack_fixture.h"
 
 namespace sonorell::testing {
 namespace {
@@ -80,6 +84,147 @@ TEST_F(Integration, LoadBringsTheEngineUpWithItsFourStacks)
         DILogger::singleton().log(DILoggerSource(QStringLiteral("KesaPlaybackStack")), level, text);
         EXPECT_EQ(m_log->lines().filter(text), QStringList{marker + QStringLiteral("[C:KesaPlaybackStack] ") + text});
     }
+}
+
+// The stand-in's trace in the program's log: each playback's start and stop, named by its
+// handle, its page and its stack, whatever the kind of stack.
+class PlaybackTrace : public IntegrationFixture {
+protected:
+    void SetUp() override
+    {
+        IntegrationFixture::SetUp();
+        load();
+    }
+
+    static std::shared_ptr<KesaPlaybackStack> stack(const QString& symbol)
+    {
+        return KesaEngine::instance()->playbackStackFactory().get(symbol);
+    }
+
+    // A playback of one page of the test content, loaded as the program loads a preset's pages.
+    static std::shared_ptr<KesaPagePlayback> playbackOf(
+        const QString& symbol, const QString& file, const QUuid& page)
+    {
+        const auto loaded = follow(stack(symbol)->loadPages({ { file, page } }));
+        settle(0);
+        EXPECT_TRUE(loaded->done && loaded->value && loaded->value->size() == 1) << file.toStdString();
+        return loaded->value ? loaded->value->value(0)->createPlayback() : nullptr;
+    }
+
+    static void settle(std::uint32_t milliseconds)
+    {
+        KESASIM(kesasim_advance)(milliseconds);
+        drainEvents();
+    }
+
+    // The trace lines of one playback, in order.
+    QStringList traced(const KesaPlayback& playback) const
+    {
+        return m_log->lines().filter(
+            QStringLiteral("E I: Playback ") + QString::number(playback.handle()) + QLatin1Char(' '));
+    }
+
+    static QString line(
+        const KesaPlayback& playback, const QString& symbol, const QString& page, const char* what)
+    {
+        return QStringLiteral("E I: Playback %1 of page '%2' on stack %3 %4")
+            .arg(playback.handle())
+            .arg(page)
+            .arg(stackHandle(*stack(symbol)))
+            .arg(QLatin1String(what));
+    }
+};
+
+TEST_F(PlaybackTrace, EachKindOfPlaybackIsTracedWhenItStartsAndWhenItStops)
+{
+    struct Case {
+        QString symbol;
+        QString file;
+        QUuid page;
+        QString pagePath;
+        std::function<void(KesaPagePlayback&)> start;
+        // Nothing for a playback that ends by itself.
+        std::function<void(KesaPagePlayback&)> stop;
+    };
+    const std::vector<Case> cases = {
+        { QStringLiteral("locals"), QStringLiteral("forest.kesamodel"), kRelaxed,
+            QStringLiteral("forest.relaxed"), [](KesaPagePlayback& p) { p.selectAdaptive(true); },
+            [](KesaPagePlayback& p) { p.unSelectAdaptive(); } },
+        { QStringLiteral("Globals"), QStringLiteral("ambience.kesamodel"),
+            QUuid(QStringLiteral("11111111-2222-4333-8444-555555555801")), QStringLiteral("ambience.rain"),
+            [](KesaPagePlayback& p) { p.selectInstant(500, {}); },
+            [](KesaPagePlayback& p) { p.unSelectInstant(500); } },
+        { QStringLiteral("Music"), QStringLiteral("music.kesamodel"), kCombat,
+            QStringLiteral("battle_music.combat"), [](KesaPagePlayback& p) { p.selectAdaptive(true); },
+            [](KesaPagePlayback& p) { p.unSelectAdaptive(); } },
+        { QStringLiteral("Sounds"), QStringLiteral("sword.kesamodel"), kSwordHit, QStringLiteral("sword.hit"),
+            [](KesaPagePlayback& p) { p.trigger(); }, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.symbol.toStdString());
+        const auto playback = playbackOf(c.symbol, c.file, c.page);
+        ASSERT_NE(playback, nullptr);
+        settle(0);
+        EXPECT_TRUE(traced(*playback).isEmpty()) << "a playback only made does not play";
+
+        c.start(*playback);
+        settle(0);
+        EXPECT_EQ(traced(*playback), QStringList { line(*playback, c.symbol, c.pagePath, "started") });
+        // Fades and blocks add nothing.
+        settle(400);
+        EXPECT_EQ(traced(*playback).size(), 1);
+
+        if (c.stop) {
+            c.stop(*playback);
+        }
+        settle(1100);
+        EXPECT_EQ(playback->state(), KesaPlaybackState::stopped);
+        EXPECT_EQ(traced(*playback),
+            (QStringList { line(*playback, c.symbol, c.pagePath, "started"),
+                line(*playback, c.symbol, c.pagePath, "stopped") }));
+        playback->destroy();
+        settle(0);
+        EXPECT_EQ(traced(*playback).size(), 2) << "a stopped playback ends without another line";
+    }
+}
+
+TEST_F(PlaybackTrace, ARepeatedTriggerAndAnEndWithoutAStopAreTracedToo)
+{
+    const auto sound = playbackOf(QStringLiteral("Sounds"), QStringLiteral("sword.kesamodel"), kSwordHit);
+    const auto location = playbackOf(QStringLiteral("locals"), QStringLiteral("forest.kesamodel"), kRelaxed);
+    const auto music = playbackOf(QStringLiteral("Music"), QStringLiteral("music.kesamodel"), kCombat);
+    ASSERT_TRUE(sound && location && music);
+    sound->trigger();
+    settle(100);
+    sound->trigger();
+    location->selectInstant(0, {});
+    music->selectAdaptive(true);
+    settle(100);
+    const QString hit = QStringLiteral("sword.hit");
+    EXPECT_EQ(traced(*sound),
+        (QStringList { line(*sound, QStringLiteral("Sounds"), hit, "started"),
+            line(*sound, QStringLiteral("Sounds"), hit, "started again") }));
+
+    // A playback destroyed while it plays, alone or with its stack, is silenced without a report.
+    const QString destroyed
+        = line(*location, QStringLiteral("locals"), QStringLiteral("forest.relaxed"), "stopped (destroyed)");
+    location->destroy();
+    m_service->unload();
+    settle(0);
+    EXPECT_EQ(traced(*location).value(1), destroyed);
+    EXPECT_EQ(traced(*music).size(), 2);
+    EXPECT_TRUE(traced(*music).value(1).endsWith(QStringLiteral(" stopped (destroyed)")));
+}
+
+TEST_F(PlaybackTrace, TheStacksAreTracedInTheOrderTheProgramMakesThem)
+{
+    settle(0);
+    QStringList expected;
+    for (const char* symbol : { "locals", "Globals", "Music", "Sounds" }) {
+        expected << QStringLiteral("E I: Playback stack %1 created")
+                        .arg(stackHandle(*stack(QLatin1String(symbol))));
+    }
+    EXPECT_EQ(m_log->lines().filter(QStringLiteral("E I: Playback stack ")), expected);
 }
 
 TEST_F(Integration, ADeviceAtAnotherFormatIsWarnedAboutAndTheEngineRunsAtIt)
