@@ -21,6 +21,9 @@
 #include "core/global_data/global_data.h"
 #include "support/alias_service_parts.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -33,9 +36,13 @@ inline const int kLibraryAliases = sized(2000, 200);
 
 class InstalledLibrary {
 public:
-    explicit InstalledLibrary(int aliases = kLibraryAliases)
+    // The files go to `contentFolder`, a temporary one when none is given; the records to the
+    // database registered in the service locator, or to one of the library's own.
+    explicit InstalledLibrary(int aliases = kLibraryAliases, QString contentFolder = {})
+        : m_contentFolder(contentFolder.isEmpty() ? parts.contentPath() : std::move(contentFolder))
+        , m_previousContentPath(GlobalData::instance().filePaths.contentPath)
     {
-        GlobalData::instance().filePaths.contentPath = parts.contentPath();
+        GlobalData::instance().filePaths.contentPath = m_contentFolder;
         std::vector<LocSitMusicMap> map;
         // The records go in a few at a time: one write per alias would make a large library a
         // long wait.
@@ -62,7 +69,7 @@ public:
         }
         waitForTask(mapRows->bulkCreate(std::move(map)));
     }
-    ~InstalledLibrary() { GlobalData::instance().filePaths.contentPath.clear(); }
+    ~InstalledLibrary() { GlobalData::instance().filePaths.contentPath = m_previousContentPath; }
 
     static QString code(int i) { return QStringLiteral("LB%1-A1").arg(10000 + i); }
     static AssetVariantType kindOf(int i)
@@ -79,6 +86,20 @@ public:
     std::shared_ptr<LocSitMusicRepository> musicMaps = std::make_shared<LocSitMusicRepository>(mapRows);
 
 private:
+    QString m_contentFolder;
+    QString m_previousContentPath;
+
+    // A file at this path below the content folder, with its folders.
+    void place(const QString& relativePath) const
+    {
+        const QString path = m_contentFolder + QLatin1Char('/') + relativePath;
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write("content");
+        }
+    }
+
     static std::vector<Layer> layers(int count)
     {
         std::vector<Layer> result;
@@ -120,10 +141,10 @@ private:
             .assetVariantProductionCode = variantCode,
             .assetTypeAsString = AssetVariantTypes::displayName(kindOf(i)) });
         const QString folder = uuid + QStringLiteral("/");
-        parts.place(folder + QStringLiteral("content.kesamodel"));
-        parts.place(folder + QStringLiteral("content.kesabank"));
+        place(folder + QStringLiteral("content.kesamodel"));
+        place(folder + QStringLiteral("content.kesabank"));
         if (kindOf(i) == AssetVariantType::local || kindOf(i) == AssetVariantType::sound) {
-            parts.place(folder + QStringLiteral("content.mp3"));
+            place(folder + QStringLiteral("content.mp3"));
         }
         return Alias(model, variant);
     }

@@ -1,10 +1,12 @@
-// Process start to the home page shown: the program cold (a fresh profile) and warm (the same profile
-// again, its database filled), beside a bare Qt window started the same way. Each iteration starts a new
-// process (this program in a child mode) and stops the clock when the child reports the first paint of the
-// home page (of the window, for the bare one). The child reports the network as down, so no start waits for
-// the back end. Run it inside a session with a Secret Service:
+// Process start to the home page shown and on to the universe start-up form: the program cold (a
+// fresh profile) and warm (the same profile again, its library installed), beside a bare Qt window
+// started the same way. Each iteration starts a new process (this program in a child mode) and stops
+// the clock when the child reports the first paint of the widget measured (of the window, for the
+// bare one). The child reports the network as down, so no start waits for the back end. Run it
+// inside a session with a Secret Service:
 // tests/support/with_secret_service.sh build/bench/bench_startup_bench
-#include "common/data_providers/preferences/preferences.h"
+#include "common/data_providers/persistent_storage/persistent_storage.h"
+#include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 #include "common/exception_handling/exception_handler.h"
 #include "common/utils/task_utils.h"
 #include "common/utils/util.h"
@@ -12,18 +14,19 @@
 #include "common/widgets/guarded_application.h"
 #include "core/main.h"
 #include "core/platform_registrant.h"
-#include "core/startup/db_startup.h"
+#include "core/global_data/global_data.h"
 #include "engine_binding/native/kesa_native_api.h"
-#include "filled_database.h"
+#include "installed_library.h"
 #include "platform/i_connectivity.h"
 #include "platform/process_exit.h"
+#include "platform/secure_store/keychain_secure_store.h"
 #include "utils/service_locator/service_locator.h"
 #include "app/view/sonorell_app.h"
 #include "smoke.h"
+#include "support/sample_profile.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -45,6 +48,10 @@ namespace {
 constexpr const char* kSonorellMode = "--child-sonorell";
 constexpr const char* kBareMode = "--child-bare";
 constexpr int kChildTimeoutMs = 60000;
+// The widgets whose first frame a start is measured to: the home page, and the universe start-up
+// form the home page's recovery opens over it.
+constexpr const char* kHomePage = "home_page";
+constexpr const char* kUniverseForm = "universe_screen_startup_screen";
 
 // Reports the first paint of the widgets it watches (or, with an object name, the first frame of
 // the widget of that name anywhere in the program) and ends the child.
@@ -100,9 +107,11 @@ public:
 };
 
 // The program as its entry starts it, with the engine stand-in from the build and without the
-// certificate request, whose time is the network's.
+// certificate request, whose time is the network's; it ends at the first frame of the widget named
+// by the argument after the mode.
 int runSonorell(int argc, char** argv)
 {
+    const QString measured = QString::fromLatin1(argc >= 3 ? argv[2] : kHomePage);
     SRExceptionHandler& handler = SRExceptionHandler::instance();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SRGuardedApplication app(argc, argv);
@@ -113,7 +122,7 @@ int runSonorell(int argc, char** argv)
     ServiceLocator::instance().registerSingleton<IProcessExit>(std::make_shared<ProcessExit>());
     ServiceLocator::instance().registerSingleton<IConnectivity>(std::make_shared<Offline>());
 
-    FirstPaint firstPaint(QStringLiteral("home_page"));
+    FirstPaint firstPaint(measured);
     app.installEventFilter(&firstPaint);
     // The application object in the start-up's window, as the program's entry makes it.
     auto window = std::make_shared<DesktopWindow>();
@@ -158,8 +167,8 @@ const QString& protectedSettings()
 }
 
 // Starts this program in `mode` with `home` as the user's profile; the time from the start to the
-// first paint the child reports, or none when nothing was shown.
-std::optional<double> startToShown(const char* mode, const QString& home)
+// first paint of the widget named `measured` the child reports, or none when nothing was shown.
+std::optional<double> startToShown(const char* mode, const QString& home, const char* measured)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), home);
@@ -173,7 +182,8 @@ std::optional<double> startToShown(const char* mode, const QString& home)
     child.setProcessChannelMode(QProcess::SeparateChannels);
 
     const auto begin = std::chrono::steady_clock::now();
-    child.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(mode) });
+    child.start(QCoreApplication::applicationFilePath(),
+        { QString::fromLatin1(mode), QString::fromLatin1(measured) });
     bool shown = false;
     while (!shown && child.waitForReadyRead(kChildTimeoutMs)) {
         shown = child.readAllStandardOutput().contains("shown\n");
@@ -186,48 +196,46 @@ std::optional<double> startToShown(const char* mode, const QString& home)
     return std::chrono::duration<double>(end - begin).count();
 }
 
-// A profile after one start, whose database then received the content of an installation.
+// A profile as a user's library leaves it: the sample content installed as a first start installs
+// it, through the real queue, and a library of 2,000 more aliases with their variants, files and
+// music map written by the program's own mappers, every record readable; the terms accepted. The
+// automatic update check is off in the secure store (the only one of this run): with the network
+// down it would hold the start at the network alert.
 const QString& filledProfile()
 {
     static QTemporaryDir dir;
     static const QString path = [] {
-        startToShown(kSonorellMode, dir.path());
-        DbConfiguration configuration;
-        configuration.schemas = DbStartup::latestSchemaList();
-        configuration.path = dir.filePath(QStringLiteral(".local/share/Sonorell/sonorell.db"));
-        configuration.schemaVersion = DbStartup::kLatestVersion;
         QByteArray key;
         for (int i = 1; i <= 32; ++i) {
             key.append(static_cast<char>(i));
         }
-        configuration.key = key;
-        const std::shared_ptr<Db> db = Db::open(configuration);
-        bench::fillDatabase(*db);
-        // Installed once and the terms accepted: no dialog holds the splash page.
-        QDirIterator found(dir.path(), { QStringLiteral("preferences.json") }, QDir::Files | QDir::Hidden,
-            QDirIterator::Subdirectories);
-        if (found.hasNext()) {
-            Preferences preferences(found.next());
-            waitForTask(preferences.load());
-            waitForTask(preferences.setHasInstalledOnce(true));
-            waitForTask(preferences.setTosAccepted());
-            waitForTask(preferences.setTosVersion());
+        const bool installed = tests::prepareSampleProfile(dir.path(), key, [] {
+            bench::InstalledLibrary library(
+                bench::kLibraryAliases, GlobalData::instance().filePaths.contentPath);
+        });
+        if (!installed) {
+            return QString();
         }
+        PersistentStorage storage(std::make_shared<KeychainSecureStore>());
+        waitForTask(storage.writeBool(
+            QString::fromLatin1(PersistentStorageKeys::autoContentUpdateCheckEnabled), false));
         return dir.path();
     }();
     return path;
 }
 
-void StartToShown(benchmark::State& state, const char* mode, bool filled)
+void StartToShown(benchmark::State& state, const char* mode, bool filled, const char* measured)
 {
-    if (filled) {
-        filledProfile();
+    if (filled && filledProfile().isEmpty()) {
+        state.SkipWithError("the library did not install");
+        return;
     }
     for (auto _ : state) {
         // The filled profile again (its preferences name its folders), or an empty one: a first
         // start.
         QTemporaryDir empty;
-        const std::optional<double> seconds = startToShown(mode, filled ? filledProfile() : empty.path());
+        const std::optional<double> seconds
+            = startToShown(mode, filled ? filledProfile() : empty.path(), measured);
         if (!seconds) {
             state.SkipWithError("nothing was shown (is a Secret Service running?)");
             break;
@@ -238,15 +246,19 @@ void StartToShown(benchmark::State& state, const char* mode, bool filled)
 
 } // namespace
 
-BENCHMARK_CAPTURE(StartToShown, bare_qt_window, kBareMode, false)
+BENCHMARK_CAPTURE(StartToShown, bare_qt_window, kBareMode, false, "")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench::sized(10, 1));
-BENCHMARK_CAPTURE(StartToShown, home_page_cold, kSonorellMode, false)
+BENCHMARK_CAPTURE(StartToShown, home_page_cold, kSonorellMode, false, kHomePage)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench::sized(10, 1));
-BENCHMARK_CAPTURE(StartToShown, home_page_warm, kSonorellMode, true)
+BENCHMARK_CAPTURE(StartToShown, home_page_warm, kSonorellMode, true, kHomePage)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::sized(10, 1));
+BENCHMARK_CAPTURE(StartToShown, universe_form_warm, kSonorellMode, true, kUniverseForm)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(bench::sized(10, 1));
@@ -260,6 +272,9 @@ int main(int argc, char** argv)
         return runBare(argc, argv);
     }
     QCoreApplication app(argc, argv);
+    // The preparation of the filled profile writes the program's preferences, in the folder named
+    // after it.
+    QCoreApplication::setApplicationName(QStringLiteral("Sonorell"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

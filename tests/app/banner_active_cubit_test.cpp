@@ -81,14 +81,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, BannerShowTable,
                 "No Version Found or Banner SRBannerType.windowsInfo Url not existing. Url:(<url>)") }),
     [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
 
-TEST_F(BannerTest, HostsThatCollectNothingLeaveTheHolderCollecting)
+// No collection can run in this process: the holder is `disabled` as it is made, before any
+// collection and whoever is signed in, so that nothing waits for it.
+TEST_F(BannerTest, HostsThatCanCollectNothingDisableTheHolderAtOnce)
 {
-    signIn();
     servePage(bannerPage(QStringLiteral("3")));
     const QString httpHost = QStringLiteral("http://") + pages().url().authority();
     for (const QString& host : { QString(), httpHost }) {
-        const Start run = collectedStart(host);
-        EXPECT_EQ(run.cubit->state(), SRBannerActiveStates::collecting) << host.toStdString();
+        const Start run = start(host);
+        EXPECT_EQ(run.cubit->state(), SRBannerActiveStates::disabled) << host.toStdString();
+        if (!std::holds_alternative<UserLoggedInState>(userBloc()->state())) {
+            signIn();
+        }
+        waitForTask(run.cubit->forceCollect());
+        harness.settle();
+        EXPECT_EQ(run.cubit->state(), SRBannerActiveStates::disabled) << host.toStdString();
         EXPECT_TRUE(run.cubit->activeBanners().isEmpty());
     }
     EXPECT_TRUE(pages().requests().isEmpty());
@@ -97,6 +104,9 @@ TEST_F(BannerTest, HostsThatCollectNothingLeaveTheHolderCollecting)
                       QStringLiteral("Banner host refused, it is not an https address: ") + httpHost)
                   .size(),
         1);
+    EXPECT_EQ(errors.capture.messagesContaining(QStringLiteral("state changed SRBannerActiveStates.disabled"))
+                  .size(),
+        2);
 }
 
 TEST_F(BannerTest, TheRootScopeMakesTheServiceAndTheHolderOnFirstLookup)

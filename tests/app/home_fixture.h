@@ -74,7 +74,11 @@ public:
 class HomeFixture : public ::testing::Test {
 public:
     explicit HomeFixture(EnvironmentKey environment = EnvironmentKey::production)
-        : harness(AppHarness::Options { environment })
+        : HomeFixture(AppHarness::Options { environment })
+    {
+    }
+    explicit HomeFixture(AppHarness::Options options)
+        : harness(std::move(options))
     {
         UsageTracker::instance().registerApplication(usage);
     }

@@ -1,7 +1,10 @@
 // The home page's opening sequence over the application's wiring: the content update check by
-// the stored switch and the phase, demo mode, and the app starts counted once per process.
+// the stored switch and the phase, demo mode, the banner wait, and the app starts counted once per
+// process.
 #include "app/home_fixture.h"
 
+#include "common/blocs/home_opening/home_opening_workflow.h"
+#include "common/services/recover/recover_handler.h"
 #include "support/added_events.h"
 #include "utils/bloc/bloc_observer.h"
 
@@ -10,6 +13,7 @@ namespace {
 
 class HomeOpeningTest : public HomeFixture {
 protected:
+    using HomeFixture::HomeFixture;
     ~HomeOpeningTest() override { BlocBase::setObserver(nullptr); }
 
     void observe() { BlocBase::setObserver(events); }
@@ -91,6 +95,28 @@ TEST_F(HomeOpeningTest, AQuietStartCreatesTheRecoveryAfterTheBannerWait)
     EXPECT_EQ(logged(QStringLiteral("[NoUniverseDbg] initState: RecoverHandler ready (it decides whether the "
                                     "universe screen is shown)")),
         1);
+}
+
+class HomeOpeningWithoutBannerHostTest : public HomeOpeningTest {
+protected:
+    HomeOpeningWithoutBannerHostTest()
+        : HomeOpeningTest(AppHarness::Options { .withBannerHost = false })
+    {
+    }
+};
+
+// No banner can come without a banner host: the universe form opens without the banner wait.
+TEST_F(HomeOpeningWithoutBannerHostTest, AQuietStartOpensTheUniverseFormWithoutTheBannerWait)
+{
+    startQuiet();
+    const std::chrono::milliseconds began = harness.timers()->now();
+    openHome();
+    ASSERT_NE(screen(), nullptr);
+    ASSERT_NE(screen()->recoverHandler(), nullptr);
+    EXPECT_TRUE(screen()->recoverHandler()->isDialogOpen());
+    EXPECT_LT(harness.timers()->now() - began, HomeOpeningWorkflow::kBannerWait);
+    EXPECT_EQ(logged(QStringLiteral("Banner cubit still collecting after 3s")), 0);
+    EXPECT_EQ(harness.get<SRBannerActiveCubit>()->state(), SRBannerActiveStates::disabled);
 }
 
 // A selection made before, with the phase still idle: the setup block is skipped.

@@ -1,10 +1,13 @@
 // The home page's opening without the page, over the application's wiring on virtual time: the
-// setup block with its banner wait, and the block skipped after an earlier selection.
+// setup block with its banner wait (none without a banner host), and the block skipped after an
+// earlier selection.
 #include "sea_board_records.h"
 #include "support/app_harness.h"
 #include "support/reported_errors.h"
 
+#include "common/blocs/banner/sr_banner_active_cubit.h"
 #include "common/blocs/home_opening/home_opening_workflow.h"
+#include "common/blocs/user/user_bloc.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
 #include "common/data_providers/universe/db_universe_data_provider.h"
@@ -22,6 +25,11 @@ using Step = HomeOpeningState::Step;
 
 class HomeOpeningWorkflowTest : public ::testing::Test {
 protected:
+    explicit HomeOpeningWorkflowTest(AppHarness::Options options = {})
+        : harness(std::move(options))
+    {
+    }
+
     // Sea with Harbour stored, automatic update checks off.
     void SetUp() override
     {
@@ -67,22 +75,72 @@ private:
     BlocBase::Subscription m_states;
 };
 
-TEST_F(HomeOpeningWorkflowTest, AQuietStartAsksForTheRecoveryOnceTheBannerWaitRunsOut)
+struct BannerWaitCase {
+    const char* name;
+    bool withBannerHost;
+    // A signed-in user whose banner page is held back by the host: a host that is slow.
+    bool slowPage;
+    // The virtual time from the opening to the recovery.
+    std::chrono::milliseconds recoveryAfter;
+};
+
+class HomeOpeningBannerWaitTable : public HomeOpeningWorkflowTest,
+                                   public ::testing::WithParamInterface<BannerWaitCase> {
+protected:
+    HomeOpeningBannerWaitTable()
+        : HomeOpeningWorkflowTest(AppHarness::Options { .withBannerHost = GetParam().withBannerHost })
+    {
+    }
+};
+
+// A quiet start asks for the recovery once the banner holder left `collecting`, or after at most
+// the banner wait; without a banner host nothing is to come and it does not wait at all.
+TEST_P(HomeOpeningBannerWaitTable, AQuietStartAsksForTheRecoveryAfterTheBannerWait)
 {
+    const BannerWaitCase& c = GetParam();
+    const auto gate = std::make_shared<ResponseGate>();
+    if (c.slowPage) {
+        ScriptedResponse page;
+        page.body = "<html><head><meta srversion=\"3\"></head></html>";
+        page.gate = gate;
+        harness.bannerHost().setResponse("GET", QStringLiteral("/in-app-windows-production"), page);
+        const auto user = harness.get<UserBloc>();
+        user->add(UserInitiated());
+        ASSERT_TRUE(
+            harness.runUntil([&user] { return std::holds_alternative<UserLoggedInState>(user->state()); }));
+    }
     open();
-    harness.advance(HomeOpeningWorkflow::kBannerWait - 1ms);
-    harness.settle();
-    EXPECT_TRUE(steps.isEmpty()) << "still waiting for the banner";
-    harness.advance(1ms);
-    harness.settle();
+    if (c.recoveryAfter > 0ms) {
+        harness.advance(c.recoveryAfter - 1ms);
+        harness.settle();
+        EXPECT_TRUE(steps.isEmpty()) << "still waiting for the banner";
+        harness.advance(1ms);
+        harness.settle();
+    }
     EXPECT_EQ(steps, (QList<Step> { Step::recovery, Step::done }));
     EXPECT_FALSE(workflow->state().showBanner);
-    EXPECT_EQ(logged(QStringLiteral("Banner cubit still collecting after 3s — proceeding without it")), 1);
+    EXPECT_EQ(logged(QStringLiteral("Banner cubit still collecting after 3s — proceeding without it")),
+        c.recoveryAfter > 0ms ? 1 : 0);
     EXPECT_EQ(
         logged(QStringLiteral("[NoUniverseDbg] initState: captured orchPhase=UpdateOrchestrationPhase.idle, "
                               "selectionState=SelectionManagerInitialState, demoState=DemoDisabled")),
         1);
+    const auto banner = harness.get<SRBannerActiveCubit>();
+    if (c.slowPage) {
+        // The late page still reaches the holder.
+        gate->open();
+        EXPECT_TRUE(harness.runUntil([&banner] { return banner->state() == SRBannerActiveStates::show; }));
+    } else {
+        EXPECT_EQ(banner->state(),
+            c.withBannerHost ? SRBannerActiveStates::collecting : SRBannerActiveStates::disabled);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HomeOpeningBannerWaitTable,
+    ::testing::Values(BannerWaitCase { "NoBannerHost", false, false, 0ms },
+        BannerWaitCase { "HostButNobodySignedIn", true, false, HomeOpeningWorkflow::kBannerWait },
+        BannerWaitCase { "SlowHost", true, true, HomeOpeningWorkflow::kBannerWait }),
+    [](const ::testing::TestParamInfo<BannerWaitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HomeOpeningWorkflowTest, ASelectionWithAnIdlePhaseSkipsTheRecovery)
 {

@@ -8,7 +8,7 @@
 
 namespace sonorell::tests {
 
-bool prepareSampleProfile(const QString& folder, const QByteArray& dbKey)
+bool prepareSampleProfile(const QString& folder, const QByteArray& dbKey, const std::function<void()>& more)
 {
     AppHarness::Options options;
     options.profileFolder = folder;
@@ -22,6 +22,9 @@ bool prepareSampleProfile(const QString& folder, const QByteArray& dbKey)
         waitForTask(harness.preferences().setTosAccepted());
         waitForTask(harness.preferences().setTosVersion());
         waitForTask(harness.get<IUserRepository>()->deleteAllUsers());
+        if (more) {
+            more();
+        }
     }
     harness.stop();
     return installed;

@@ -45,6 +45,11 @@ SRBannerActiveCubit::SRBannerActiveCubit(std::shared_ptr<SRAppUtilService> appUt
     , m_persistence(persistence ? std::move(persistence) : std::make_shared<SRBannerPersistence>())
 {
     trace(QStringLiteral("Init state ") + textForm(state()));
+    // Without a host no collection can run in this process: nothing is to come, so nobody waits.
+    if (!m_collector->canCollect()) {
+        emit(SRBannerActiveStates::disabled);
+        trace(QStringLiteral("state changed ") + textForm(state()));
+    }
 }
 
 SRBannerActiveCubit::~SRBannerActiveCubit() = default;

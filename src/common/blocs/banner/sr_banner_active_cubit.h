@@ -23,7 +23,8 @@ class UserBloc;
 using SRActiveBanners = QList<QPair<SRBannerType, SRBannerData>>;
 
 // Decides once per run which banners the home page shows: a page version the user has not
-// confirmed yet, or a confirmed one again after 31 days away or on every tenth start.
+// confirmed yet, or a confirmed one again after 31 days away or on every tenth start. Without a
+// usable banner host it is `disabled` from its making on.
 class SRBannerActiveCubit : public Cubit<SRBannerActiveStates> {
 public:
     static constexpr const char* kTypeName = "SRBannerActiveCubit";

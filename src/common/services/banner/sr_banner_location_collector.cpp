@@ -64,6 +64,7 @@ SRBannerLocationCollector::SRBannerLocationCollector(
     while (m_bannerHost.endsWith(QLatin1Char('/'))) {
         m_bannerHost.chop(1);
     }
+    m_hostUsable = hostUsable();
 }
 
 bool SRBannerLocationCollector::hostUsable() const
@@ -84,7 +85,7 @@ bool SRBannerLocationCollector::hostUsable() const
 
 QCoro::Task<bool> SRBannerLocationCollector::collect(QList<SRBannerType> types)
 {
-    if (!hostUsable()) {
+    if (!m_hostUsable) {
         co_return true;
     }
     const bool staging

@@ -33,6 +33,9 @@ public:
     SRBannerLocationCollector(
         std::shared_ptr<IHttpClient> client, QString bannerHost, PersistentStorage& storage);
 
+    // Whether the host is one that pages can be fetched from: named, and an https address. Decided
+    // once, when made; without it no collection can run in this process.
+    bool canCollect() const { return m_hostUsable; }
     // Records the page address and the published version of each kind; always true.
     QCoro::Task<bool> collect(QList<SRBannerType> types);
     // At least one page address was collected.
@@ -49,6 +52,7 @@ private:
 
     std::shared_ptr<IHttpClient> m_client;
     QString m_bannerHost;
+    bool m_hostUsable = false;
     PersistentStorage& m_storage;
     SRBannerTypeTexts m_bannerLocations;
     SRBannerTypeTexts m_bannerVersions;
