@@ -142,6 +142,20 @@ INSTANTIATE_TEST_SUITE_P(Hosts, HomeOpeningBannerWaitTable,
         BannerWaitCase { "SlowHost", true, true, HomeOpeningWorkflow::kBannerWait }),
     [](const ::testing::TestParamInfo<BannerWaitCase>& info) { return std::string(info.param.name); });
 
+// With the automatic check on, the run the opening starts is running by the time the phase is
+// read again: the universe form waits for the run's return to the home page instead of opening
+// under the update page (nothing delayed it once the banner wait was gone).
+TEST_F(HomeOpeningWorkflowTest, AnUpdateCheckItStartsHoldsTheRecoveryBack)
+{
+    waitForTask(harness.storage().writeBool(PersistentStorageKeys::autoContentUpdateCheckEnabled, true));
+    open();
+    EXPECT_EQ(steps, QList<Step> { Step::done });
+    EXPECT_EQ(logged(QStringLiteral("[NoUniverseDbg] initState: update is running "
+                                    "(phase=UpdateOrchestrationPhase.checkingPlan) → skipping banner + "
+                                    "RecoverHandler / universe dialog")),
+        1);
+}
+
 TEST_F(HomeOpeningWorkflowTest, ASelectionWithAnIdlePhaseSkipsTheRecovery)
 {
     const auto selection = harness.get<SelectionManagerBloc>();

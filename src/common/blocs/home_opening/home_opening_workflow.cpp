@@ -10,6 +10,7 @@
 #include "common/data_providers/preferences/preferences.h"
 #include "common/services/rate_prompt/rate_prompt_service.h"
 #include "common/utils/task_utils.h"
+#include "utils/bloc/next_turn.h"
 #include "utils/bloc/state_wait.h"
 #include "utils/instance_cache/app_scope.h"
 #include "utils/logger/logger.h"
@@ -104,7 +105,10 @@ QCoro::Task<void> HomeOpeningWorkflow::openingSequence()
         // Not awaited: it ends in `show` or `disabled`, which the screen's banner listener takes.
         startDetached(m_banner->forceCollect());
     }
-    auto skin = applyStoredSkin();
+    // Resumes on a later turn, as every await of the opening does: a run the update check just
+    // started has then taken its event and left idle, so the phase read below sees it running and
+    // the universe form waits for the run's return instead of opening under its page.
+    auto skin = later(applyStoredSkin());
     co_await std::move(skin);
     if (self.expired()) {
         co_return;
