@@ -9,6 +9,7 @@
 #include "common/widgets/modal/modal_route.h"
 #include "common/widgets/painters/sector_position_indicator.h"
 #include "features/soundboard/blocs/playback_state_cubit.h"
+#include "features/soundboard/blocs/scene_state_source.h"
 #include "features/soundboard/view/slot_edit_screen.h"
 #include "features/soundboard/view/soundboard_local_button.h"
 #include "features/soundboard/view/soundboard_situation_button.h"
@@ -175,6 +176,40 @@ TEST_F(SectorButtonsTest, LocationButtonsRebuildOnlyOnTheChangesTheyShow)
     EXPECT_TRUE(battle->look().indecisive);
     EXPECT_EQ(battle->style().ring, AccentColors::color1);
     EXPECT_FALSE(button<SoundboardLocalButton>(QStringLiteral("location_2_key"))->look().indecisive);
+}
+
+// A scene that moves the location and the situation in one step: the playing mark goes with the
+// selection to the scene's location, whose music plays, and leaves the one the board was on.
+TEST_F(SectorButtonsTest, ThePlayingMarkFollowsASceneThatMovesLocationAndSituation)
+{
+    makeBody();
+    locationsWheel();
+    auto* forest = button<SoundboardLocalButton>(QStringLiteral("location_0_key"));
+    auto* battle = button<SoundboardLocalButton>(QStringLiteral("location_1_key"));
+    m_body->playbackControls().add(PlaybackControlsAudioServiceStarted());
+    tap(at(0, 0.8));
+    advance(std::chrono::seconds(3));
+    ASSERT_TRUE(forest->look().selected);
+    ASSERT_TRUE(isSounding(forest->look().playback));
+    ASSERT_FALSE(isSounding(battle->look().playback));
+    const SectorStyle playing = forest->style();
+    const SectorStyle idle = battle->style();
+
+    m_scenes.emitState(selectedSceneState(Parameters({ .buttonIndex = 1,
+        .situation = QStringLiteral("combat"),
+        .mood = QStringLiteral("neutral"),
+        .intensity = 0.5,
+        .musicAliasProductionCode = QStringLiteral("MUS-VICTORY") })));
+    advance(std::chrono::seconds(3));
+    EXPECT_TRUE(battle->look().selected);
+    EXPECT_EQ(battle->look().playback, KesaPlaybackState::playing);
+    EXPECT_EQ(battle->style(), playing);
+    EXPECT_FALSE(forest->look().selected);
+    EXPECT_EQ(forest->look().playback, KesaPlaybackState::stopped);
+    EXPECT_EQ(forest->style(), idle);
+    tests::saveToGallery(
+        tests::renderWidget(*m_wheel, QSize(kSide, kSide), 2, MainColors::soundboardBackground1),
+        QStringLiteral("sector_buttons_locations_after_scene"));
 }
 
 TEST_F(SectorButtonsTest, ASkinAccentOrPaletteChangeRedrawsOnlyTheButtonsThatShowIt)

@@ -271,5 +271,77 @@ TEST_F(SoundboardSessionTest, PlaysAnEveningAndStartsAgainFromTheStoredState)
     EXPECT_EQ(KESASIM(kesasim_unreleased_record_count)(), 0);
 }
 
+// A scene that moves the location and the situation in one step: the situation arrives at once,
+// the location 100 ms later. The music that then plays belongs to the scene's location, which the
+// wheel lights, and no longer to the one the board was on. (Before, the situation change started
+// the scene's music for the old location and the location change found nothing left to play.)
+TEST_F(SoundboardSessionTest, TheMusicAfterASceneBelongsToTheSceneLocation)
+{
+    const QString victory = QStringLiteral("MUS-VICTORY");
+    struct Case {
+        const char* name;
+        int buttonIndex;
+        const char* situation;
+        std::optional<QString> music;
+    };
+    const Case cases[] = {
+        { "location and situation, with its music", 1, "combat", victory },
+        { "location and situation, without music", 1, "combat", std::nullopt },
+        { "location only, with its music", 1, "relaxed", victory },
+        { "situation only, with its music", 0, "combat", victory },
+    };
+    selectBoard();
+    SoundboardBodyHolders& body = mountBody();
+    ASSERT_TRUE(local(0) && local(1));
+    // The scenes are stored first; storing one applies it too.
+    for (const Case& c : cases) {
+        m_sceneBloc->add(SceneCreated(std::make_shared<const SceneConfig>(
+            UuidValue(QUuid::createUuid().toString(QUuid::WithoutBraces)), QString::fromLatin1(c.name), 0,
+            Parameters({ .buttonIndex = c.buttonIndex,
+                .situation = QString::fromLatin1(c.situation),
+                .mood = QStringLiteral("neutral"),
+                .intensity = 0.5,
+                .musicAliasProductionCode = c.music }),
+            MicroDateTime::fromMicrosecondsSinceEpoch(1'714'557'600'000'000LL, true))));
+        advance(500ms);
+    }
+    const SceneLoadedState* loaded = loadedStateOf(m_sceneBloc->state());
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->scenes.size(), std::size(cases));
+    m_audioService->add(AudioServicePlay());
+    waitForAudioService<AudioServicePlayingState>();
+
+    const auto lit = [&](int buttonIndex) {
+        const auto playback = body.playbackControls().playbackForMusicByLocal(local(buttonIndex));
+        return playback && playback->state() == KesaPlaybackState::playing;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        body.localSelection().add(LocalSelectionDecisivelySelected(local(0)));
+        body.situation().setSituation(situation(QStringLiteral("relaxed")));
+        advance(3s);
+        ASSERT_TRUE(lit(0));
+        ASSERT_FALSE(lit(1));
+
+        SceneConfigRef scene;
+        for (const SceneConfigRef& stored : loadedStateOf(m_sceneBloc->state())->scenes) {
+            if (stored->name() == QLatin1String(c.name)) {
+                scene = stored;
+            }
+        }
+        ASSERT_TRUE(scene);
+        m_sceneBloc->add(SceneSelected(scene));
+        advance(3s);
+        EXPECT_EQ(body.localButton().state(), c.buttonIndex);
+        EXPECT_EQ(body.situation().state()->id(), QLatin1String(c.situation));
+        const auto music = musicPlayback(QString::fromLatin1(c.situation));
+        ASSERT_TRUE(music);
+        EXPECT_TRUE(selectedOnEngine(music));
+        EXPECT_EQ(body.playbackControls().playbackForMusicByLocal(local(c.buttonIndex)), music);
+        EXPECT_TRUE(lit(c.buttonIndex));
+        EXPECT_FALSE(lit(1 - c.buttonIndex));
+    }
+}
+
 } // namespace
 } // namespace sonorell::testing

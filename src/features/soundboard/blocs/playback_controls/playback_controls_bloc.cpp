@@ -188,6 +188,12 @@ void PlaybackControlsBloc::clearSceneMarks()
     m_pendingSceneMusic.reset();
     m_isApplyingScene = false;
     m_shouldSkipDefaultPlaybackDuringSceneApply = false;
+    m_sceneLocal.reset();
+}
+
+bool PlaybackControlsBloc::awaitsSceneLocation() const
+{
+    return m_isApplyingScene && m_sceneLocal && m_sceneLocal != fields().local;
 }
 
 QCoro::Task<void> PlaybackControlsBloc::onAudioServiceStarted(
@@ -291,9 +297,7 @@ QCoro::Task<void> PlaybackControlsBloc::onLocalChanged(const PlaybackControlsLoc
     clearUpNextSelection();
     const std::shared_ptr<Local> local = event.local;
     emit(withChange(state(), [&](const auto& kind) { return kind.withLocal(local); }));
-    const QString skipLine
-        = QStringLiteral("_handleLocalChanged skipping default playback during scene apply");
-    co_await followChange(emit, skipLine);
+    co_await followChange(emit, QStringLiteral("_handleLocalChanged"));
 }
 
 QCoro::Task<void> PlaybackControlsBloc::onSituationChanged(
@@ -302,9 +306,7 @@ QCoro::Task<void> PlaybackControlsBloc::onSituationChanged(
     clearUpNextSelection();
     const Situation situation = event.situation;
     emit(withChange(state(), [&](const auto& kind) { return kind.withSituation(situation); }));
-    const QString skipLine
-        = QStringLiteral("_handleSituationChanged skipping default playback during scene apply");
-    co_await followChange(emit, skipLine);
+    co_await followChange(emit, QStringLiteral("_handleSituationChanged"));
 }
 
 QCoro::Task<QStringList> PlaybackControlsBloc::reloadPlaylist(
@@ -318,7 +320,7 @@ QCoro::Task<QStringList> PlaybackControlsBloc::reloadPlaylist(
     co_return codes;
 }
 
-QCoro::Task<void> PlaybackControlsBloc::followChange(Emit& emit, const QString& skipLine)
+QCoro::Task<void> PlaybackControlsBloc::followChange(Emit& emit, const QString& handler)
 {
     if (std::shared_ptr<Local> local = fields().local) {
         QCoro::Task<QStringList> reloading = reloadPlaylist(local, fields().situation, emit);
@@ -328,8 +330,12 @@ QCoro::Task<void> PlaybackControlsBloc::followChange(Emit& emit, const QString& 
         }
     }
     if (isPlaying()) {
-        if (m_isApplyingScene && m_shouldSkipDefaultPlaybackDuringSceneApply && !m_pendingSceneMusic) {
-            logSceneMusic(skipLine);
+        if (awaitsSceneLocation()) {
+            // Music selected now would belong to the location the scene leaves, and that
+            // location's button would go on showing it as playing.
+            logSceneMusic(handler + QStringLiteral(" waiting for the scene's location"));
+        } else if (m_isApplyingScene && m_shouldSkipDefaultPlaybackDuringSceneApply && !m_pendingSceneMusic) {
+            logSceneMusic(handler + QStringLiteral(" skipping default playback during scene apply"));
         } else {
             playCurrentMusic();
         }
@@ -406,6 +412,9 @@ void PlaybackControlsBloc::onSceneState(const SceneStates& sceneState)
         + QStringLiteral("\", musicAliasProductionCode=") + named.value_or(QStringLiteral("null")));
     const bool namesMusic = named && !named->isEmpty();
     m_isApplyingScene = true;
+    // The location selection selects it on its own, a moment later.
+    m_sceneLocal = m_repositories.locationRepository()->localAtButtonLocation(
+        selected->scene->parameters().buttonIndex());
     if (namesMusic) {
         m_shouldSkipDefaultPlaybackDuringSceneApply = true;
         m_pendingSceneMusic = named;
@@ -445,6 +454,7 @@ QCoro::Task<void> PlaybackControlsBloc::onSceneMusicSelected(
 {
     m_isApplyingScene = false;
     m_shouldSkipDefaultPlaybackDuringSceneApply = false;
+    m_sceneLocal.reset();
     const std::optional<QString> code = event.musicAliasProductionCode;
     if (code) {
         const QStringList asked { *code };

@@ -101,8 +101,9 @@ private:
     QCoro::Task<void> onMusicListMusicSelected(
         const PlaybackControlsMusicListMusicSelected& event, Emit& emit);
 
-    // After a location or situation change: the new playlist, then the music it starts.
-    QCoro::Task<void> followChange(Emit& emit, const QString& skipLine);
+    // After a location or situation change: the new playlist, then the music it starts. The
+    // handler's name begins its scene-music log lines.
+    QCoro::Task<void> followChange(Emit& emit, const QString& handler);
     // The playlist of the location and situation, which the playlist service is reset to.
     QCoro::Task<QStringList> reloadPlaylist(std::shared_ptr<Local> local, Situation situation, Emit& emit);
     void onSceneState(const SceneStates& state);
@@ -115,6 +116,9 @@ private:
     void playCurrentMusic();
     void resetAutoPlayNextTimer();
     void clearSceneMarks();
+    // A scene being applied selects another location than the state's, and its location change
+    // is still to come: that change plays the music, for the scene's location.
+    bool awaitsSceneLocation() const;
     void skip(std::optional<QString> (MusicPlaylistService::*step)());
     // Moves the layers of the music that plays from the levels of `before` to the new ones.
     void smoothLevels(const PlaybackControlsState& before, int mood, double intensity);
@@ -132,6 +136,8 @@ private:
     std::optional<QString> m_pendingSceneMusic;
     bool m_isApplyingScene = false;
     bool m_shouldSkipDefaultPlaybackDuringSceneApply = false;
+    // The location on the button of the scene being applied; none without one.
+    std::shared_ptr<Local> m_sceneLocal;
     UpNextSelectionCubit m_upNextSelection;
     PeriodicTimer m_autoPlayNextTimer;
     Subscription m_sceneSubscription;
