@@ -60,7 +60,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         auto* window = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::WindowStateChange && !m_allowed && (window->windowState() & kMaximizedOrFullScreen)) {
+        if (event->type() == QEvent::WindowStateChange && !m_allowed
+            && (window->windowState() & kMaximizedOrFullScreen)) {
             // After the change has been handled: asking back within it would be overwritten.
             QTimer::singleShot(0, window, [window] {
                 if (window->windowState() & kMaximizedOrFullScreen) {
