@@ -34,9 +34,9 @@ int main(int argc, char** argv)
         0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
     const int code = QApplication::exec();
     // The download side closed with the last window, its transfers ended while the loop still
-    // ran; the soundboard shut its audio down when the application quit. The pages and the state
-    // holders now close while the engine and the database are still there, and the engine goes
-    // last.
+    // ran; the application shut its audio down when it quit. The pages and the state holders now
+    // close while the engine and the database are still there; then the engine goes and the
+    // database closes.
     delete application;
     return code;
 }

@@ -83,8 +83,8 @@ public:
         return *app;
     }
 
-    // Closing the window as the program ends: the application quits (the soundboard shuts its
-    // audio down then), and the application object goes, and so do the dialogs still open on the
+    // Closing the window as the program ends: the application quits (and shuts its audio down
+    // then), and the application object goes, and so do the dialogs still open on the
     // window (they may hold the process's services, which a next start makes anew).
     void closeProgram()
     {

@@ -151,6 +151,74 @@ TEST(DesktopWindow, FitsAgainOnceTheWindowManagerHasFramedIt)
     EXPECT_EQ(widget->size(), QSize(500, 580));
 }
 
+// Notes whether the window was told of the state.
+class StateWitness : public QObject {
+public:
+    StateWitness(QWidget& window, Qt::WindowState state)
+        : m_window(window)
+        , m_state(state)
+    {
+        window.installEventFilter(this);
+    }
+    ~StateWitness() override { m_window.removeEventFilter(this); }
+
+    bool reported = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowStateChange && m_window.windowState().testFlag(m_state)) {
+            reported = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& m_window;
+    Qt::WindowState m_state;
+};
+
+// A window manager that maximizes the window or makes it full screen against its hints (Openbox
+// does) is undone: the window returns to the size and place it had. Where the program allows
+// maximizing, the window manager's state stays.
+TEST(DesktopWindow, AMaximizeAgainstTheHintsIsUndone)
+{
+    struct Case {
+        Qt::WindowState state;
+        bool allowed;
+    };
+    for (const Case& c : {
+             Case { Qt::WindowMaximized, false },
+             Case { Qt::WindowFullScreen, false },
+             Case { Qt::WindowMaximized, true },
+         }) {
+        auto window = std::make_shared<DesktopWindow>();
+        waitForTask(DesktopWindowStartup(window).start());
+        waitForTask(window->setAllowMaximize(c.allowed));
+        window->show();
+        QWidget* widget = window->widget();
+        widget->setGeometry(QRect(QPoint(20, 30), QSize(500, 580)));
+        const QRect before = widget->geometry();
+
+        // As the window manager does it: through the platform's window, which reports it back.
+        StateWitness witness(*widget, c.state);
+        widget->windowHandle()->setWindowState(c.state);
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(witness.reported) << "the platform did not report the state";
+
+        const std::string name = std::string(c.state == Qt::WindowMaximized ? "maximized" : "full screen")
+            + (c.allowed ? ", allowed" : "");
+        if (c.allowed) {
+            EXPECT_TRUE(widget->windowState().testFlag(c.state)) << name;
+        } else {
+            EXPECT_EQ(widget->windowState(), Qt::WindowNoState) << name;
+            EXPECT_EQ(widget->geometry(), before) << name;
+        }
+    }
+}
+
 TEST(DesktopWindow, RefusesSettingsBeforeItExists)
 {
     DesktopWindow window;

@@ -1,18 +1,15 @@
 // The soundboard screen over the program's real holder chain: its own holders and messages, the
 // error refresh when made and shown, the board once the real selection is loaded, edit mode of
-// the screen's own holder reaching the body, and the shutdown when the application quits.
+// the screen's own holder reaching the body.
 #include "support/soundboard_app_fixture.h"
 
 #include "common/blocs/page_view/page_view_cubit.h"
 #include "common/widgets/indicators/ignore_mock.h"
-#include "engine_binding/kesa_platform_audio_device.h"
 #include "features/soundboard/view/soundboard_messages.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "features/soundboard/view/soundboard_screen.h"
 #include "support/added_events.h"
-#include "support/engine_sim.h"
 
-#include <QCoreApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -116,15 +113,6 @@ TEST_F(SoundboardScreenTest, BoardStandsOnTheApplicationsObjectsOneByOne)
         static_cast<const StateHolder<SelectionManagerStates>*>(m_selectionManager.get()));
     EXPECT_EQ(inputs->configuration, m_harness.scope()->get<ConfigurationRepository>()->configuration());
     EXPECT_EQ(inputs->assets, m_facade);
-}
-
-TEST_F(SoundboardScreenTest, QuittingStopsTheDeviceAndTheMediaSessionBeforeReturning)
-{
-    show();
-    const int stopsBefore = KESASIM(kesasim_call_count)("KesaPlatform_AudioDevice_Stop");
-    QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection);
-    EXPECT_EQ(KESASIM(kesasim_call_count)("KesaPlatform_AudioDevice_Stop"), stopsBefore + 1);
-    EXPECT_TRUE(std::holds_alternative<AudioServiceUninitializedState>(m_audioService->state()));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "common/blocs/audio_service/audio_service_bloc.h"
 #include "common/blocs/download/download_bloc.h"
+#include "common/persistence/db.h"
 #include "common/services/download/download_manager.h"
 #include "common/services/kesa_integration/i_kesa_integration_service.h"
 #include "common/utils/quit_preparation.h"
@@ -9,6 +10,7 @@
 #include "common/widgets/desktop_window/desktop_window.h"
 #include "common/widgets/theme/app_theme.h"
 #include "common/widgets/version_check/version_check_prompt.h"
+#include "app/detach_shutdown.h"
 #include "app/root_providers.h"
 #include "core/global_data/global_data.h"
 #include "common/services/sensitive_information_handler/i_srsih.h"
@@ -84,6 +86,8 @@ SonorellApp::SonorellApp(
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(application, &QGuiApplication::lastWindowClosed, this, &SonorellApp::closeDownloadSide);
     }
+    // Whatever page is shown: the board is not the only page a person closes the window on.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SonorellApp::shutDownAudio);
     // The quit buttons leave the loop without closing a window. A later application object puts
     // its own in place; one that is gone leaves nothing to close.
     setQuitPreparation([app = QPointer<SonorellApp>(this)] { return closeDownloadSideBeforeQuit(app); });
@@ -157,6 +161,17 @@ QCoro::Task<void> SonorellApp::closeDownloadSideBeforeQuit(QPointer<SonorellApp>
     }
 }
 
+void SonorellApp::shutDownAudio()
+{
+    // Quitting may be reported more than once; a disposed application has nothing left to stop.
+    const std::shared_ptr<const AppScope> root = rootScope();
+    if (m_audioShutDown || !root) {
+        return;
+    }
+    m_audioShutDown = true;
+    runDetachShutdown(root->find<AudioServiceBloc>().get());
+}
+
 void SonorellApp::dispose()
 {
     if (!m_roots) {
@@ -176,6 +191,10 @@ void SonorellApp::dispose()
         if (engine->loaded()) {
             engine->unload();
         }
+    }
+    // Nothing is left to write: the holders that save on closing have closed.
+    if (locator.isRegistered<Db>()) {
+        locator.get<Db>()->close();
     }
 }
 

@@ -26,8 +26,9 @@ class SRRouter;
 // (United States) the one locale, whatever the system's language.
 //
 // It ends when it is destroyed or disposed: the pages go first, then the state holders close
-// (innermost first) with the scene list's settings, and then the engine is let go. The
-// soundboard's own shutdown has run by then, when the application quit. The download side closes
+// (innermost first) with the scene list's settings, then the engine is let go and the database
+// closes. The audio shutdown (the engine's audio device and the media session) has run by then,
+// when the application quit, whatever page was shown. The download side closes
 // earlier, when the last window closes or the program is told to quit (Util::killApp,
 // Util::shutDown): the quit waits until its aborted transfers have ended on the event loop, which
 // no longer turns once the application has quit.
@@ -66,6 +67,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void shutDownAudio();
     void closeDownloadSide();
     static QCoro::Task<void> closeDownloadSideBeforeQuit(QPointer<SonorellApp> app);
 
@@ -76,6 +78,7 @@ private:
     std::shared_ptr<SRRouter> m_router;
     // Held from the last window's closing until the aborted transfers have ended.
     std::unique_ptr<QEventLoopLocker> m_quitLock;
+    bool m_audioShutDown = false;
 };
 
 } // namespace sonorell

@@ -42,6 +42,40 @@ private:
     std::function<void()> m_onEvent;
 };
 
+constexpr Qt::WindowStates kMaximizedOrFullScreen = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+// Undoes a maximized or full-screen state while the window may not be maximized. Some window
+// managers (Openbox) maximize a window whatever its hints say; the window then keeps its width
+// limit but sits at the screen's left edge, beside the bare desktop.
+class MaximizeGuard : public QObject {
+public:
+    MaximizeGuard(QWidget* window, const bool& allowed)
+        : QObject(window)
+        , m_allowed(allowed)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = static_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowStateChange && !m_allowed
+            && (window->windowState() & kMaximizedOrFullScreen)) {
+            // After the change has been handled: asking back within it would be overwritten.
+            QTimer::singleShot(0, window, [window] {
+                if (window->windowState() & kMaximizedOrFullScreen) {
+                    window->setWindowState(window->windowState() & ~kMaximizedOrFullScreen);
+                }
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    const bool& m_allowed;
+};
+
 } // namespace
 
 DesktopWindow::DesktopWindow() = default;
@@ -59,6 +93,7 @@ QCoro::Task<void> DesktopWindow::ensureInitialized()
             | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
             | Qt::WindowCloseButtonHint);
         m_window->setMinimumSize(kMinimumSize);
+        new MaximizeGuard(m_window.get(), m_allowMaximize);
     }
     co_return;
 }
@@ -73,6 +108,7 @@ QCoro::Task<void> DesktopWindow::setAllowMaximize(bool allow)
 {
     QWidget& target = window();
     target.setWindowFlag(Qt::WindowMaximizeButtonHint, allow);
+    m_allowMaximize = allow;
     co_return;
 }
 

@@ -46,6 +46,9 @@ private:
     void fitToScreen(QWidget& target);
     void fitOnceFramed();
 
+    // Whether the window may be maximized or made full screen; a window manager that does either
+    // against the window's hints is undone.
+    bool m_allowMaximize = true;
     std::unique_ptr<QWidget> m_window;
     // Watches the shown window until its frame is known.
     QPointer<QObject> m_frameWatch;

@@ -1,6 +1,5 @@
 #include "features/soundboard/view/soundboard_screen.h"
 
-#include "common/blocs/audio_service/audio_service_bloc.h"
 #include "common/blocs/exception_occurred_cubit.h"
 #include "common/blocs/page_view/page_view_cubit.h"
 #include "common/blocs/preset/preset_bloc.h"
@@ -12,14 +11,11 @@
 #include "features/soundboard/blocs/edit_mode/i_edit_mode_dialogs.h"
 #include "features/soundboard/blocs/music_info_display/music_info_display_bloc.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
-#include "features/soundboard/services/detach_shutdown.h"
 #include "features/soundboard/soundboard_body_holders.h"
 #include "features/soundboard/view/dialogs/edit_mode_dialogs.h"
 #include "features/soundboard/view/soundboard_messages.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "utils/instance_cache/app_scope.h"
-
-#include <QPointer>
 
 #include <stdexcept>
 
@@ -77,10 +73,8 @@ SoundboardScreen::SoundboardScreen(std::shared_ptr<const AppScope> scope, QWidge
             *m_holders->currentPlayingSoundList, *m_holders->musicInfoDisplay }));
     m_scope = own;
 
-    QPointer<AudioServiceBloc> audioService = app.find<AudioServiceBloc>().get();
-    m_lifecycle = new AppLifecycleObserver(AppLifecycleObserver::Callbacks { nullptr,
-                                               [audioService] { runDetachShutdown(audioService); }, nullptr },
-        this);
+    // The audio shutdown on quitting is the application's, so that it runs whatever page is shown.
+    m_lifecycle = new AppLifecycleObserver(AppLifecycleObserver::Callbacks {}, this);
     refreshErrors();
     m_scaffold = new SoundboardScaffold(m_scope, this);
 }

@@ -12,7 +12,7 @@ class SoundboardScaffold;
 
 // The program's main screen: it makes the holders that live as long as the screen (page view,
 // edit mode, the per-button sound playbacks, the playing list sounds, the music title), shows the
-// next queued error whenever it is shown, and shuts the audio down when the application quits.
+// next queued error whenever it is shown and logs the application's lifecycle changes.
 class SoundboardScreen : public QWidget {
     Q_OBJECT
 

@@ -3,7 +3,7 @@
 #include "common/blocs/audio_service/audio_service_bloc.h"
 #include "common/utils/app_lifecycle_observer.h"
 #include "engine_binding/kesa_platform_audio_device.h"
-#include "features/soundboard/services/detach_shutdown.h"
+#include "app/detach_shutdown.h"
 #include "platform/screen_saver_wake_lock.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"

@@ -1,4 +1,4 @@
-#include "features/soundboard/services/detach_shutdown.h"
+#include "app/detach_shutdown.h"
 
 #include "common/blocs/audio_service/audio_service_bloc.h"
 #include "common/exception_handling/base_exception.h"
