@@ -2,6 +2,7 @@
 #include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
+#include "support/stderr_capture.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include "common/constants/main_colors.h"
@@ -21,6 +22,8 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -254,6 +257,82 @@ TEST_F(SceneListEditorTest, BackgroundIsDarkTransparentOrTheBlurredBoard)
             EXPECT_GT(soft, background.width() / 4);
         }
     }
+}
+
+// The list's style sheet is one Qt reads: the list shows the editor's ground, not the platform's
+// grey, with the slim bar. Without rows the list says what belongs there and how one gets there.
+TEST_F(SceneListEditorTest, ListIsSeeThroughAndSaysWhatBelongsInItWhenEmpty)
+{
+    m_config->setBlurEnabled(false);
+    SceneListEditor* editor = nullptr;
+    QByteArray warnings;
+    {
+        tests::StderrCapture stderrText;
+        editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        drainDialogEvents();
+        warnings = stderrText.text();
+    }
+    EXPECT_FALSE(warnings.contains("Could not parse stylesheet")) << warnings.toStdString();
+    auto* scroll = editor->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->verticalScrollBar()->sizeHint().width(), 4);
+    QLabel* note = editor->listView()->emptyNote();
+    EXPECT_TRUE(note->isHidden()) << "rows are shown";
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        const char* text;
+    };
+    const std::vector<Case> cases {
+        { "filtered to nothing",
+            [this] {
+                m_config->setFilterBroken(true);
+                m_config->toggleMoodDark();
+            },
+            SceneListEditor::kNoMatchText },
+        { "no scenes at all",
+            [this] {
+                m_config->setFilterBroken(false);
+                m_config->toggleMoodDark();
+                for (const QString& name : sceneNames()) {
+                    m_sceneBloc->add(SceneDeleted(sceneNamed(name)));
+                    tests::drainEvents();
+                }
+            },
+            SceneListEditor::kEmptyText },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        drainDialogEvents();
+        EXPECT_TRUE(editor->listView()->rows().empty());
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_EQ(note->text(), QString::fromLatin1(c.text));
+        // Below the note the list paints nothing: the editor's ground shows through.
+        const QImage shown = scroll->grab().toImage();
+        EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() - 10).alpha(), 0);
+    }
+}
+
+// Images for a person to look at: the list filled and empty.
+TEST_F(SceneListEditorTest, Gallery)
+{
+    m_config->setBlurEnabled(false);
+    SceneListEditor* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    tapRow(*editor, QStringLiteral("Rest"));
+    tests::saveToGalleryInBothPalettes(m_window.host, QStringLiteral("scene_list_filled"));
+    for (const QString& name : sceneNames()) {
+        m_sceneBloc->add(SceneDeleted(sceneNamed(name)));
+        tests::drainEvents();
+    }
+    drainDialogEvents();
+    tests::saveToGalleryInBothPalettes(m_window.host, QStringLiteral("scene_list_empty"));
+    m_config->setBlurEnabled(true);
+    drainDialogEvents();
+    tests::saveToGalleryInBothPalettes(m_window.host, QStringLiteral("scene_list_empty_blurred"));
 }
 
 TEST_F(SceneListEditorTest, FactoryPresetAppliesScenesButOnlyOffersACopy)

@@ -172,6 +172,7 @@ SoundboardBodyHolders::SoundboardBodyHolders(const SelectionManagerSelectedState
     listenToMusicSettings();
     listenToMusicSelection();
     listenToSceneMixes();
+    followMediaSession(selection.keepSnapshot);
 }
 
 SoundboardBodyHolders::~SoundboardBodyHolders()
@@ -319,6 +320,24 @@ void SoundboardBodyHolders::listenToMediaControls()
             m_playbackControls->add(PlaybackControlsAudioServiceStopped());
         }
     }));
+}
+
+void SoundboardBodyHolders::followMediaSession(bool keepSnapshot)
+{
+    // A body is built after its content was loaded, which stopped every playback, so its transport
+    // starts stopped. The media session, the one switch between playing and paused, may still play
+    // (its listener only hears later states): the transport, the title and the media controls must
+    // not disagree.
+    if (!std::holds_alternative<AudioServicePlayingState>(m_app.audioService.state())) {
+        return;
+    }
+    if (keepSnapshot) {
+        // The preset that played, under a new identity: the board goes on playing.
+        m_playbackControls->add(PlaybackControlsAudioServiceStarted());
+    } else {
+        // Another board starts stopped and waits for the person to start it.
+        m_app.audioService.add(AudioServicePause());
+    }
 }
 
 void SoundboardBodyHolders::listenToTransport()

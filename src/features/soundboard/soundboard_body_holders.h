@@ -145,6 +145,8 @@ private:
     void listenToMusicSelection();
     void listenToMusicSettings();
     void listenToSceneMixes();
+    // Brings a transport built while the media session plays into line with it.
+    void followMediaSession(bool keepSnapshot);
     // Reports the location (by button index) and situation in force and updates the media item;
     // only while a preset is selected.
     void onSelectedPreset(std::optional<int> buttonIndex, const Situation& situation);

@@ -343,5 +343,71 @@ TEST_F(SoundboardSessionTest, TheMusicAfterASceneBelongsToTheSceneLocation)
     }
 }
 
+// A selection reloads the content under a playing board, which stops every playback, and the screen
+// builds a new body for it. The transport, the title and the media session then show one state:
+// the same preset under a new identity (the scene list's copy of a factory preset) goes on playing,
+// another selection starts stopped. The cases follow each other on one board.
+TEST_F(SoundboardSessionTest, BoardBuiltUnderAPlayingMediaSessionAgreesWithIt)
+{
+    selectBoard();
+    mountBody();
+    m_audioService->add(AudioServicePlay());
+    waitForAudioService<AudioServicePlayingState>();
+    advance(500ms);
+    ASSERT_TRUE(selectedOnEngine(musicPlayback(QStringLiteral("relaxed"))));
+
+    struct Case {
+        const char* name;
+        bool keepSnapshot;
+        bool playing;
+    };
+    for (const Case& c : { Case { "kept snapshot: the board goes on", true, true },
+             Case { "another selection: stopped everywhere", false, false } }) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(std::holds_alternative<PlaybackControlsPlayingState>(m_body->playbackControls().state()));
+        ASSERT_TRUE(std::holds_alternative<MusicInfoDisplayPlayingState>(m_musicInfoDisplay->state()));
+        const auto before = musicPlayback(QStringLiteral("relaxed"));
+        m_selectionManager->add(
+            SelectionManagerSelectEvent(universe(library::kSea), m_boardPreset, c.keepSnapshot));
+        settle();
+        // The screen lets the body go while the content reloads, and builds one for the new state.
+        ASSERT_FALSE(std::holds_alternative<AssetMetadataLoadedState>(m_assetMetadataBloc->state()));
+        m_body->close();
+        m_body.reset();
+        waitForSelection();
+        EXPECT_EQ(std::get<SelectionManagerSelectedState>(m_selectionManager->state()).keepSnapshot,
+            c.keepSnapshot);
+        EXPECT_FALSE(selectedOnEngine(before)) << "the reload stopped it";
+        mountBody();
+        const auto agreed = [this, &c] {
+            return std::holds_alternative<AudioServicePlayingState>(m_audioService->state()) == c.playing
+                && std::holds_alternative<PlaybackControlsPlayingState>(m_body->playbackControls().state())
+                == c.playing
+                && std::holds_alternative<PlaybackControlsStoppedState>(m_body->playbackControls().state())
+                == !c.playing;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(agreed, 5000));
+        advance(500ms);
+        EXPECT_EQ(std::holds_alternative<AudioServicePlayingState>(m_audioService->state()), c.playing);
+        EXPECT_EQ(
+            std::holds_alternative<MusicInfoDisplayPlayingState>(m_musicInfoDisplay->state()), c.playing);
+        const auto music = musicPlayback(QStringLiteral("relaxed"));
+        EXPECT_EQ(music && selectedOnEngine(music), c.playing);
+        EXPECT_EQ(selectedOnEngine(local(0)->playback(QStringLiteral("relaxed"))), c.playing);
+    }
+
+    // Stopped everywhere, one press on play starts the board and its music.
+    m_audioService->add(AudioServicePlay());
+    waitForAudioService<AudioServicePlayingState>();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] {
+            return std::holds_alternative<PlaybackControlsPlayingState>(m_body->playbackControls().state());
+        },
+        5000));
+    advance(500ms);
+    EXPECT_TRUE(std::holds_alternative<MusicInfoDisplayPlayingState>(m_musicInfoDisplay->state()));
+    EXPECT_TRUE(selectedOnEngine(musicPlayback(QStringLiteral("relaxed"))));
+}
+
 } // namespace
 } // namespace sonorell::testing

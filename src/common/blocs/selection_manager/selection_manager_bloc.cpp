@@ -210,7 +210,7 @@ QCoro::Task<void> SelectionManagerBloc::onSelect(const SelectionManagerSelectEve
     }
     m_situationRepository.apply(selected->data().situationMapping());
     m_skinBloc.add(SkinApplyByProductionCode(selected->data().skinAliasProductionCode()));
-    emit(SelectionManagerSelectedState(selected->universe(), *selected, snapshot));
+    emit(SelectionManagerSelectedState(selected->universe(), *selected, snapshot, event.keepSnapshot));
     auto cleanupTask = m_demoModeBloc.cleanupDeepLinkPreferences();
     co_await emit.guard(std::move(cleanupTask));
 }

@@ -33,17 +33,21 @@ class SelectionManagerSelectedState final : public SelectionManagerState {
 public:
     static constexpr const char* kTypeName = "SelectionManagerSelectedState";
     SelectionManagerSelectedState(Universe universe, Preset preset, RecoverSnapshot snapshot,
-        std::source_location creator = std::source_location::current())
+        bool keepSnapshot = false, std::source_location creator = std::source_location::current())
         : SelectionManagerState(kTypeName, creator)
         , universe(std::move(universe))
         , preset(std::move(preset))
         , snapshot(std::move(snapshot))
+        , keepSnapshot(keepSnapshot)
     {
     }
 
     Universe universe;
     Preset preset;
     RecoverSnapshot snapshot;
+    // The select asked to keep the stored snapshot: the preset is the one already playing under a
+    // new identity (renamed, saved as a copy or over another preset).
+    bool keepSnapshot;
 };
 
 // The content was unloaded for a content update; the pair is selected again on resume.

@@ -21,11 +21,19 @@ void AppScrollBehavior::apply(QWidget* scrollTarget)
 
 QString AppScrollBehavior::thinScrollBarStyle()
 {
-    return QStringLiteral(" QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
-                          " QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }"
-                          " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-                          " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+    return QStringLiteral(
+        " QScrollBar:vertical { width: 4px; background: transparent; margin: 0; }"
+        " QScrollBar::handle:vertical { background: %1; border-radius: 2px; min-height: 24px; }"
+        " QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+        " QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
         .arg(MainColors::middle2.name(QColor::HexArgb));
+}
+
+QString AppScrollBehavior::seeThroughStyle()
+{
+    return QStringLiteral("QScrollArea { background: transparent; }"
+                          " QScrollArea > QWidget > QWidget { background: transparent; }")
+        + thinScrollBarStyle();
 }
 
 } // namespace sonorell

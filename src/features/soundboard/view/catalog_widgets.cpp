@@ -186,10 +186,7 @@ QScrollArea* CatalogWidgets::scrollArea(QWidget* content)
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    area->setStyleSheet(
-        QStringLiteral("QScrollArea { background: transparent; } QScrollArea > QWidget > QWidget { "
-                       "background: transparent; }")
-        + AppScrollBehavior::thinScrollBarStyle());
+    area->setStyleSheet(AppScrollBehavior::seeThroughStyle());
     area->setWidget(content);
     AppScrollBehavior::apply(area);
     return area;

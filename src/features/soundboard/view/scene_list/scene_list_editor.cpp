@@ -220,8 +220,7 @@ SceneListEditor::SceneListEditor(std::shared_ptr<const AppScope> scope, QWidget*
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setStyleSheet(
-        QStringLiteral("background: transparent;") + AppScrollBehavior::thinScrollBarStyle());
+    scroll->setStyleSheet(AppScrollBehavior::seeThroughStyle());
     scroll->viewport()->setAutoFillBackground(false);
     m_list = new SceneListView();
     scroll->setWidget(m_list);
@@ -383,6 +382,14 @@ void SceneListEditor::rebuild()
             scene, isSelected, !factory, m_config->showDetails() ? &m_details : nullptr, actions, m_list));
     }
     m_list->setRows(rows);
+    // An empty list says what belongs in it and how a scene gets there.
+    if (!rows.empty()) {
+        m_list->setEmptyText(QString());
+    } else if (state->scenes.empty()) {
+        m_list->setEmptyText(QString::fromLatin1(kEmptyText));
+    } else {
+        m_list->setEmptyText(QString::fromLatin1(kNoMatchText));
+    }
     m_body->setCurrentWidget(m_listArea);
     update();
     m_listArea->update();

@@ -78,6 +78,9 @@ public:
     static constexpr const char* kTitle = "Scenes List";
     static constexpr const char* kExitButtonKey = "exit_scene_button_key";
     static constexpr const char* kCreateButtonKey = "create_scene_button_key";
+    static constexpr const char* kEmptyText
+        = "No scenes yet. A scene keeps the board as it sounds now: tap + above to save one.";
+    static constexpr const char* kNoMatchText = "No scene matches the filters.";
     static constexpr const char* kFactoryQuestion = "You cannot create/edit scenes in a factory preset.\nDo "
                                                     "you want to create a copy of the current preset ?";
     static constexpr const char* kCreatePresetTitle = "Create preset";

@@ -4,6 +4,7 @@
 #include "common/widgets/buttons/my_icon_button.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/theme/app_theme.h"
+#include "features/soundboard/view/catalog_widgets.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,11 +117,26 @@ void SceneRow::mouseReleaseEvent(QMouseEvent* event)
 SceneListView::SceneListView(QWidget* parent)
     : QWidget(parent)
     , m_column(new QVBoxLayout(this))
+    , m_empty(CatalogWidgets::label(QString(), 14, QFont::Normal, MainColors::light3, this))
 {
     setObjectName(QStringLiteral("scene_list_view"));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // Below the rows, which go in before it; shown only in their place.
+    m_empty->setObjectName(QStringLiteral("scene_list_empty"));
+    m_empty->setTextFormat(Qt::PlainText);
+    m_empty->setWordWrap(true);
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setContentsMargins(20, 16, 20, 16);
+    m_empty->hide();
+    m_column->addWidget(m_empty);
     m_column->addStretch(1);
+}
+
+void SceneListView::setEmptyText(const QString& text)
+{
+    m_empty->setText(text);
+    m_empty->setVisible(!text.isEmpty());
 }
 
 void SceneListView::setRows(const std::vector<SceneRow*>& rows)

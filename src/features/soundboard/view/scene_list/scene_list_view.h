@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace sonorell {
@@ -68,6 +69,9 @@ public:
 
     void setRows(const std::vector<SceneRow*>& rows);
     const std::vector<SceneRow*>& rows() const { return m_rows; }
+    // What the list says while it shows no row; hidden when empty.
+    void setEmptyText(const QString& text);
+    QLabel* emptyNote() const { return m_empty; }
 
     // Drag bookkeeping of the rows.
     void rowPressed(SceneRow* row, QPoint globalPosition, bool mayDrag);
@@ -87,6 +91,7 @@ private:
     static constexpr int kDragThreshold = 6;
 
     QVBoxLayout* m_column;
+    QLabel* m_empty;
     std::vector<SceneRow*> m_rows;
     std::optional<int> m_pressedIndex;
     bool m_mayDrag = false;
