@@ -393,9 +393,13 @@ TEST_F(DbStartupTest, AnUnreadableFileIsKeptAsFoundWithTheLogAndIndexBesideIt)
         selectEnvironment(EnvironmentKey::production);
         QDir(documents() + QStringLiteral("/support")).removeRecursively();
         QDir().mkpath(documents() + QStringLiteral("/support"));
-        // A session that ended with its newest pages in the log; then the file itself is damaged.
-        StoredFiles found = writtenAndLeftOpen(
-            stored(DbStartup::latestSchemaList(), 13), [](Db& db) { db.add(DbMetaSchema(13)); });
+        // A library written over two sessions, the last of which ended with its newest pages in
+        // the log; then the file itself is damaged.
+        writeFile(DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); });
+        StoredFiles found = writtenAndLeftOpen(stored(DbStartup::latestSchemaList(), 13), [](Db& db) {
+            db.deleteAll<DbMetaSchema>();
+            db.add(DbMetaSchema(13));
+        });
         if (!withIndex) {
             found.erase(QStringLiteral("-shm"));
         }
