@@ -4,7 +4,11 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <functional>
+#include <map>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -36,7 +40,7 @@ public:
     QByteArray rawBytes() const
     {
         QByteArray bytes;
-        for (const QString& file : {path(), path() + QStringLiteral("-wal")}) {
+        for (const QString& file : { path(), path() + QStringLiteral("-wal") }) {
             QFile f(file);
             if (f.open(QIODevice::ReadOnly)) {
                 bytes += f.readAll();
@@ -63,5 +67,77 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The bytes of a database file and of the companions beside it, by suffix ("" for the file, "-wal",
+// "-shm", "-journal"); only the files that are there.
+using StoredFiles = std::map<QString, QByteArray>;
+
+inline StoredFiles readStoredFiles(const QString& path)
+{
+    StoredFiles files;
+    for (const QString& suffix :
+        { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") }) {
+        QFile file(path + suffix);
+        if (file.open(QIODevice::ReadOnly)) {
+            files[suffix] = file.readAll();
+        }
+    }
+    return files;
+}
+
+// Puts exactly these files in place (a companion not given is removed).
+inline void writeStoredFiles(const QString& path, const StoredFiles& files)
+{
+    for (const QString& suffix :
+        { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") }) {
+        QFile::remove(path + suffix);
+        const auto found = files.find(suffix);
+        if (found == files.end()) {
+            continue;
+        }
+        QFile file(path + suffix);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(found->second);
+    }
+}
+
+// The same files with the same bytes; a difference is told by suffix and size.
+inline void expectSameFiles(const StoredFiles& actual, const StoredFiles& expected)
+{
+    QStringList actualNames;
+    QStringList expectedNames;
+    for (const auto& [suffix, bytes] : actual) {
+        actualNames << QLatin1Char('"') + suffix + QLatin1Char('"');
+    }
+    for (const auto& [suffix, bytes] : expected) {
+        expectedNames << QLatin1Char('"') + suffix + QLatin1Char('"');
+    }
+    EXPECT_EQ(actualNames.join(u' ').toStdString(), expectedNames.join(u' ').toStdString());
+    for (const auto& [suffix, bytes] : expected) {
+        const auto found = actual.find(suffix);
+        if (found != actual.end()) {
+            EXPECT_TRUE(found->second == bytes) << "\"" << suffix.toStdString() << "\" differs: "
+                                                << found->second.size() << " bytes, found " << bytes.size();
+        }
+    }
+}
+
+// Writes through an open database and leaves the files as a program that ended without closing it
+// does: the newest pages still in the log ("-wal") beside the file, with the log's index ("-shm").
+inline StoredFiles writtenAndLeftOpen(
+    const DbConfiguration& configuration, const std::function<void(Db&)>& body)
+{
+    StoredFiles files;
+    {
+        auto db = Db::open(configuration);
+        db->write([&] { body(*db); });
+        db->syncToDisk();
+        files = readStoredFiles(configuration.path);
+    }
+    writeStoredFiles(configuration.path, files);
+    EXPECT_EQ(files.count(QStringLiteral("-wal")), 1u);
+    EXPECT_EQ(files.count(QStringLiteral("-shm")), 1u);
+    return files;
+}
 
 } // namespace sonorell::tests

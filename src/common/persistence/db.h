@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <concepts>
 #include <functional>
@@ -201,7 +202,17 @@ private:
     explicit Db(const DbConfiguration& configuration);
     // Opens the stored file (or creates it) and brings it to the configured version.
     void openStored();
-    void openFile();
+    // How a connection to the file is opened: read-only to look at it (with the log's index only
+    // read, or rebuilt when it does not match the log), for writing, or for writing alone.
+    enum class Access { lookKeepingIndex, look, write, alone };
+    // Opens the stored file to look at it; false when there is nothing to look at or the look
+    // cannot tell (the writing connection is opened instead). Throws when the file cannot be read.
+    bool openToLook();
+    void reopenForWriting(bool looked);
+    void openFile(Access access);
+    // "-wal", "-shm" and "-journal".
+    static const QStringList& companionSuffixes();
+    void removeCompanionsNotFound();
     void applyKey();
     void checkCipher();
     int readStoredVersion();
@@ -214,10 +225,12 @@ private:
     void createMissingTables(const SchemaMap& stored);
     void migrate(int oldVersion, const SchemaMap& oldSchemas);
     Json withLinkedObjectsEmbedded(const DbMigration& migration, const DbObjectSchema& oldSchema,
-                                   const DbObjectSchema& newSchema, const Json& oldDoc) const;
-    void requireNoOtherConnection();
+        const DbObjectSchema& newSchema, const Json& oldDoc) const;
     void moveFilesAsideAndReopen();
     void moveFilesAsideAndStartEmpty();
+    // Moves the file and the companions found beside it aside; the ones given (the main file by
+    // its empty suffix) are copied instead and the originals removed once the connection closed.
+    void moveFilesAside(const QStringList& copied);
     void createTable(const DbObjectSchema& schema);
     void writeCatalog(const DbObjectSchema& schema, int position);
     void nullDanglingLinks(const QString& targetType);
@@ -248,6 +261,8 @@ private:
     DbConfiguration m_config;
     QString m_path;
     std::optional<QString> m_movedAsidePath;
+    // The companion files beside the stored file before the open made any connection.
+    QStringList m_foundCompanions;
     SchemaMap m_schemas;
     sqlite3* m_handle = nullptr;
     bool m_inWrite = false;

@@ -8,6 +8,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
+
+#include <vector>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -98,7 +101,19 @@ std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
 
 void Db::openStored()
 {
-    openFile();
+    m_foundCompanions.clear();
+    for (const QString& suffix : companionSuffixes()) {
+        if (QFileInfo::exists(m_path + suffix)) {
+            m_foundCompanions.append(suffix);
+        }
+    }
+    // What decides how to go on is read through a read-only connection: it never writes the file
+    // or its log, not even at close (a writing connection's last close carries the log into the
+    // file), so a file that is refused or moved aside stays as it was found.
+    const bool looked = openToLook();
+    if (!looked) {
+        openFile(Access::write);
+    }
     if (!hasCatalog()) {
         Statement& tables = prepare("SELECT count(*) FROM sqlite_master");
         tables.reset();
@@ -108,6 +123,7 @@ void Db::openStored()
         if (!empty) {
             throw DbException(QStringLiteral("The file holds tables of another program: ") + m_path);
         }
+        reopenForWriting(looked);
         exec("PRAGMA journal_mode=WAL");
         createFresh();
     } else {
@@ -117,13 +133,16 @@ void Db::openStored()
                 + QString::number(stored) + QStringLiteral(", newer than ")
                 + QString::number(m_config.schemaVersion));
         }
-        exec("PRAGMA journal_mode=WAL");
         const SchemaMap storedTypes = storedSchemas();
         const bool migrationNeeded = stored < m_config.schemaVersion || !schemaMatchesStored(storedTypes);
+        if (migrationNeeded && m_config.moveAsideIfMigrationNeeded) {
+            moveFilesAsideAndReopen();
+            return;
+        }
+        reopenForWriting(looked);
+        exec("PRAGMA journal_mode=WAL");
         if (!migrationNeeded) {
             createMissingTables(storedTypes);
-        } else if (m_config.moveAsideIfMigrationNeeded) {
-            moveFilesAsideAndReopen();
         } else if (stored == m_config.schemaVersion) {
             throw DbMigrationRequiredException(
                 QStringLiteral("The stored types differ from the declared ones at schema version ")
@@ -134,11 +153,65 @@ void Db::openStored()
     }
 }
 
-void Db::openFile()
+bool Db::openToLook()
 {
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    const QByteArray path = QFile::encodeName(m_path);
-    const int rc = sqlite3_open_v2(path.constData(), &m_handle, flags, nullptr);
+    if (QFileInfo(m_path).size() == 0) {
+        // Nothing stored yet: the writing connection creates the file.
+        return false;
+    }
+    // A read-only connection still writes the log's index (the "-shm" file) unless told to only
+    // read it; an index that does not match the log cannot be read that way and is rebuilt.
+    std::vector<Access> looks { Access::look };
+    if (m_foundCompanions.contains(QStringLiteral("-shm"))) {
+        looks.insert(looks.begin(), Access::lookKeepingIndex);
+    }
+    for (const Access access : looks) {
+        try {
+            openFile(access);
+            return true;
+        } catch (const DbException& error) {
+            close();
+            const bool unreadable = dynamic_cast<const DbKeyException*>(&error) != nullptr
+                || dynamic_cast<const DbCorruptException*>(&error) != nullptr;
+            if (unreadable) {
+                removeCompanionsNotFound();
+                throw;
+            }
+            // Another obstacle (a log left by a crash in the old journal mode): the writing
+            // connection deals with it as before.
+        }
+    }
+    return false;
+}
+
+void Db::reopenForWriting(bool looked)
+{
+    if (looked) {
+        close();
+        openFile(Access::write);
+    }
+}
+
+void Db::removeCompanionsNotFound()
+{
+    for (const QString& suffix : companionSuffixes()) {
+        if (!m_foundCompanions.contains(suffix)) {
+            QFile::remove(m_path + suffix);
+        }
+    }
+}
+
+void Db::openFile(Access access)
+{
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    QByteArray name = QFile::encodeName(m_path);
+    if (access == Access::look) {
+        flags = SQLITE_OPEN_READONLY;
+    } else if (access == Access::lookKeepingIndex) {
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = QUrl::fromLocalFile(m_path).toEncoded() + QByteArrayLiteral("?readonly_shm=1");
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &m_handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString detail = m_handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
         sqlite3_close(m_handle);
@@ -147,6 +220,12 @@ void Db::openFile()
             QStringLiteral("Cannot open the database file ") + m_path + QStringLiteral(": ") + detail);
     }
     applyKey();
+    if (access == Access::alone) {
+        // Before the first read: the connection then takes the file for itself at that read (and
+        // fails at once while another connection, of this process or another, has it open), and
+        // keeps the log's index in its own memory, leaving the "-shm" file as it is.
+        exec("PRAGMA locking_mode=EXCLUSIVE");
+    }
     checkCipher();
     // A wrong key only shows at the first read.
     Statement& probe = prepare("SELECT count(*) FROM sqlite_master");
@@ -176,59 +255,80 @@ void Db::checkCipher()
     }
 }
 
-void Db::requireNoOtherConnection()
+const QStringList& Db::companionSuffixes()
 {
-    // Exclusive locking takes the file for this connection alone at the next write; it fails at
-    // once while another connection (this process or another) has the file open.
-    exec("PRAGMA locking_mode=EXCLUSIVE");
+    static const QStringList suffixes
+        = { QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") };
+    return suffixes;
+}
+
+void Db::moveFilesAsideAndReopen()
+{
+    close();
     try {
+        openFile(Access::alone);
         write([] {});
     } catch (const DbException&) {
         throw DbException(
             QStringLiteral("The database file is in use elsewhere and is left as it is: ") + m_path);
     }
-}
-
-void Db::moveFilesAsideAndReopen()
-{
-    requireNoOtherConnection();
-    moveFilesAsideAndStartEmpty();
+    // Held alone and not written: the file and its log are as found. This connection's close
+    // would carry the log into the file, so these two are copied before it closes.
+    moveFilesAside({ QString(), QStringLiteral("-wal") });
 }
 
 void Db::moveFilesAsideAndStartEmpty()
 {
+    // Open only when the writing connection found the file unreadable after the look had read it;
+    // its close may have carried the log into the file.
     close();
+    moveFilesAside({});
+}
+
+void Db::moveFilesAside(const QStringList& copied)
+{
     // The time stamp tells the user's copies apart; the counter only guards against a second
     // move within the same millisecond.
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
-    const QStringList companions
-        = { QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") };
     QString target;
     for (int attempt = 0; target.isEmpty() || QFileInfo::exists(target); ++attempt) {
         target = m_path + QStringLiteral(".moved-") + stamp
             + (attempt > 0 ? QLatin1Char('-') + QString::number(attempt) : QString());
     }
-    // The main file goes first: when it cannot move, nothing has.
-    if (!QFile::rename(m_path, target)) {
-        throw DbException(QStringLiteral("Cannot move the database file aside: ") + m_path);
-    }
-    QStringList moved;
-    for (const QString& suffix : companions) {
-        if (!QFileInfo::exists(m_path + suffix)) {
-            continue;
-        }
-        if (!QFile::rename(m_path + suffix, target + suffix)) {
-            // Put back what moved, so the stored data stays one consistent set.
-            for (const QString& back : moved) {
+    // The main file goes first: when it cannot move, nothing has. Only the companions found before
+    // the open go along; the ones this open's connections made are not the user's.
+    QStringList kept;
+    const auto undo = [&](const QString& failed) {
+        for (const QString& back : kept) {
+            if (copied.contains(back)) {
+                QFile::remove(target + back);
+            } else {
                 QFile::rename(target + back, m_path + back);
             }
-            QFile::rename(target, m_path);
-            throw DbException(QStringLiteral("Cannot move the database file aside: ") + m_path + suffix);
         }
-        moved.append(suffix);
+        throw DbException(QStringLiteral("Cannot move the database file aside: ") + m_path + failed);
+    };
+    for (const QString& suffix : QStringList { QString() } + companionSuffixes()) {
+        if (!suffix.isEmpty()
+            && (!m_foundCompanions.contains(suffix) || !QFileInfo::exists(m_path + suffix))) {
+            continue;
+        }
+        const bool copy = copied.contains(suffix);
+        if (!(copy ? QFile::copy(m_path + suffix, target + suffix)
+                   : QFile::rename(m_path + suffix, target + suffix))) {
+            undo(suffix);
+        }
+        kept.append(suffix);
+    }
+    close();
+    for (const QString& suffix : QStringList { QString() } + companionSuffixes()) {
+        if (QFileInfo::exists(m_path + suffix) && !QFile::remove(m_path + suffix)) {
+            throw DbException(
+                QStringLiteral("Cannot remove the database file after keeping it aside: ") + m_path + suffix);
+        }
     }
     m_movedAsidePath = target;
-    openFile();
+    openFile(Access::write);
     exec("PRAGMA journal_mode=WAL");
     createFresh();
 }

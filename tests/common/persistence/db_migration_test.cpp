@@ -204,6 +204,26 @@ TEST_F(DbMigrationTest, MoveAsideIfMigrationNeededKeepsTheOldFileAndStartsEmpty)
     EXPECT_NE(Db::open(again)->movedAsidePath(), moved);
 }
 
+TEST_F(DbMigrationTest, AFileMovedAsideKeepsItsLogAndIndexAsFound)
+{
+    // A session that ended with its newest pages in the log.
+    const StoredFiles found = writtenAndLeftOpen(temp.config(layoutV1(), 1), [](Db& db) {
+        db.addDoc(QStringLiteral("AliasSchema"),
+            { { "id", 9 }, { "name", "Swamp" }, { "tags", Json::array() }, { "meta", Json::array() } });
+    });
+    DbConfiguration configuration = v2([](DbMigration&, int) { FAIL() << "moved aside instead"; });
+    configuration.moveAsideIfMigrationNeeded = true;
+    auto db = Db::open(configuration);
+    ASSERT_TRUE(db->movedAsidePath().has_value());
+    const QString moved = *db->movedAsidePath();
+    expectSameFiles(readStoredFiles(moved), found);
+    db.reset();
+
+    DbConfiguration old = temp.config(layoutV1(), 1);
+    old.path = moved;
+    EXPECT_EQ(Db::open(old)->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 3u);
+}
+
 TEST_F(DbMigrationTest, AFileOpenElsewhereIsNeverMovedAside)
 {
     auto holder = Db::open(temp.config(layoutV1(), 1));

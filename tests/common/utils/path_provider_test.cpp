@@ -10,6 +10,7 @@
 #include "support/log_capture.h"
 #include "support/test_exception_handler.h"
 #include "utils/contracts.h"
+#include "utils/logger/logger.h"
 #include "common/data_providers/persistent_storage/persistent_storage.h"
 
 #include <QDir>
@@ -529,6 +530,41 @@ TEST_F(AppPathProviderTest, AFailedCopyMovesNothingAndTakesBackWhatItWrote)
             << GlobalData::instance().general.relocationFailure.toStdString();
         EXPECT_FALSE(GlobalData::instance().general.relocationSourceNotDeleted);
         GlobalData::instance().general.relocationFailure.clear();
+    }
+}
+
+// The relocation runs before the logger has its file; the log of that start still says why it failed.
+TEST_F(AppPathProviderTest, AFailedRelocationIsLoggedWithItsReasonOnTheStartThatShowsIt)
+{
+    struct Case {
+        const char* name;
+        const char* chosen;
+        const char* heading;
+    };
+    const Case cases[] = {
+        { "refused", "s/inner", "Relocation refused, nothing was moved: " },
+        { "failed", "F/inside", "Relocation failed, nothing was moved: " },
+    };
+    storePaths(makeDataFolder(QStringLiteral("s"), QStringLiteral("s")),
+        makeDataFolder(QStringLiteral("d"), QStringLiteral("d")),
+        makeDataFolder(QStringLiteral("c"), QStringLiteral("c")));
+    writeFile(path(QStringLiteral("F")), "in the way");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlobalData::instance().general.relocationFailure.clear();
+        waitForTask(initialised()->storeRelocationInformation(path(QLatin1String(c.chosen))));
+        Logger::resetForTesting();
+
+        const auto p = initialised();
+        capture.init(nullptr);
+        // The start's next line writes what waited for the file.
+        Logger().info(LogModule::startup, QStringLiteral("Start goes on"));
+
+        const QString reason = GlobalData::instance().general.relocationFailure;
+        ASSERT_FALSE(reason.isEmpty());
+        const QStringList logged = capture.lines().filter(QLatin1String(c.heading) + reason);
+        ASSERT_EQ(logged.size(), 1) << capture.lines().join(u'\n').toStdString();
+        EXPECT_TRUE(logged.front().startsWith(QStringLiteral("A W: "))) << logged.front().toStdString();
     }
 }
 

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -75,16 +76,21 @@ protected:
     QString dbPath() const { return documents() + QStringLiteral("/support/sonorell.db"); }
 
     // A file written before this start, with the given layout, version and key.
-    void writeFile(const DbSchemaList& layout, int version, const std::function<void(Db&)>& body,
-        const QByteArray& key = TempDb::key())
+    DbConfiguration stored(
+        const DbSchemaList& layout, int version, const QByteArray& key = TempDb::key()) const
     {
-        QDir().mkpath(QFileInfo(dbPath()).absolutePath());
         DbConfiguration configuration;
         configuration.schemas = layout;
         configuration.path = dbPath();
         configuration.schemaVersion = version;
         configuration.key = key;
-        auto db = Db::open(configuration);
+        return configuration;
+    }
+    void writeFile(const DbSchemaList& layout, int version, const std::function<void(Db&)>& body,
+        const QByteArray& key = TempDb::key())
+    {
+        QDir().mkpath(QFileInfo(dbPath()).absolutePath());
+        auto db = Db::open(stored(layout, version, key));
         db->write([&] { body(*db); });
     }
     void writePresetFile(const QString& folder, const QByteArray& text)
@@ -376,6 +382,38 @@ TEST_F(DbStartupTest, AFileTheKeyCannotReadIsKeptAsideAndStartGoesOnEmpty)
         1);
     ASSERT_EQ(errors.texts().size(), 1);
     EXPECT_EQ(errors.texts().front(), QStringLiteral("Failed to open database with schema version 13"));
+}
+
+TEST_F(DbStartupTest, AnUnreadableFileIsKeptAsFoundWithTheLogAndIndexBesideIt)
+{
+    waitForTask(preferences.setSchemaVersion(13));
+    for (const bool withIndex : { true, false }) {
+        SCOPED_TRACE(withIndex ? "log and index" : "log without index");
+        ServiceLocator::resetForTesting();
+        selectEnvironment(EnvironmentKey::production);
+        QDir(documents() + QStringLiteral("/support")).removeRecursively();
+        QDir().mkpath(documents() + QStringLiteral("/support"));
+        // A library written over two sessions, the last of which ended with its newest pages in
+        // the log; then the file itself is damaged.
+        writeFile(DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); });
+        StoredFiles found = writtenAndLeftOpen(stored(DbStartup::latestSchemaList(), 13), [](Db& db) {
+            db.deleteAll<DbMetaSchema>();
+            db.add(DbMetaSchema(13));
+        });
+        if (!withIndex) {
+            found.erase(QStringLiteral("-shm"));
+        }
+        QByteArray garbage(found[QString()].size(), '\0');
+        QRandomGenerator(4711).fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+        found[QString()] = garbage;
+        writeStoredFiles(dbPath(), found);
+
+        start();
+
+        EXPECT_EQ(metaRows(), kMetaAt13);
+        ASSERT_TRUE(registered()->movedAsidePath().has_value());
+        expectSameFiles(readStoredFiles(*registered()->movedAsidePath()), found);
+    }
 }
 
 TEST_F(DbStartupTest, StagingKeepsTheDatabaseAndThePresetFilesInFoldersOfTheirOwn)

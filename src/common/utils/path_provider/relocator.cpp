@@ -116,8 +116,18 @@ QStringList texts(const std::vector<fs::path>& paths)
     return result;
 }
 
+// The relocation runs before the logger has its file, and until then the exception handler's
+// report does not reach the log: the warning does (it waits for the file), so the log of the start
+// that shows the failure says why.
+void warn(const QString& text)
+{
+    Logger().warning(LogModule::config, text, kPrefix);
+}
+
 void reportNotDeleted(const char* label, const QString& source, std::exception_ptr error)
 {
+    warn(QStringLiteral("Could not remove source folder after relocation. ") + QString::fromLatin1(label)
+        + source + QStringLiteral(": ") + errorText(error));
     SRExceptionHandler::instance().reportError(std::move(error),
         QStringLiteral("Could not remove source folder after relocation. ") + QString::fromLatin1(label)
             + source);
@@ -139,8 +149,9 @@ QString reasonOf(const std::exception_ptr& error)
 // Nothing was switched: the failure is reported and kept for the home page.
 void reportFailed(const QString& reason, std::exception_ptr error)
 {
-    SRExceptionHandler::instance().reportError(
-        std::move(error), QStringLiteral("Relocation failed, nothing was moved: ") + reason);
+    const QString text = QStringLiteral("Relocation failed, nothing was moved: ") + reason;
+    warn(text);
+    SRExceptionHandler::instance().reportError(std::move(error), text);
     GlobalData::instance().general.relocationFailure = reason;
 }
 
@@ -236,8 +247,9 @@ QCoro::Task<bool> SRRelocator::relocate(SRDataStorageLocation current, QString t
                     + (targetInSource ? QStringLiteral(" lies inside the data folder ")
                                       : QStringLiteral(" contains the data folder "))
                     + source;
-                SRExceptionHandler::instance().reportError(std::make_exception_ptr(
-                    SRException(QStringLiteral("Relocation refused, nothing was moved: ") + reason)));
+                const QString text = QStringLiteral("Relocation refused, nothing was moved: ") + reason;
+                warn(text);
+                SRExceptionHandler::instance().reportError(std::make_exception_ptr(SRException(text)));
                 GlobalData::instance().general.relocationFailure = reason;
                 co_return false;
             }
