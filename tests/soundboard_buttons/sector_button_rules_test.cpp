@@ -342,15 +342,20 @@ TEST(ArcTextLayoutTest, EveryLineStaysInsideItsSectorWrappingThenEliding)
                 EXPECT_LE(length / line.radius, sector->sweepAngle) << text.toStdString();
             }
         }
-        for (const ArcLine& line : ArcText::soundLabel(text, r, true, D::centerSoundEast, font)) {
-            double length = 0;
-            for (const ArcGlyph& glyph : line.glyphs) {
-                length += glyph.advance;
-            }
+        // Centred letters reach further round at their inner edge, where their corners stand: those
+        // stay inside the sector too.
+        const SectorDirectionInfo& centre = D::centerSoundEast;
+        for (const ArcLine& line : ArcText::soundLabel(text, r, true, centre, font)) {
             const double inner = line.placement == ArcPlacement::outside
                 ? line.radius
                 : line.radius - QFontMetricsF(font).height() / 2;
-            EXPECT_LE(length / inner, D::centerSoundEast.sweepAngle) << text.toStdString();
+            for (const ArcGlyph& glyph : line.glyphs) {
+                const double reach = glyph.advance / 2 / inner;
+                EXPECT_GE(glyph.angle - reach, centre.labelAngle - centre.sweepAngle / 2)
+                    << text.toStdString();
+                EXPECT_LE(glyph.angle + reach, centre.labelAngle + centre.sweepAngle / 2)
+                    << text.toStdString();
+            }
         }
     }
 }

@@ -1,5 +1,7 @@
 #include "features/soundboard/view/arc_text_layout.h"
 
+#include "common/widgets/wheel/wheel_center.h"
+#include "features/soundboard/view/soundboard_control_wheel_view.h"
 #include "utils/responsive/responsive.h"
 
 #include <QFontMetricsF>
@@ -8,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <optional>
 
 namespace sonorell {
 
@@ -91,6 +95,199 @@ QStringList wrapWord(const QString& word, const QFont& font)
     return best;
 }
 
+// Where a label may lie across its sector: from the disc or button inside it to its rim.
+struct RadialRoom {
+    double inner = 0;
+    double outer = 0;
+};
+
+// A ring sector runs from the inner disc to the ring's edge; a centre sector from the centre's
+// button (or the edit-mode centre, the larger of the two) to the inner disc's edge.
+RadialRoom ringRoom(double r)
+{
+    using W = SoundboardControlWheelView;
+    return { r * W::kInnerShadowFraction / W::kRingFraction + 1, r - 2 };
+}
+
+RadialRoom centreRoom(double r)
+{
+    using W = SoundboardControlWheelView;
+    return { WheelCenter::kRadius + 2, r * W::kInnerShadowFraction / W::kCenterFraction - 1 };
+}
+
+// Room a spread line keeps free at each end, at its letters' inner edge: less than a line on its
+// own arc keeps, since the spread lines are placed by what they really take.
+constexpr double kSpreadInset = 2;
+
+// The least radius of a centred line whose letters, spread over their length at that radius,
+// leave the inset free at both ends, measured at the letters' inner edge: the root of
+// w / c + 2 inset / (c - h) = sweep.
+double radiusNeeded(double width, double halfHeight, double sweep)
+{
+    const double b = sweep * halfHeight + width + 2 * kSpreadInset;
+    return (b + std::sqrt(b * b - 4 * sweep * width * halfHeight)) / (2 * sweep);
+}
+
+// A word broken at its inner break opportunities (after a hyphen, say), each piece joined to the
+// one before it without a space.
+QStringList wordPieces(const QString& word)
+{
+    QStringList pieces;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, word);
+    qsizetype from = 0;
+    while (breaks.toNextBoundary() != -1) {
+        const qsizetype at = breaks.position();
+        if (at > from && at < word.size()
+            && breaks.boundaryReasons().testFlag(QTextBoundaryFinder::BreakOpportunity)) {
+            pieces << word.mid(from, at - from);
+            from = at;
+        }
+    }
+    pieces << word.mid(from);
+    return pieces;
+}
+
+// The most arcs a label is spread over when its own lines do not fit.
+constexpr int kMaxFittedLines = 4;
+
+// The label's lines (in reading order) spread over more arcs where they do not fit their own,
+// stacked one font size apart (as a sound's words are) and moved out along the sector (where the arcs are
+// longer) no further than they must from the middle the label would have: the fewest lines that
+// fit whole, broken where the widest line is narrowest and, among those, the lines evenest. None when no such
+// stack fits the room.
+std::optional<std::vector<ArcLine>> fitOnArcs(const QStringList& lines, const RadialRoom& room, double middle,
+    const SectorDirectionInfo& sector, const QFont& font)
+{
+    struct Piece {
+        QString text;
+        bool startsWord = true;
+        bool startsLine = false;
+    };
+    std::vector<Piece> pieces;
+    for (const QString& line : lines) {
+        bool first = true;
+        for (const QString& word : words(line)) {
+            bool startsWord = true;
+            for (const QString& part : wordPieces(word)) {
+                pieces.push_back({ part, startsWord, first });
+                startsWord = false;
+                first = false;
+            }
+        }
+    }
+    if (pieces.empty()) {
+        return std::nullopt;
+    }
+    pieces.front().startsLine = true;
+    std::vector<std::size_t> optional;
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        if (!pieces[i].startsLine) {
+            optional.push_back(i);
+        }
+    }
+    // Labels are a few words long; a longer run of pieces keeps its given lines.
+    constexpr std::size_t kMaxChoices = 10;
+    if (optional.size() > kMaxChoices) {
+        optional.clear();
+    }
+
+    const QFontMetricsF metrics(font);
+    const bool clockwise = sector.labelDirection == LabelDirection::clockwise;
+    const double halfHeight = labelHeight(font) / 2;
+    const double baseline
+        = clockwise ? (metrics.descent() - metrics.ascent()) / 2 : (metrics.ascent() - metrics.descent()) / 2;
+    const double pitch = font.pixelSize();
+    const double sweep = std::abs(sector.sweepAngle);
+
+    struct Stack {
+        QStringList texts;
+        std::vector<double> radii;
+        double widest = 0;
+        // Among breaks as wide, the one with the evenest lines.
+        double spread = 0;
+    };
+    std::optional<Stack> best;
+    int bestCount = 0;
+    for (std::uint32_t mask = 0; mask < (1U << optional.size()); ++mask) {
+        QStringList texts;
+        for (std::size_t i = 0, next = 0; i < pieces.size(); ++i) {
+            const bool broken = next < optional.size() && optional[next] == i && (mask >> next & 1U) != 0;
+            if (next < optional.size() && optional[next] == i) {
+                ++next;
+            }
+            if (pieces[i].startsLine || broken) {
+                texts << pieces[i].text;
+            } else {
+                texts.last() += (pieces[i].startsWord ? QStringLiteral(" ") : QString()) + pieces[i].text;
+            }
+        }
+        const auto count = static_cast<int>(texts.size());
+        if (count > kMaxFittedLines || (best && count > bestCount)) {
+            continue;
+        }
+        // Bounds on the innermost line's radius: every line long enough for its text, and its
+        // letters between the room's edges.
+        double lowest = -1e9;
+        double highest = 1e9;
+        double widest = 0;
+        double spread = 0;
+        for (int i = 0; i < count; ++i) {
+            const int fromInside = clockwise ? count - 1 - i : i;
+            const double lift = fromInside * pitch;
+            const double width = metrics.horizontalAdvance(texts[i]);
+            widest = std::max(widest, width);
+            spread += width * width;
+            const QRectF ink = metrics.tightBoundingRect(texts[i]);
+            const double below = clockwise ? ink.bottom() - baseline : -ink.top() - baseline;
+            const double above = clockwise ? baseline - ink.top() : baseline + ink.bottom();
+            lowest = std::max(
+                { lowest, radiusNeeded(width, halfHeight, sweep) - lift, room.inner + below - lift });
+            highest = std::min(highest, room.outer - above - lift);
+        }
+        const bool better = !best || count < bestCount || widest < best->widest
+            || (widest == best->widest && spread < best->spread);
+        if (lowest > highest || !better) {
+            continue;
+        }
+        const double innermost = std::clamp(middle - (count - 1) * pitch / 2, lowest, highest);
+        Stack stack { texts, {}, widest, spread };
+        for (int i = 0; i < count; ++i) {
+            const int fromInside = clockwise ? count - 1 - i : i;
+            stack.radii.push_back(innermost + fromInside * pitch);
+        }
+        best = std::move(stack);
+        bestCount = count;
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    std::vector<ArcLine> laidOut;
+    for (qsizetype i = 0; i < best->texts.size(); ++i) {
+        laidOut.push_back(layoutLine(best->texts[i], best->radii[static_cast<std::size_t>(i)],
+            sector.labelAngle, sector.labelDirection, ArcPlacement::centred, font));
+    }
+    return laidOut;
+}
+
+// The label's own lines while they fit their arcs, else spread over more arcs; an empty slot's
+// hint, which cannot be spread so, first gives up its how-to lines from the end, keeping what
+// belongs there. What still does not fit stays on its own arcs, cut.
+std::vector<ArcLine> fitted(const QString& text, const QStringList& lines, const RadialRoom& room,
+    double middle, const SectorDirectionInfo& sector, const QFont& font,
+    const std::function<std::vector<ArcLine>()>& cut)
+{
+    const bool hint = text.contains(QLatin1Char('\n'));
+    for (qsizetype kept = lines.size(); kept >= 1; --kept) {
+        if (auto spread = fitOnArcs(lines.first(kept), room, middle, sector, font)) {
+            return *spread;
+        }
+        if (!hint) {
+            break;
+        }
+    }
+    return cut();
+}
+
 } // namespace
 
 QStringList words(const QString& text)
@@ -151,75 +348,120 @@ ArcLine layoutLine(const QString& text, double radius, double labelAngle, LabelD
     return line;
 }
 
+namespace {
+
+// A line as the label's own layout puts it, before it is fitted to its arc.
+struct PlannedLine {
+    QString text;
+    double radius = 0;
+    ArcPlacement placement = ArcPlacement::outside;
+};
+
+bool planFits(const std::vector<PlannedLine>& plan, const SectorDirectionInfo& sector, const QFont& font)
+{
+    return std::all_of(plan.begin(), plan.end(), [&](const PlannedLine& line) {
+        return fits(line.text, roomOnArc(line.radius, line.placement, sector, font), font);
+    });
+}
+
+// Each line on its arc, what does not fit its arc ending in an ellipsis.
+std::vector<ArcLine> cutToArcs(
+    const std::vector<PlannedLine>& plan, const SectorDirectionInfo& sector, const QFont& font)
+{
+    std::vector<ArcLine> lines;
+    for (const PlannedLine& line : plan) {
+        const QString shown
+            = elideToRoom(line.text, roomOnArc(line.radius, line.placement, sector, font), font);
+        lines.push_back(
+            layoutLine(shown, line.radius, sector.labelAngle, sector.labelDirection, line.placement, font));
+    }
+    return lines;
+}
+
+// The label's own layout while it fits; else the same lines fitted over the sector's room.
+std::vector<ArcLine> placeLabel(const QString& text, const std::vector<PlannedLine>& plan,
+    const QStringList& lines, const RadialRoom& room, double base, const SectorDirectionInfo& sector,
+    const QFont& font)
+{
+    if (planFits(plan, sector, font)) {
+        return cutToArcs(plan, sector, font);
+    }
+    // The middle of one line of letters standing outside the base arc.
+    const double middle = base + labelHeight(font) / 2;
+    return fitted(text, lines, room, middle, sector, font, [&] { return cutToArcs(plan, sector, font); });
+}
+
+// A single word too long for its arc, broken in two where the Part's two-word layout can take it.
+QStringList wrappedIfLong(const QStringList& parts, const QString& text, double base,
+    const SectorDirectionInfo& sector, const QFont& font)
+{
+    if (parts.size() != 1 || fits(text, roomOnArc(base, ArcPlacement::outside, sector, font), font)) {
+        return parts;
+    }
+    const QStringList wrapped = wrapWord(parts.first(), font);
+    return wrapped.isEmpty() ? parts : wrapped;
+}
+
+} // namespace
+
+double labelFontSize(double responsiveSize)
+{
+    return std::max(responsiveSize, kMinFontSize);
+}
+
 std::vector<ArcLine> locationLabel(
     const QString& text, double r, const SectorDirectionInfo& sector, const QFont& font)
 {
-    QStringList parts = labelParts(text);
     const double base = kRingFactor * r;
-    // Each line stays inside the sector: what does not fit its arc ends in an ellipsis.
-    const auto line = [&](const QString& shown, double radius) {
-        const QString fitted
-            = elideToRoom(shown, roomOnArc(radius, ArcPlacement::outside, sector, font), font);
-        return layoutLine(
-            fitted, radius, sector.labelAngle, sector.labelDirection, ArcPlacement::outside, font);
-    };
+    const QStringList parts = wrappedIfLong(labelParts(text), text, base, sector, font);
+    std::vector<PlannedLine> plan;
+    QStringList lines;
     if (parts.size() < 2) {
-        // A single word too long for its arc wraps onto the two arcs of a two-word label.
-        if (parts.isEmpty() || fits(text, roomOnArc(base, ArcPlacement::outside, sector, font), font)) {
-            return { line(text, base) };
+        plan.push_back({ text, base, ArcPlacement::outside });
+        lines = QStringList { text };
+    } else {
+        const QString first = parts.first();
+        const QString rest = parts.mid(1).join(QLatin1Char(' '));
+        const double outer = base + 0.5 * font.pixelSize();
+        const double inner = base - kInnerGap;
+        if (sector.labelDirection == LabelDirection::clockwise) {
+            plan = { { first, outer, ArcPlacement::outside }, { rest, inner, ArcPlacement::outside } };
+        } else {
+            plan = { { rest, outer, ArcPlacement::outside }, { first, inner, ArcPlacement::outside } };
         }
-        parts = wrapWord(parts.first(), font);
-        if (parts.isEmpty()) {
-            return { line(text, base) };
-        }
+        // A hint keeps its own lines; a name is its first word and the rest.
+        lines = text.contains(QLatin1Char('\n')) ? labelParts(text) : QStringList { first, rest };
     }
-    const QString first = parts.first();
-    const QString rest = parts.mid(1).join(QLatin1Char(' '));
-    const double outer = base + 0.5 * font.pixelSize();
-    const double inner = base - kInnerGap;
-    if (sector.labelDirection == LabelDirection::clockwise) {
-        return { line(first, outer), line(rest, inner) };
-    }
-    return { line(rest, outer), line(first, inner) };
+    return placeLabel(text, plan, lines, ringRoom(r), base, sector, font);
 }
 
 std::vector<ArcLine> soundLabel(
     const QString& text, double r, bool isCenter, const SectorDirectionInfo& sector, const QFont& font)
 {
-    QStringList parts = labelParts(text);
     const double base = (isCenter ? kCenterFactor : kRingFactor) * r;
-    const auto line = [&](const QString& shown, double radius, ArcPlacement placement) {
-        const QString fitted = elideToRoom(shown, roomOnArc(radius, placement, sector, font), font);
-        return layoutLine(fitted, radius, sector.labelAngle, sector.labelDirection, placement, font);
-    };
+    const QStringList parts = wrappedIfLong(labelParts(text), text, base, sector, font);
+    std::vector<PlannedLine> plan;
     if (parts.size() < 2) {
-        // A single word too long for its arc wraps onto the arcs of a two-word label.
-        if (parts.isEmpty() || fits(text, roomOnArc(base, ArcPlacement::outside, sector, font), font)) {
-            return { line(text, base, ArcPlacement::outside) };
-        }
-        parts = wrapWord(parts.first(), font);
-        if (parts.isEmpty()) {
-            return { line(text, base, ArcPlacement::outside) };
+        plan.push_back({ text, base, ArcPlacement::outside });
+    } else {
+        const auto n = static_cast<int>(parts.size());
+        const double offset = n == 3 ? -3 : 3;
+        for (int i = 0; i < std::min(n, 3); ++i) {
+            const int k = sector.labelDirection == LabelDirection::clockwise ? n - 1 - i : i;
+            plan.push_back({ parts[i], base + k * font.pixelSize() + offset, ArcPlacement::centred });
         }
     }
-    const auto n = static_cast<int>(parts.size());
-    const double offset = n == 3 ? -3 : 3;
-    std::vector<ArcLine> lines;
-    for (int i = 0; i < std::min(n, 3); ++i) {
-        const int k = sector.labelDirection == LabelDirection::clockwise ? n - 1 - i : i;
-        const double radius = base + k * font.pixelSize() + offset;
-        lines.push_back(line(parts[i], radius, ArcPlacement::centred));
-    }
-    return lines;
+    // Words after the third are not shown, also when the rest is spread over more arcs.
+    QStringList lines = labelParts(text).mid(0, 3);
+    return placeLabel(text, plan, lines, isCenter ? centreRoom(r) : ringRoom(r), base, sector, font);
 }
 
 std::vector<ArcLine> situationLabel(
     const QString& text, double r, const SectorDirectionInfo& sector, const QFont& font)
 {
     const double radius = kCenterFactor * r;
-    const QString fitted = elideToRoom(text, roomOnArc(radius, ArcPlacement::outside, sector, font), font);
-    return { layoutLine(
-        fitted, radius, sector.labelAngle, sector.labelDirection, ArcPlacement::outside, font) };
+    return placeLabel(text, { { text, radius, ArcPlacement::outside } }, QStringList { text }, centreRoom(r),
+        radius, sector, font);
 }
 
 } // namespace ArcText

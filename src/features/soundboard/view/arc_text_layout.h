@@ -42,6 +42,10 @@ QStringList words(const QString& text);
 // The lines a label names itself with line breaks (an empty slot's hint), or else its words.
 QStringList labelParts(const QString& text);
 
+// The smallest size a label is drawn at: smaller letters, turned along an arc, cannot be read.
+inline constexpr double kMinFontSize = 10;
+// The labels' size: the window's responsive size, but never below the smallest that reads.
+double labelFontSize(double responsiveSize);
 // The labels' font: "poppins" at the size.
 QFont labelFont(double fontSize);
 
@@ -50,8 +54,13 @@ ArcLine layoutLine(const QString& text, double radius, double labelAngle, LabelD
     ArcPlacement placement, const QFont& font);
 
 // Every line stays inside its sector: a single word too long for its arc wraps at a break
-// opportunity onto the arcs of a two-word label, and a line that still does not fit its arc ends in
-// an ellipsis.
+// opportunity onto the arcs of a two-word label. Where a line still does not fit its arc, the
+// label's lines are spread over up to four arcs (between words, then at break opportunities),
+// stacked one font size apart and moved outwards, where the arcs are longer, as far as
+// they must, within the sector's room: from the inner disc to the ring's edge on the ring, from
+// the centre's button to the inner disc's edge in the centre. An empty slot's hint that cannot be
+// spread so gives up its how-to line, keeping what belongs there. Only a label that fits in none
+// of these ways stays on its own arcs, each line that does not fit ending in an ellipsis.
 
 // A location: one arc at 0.725 r, or the first word and the rest on an outer (0.725 r + half the
 // font size) and an inner arc (0.725 r - 7), the first word always reading above the rest.

@@ -37,7 +37,7 @@ SectorButton::~SectorButton()
 
 double SectorButton::fontSize() const
 {
-    return Responsive::calculateFontSize(window()->size());
+    return ArcText::labelFontSize(Responsive::calculateFontSize(window()->size()));
 }
 
 std::vector<ArcLine> SectorButton::labelLines() const
