@@ -2,6 +2,7 @@
 // the transport and the preset the board was built for.
 #include "app_program_walk.h"
 
+#include "common/blocs/audio_service/audio_service_bloc.h"
 #include "common/widgets/buttons/popup_button.h"
 #include "features/soundboard/view/music_info_display.h"
 #include "features/soundboard/view/scene_list/scene_list_editor.h"
@@ -20,19 +21,18 @@ protected:
     }
 };
 
-// Copying the factory preset from the scene list ("+", "Yes", "Save", "Save") builds the board
-// anew on the copy with the music stopped: the title must not go on naming the old preset as
-// playing until the next "Play".
-TEST_F(MusicTitleAppTest, ACopyFromTheSceneListStopsTheTitleAtOnce)
+// Copying the factory preset from the scene list ("+", "Yes", "Save", "Save") while it plays makes
+// the copy the current preset and the board goes on playing: the play button, the title and the
+// media session keep playing, and the title names the copy. "Pause" then stops all of them.
+TEST_F(MusicTitleAppTest, ACopyFromTheSceneListGoesOnPlayingUnderTheCopysName)
 {
     startOnSampleProfile();
     loadFirstPreset();
     playFirstLocation();
     ASSERT_TRUE(runUntil([] { return shownTitle().startsWith(QStringLiteral("Now Playing: ")); }))
         << shownTitle().toStdString();
-    EXPECT_TRUE(
-        shownTitle().endsWith(QStringLiteral(" - Preset: ") + QLatin1String(SampleCatalogue::kHarbour)))
-        << shownTitle().toStdString();
+    const QString harbour = QStringLiteral(" - Preset: ") + QLatin1String(SampleCatalogue::kHarbour);
+    EXPECT_TRUE(shownTitle().endsWith(harbour)) << shownTitle().toStdString();
 
     QList<PopupButton*> sceneButtons;
     for (PopupButton* button : shownWidgets<PopupButton>()) {
@@ -60,26 +60,27 @@ TEST_F(MusicTitleAppTest, ACopyFromTheSceneListStopsTheTitleAtOnce)
     ASSERT_TRUE(click(QStringLiteral("Yes"))) << shownTexts();
     ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
     ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
-    // The board is built anew on the copy, with nothing playing.
-    ASSERT_TRUE(runUntil([] {
-        return shownWidgets<PlaybackControlsPlayButton>().size() == 1 && !shownLocations().isEmpty()
-            && shownLocations().first()->playbackState().state() != KesaPlaybackState::playing;
-    })) << shownTexts();
-
-    EXPECT_FALSE(shownTitle().startsWith(QStringLiteral("Now Playing: "))) << shownTitle().toStdString();
     // The scene list was opened over the former board, whose holders are gone with it: it closes
     // rather than read them at its next "+".
     EXPECT_TRUE(runUntil([] { return shownWidgets<SceneListEditor>().isEmpty(); }));
 
-    // "Play" names the copy.
-    const QList<PlaybackControlsPlayButton*> play = shownWidgets<PlaybackControlsPlayButton>();
-    ASSERT_EQ(play.size(), 1);
-    QTest::mouseClick(play.first(), Qt::LeftButton);
-    ASSERT_TRUE(runUntil([] { return shownTitle().startsWith(QStringLiteral("Now Playing: ")); }))
+    const auto audio = harness().get<AudioServiceBloc>();
+    const auto playingEverywhere = [&audio](bool playing) {
+        const QList<PlaybackControlsPlayButton*> play = shownWidgets<PlaybackControlsPlayButton>();
+        return play.size() == 1 && play.first()->isPlaying() == playing && !shownLocations().isEmpty()
+            && (shownLocations().first()->playbackState().state() == KesaPlaybackState::playing) == playing
+            && std::holds_alternative<AudioServicePlayingState>(audio->state()) == playing
+            && shownTitle().startsWith(QStringLiteral("Now Playing: ")) == playing;
+    };
+    // The board built anew on the copy plays on, and the title names the copy.
+    ASSERT_TRUE(runUntil([&] { return playingEverywhere(true) && !shownTitle().endsWith(harbour); }))
         << shownTitle().toStdString();
-    EXPECT_FALSE(
-        shownTitle().endsWith(QStringLiteral(" - Preset: ") + QLatin1String(SampleCatalogue::kHarbour)))
+    EXPECT_TRUE(runUntil([] { return shownTitle().contains(QStringLiteral(" - Preset: ")); }))
         << shownTitle().toStdString();
+
+    // One press pauses all of it.
+    QTest::mouseClick(shownWidgets<PlaybackControlsPlayButton>().first(), Qt::LeftButton);
+    EXPECT_TRUE(runUntil([&] { return playingEverywhere(false); })) << shownTitle().toStdString();
     closeProgram();
     EXPECT_EQ(errorLines(), QStringList());
 }

@@ -5,6 +5,7 @@
 
 #include "common/blocs/page_view/page_view_cubit.h"
 #include "common/widgets/indicators/ignore_mock.h"
+#include "features/soundboard/blocs/music_info_display/music_info_display_bloc.h"
 #include "features/soundboard/view/soundboard_messages.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "features/soundboard/view/soundboard_screen.h"
@@ -113,6 +114,76 @@ TEST_F(SoundboardScreenTest, BoardStandsOnTheApplicationsObjectsOneByOne)
         static_cast<const StateHolder<SelectionManagerStates>*>(m_selectionManager.get()));
     EXPECT_EQ(inputs->configuration, m_harness.scope()->get<ConfigurationRepository>()->configuration());
     EXPECT_EQ(inputs->assets, m_facade);
+}
+
+// A selection under a playing board reloads the content; the screen builds a board for the new
+// selection only, none for the selection it replaces while the content reloads. The preset that
+// plays under a new identity (the scene list's copy of a factory preset) goes on playing, another
+// selection starts stopped, and the transport, the title and the media session show one state.
+TEST_F(SoundboardScreenTest, ASelectionUnderAPlayingBoardEndsInOneStateEverywhere)
+{
+    using namespace std::chrono_literals;
+    SoundboardScreen& screen = show();
+    SoundboardScaffold* scaffold = screen.scaffold();
+    const auto title = screen.scope()->find<MusicInfoDisplayBloc>();
+    ASSERT_NE(title, nullptr);
+    selectBoard();
+    settle();
+    ASSERT_NE(scaffold->body(), nullptr);
+    const auto agreed = [this, scaffold, &title](bool playing) {
+        SoundboardBody* body = scaffold->body();
+        if (body == nullptr || body->holders() == nullptr) {
+            return false;
+        }
+        const PlaybackControlsStates& transport = body->holders()->playbackControls().state();
+        return std::holds_alternative<AudioServicePlayingState>(m_audioService->state()) == playing
+            && std::holds_alternative<AudioServicePausedState>(m_audioService->state()) == !playing
+            && std::holds_alternative<PlaybackControlsPlayingState>(transport) == playing
+            && std::holds_alternative<PlaybackControlsStoppedState>(transport) == !playing
+            && std::holds_alternative<MusicInfoDisplayPlayingState>(title->state()) == playing;
+    };
+    m_audioService->add(AudioServicePlay());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            advance(100ms);
+            return agreed(true);
+        },
+        5000));
+
+    struct Case {
+        const char* name;
+        bool keepSnapshot;
+        bool playing;
+    };
+    for (const Case& c : { Case { "the playing preset under a new identity goes on", true, true },
+             Case { "another selection: stopped everywhere", false, false } }) {
+        SCOPED_TRACE(c.name);
+        auto events = std::make_shared<tests::AddedEvents>();
+        BlocBase::setObserver(events);
+        QPointer<SoundboardBody> before = scaffold->body();
+        selectBoard(c.keepSnapshot);
+        settle();
+        EXPECT_TRUE(before.isNull());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                advance(100ms);
+                return agreed(c.playing);
+            },
+            5000));
+        advance(500ms);
+        EXPECT_TRUE(agreed(c.playing));
+        EXPECT_EQ(events->count(QStringLiteral("AudioServiceBloc:AudioServicePause")), c.playing ? 0 : 1);
+        BlocBase::setObserver(nullptr);
+    }
+
+    // Stopped everywhere, one press on play starts all of it again.
+    m_audioService->add(AudioServicePlay());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            advance(100ms);
+            return agreed(true);
+        },
+        5000));
 }
 
 } // namespace

@@ -91,6 +91,13 @@ QCoro::Task<bool> PageLoader::unloadPages()
     bool result = true;
     if (stack) {
         result = co_await stack->removePages(pageUuids(m_loadedPages));
+        // The engine took them out; its reports come later. A music selected before they arrive
+        // (the board built right after a reload) must load its page again, not play a removed one.
+        if (result) {
+            for (const std::shared_ptr<KesaPage>& page : m_loadedPages) {
+                page->setLoaded(false);
+            }
+        }
     }
     m_loadedPages.clear();
     co_return result;

@@ -167,13 +167,24 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
             [this](const DemoModeStates& state) { showTitle(std::holds_alternative<DemoEnabled>(state)); });
         showTitle(std::holds_alternative<DemoEnabled>(demoMode->state()));
     }
+    const auto onSelection = [this](const SelectionManagerStates&) {
+        m_selectionReplaced = false;
+        showBoard();
+    };
     if (const auto app = m_scope->find<SoundboardAppInputs>()) {
-        bindState(*this, app->selectionManager, [this](const SelectionManagerStates&) { showBoard(); });
+        bindState(*this, app->selectionManager, onSelection);
     } else if (const auto selection = m_scope->find<SelectionManagerBloc>()) {
-        bindState(*this, *selection, [this](const SelectionManagerStates&) { showBoard(); });
+        bindState(*this, *selection, onSelection);
     }
     if (const auto assets = m_scope->find<AssetMetadataBloc>()) {
-        bindState(*this, *assets, [this](const AssetMetadataStates&) { showBoard(); });
+        // A selection is published once its content is loaded: content that loads again under it
+        // belongs to the next selection, which is under way.
+        m_selectionReplaced = !std::holds_alternative<AssetMetadataLoadedState>(assets->state());
+        bindState(*this, *assets, [this](const AssetMetadataStates& state) {
+            m_selectionReplaced
+                = m_selectionReplaced || !std::holds_alternative<AssetMetadataLoadedState>(state);
+            showBoard();
+        });
     }
     showBoard();
 }
@@ -232,7 +243,9 @@ void SoundboardScaffold::showBoard()
     }
     delete m_body.data();
     delete m_loading.data();
-    if (selected && loaded) {
+    // A board for a selection about to be replaced would start from its play state and set the
+    // media session by it, under the next selection's content.
+    if (selected && loaded && !m_selectionReplaced) {
         m_body = new SoundboardBody(bodyScope, *selected, m_boardArea);
         if (PlaybackControlsView* bar = m_body->transportBar()) {
             bar->playButton()->setOverflowHost(this);

@@ -84,6 +84,9 @@ private:
     QWidget* m_boardArea;
     QPointer<SoundboardBody> m_body;
     QPointer<LoadingIndicator> m_loading;
+    // The content left its loaded state after the selection manager's current state was published:
+    // a new selection is under way, and the board waits for its state.
+    bool m_selectionReplaced = false;
     QWidget* m_drawer;
     std::unique_ptr<ValueAnimation> m_drawerSlide;
     QPointer<QWidget> m_drawerContent;
