@@ -21,9 +21,6 @@
 #include "core/global_data/global_data.h"
 #include "support/alias_service_parts.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QUuid>
 
 #include <algorithm>
@@ -89,15 +86,9 @@ private:
     QString m_contentFolder;
     QString m_previousContentPath;
 
-    // A file at this path below the content folder, with its folders.
     void place(const QString& relativePath) const
     {
-        const QString path = m_contentFolder + QLatin1Char('/') + relativePath;
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write("content");
-        }
+        tests::AliasServiceParts::placeIn(m_contentFolder, relativePath);
     }
 
     static std::vector<Layer> layers(int count)

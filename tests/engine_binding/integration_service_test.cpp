@@ -96,11 +96,6 @@ protected:
         load();
     }
 
-    static std::shared_ptr<KesaPlaybackStack> stack(const QString& symbol)
-    {
-        return KesaEngine::instance()->playbackStackFactory().get(symbol);
-    }
-
     // A playback of one page of the test content, loaded as the program loads a preset's pages.
     static std::shared_ptr<KesaPagePlayback> playbackOf(
         const QString& symbol, const QString& file, const QUuid& page)

@@ -24,11 +24,6 @@ protected:
         load();
     }
 
-    static std::shared_ptr<KesaPlaybackStack> stack(const QString& symbol)
-    {
-        return KesaEngine::instance()->playbackStackFactory().get(symbol);
-    }
-
     // Loads pages into the engine without the program hearing of it yet: the program's page
     // registry knows nothing of them.
     static void loadInEngineOnly(const KesaPlaybackStack& stack, const QString& file, const QList<QUuid>& uuids)

@@ -51,9 +51,11 @@ public:
     QString outsidePath() const { return m_dir.path(); }
 
     // A file at this path below the content folder, with its folders.
-    void place(const QString& relativePath) const
+    void place(const QString& relativePath) const { placeIn(contentPath(), relativePath); }
+    // The same below another content folder.
+    static void placeIn(const QString& contentFolder, const QString& relativePath)
     {
-        const QString path = contentPath() + QLatin1Char('/') + relativePath;
+        const QString path = contentFolder + QLatin1Char('/') + relativePath;
         EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));

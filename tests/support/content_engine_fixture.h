@@ -40,11 +40,6 @@ protected:
             << target.toStdString();
     }
 
-    static std::shared_ptr<KesaPlaybackStack> stack(const QString& symbol)
-    {
-        return KesaEngine::instance()->playbackStackFactory().get(symbol);
-    }
-
     // Lets the engine report what is pending until the task ends (loads of several projects run
     // one after another, each on its own report).
     template <typename T> static std::shared_ptr<Outcome<T>> settle(QCoro::Task<T> task)

@@ -43,6 +43,12 @@ protected:
 
     static QString raised(const std::function<void()>& call) { return tests::raisedText(call); }
 
+    // The playback stack the program made under its symbol.
+    static std::shared_ptr<KesaPlaybackStack> stack(const QString& symbol)
+    {
+        return KesaEngine::instance()->playbackStackFactory().get(symbol);
+    }
+
     static KesaHandle stackHandle(const KesaPlaybackStack& stack)
     {
         return static_cast<KesaHandle>(stack.nativeStack().handle()->handle());

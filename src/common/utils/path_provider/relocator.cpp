@@ -126,11 +126,10 @@ void warn(const QString& text)
 
 void reportNotDeleted(const char* label, const QString& source, std::exception_ptr error)
 {
-    warn(QStringLiteral("Could not remove source folder after relocation. ") + QString::fromLatin1(label)
-        + source + QStringLiteral(": ") + errorText(error));
-    SRExceptionHandler::instance().reportError(std::move(error),
-        QStringLiteral("Could not remove source folder after relocation. ") + QString::fromLatin1(label)
-            + source);
+    const QString text = QStringLiteral("Could not remove source folder after relocation. ")
+        + QString::fromLatin1(label) + source;
+    warn(text + QStringLiteral(": ") + errorText(error));
+    SRExceptionHandler::instance().reportError(std::move(error), text);
     GlobalData::instance().general.relocationSourceNotDeleted = true;
 }
 
