@@ -11,6 +11,7 @@
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/data_providers/preset_data/db_preset_data_dataprovider.h"
 #include "common/data_providers/universe/db_universe_data_provider.h"
+#include "common/services/download/sri_content_update_info.h"
 #include "common/services/rate_prompt/rate_prompt_service.h"
 #include "common/utils/task_utils.h"
 #include "common/data_providers/persistent_storage/persistent_storage_keys.h"
@@ -142,19 +143,50 @@ INSTANTIATE_TEST_SUITE_P(Hosts, HomeOpeningBannerWaitTable,
         BannerWaitCase { "SlowHost", true, true, HomeOpeningWorkflow::kBannerWait }),
     [](const ::testing::TestParamInfo<BannerWaitCase>& info) { return std::string(info.param.name); });
 
-// With the automatic check on, the run the opening starts is running by the time the phase is
-// read again: the universe form waits for the run's return to the home page instead of opening
-// under the update page (nothing delayed it once the banner wait was gone).
-TEST_F(HomeOpeningWorkflowTest, AnUpdateCheckItStartsHoldsTheRecoveryBack)
+struct RunStartCase {
+    const char* name;
+    // Turns of the event loop between the run's start and its first phase.
+    int turnsBeforeFirstPhase;
+};
+
+class HomeOpeningRunStartTable : public HomeOpeningWorkflowTest,
+                                 public ::testing::WithParamInterface<RunStartCase> { };
+
+// With the automatic check on, the universe form waits for the return of the run the opening
+// starts instead of opening under the update page, however many turns the run's first steps take
+// before its phase leaves idle.
+TEST_P(HomeOpeningRunStartTable, AnUpdateCheckItStartsHoldsTheRecoveryBack)
 {
+    const int turns = GetParam().turnsBeforeFirstPhase;
+    // The run writes its progress log's first line before it sets its first phase: a listener of
+    // that log that keeps the event loop turning stands for slower first steps.
+    bool started = false;
+    const auto progress = harness.get<SRIContentUpdateInfo>();
+    const QMetaObject::Connection slowSteps
+        = QObject::connect(progress.get(), &SRIContentUpdateInfo::textChanged, [&started, turns] {
+              if (started) {
+                  return;
+              }
+              started = true;
+              for (int turn = 0; turn < turns; ++turn) {
+                  QCoreApplication::processEvents();
+              }
+          });
     waitForTask(harness.storage().writeBool(PersistentStorageKeys::autoContentUpdateCheckEnabled, true));
     open();
+    QObject::disconnect(slowSteps);
+    EXPECT_TRUE(started);
     EXPECT_EQ(steps, QList<Step> { Step::done });
     EXPECT_EQ(logged(QStringLiteral("[NoUniverseDbg] initState: update is running "
                                     "(phase=UpdateOrchestrationPhase.checkingPlan) → skipping banner + "
                                     "RecoverHandler / universe dialog")),
         1);
 }
+
+INSTANTIATE_TEST_SUITE_P(FirstSteps, HomeOpeningRunStartTable,
+    ::testing::Values(RunStartCase { "AtOnce", 0 }, RunStartCase { "OneTurnLater", 1 },
+        RunStartCase { "FiveTurnsLater", 5 }),
+    [](const ::testing::TestParamInfo<RunStartCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HomeOpeningWorkflowTest, ASelectionWithAnIdlePhaseSkipsTheRecovery)
 {

@@ -155,10 +155,12 @@ TEST_F(SharedPresetImportAppTest, APickedPresetIsInstalledConfirmedAndTheWayHome
 
 TEST_F(SharedPresetImportAppTest, EachFailedSendOpensTheFailureDialogOnce)
 {
-    // Accepted by its extension, refused by the queue: no preset object to install.
-    SharedPresetPage* shown = importFile(writePreset(QStringLiteral("broken.srpreset"), { { "x", 1 } }));
+    // A preset the page can name and the queue refuses: a tag that is no text.
+    const nlohmann::ordered_json broken = { { "preset",
+        { { "defaultDisplayName", "Broken" }, { "tags", nlohmann::ordered_json::array({ 7 }) } } } };
+    SharedPresetPage* shown = importFile(writePreset(QStringLiteral("broken.srpreset"), broken));
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->presetName(), QStringLiteral("Unknown"));
+    EXPECT_EQ(shown->presetName(), QStringLiteral("Broken"));
     const auto queue = harness.get<InstallQueue>();
 
     press(QStringLiteral("Install"), shown);

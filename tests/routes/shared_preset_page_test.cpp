@@ -218,7 +218,7 @@ public:
     SharedPresetPage* page = nullptr;
 };
 
-TEST_F(SharedPresetPageTest, AcceptsPresetsByExtensionOrContentAndCopiesThemIntoTheCache)
+TEST_F(SharedPresetPageTest, AcceptsFilesWithAReadablePresetNameAndCopiesThemIntoTheCache)
 {
     QFile big(writeFile(QStringLiteral("big.srpreset"), {}));
     ASSERT_TRUE(big.open(QIODevice::ReadWrite));
@@ -233,14 +233,36 @@ TEST_F(SharedPresetPageTest, AcceptsPresetsByExtensionOrContentAndCopiesThemInto
         std::optional<QString> shownName;
         QString logged;
     };
+    // Whatever it is named, a file without a readable preset name is refused before anything is
+    // offered: the queue could not install it.
+    const auto refused = [](const char* name) {
+        return QStringLiteral("[Installer] Rejected file: \"") + QString::fromUtf8(name)
+            + QStringLiteral("\" — not a valid .srpreset");
+    };
     const std::vector<Case> cases {
         { ".srpreset without a preset object", writeFile(QStringLiteral("empty.srpreset"), "{\"x\": 1}"),
-            View::question, QStringLiteral("Unknown"), {} },
+            View::invalidFile, std::nullopt, refused("empty.srpreset") },
+        { "a text file named only .srpreset", writeFile(QStringLiteral(".srpreset"), "Dear diary,\n"),
+            View::invalidFile, std::nullopt, refused(".srpreset") },
+        { "an empty .srpreset", writeFile(QStringLiteral("blank.srpreset"), ""), View::invalidFile,
+            std::nullopt, refused("blank.srpreset") },
+        { "JSON that is no object", writeFile(QStringLiteral("list.srpreset"), "[{\"preset\": {}}]"),
+            View::invalidFile, std::nullopt, refused("list.srpreset") },
+        { "another kind's document",
+            writeFile(QStringLiteral("sea.srpreset"),
+                R"({"meta": {"type": "universe", "version": 2}, "universe": {"defaultDisplayName": "Sea"}})"),
+            View::invalidFile, std::nullopt, refused("sea.srpreset") },
+        { "a preset without a name",
+            writeFile(QStringLiteral("nameless.srpreset"), R"({"preset": {"id": "x"}})"), View::invalidFile,
+            std::nullopt, refused("nameless.srpreset") },
+        { "a name that is no text",
+            writeFile(QStringLiteral("numbered.srpreset"), R"({"preset": {"defaultDisplayName": 7}})"),
+            View::invalidFile, std::nullopt, refused("numbered.srpreset") },
         { "another extension with a preset object",
             writeFile(QStringLiteral("forest.json"), presetJson(QStringLiteral("Forest"))), View::question,
             QStringLiteral("Forest"), {} },
         { "neither", writeFile(QStringLiteral("notes.txt"), "{\"x\": 1}"), View::invalidFile, std::nullopt,
-            QStringLiteral("[Installer] Rejected file: \"notes.txt\" — not a valid .srpreset") },
+            refused("notes.txt") },
         { "file location with spaces and non-ASCII", QUrl::fromLocalFile(spaced).toString(QUrl::FullyEncoded),
             View::question, QStringLiteral("Höhle"), {} },
         { "plain path, encoded once more", QString::fromUtf8(QUrl::toPercentEncoding(spaced, "/")),

@@ -98,6 +98,42 @@ QString here(const std::source_location& location = std::source_location::curren
     return QStringLiteral("tests/utils/invocation_location_test.cpp:%1:").arg(location.line());
 }
 
+// Log lines name files from the checkout's root on, wherever the checkout lies, also below a
+// folder named like one of its own.
+TEST(InvocationLocation, SourcePathsAreCutAtTheCheckoutsOwnRoot)
+{
+    struct Case {
+        const char* name;
+        QString file;
+        QString sourceRoot;
+        QString expected;
+    };
+    const QString below = QStringLiteral("/home/u/src/sonorell");
+    const std::vector<Case> cases {
+        { "a test below a src folder", below + QStringLiteral("/tests/common/x.cpp"), below,
+            QStringLiteral("tests/common/x.cpp") },
+        { "a source below a src folder", below + QStringLiteral("/src/core/y.cpp"), below,
+            QStringLiteral("src/core/y.cpp") },
+        { "a root given with a trailing slash", below + QStringLiteral("/tests/common/x.cpp"),
+            below + QLatin1Char('/'), QStringLiteral("tests/common/x.cpp") },
+        { "a plain checkout", QStringLiteral("/work/main/src/core/y.cpp"), QStringLiteral("/work/main"),
+            QStringLiteral("src/core/y.cpp") },
+        { "relative to the build folder", QStringLiteral("../tests/common/x.cpp"), below,
+            QStringLiteral("tests/common/x.cpp") },
+        { "a sibling folder whose name starts like the root",
+            QStringLiteral("/home/u/src/sonorell-old/src/core/y.cpp"), below,
+            QStringLiteral("src/core/y.cpp") },
+        { "outside the checkout", QStringLiteral("/usr/include/qt6/QtCore/qobject.h"), below,
+            QStringLiteral("/usr/include/qt6/QtCore/qobject.h") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InvocationLocationMixin::projectRelativePath(
+                      c.file, c.sourceRoot, below + QStringLiteral("/build")),
+            c.expected);
+    }
+}
+
 TEST(InvocationLocation, StatesCompareOnlyByAnEqualityOfTheirOwn)
 {
     // Borrowing an always-true equality from the base would make a deduplicating holder drop

@@ -55,11 +55,6 @@ QCoro::Task<std::optional<QString>> PresetFileHelper::resolveFileName(QString lo
     co_return UrlUtil::decodeComponent(pieces.last()).value_or(pieces.last());
 }
 
-bool PresetFileHelper::isValidPresetFile(const std::optional<QString>& name)
-{
-    return name && name->toLower().endsWith(QLatin1String(".srpreset"));
-}
-
 QCoro::Task<std::unique_ptr<QTemporaryFile>> PresetFileHelper::copyToTemp(QString location)
 {
     const qint64 cap = InstallBloc::kMaxSharedPresetFileSize;
@@ -99,28 +94,21 @@ QCoro::Task<std::unique_ptr<QTemporaryFile>> PresetFileHelper::copyToTemp(QStrin
     co_return copy;
 }
 
-bool PresetFileHelper::isValidPresetContent(const QString& file)
+std::optional<QString> PresetFileHelper::loadName(const QString& file)
 {
     try {
         const Json document = CappedFile::readJsonObject(file, InstallBloc::kMaxSharedPresetFileSize);
         const auto preset = document.find("preset");
-        return preset != document.end() && preset->is_object();
-    } catch (...) {
-        return false;
-    }
-}
-
-QString PresetFileHelper::loadName(const QString& file)
-{
-    try {
-        const Json document = CappedFile::readJsonObject(file, InstallBloc::kMaxSharedPresetFileSize);
-        const Json& name = document.at("preset").at("defaultDisplayName");
-        if (name.is_string()) {
-            return QString::fromStdString(name.get<std::string>());
+        if (preset == document.end() || !preset->is_object()) {
+            return std::nullopt;
+        }
+        const auto name = preset->find("defaultDisplayName");
+        if (name != preset->end() && name->is_string()) {
+            return QString::fromStdString(name->get<std::string>());
         }
     } catch (...) {
     }
-    return QString::fromLatin1(kUnknownName);
+    return std::nullopt;
 }
 
 QCoro::Task<QByteArray> PresetFileHelper::readContentUriBytes(QString location)

@@ -23,15 +23,13 @@ public:
 
     // The last non-empty piece of the location's path, percent-decoded when it decodes.
     QCoro::Task<std::optional<QString>> resolveFileName(QString location);
-    // Whether the name ends with ".srpreset", in any case.
-    static bool isValidPresetFile(const std::optional<QString>& name);
     // A fresh copy, removed with the returned file. Only a regular file (or shared bytes) no
     // larger than the install queue reads is copied; anything else raises.
     QCoro::Task<std::unique_ptr<QTemporaryFile>> copyToTemp(QString location);
-    // Whether the file holds a JSON object whose "preset" is an object.
-    static bool isValidPresetContent(const QString& file);
-    // The preset's "defaultDisplayName"; "Unknown" when it has none or the file cannot be read.
-    static QString loadName(const QString& file);
+    // The text "defaultDisplayName" of the file's "preset" object; none when the file is no JSON
+    // object, has no "preset" object or the name is missing or not a text. Whatever its name ends
+    // with, a file without a readable name is no preset the queue could install.
+    static std::optional<QString> loadName(const QString& file);
 
 private:
     QCoro::Task<QByteArray> readContentUriBytes(QString location);

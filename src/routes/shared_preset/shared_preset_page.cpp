@@ -225,7 +225,6 @@ QCoro::Task<void> SharedPresetPage::prepareAndLoad()
         if (!self) {
             co_return;
         }
-        const bool named = PresetFileHelper::isValidPresetFile(name);
         auto copying = m_files.copyToTemp(location);
         std::unique_ptr<QTemporaryFile> copy = co_await std::move(copying);
         if (!self) {
@@ -233,16 +232,16 @@ QCoro::Task<void> SharedPresetPage::prepareAndLoad()
         }
         m_localCopy = std::move(copy);
         m_localCopyPath = m_localCopy->fileName();
-        if (!named && !PresetFileHelper::isValidPresetContent(m_localCopyPath)) {
+        // Judged by its content alone, whatever the name ends with: offered under a name it does
+        // not hold, a file the queue cannot read would only fail at every retry.
+        m_presetName = PresetFileHelper::loadName(m_localCopyPath);
+        if (!m_presetName) {
             Logger().warning(LogModule::installer,
                 QStringLiteral("Rejected file: \"") + name.value_or(location)
                     + QStringLiteral("\" — not a valid .srpreset"));
             m_localCopy.reset();
             m_invalidFile = true;
-            rebuild();
-            co_return;
         }
-        m_presetName = PresetFileHelper::loadName(m_localCopyPath);
         rebuild();
     } catch (...) {
         if (self) {

@@ -3,6 +3,9 @@
 #include "common/utils/util.h"
 #include "utils/contracts.h"
 #include "utils/logger/logger.h"
+#include "source_paths.h"
+
+#include <QDir>
 
 namespace sonorell {
 
@@ -20,8 +23,7 @@ QSet<QString>& excludedStates()
     return types;
 }
 
-// The build machine's folders say nothing to the reader of a log.
-QString sourceRelativePath(const QString& path)
+QString cutBeforeSourceFolder(const QString& path)
 {
     for (const QString& root : {QStringLiteral("/src/"), QStringLiteral("/tests/")}) {
         const qsizetype at = path.lastIndexOf(root);
@@ -52,12 +54,29 @@ void InvocationLocationMixin::logInvocationLocation() const
     }
 }
 
+QString InvocationLocationMixin::projectRelativePath(
+    const QString& file, const QString& sourceRoot, const QString& buildRoot)
+{
+    // Grouped files name their sources by absolute path; the compiler cache may hand the compiler
+    // paths relative to the build folder instead.
+    const QString absolute
+        = QDir::cleanPath(QDir::isRelativePath(file) ? buildRoot + QLatin1Char('/') + file : file);
+    const QString root = QDir::cleanPath(sourceRoot) + QLatin1Char('/');
+    if (absolute.startsWith(root)) {
+        return absolute.mid(root.size());
+    }
+    return cutBeforeSourceFolder(file);
+}
+
 QString InvocationLocationMixin::formatLocation(const std::source_location& location)
 {
+    // The build machine's folders say nothing to the reader of a log.
+    static const QString sourceRoot = QString::fromUtf8(SONORELL_SOURCE_ROOT);
+    static const QString buildRoot = QString::fromUtf8(SONORELL_BUILD_ROOT);
     return QString::fromUtf8(location.function_name()) + QStringLiteral(" (")
-        + sourceRelativePath(QString::fromUtf8(location.file_name())) + QLatin1Char(':')
-        + QString::number(location.line()) + QLatin1Char(':') + QString::number(location.column())
-        + QLatin1Char(')');
+        + projectRelativePath(QString::fromUtf8(location.file_name()), sourceRoot, buildRoot)
+        + QLatin1Char(':') + QString::number(location.line()) + QLatin1Char(':')
+        + QString::number(location.column()) + QLatin1Char(')');
 }
 
 void SRInvocationLocation::recordCreation(const std::source_location& creator)

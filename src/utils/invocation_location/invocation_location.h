@@ -23,8 +23,13 @@ public:
 
     const std::optional<QString>& location() const { return m_location; }
 
-    // "<function> (<file>:<line>:<column>)", the file from its source folder on.
+    // "<function> (<file>:<line>:<column>)", the file relative to the checkout.
     static QString formatLocation(const std::source_location& location);
+    // A compiled file's path relative to the checkout at `sourceRoot`, wherever that lies; a
+    // relative path is taken from `buildRoot`, where the compiler ran. A path outside the
+    // checkout is cut before its last "src" or "tests" folder, or kept whole.
+    static QString projectRelativePath(
+        const QString& file, const QString& sourceRoot, const QString& buildRoot);
 
 protected:
     InvocationLocationMixin() = default;

@@ -96,18 +96,17 @@ QCoro::Task<void> HomeOpeningWorkflow::openingSequence()
         + QStringLiteral(", selectionState=") + typeOf(selectionState) + QStringLiteral(", demoState=")
         + typeOf(demoState));
 
+    bool startedRun = false;
     if (!demoEnabled) {
         auto checked = triggerCheckForUpdates();
-        co_await std::move(checked);
+        startedRun = co_await std::move(checked);
         if (self.expired()) {
             co_return;
         }
         // Not awaited: it ends in `show` or `disabled`, which the screen's banner listener takes.
         startDetached(m_banner->forceCollect());
     }
-    // Resumes on a later turn, as every await of the opening does: a run the update check just
-    // started has then taken its event and left idle, so the phase read below sees it running and
-    // the universe form waits for the run's return instead of opening under its page.
+    // Resumes on a later turn, as every await of the opening does.
     auto skin = later(applyStoredSkin());
     co_await std::move(skin);
     if (self.expired()) {
@@ -126,6 +125,15 @@ QCoro::Task<void> HomeOpeningWorkflow::openingSequence()
         }
         if (self.expired()) {
             co_return;
+        }
+        if (startedRun) {
+            // Read before the run has taken its start, the phase would still be idle and the
+            // universe form would open under the update page.
+            auto started = awaitStartedRun();
+            co_await std::move(started);
+            if (self.expired()) {
+                co_return;
+            }
         }
         const UpdateOrchestrationPhase phase = orchestration->phase();
         if (isQuietPhase(phase)) {
@@ -150,7 +158,7 @@ QCoro::Task<void> HomeOpeningWorkflow::openingSequence()
     emit({ HomeOpeningState::Step::done, state().showBanner });
 }
 
-QCoro::Task<void> HomeOpeningWorkflow::triggerCheckForUpdates()
+QCoro::Task<bool> HomeOpeningWorkflow::triggerCheckForUpdates()
 {
     const auto orchestration = m_orchestration;
     const auto storage = m_scope->get<PersistentStorage>();
@@ -163,6 +171,7 @@ QCoro::Task<void> HomeOpeningWorkflow::triggerCheckForUpdates()
             QStringLiteral("triggerCheckForUpdates: auto-check ON, orchestrator phase=") + toString(phase));
         if (phase == UpdateOrchestrationPhase::idle) {
             orchestration->add(StartUpdateOrchestrationEvent(nullptr, false, std::nullopt));
+            co_return true;
         } else {
             startupWarning(
                 QStringLiteral("triggerCheckForUpdates: NOT dispatching StartUpdateOrchestrationEvent — "
@@ -172,6 +181,20 @@ QCoro::Task<void> HomeOpeningWorkflow::triggerCheckForUpdates()
     } else if (phase == UpdateOrchestrationPhase::idle) {
         orchestration->add(ResetOrchestrationPhaseEvent());
     }
+    co_return false;
+}
+
+QCoro::Task<void> HomeOpeningWorkflow::awaitStartedRun()
+{
+    const auto orchestration = m_orchestration;
+    if (orchestration->phase() != UpdateOrchestrationPhase::idle) {
+        co_return;
+    }
+    // Ends with the holder's close too.
+    auto started = waitForState(*orchestration, [](const UpdateOrchestrationStatePtr& state) {
+        return state->phase() != UpdateOrchestrationPhase::idle;
+    });
+    co_await std::move(started);
 }
 
 QCoro::Task<void> HomeOpeningWorkflow::applyStoredSkin()

@@ -60,14 +60,18 @@ public:
     static bool isQuietPhase(UpdateOrchestrationPhase phase);
 
     QCoro::Task<void> openingSequence();
-    // The content update check of the opening sequence.
-    QCoro::Task<void> triggerCheckForUpdates();
+    // The content update check of the opening sequence; whether it started a run.
+    QCoro::Task<bool> triggerCheckForUpdates();
     QCoro::Task<void> applyStoredSkin();
     // Waits for the banner holder to end collecting, at most kBannerWait; whether the banner
     // dialog is to be put up before the recovery may open the universe dialog over it.
     QCoro::Task<bool> ensureBannerPushedBeforeUniverse();
 
 private:
+    // Until the run the update check started has taken its start: its phase has left idle,
+    // however many turns its first steps take.
+    QCoro::Task<void> awaitStartedRun();
+
     std::shared_ptr<const AppScope> m_scope;
     std::shared_ptr<UpdateOrchestrationBloc> m_orchestration;
     std::shared_ptr<SRBannerActiveCubit> m_banner;
