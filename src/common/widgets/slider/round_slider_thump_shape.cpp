@@ -71,9 +71,9 @@ void RoundSliderThumpShape::paintThumb(QPainter& canvas, QPointF center, const Q
 
     canvas.save();
     canvas.setRenderHint(QPainter::Antialiasing);
-    canvas.setPen(QPen(MainColors::middle1, 5));
+    canvas.setPen(QPen(MainColors::middle1, kRingWidth));
     canvas.setBrush(Qt::NoBrush);
-    canvas.drawEllipse(center, m_radius * 0.94, m_radius * 0.94);
+    canvas.drawEllipse(center, m_radius * kRingRadiusFactor, m_radius * kRingRadiusFactor);
     canvas.restore();
 }
 

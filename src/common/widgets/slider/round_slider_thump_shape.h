@@ -17,6 +17,9 @@ public:
     static constexpr double kDefaultRadius = 10;
     // The shadow images reach three radii from the centre on each side.
     static constexpr double kShadowExtent = 3;
+    // The dark ring is stroked this wide on a circle of this share of the radius.
+    static constexpr double kRingWidth = 5;
+    static constexpr double kRingRadiusFactor = 0.94;
 
     // (thumb radius, tint as ARGB or -1 without a tint)
     using CacheKey = std::pair<double, qint64>;
@@ -26,6 +29,9 @@ public:
         double enabledThumbRadius = kDefaultRadius, std::optional<QColor> tint = std::nullopt);
 
     double enabledThumbRadius() const { return m_radius; }
+    // How far the painted thumb reaches from its centre, shadows aside: the outer edge of its
+    // ring, a little beyond the radius.
+    double drawnRadius() const { return m_radius * kRingRadiusFactor + kRingWidth / 2; }
     const std::optional<QColor>& tint() const { return m_tint; }
     qint64 tintKey() const;
 

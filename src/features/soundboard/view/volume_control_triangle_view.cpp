@@ -11,6 +11,7 @@
 #include "features/soundboard/blocs/volume_controls/volume_controls_bloc.h"
 #include "features/soundboard/view/slider_style.h"
 
+#include <QLineF>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -116,6 +117,12 @@ QPointF VolumeControlTriangleView::trianglePoint(const QPointF& viewPosition) co
     return viewPosition - QPointF(extraSpace, extraSpace);
 }
 
+QPointF VolumeControlTriangleView::indicatorCentre() const
+{
+    const QPointF fraction = m_position->state();
+    return { fraction.x() * triangleWidth(), fraction.y() * triangleHeight() };
+}
+
 void VolumeControlTriangleView::moveTo(const QPointF& point)
 {
     const QPointF nearest = nearestPointInTriangle(point, triangle());
@@ -162,10 +169,19 @@ void VolumeControlTriangleView::mousePressEvent(QMouseEvent* event)
     m_pressed = true;
     m_moved = false;
     const QPointF point = trianglePoint(event->position());
-    m_drag = isPointInTriangle(point, triangle());
-    if (m_drag) {
+    m_grabOffset = {};
+    if (isPointInTriangle(point, triangle())) {
+        m_drag = true;
         moveTo(point);
         recordVolumes();
+        return;
+    }
+    // At a corner or an edge most of the drawn point lies outside the triangle; a press there
+    // takes hold of the point without moving it.
+    const QPointF centre = indicatorCentre();
+    m_drag = QLineF(centre, point).length() <= m_indicator->shape().drawnRadius();
+    if (m_drag) {
+        m_grabOffset = point - centre;
     }
 }
 
@@ -177,7 +193,7 @@ void VolumeControlTriangleView::mouseMoveEvent(QMouseEvent* event)
     // The drag starts where the press was, so its flag is the press's.
     m_moved = true;
     if (m_drag) {
-        moveTo(trianglePoint(event->position()));
+        moveTo(trianglePoint(event->position()) - m_grabOffset);
     }
 }
 

@@ -18,7 +18,9 @@ class VolumeControlsBloc;
 
 // The volume mixer's triangle: the music at the apex A, the locations at the lower left corner B,
 // the globals at the lower right corner C. A point inside gives the three volumes by its distances
-// from the edges; the indicator shows the point.
+// from the edges; the indicator shows the point. A press inside the triangle puts the point
+// there; a press on the drawn indicator where it reaches past an edge takes hold of the point as
+// it stands, and the drag moves it by the pointer's travel.
 class VolumeControlTriangleView : public QWidget {
     Q_OBJECT
 
@@ -57,6 +59,8 @@ protected:
 
 private:
     QPointF trianglePoint(const QPointF& viewPosition) const;
+    // The indicator's centre in triangle coordinates.
+    QPointF indicatorCentre() const;
     void moveTo(const QPointF& point);
     void updateVolume(const QPointF& point);
     void syncIndicatorPosition();
@@ -75,6 +79,8 @@ private:
     bool m_drag = false;
     bool m_pressed = false;
     bool m_moved = false;
+    // From the indicator's centre to the press that took hold of it; zero for a press inside.
+    QPointF m_grabOffset;
     RoundedTriangle* m_triangle = nullptr;
     RoundSliderThumpWidget* m_indicator;
 };

@@ -15,6 +15,8 @@
 #include "features/soundboard/view/volume_control_triangle_view.h"
 #include "features/soundboard/view/volume_mixer_screen.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +38,11 @@ struct Mix {
     double local;
     double global;
 };
+
+Mix storedMix(const RecoverSnapshot& snapshot)
+{
+    return { snapshot.musicVolume, snapshot.localVolume, snapshot.globalVolume };
+}
 
 // A triangle 300 wide inside a view of 330.
 class VolumeControlTriangleViewTest : public SoundboardViewFixture {
@@ -76,10 +83,6 @@ protected:
     }
 
     Mix viewMix() const { return { m_view->musicVolume(), m_view->localVolume(), m_view->globalVolume() }; }
-    static Mix storedMix(const RecoverSnapshot& snapshot)
-    {
-        return { snapshot.musicVolume, snapshot.localVolume, snapshot.globalVolume };
-    }
 
     std::shared_ptr<VolumeControlTriangleViewButtonCubit> m_position
         = std::make_shared<VolumeControlTriangleViewButtonCubit>();
@@ -290,6 +293,87 @@ TEST_F(VolumeMixerScreenTest, OpensOverTheWindowReportsEachOpeningAndSendsTheMix
         EXPECT_EQ(layer->routeCount(), 0);
     }
     EXPECT_EQ(m_usage->record.filter(QStringLiteral("TriangleVolumeOpened")).size(), 2);
+}
+
+// At a corner or on an edge most of the drawn point lies outside the triangle. A press there takes
+// hold of the point without moving it, and the drag moves it by the pointer's travel; a press
+// beyond the drawn point does nothing.
+TEST_F(VolumeMixerScreenTest, APointAtACornerOrOnAnEdgeIsGrabbedWhereverItIsDrawn)
+{
+    const double c = std::sqrt(3.0) / 2;
+    const struct {
+        const char* name;
+        RecoverSnapshot held;
+        QPointF outward; // unit vector from the point away from the triangle
+        QPoint travel; // the drag, into the triangle
+    } cases[] = {
+        { "music_corner", volumes(1, 0, 0), { 0, -1 }, { 0, 60 } },
+        { "locations_corner", volumes(0, 1, 0), { -c, 0.5 }, { 60, -30 } },
+        { "globals_corner", volumes(0, 0, 1), { c, 0.5 }, { -60, -30 } },
+        { "music_globals_edge", volumes(0.5, 0, 0.5), { c, -0.5 }, { -40, 20 } },
+    };
+    QWidget window;
+    window.resize(600, 800);
+    window.show();
+    for (const auto& row : cases) {
+        make(row.held, volumes(0.9, 0.9, 0.9));
+        auto task = VolumeMixerScreen::open(&window, m_scope);
+        tests::drainEvents();
+        ModalLayer* layer = ModalLayer::of(&window);
+        auto* screen = qobject_cast<VolumeMixerScreen*>(layer->topRoute()->content());
+        ASSERT_NE(screen, nullptr) << row.name;
+        firstFrame(window);
+        VolumeControlTriangleView* view = screen->triangleView();
+        const QPointF margin(VolumeControlTriangleView::extraSpace, VolumeControlTriangleView::extraSpace);
+        const QPointF centre = pointInTriangle(
+            view->triangle(), row.held.musicVolume, row.held.localVolume, row.held.globalVolume);
+        const auto indicatorAt = [&] {
+            const QRect box = view->indicator()->boxRect().translated(view->indicator()->pos());
+            return QPointF(box.center()) + QPointF(0.5, 0.5) - margin;
+        };
+        const auto mix = [&] {
+            const VolumeControlsState& state = m_volumes->state();
+            return Mix { state.musicVolume, state.localVolume, state.globalVolume };
+        };
+        ASSERT_NEAR(QLineF(indicatorAt(), centre).length(), 0, 1) << row.name;
+        tests::saveToGalleryInBothPalettes(window, QStringLiteral("volume_mixer_point_") + row.name);
+
+        // Beyond the drawn point: no hold, even when the drag then enters the triangle.
+        const QPoint beyond = (margin + centre + 14 * row.outward).toPoint();
+        QTest::mousePress(view, Qt::LeftButton, {}, beyond);
+        QTest::mouseMove(view, beyond + row.travel);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, beyond + row.travel);
+        tests::drainEvents();
+        EXPECT_NEAR(QLineF(indicatorAt(), centre).length(), 0, 1) << row.name;
+        expectMix(mix(), storedMix(row.held), row.name);
+
+        // On the drawn point outside the triangle.
+        const QPoint grab = (margin + centre + 9 * row.outward).toPoint();
+        ASSERT_FALSE(isPointInTriangle(QPointF(grab) - margin, view->triangle())) << row.name;
+        QTest::mousePress(view, Qt::LeftButton, {}, grab);
+        tests::drainEvents();
+        EXPECT_NEAR(QLineF(indicatorAt(), centre).length(), 0, 1)
+            << row.name << ": the press moved the point";
+        expectMix(mix(), storedMix(row.held), row.name);
+        QTest::mouseMove(view, grab + row.travel);
+        tests::drainEvents();
+        EXPECT_NEAR(QLineF(indicatorAt(), centre + QPointF(row.travel)).length(), 0, 1) << row.name;
+        const Mix dragged = mix();
+        EXPECT_GT(
+            std::abs(dragged.music - row.held.musicVolume) + std::abs(dragged.local - row.held.localVolume),
+            0.05)
+            << row.name;
+        QTest::mouseRelease(view, Qt::LeftButton, {}, grab + row.travel);
+        tests::drainEvents();
+        expectMix(storedMix(stored()), dragged, row.name);
+        expectMix(Mix { view->musicVolume(), view->localVolume(), view->globalVolume() }, dragged, row.name);
+
+        auto* close = screen->findChild<QWidget*>(QString::fromUtf8(VolumeMixerScreen::kCloseButtonKey));
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+        tests::drainEvents();
+        ASSERT_EQ(layer->routeCount(), 0) << row.name;
+    }
 }
 
 TEST_F(VolumeMixerScreenTest, AClosedVolumeHolderStillMovesTheIndicatorAndRecordsButGetsNoEvent)
