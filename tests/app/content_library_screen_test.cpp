@@ -184,4 +184,20 @@ TEST_F(ContentLibraryScreenTest, AnEmptyCategorySaysNothingIsInstalled)
     EXPECT_EQ(list->searchField(), nullptr);
 }
 
+// Escape goes back one step as the desktop delivers it, to what has the focus: from a category's
+// list, its search field focused, to the tiles, then out of the library.
+TEST_F(ContentLibraryScreenTest, EscapeGoesBackOneStepAtATime)
+{
+    ContentLibraryScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    ContentLibraryAssetListScreen* list = openList(*screen, ContentLibraryCategory::skins);
+    ASSERT_NE(list, nullptr);
+    list->searchField()->setFocus();
+    window.escape();
+    EXPECT_EQ(window.layer()->routeCount(), 1);
+    EXPECT_EQ(top<ContentLibraryScreen>(), screen);
+    window.escape();
+    EXPECT_EQ(window.layer()->routeCount(), 0);
+}
+
 } // namespace
