@@ -6,6 +6,7 @@
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
+#include "support/qt_printers.h"
 
 #include <QApplication>
 #include <QFontDatabase>
