@@ -7,8 +7,8 @@ namespace sonorell::tests {
 
 QStringList markupLikeNames()
 {
-    return { QStringLiteral("Tavern \"brawl\" & <b>bold</b>"), QStringLiteral("<i>Storm</i> at sea"),
-        QStringLiteral("Orcs &lt; Trolls") };
+    return { QStringLiteral("<i>Storm</i> at sea"), QStringLiteral("Orcs &lt; Trolls"),
+        QStringLiteral("Tavern \"brawl\" & <b>bold</b>") };
 }
 
 QString shownText(const QLabel& label)
