@@ -16,6 +16,7 @@
 #include "common/widgets/dialogs/terms_dialog.h"
 #include "engine_binding/kesa_engine.h"
 #include "features/drawer/view/about/about_screen.h"
+#include "features/drawer/view/about/licence_detail_page.h"
 #include "features/drawer/view/about/licenses_screen.h"
 #include "features/drawer/view/about/versions_screen.h"
 #include "features/drawer/view/account/account_screen.h"
@@ -142,6 +143,26 @@ TEST_F(AboutScreenAppTest, LicensesOpensTheListOnOneTapAndTheDatabaseResetOnTwoO
     ASSERT_TRUE(harness.runUntil([&] { return !licences->isLoading(); }));
     EXPECT_EQ(licences->rowTitles().last(), QStringLiteral("Engine Licenses"));
     EXPECT_TRUE(usage->record.isEmpty());
+}
+
+// Escape goes back one step from the licence pages: from a licence to the list, then to About.
+TEST_F(AboutScreenAppTest, EscapeGoesBackOneStepFromTheLicencePages)
+{
+    tapButton("Licenses");
+    wait(interval);
+    auto* licences = topAs<LicensesScreen>();
+    ASSERT_NE(licences, nullptr);
+    ASSERT_TRUE(harness.runUntil([&] { return !licences->isLoading(); }));
+    licences->openRow(0);
+    drainDialogEvents();
+    ASSERT_NE(topAs<LicenceDetailPage>(), nullptr);
+
+    window.escape();
+    EXPECT_EQ(topAs<LicensesScreen>(), licences);
+    window.escape();
+    EXPECT_EQ(window.top()->content(), about);
+    window.escape();
+    EXPECT_EQ(window.layer()->routeCount(), 0);
 }
 
 TEST_F(AboutScreenAppTest, TheTermsTitleDiffersFromTheWelcomePagesAndBothDocumentButtonsActAtOnce)

@@ -8,6 +8,7 @@
 #include "features/drawer/view/content_library/content_library_category_tile.h"
 #include "features/drawer/view/content_library/content_library_screen.h"
 #include "common/widgets/alias/alias_model_widget.h"
+#include "support/gui/shown_text.h"
 #include "support/gui/widget_render.h"
 #include "support/qt_printers.h"
 
@@ -182,6 +183,38 @@ TEST_F(ContentLibraryScreenTest, AnEmptyCategorySaysNothingIsInstalled)
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->text(), QStringLiteral("No Globals assets installed."));
     EXPECT_EQ(list->searchField(), nullptr);
+}
+
+// Names and universes given by packages show as typed, whatever markup they resemble.
+TEST_F(ContentLibraryScreenTest, NamesAndUniversesShowAsTyped)
+{
+    for (const QString& name : markupLikeNames()) {
+        link(name, name);
+    }
+    ContentLibraryScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    ContentLibraryAssetListScreen* list = openList(*screen, ContentLibraryCategory::skins);
+    ASSERT_NE(list, nullptr);
+    drainDialogEvents();
+    for (const QString& name : markupLikeNames()) {
+        EXPECT_TRUE(showsAsTyped(*list, name));
+    }
+}
+
+// Escape goes back one step as the desktop delivers it, to what has the focus: from a category's
+// list, its search field focused, to the tiles, then out of the library.
+TEST_F(ContentLibraryScreenTest, EscapeGoesBackOneStepAtATime)
+{
+    ContentLibraryScreen* screen = openScreen();
+    ASSERT_NE(screen, nullptr);
+    ContentLibraryAssetListScreen* list = openList(*screen, ContentLibraryCategory::skins);
+    ASSERT_NE(list, nullptr);
+    list->searchField()->setFocus();
+    window.escape();
+    EXPECT_EQ(window.layer()->routeCount(), 1);
+    EXPECT_EQ(top<ContentLibraryScreen>(), screen);
+    window.escape();
+    EXPECT_EQ(window.layer()->routeCount(), 0);
 }
 
 } // namespace

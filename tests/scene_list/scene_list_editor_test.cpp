@@ -1,5 +1,6 @@
 #include "scene_list_fixture.h"
 #include "support/developer_mode.h"
+#include "support/gui/shown_text.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/stderr_capture.h"
@@ -427,6 +428,23 @@ TEST_F(SceneListEditorTest, RenameKeepsIdAndPlaceAndDeleteRemoves)
     tap(labelled(question, QStringLiteral("Yes")));
     tests::drainEvents();
     EXPECT_EQ(sceneNames(), (QStringList { "Brawl", "Nap" }));
+}
+
+// A name is shown as it was typed in the rename dialog, whatever markup it resembles.
+TEST_F(SceneListEditorTest, RenamedScenesShowTheirNamesAsTyped)
+{
+    SceneListEditor* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    tapRow(*editor, QStringLiteral("Rest"));
+    for (const QString& name : tests::markupLikeNames()) {
+        SCOPED_TRACE(name.toStdString());
+        tap(rowButton(*editor, SceneRow::kEditButtonKey));
+        saveName(name);
+        drainDialogEvents();
+        ASSERT_NE(sceneNamed(name), nullptr);
+        EXPECT_TRUE(tests::showsAsTyped(*editor, name));
+    }
+    tests::saveToGalleryInBothPalettes(m_window.host, QStringLiteral("scene_list_markup_like_name"));
 }
 
 TEST_F(SceneListEditorTest, FactoryCopyIsSelectedBeforeTheSceneIsCreatedInIt)

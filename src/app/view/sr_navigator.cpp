@@ -12,11 +12,7 @@ SRNavigator::SRNavigator(QWidget* window)
 
 ModalRoute* SRNavigator::push(QWidget* page, std::shared_ptr<const AppScope> openerScope)
 {
-    ModalRouteOptions options;
-    options.placement = ModalPlacement::fullWindow;
-    options.barrierColor = Qt::transparent;
-    options.barrierDismissible = false;
-    return ModalLayer::of(m_window)->push(page, options, std::move(openerScope));
+    return ModalLayer::of(m_window)->push(page, ModalRouteOptions::page(), std::move(openerScope));
 }
 
 ModalRoute* SRNavigator::topRoute() const

@@ -22,6 +22,8 @@ struct DialogWindow {
     ModalRoute* top() { return layer()->topRoute(); }
     // Closes the open routes, the topmost first.
     void closeAll();
+    // Escape as the desktop delivers it: to what has the focus in the window, else the top route.
+    void escape();
 
     QWidget host;
 };
@@ -31,6 +33,13 @@ inline void drainDialogEvents()
     for (int i = 0; i < 10; ++i) {
         QCoreApplication::processEvents();
     }
+}
+
+inline void DialogWindow::escape()
+{
+    QWidget* focused = host.focusWidget();
+    QTest::keyClick(focused ? focused : static_cast<QWidget*>(top()), Qt::Key_Escape);
+    drainDialogEvents();
 }
 
 inline void DialogWindow::closeAll()

@@ -2,14 +2,18 @@
 #include "common/constants/gradient_colors.h"
 #include "common/constants/main_colors.h"
 #include "common/widgets/theme/app_theme.h"
+#include "support/gui/shown_text.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
+#include "support/qt_printers.h"
 
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@ using namespace sonorell;
 using sonorell::tests::colorNear;
 using sonorell::tests::pixelAt;
 using sonorell::tests::resetPalettes;
+using sonorell::tests::shownText;
 
 TEST(AppTheme, IsBuiltOnceFromThePalettesAndKeepsItsAccentAfterASkinChange)
 {
@@ -85,4 +90,40 @@ TEST(AppTheme, LineEditsShowTheirUnderlineOnlyWhenFocused)
     EXPECT_TRUE(colorNear(underline(), MainColors::ultraLight));
     // No inset between the text and the field's edges.
     EXPECT_EQ(edit->contentsMargins(), QMargins());
+}
+
+// Names come from users and packages: labels and tooltips show them as typed, whatever markup they
+// resemble, also when the text comes after the label first showed. A text the program writes as
+// markup asks for it and stays rich.
+TEST(AppTheme, LabelsAndTooltipsShowNamesAsTyped)
+{
+    for (const QString& name : sonorell::tests::markupLikeNames()) {
+        SCOPED_TRACE(name.toStdString());
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* label = new QLabel(name);
+        auto* later = new QLabel();
+        auto* markup = new QLabel(QStringLiteral("<b>%1</b>").arg(name.toHtmlEscaped()));
+        markup->setTextFormat(Qt::RichText);
+        for (QLabel* each : { label, later, markup }) {
+            layout->addWidget(each);
+        }
+        host.show();
+        later->setText(name);
+        EXPECT_EQ(shownText(*label), name);
+        EXPECT_EQ(shownText(*later), name);
+        EXPECT_EQ(shownText(*markup), name);
+        EXPECT_EQ(markup->textFormat(), Qt::RichText);
+
+        QToolTip::showText(host.mapToGlobal(QPoint(4, 4)), name, label);
+        const QLabel* tip = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->inherits("QTipLabel") && window->isVisible()) {
+                tip = qobject_cast<const QLabel*>(window);
+            }
+        }
+        ASSERT_NE(tip, nullptr);
+        EXPECT_EQ(shownText(*tip), name);
+        QToolTip::hideText();
+    }
 }

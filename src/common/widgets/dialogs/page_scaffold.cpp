@@ -71,11 +71,7 @@ QScrollArea* PageScaffold::scrollArea(QWidget* content)
 QCoro::Task<void> PageScaffold::push(
     QWidget* context, PageScaffold* page, std::shared_ptr<const AppScope> scope)
 {
-    ModalRouteOptions options;
-    options.placement = ModalPlacement::fullWindow;
-    options.barrierColor = Qt::transparent;
-    options.barrierDismissible = false;
-    auto closed = ModalLayer::of(context)->open(page, options, std::move(scope));
+    auto closed = ModalLayer::of(context)->open(page, ModalRouteOptions::page(), std::move(scope));
     co_await std::move(closed);
 }
 

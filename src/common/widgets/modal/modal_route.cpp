@@ -27,6 +27,14 @@ QCoro::Task<std::optional<QVariant>> awaitResult(
 
 } // namespace
 
+ModalRouteOptions ModalRouteOptions::page()
+{
+    ModalRouteOptions options;
+    options.barrierColor = Qt::transparent;
+    options.placement = ModalPlacement::fullWindow;
+    return options;
+}
+
 ModalRoute::ModalRoute(QWidget* content, ModalRouteOptions options,
     std::shared_ptr<const AppScope> openerScope, ModalLayer* layer)
     : QWidget(layer)

@@ -30,6 +30,10 @@ struct ModalRouteOptions {
     // A blur radius for the content below; 0 leaves it sharp.
     double backdropBlurRadius = 0;
     ModalPlacement placement = ModalPlacement::centered;
+
+    // A page over the whole window. It hides its barrier, so no tap reaches it; dismissible, Escape
+    // goes back one step from it, as from the dialogs.
+    static ModalRouteOptions page();
 };
 
 // One dialog, sheet or picker over the window: a barrier over what lies below and the route's

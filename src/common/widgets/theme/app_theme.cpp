@@ -2,11 +2,11 @@
 
 #include "common/constants/accent_colors.h"
 #include "common/constants/main_colors.h"
+#include "common/widgets/theme/app_style.h"
 #include "utils/logger/logger.h"
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QStyleFactory>
 
 #include <array>
 
@@ -118,9 +118,7 @@ void AppTheme::applyTo(QApplication& application) const
 {
     loadFonts();
     // Fusion draws with the palette on every platform; the native Windows style ignores a dark one.
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        QApplication::setStyle(style);
-    }
+    QApplication::setStyle(new AppStyle());
     QApplication::setPalette(palette);
     QApplication::setFont(font);
     application.setStyleSheet(styleSheet);
