@@ -270,6 +270,7 @@ struct QuickTapsCase {
     const char* name;
     bool combat;
     std::vector<int> taps; // location buttons, one tap every 500 ms
+    friend void PrintTo(const QuickTapsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class QuickTapsTest : public LocalSelectionBlocTest, public ::testing::WithParamInterface<QuickTapsCase> {
@@ -317,14 +318,15 @@ TEST_P(QuickTapsTest, TheLastTapSoundsAtOnceAndNothingAfterIt)
     advance(std::chrono::milliseconds(100));
     EXPECT_EQ(sounding(), QList<int> { last }) << "one run after the last tap";
     EXPECT_TRUE(selected(playbackAt(last, situation)));
-
-    const qsizetype played = playingLines();
-    // Past every fade and destroy delay.
-    for (int elapsed = 50; elapsed <= 10000; elapsed += 50) {
-        advance(std::chrono::milliseconds(50));
+    // The start, the change to combat and every tap, each played once and by now.
+    const qsizetype played = 1 + (c.combat ? 1 : 0) + static_cast<qsizetype>(c.taps.size());
+    EXPECT_EQ(playingLines(), played) << "every tap ran by one run after the last";
+    // Past every fade and destroy delay, finer than a tick so that no selection slips through.
+    for (int elapsed = 10; elapsed <= 10000; elapsed += 10) {
+        advance(std::chrono::milliseconds(10));
         ASSERT_EQ(sounding(), QList<int> { last }) << elapsed << " ms after the last run";
     }
-    EXPECT_EQ(playingLines(), played) << "no location selected after the last tap's";
+    EXPECT_EQ(playingLines(), played) << "no location played after the last tap's";
     EXPECT_EQ(m_bloc->pipeline().queuedCount(), 0);
     for (int i = 0; i < kLocations; ++i) {
         EXPECT_EQ(local(i)->allPlaybacks().size(), i == last ? 1 : 0)
