@@ -102,8 +102,27 @@ QCoro::Task<void> LocalPlaybackCommandPipeline::run()
     m_running = false;
 }
 
+void LocalPlaybackCommandPipeline::releaseOvertakenSelections()
+{
+    // Newest first: the newest selection of a playback stays and tracks its fade from now on.
+    QList<const KesaPagePlayback*> held;
+    for (qsizetype i = m_active.size() - 1; i >= 0; --i) {
+        const KesaPagePlayback* playback = m_active[i]->currentPlayback().get();
+        if (playback == nullptr) {
+            continue;
+        }
+        if (held.contains(playback)) {
+            m_active.removeAt(i);
+        } else {
+            held.append(playback);
+        }
+    }
+}
+
 QCoro::Task<bool> LocalPlaybackCommandPipeline::releaseOldestSelection(std::weak_ptr<void> generation)
 {
+    // Going back and forth between two locations must not count each tap as a location of its own.
+    releaseOvertakenSelections();
     if (m_active.size() <= m_maximumLocations) {
         co_return true;
     }

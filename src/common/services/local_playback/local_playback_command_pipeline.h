@@ -14,7 +14,8 @@ namespace sonorell {
 
 // The location commands in the order they came, one at a time on a 50 ms tick. While more
 // selections are tracked than locations may sound at once, the next command waits until the oldest
-// selection's playback has stopped.
+// selection's playback has stopped. A playback selected again is tracked by its newest selection
+// alone, so it counts once.
 class LocalPlaybackCommandPipeline : public ILocalPlaybackCommandPipeline {
 public:
     static constexpr const char* kTypeName = "LocalPlaybackCommandPipeline";
@@ -47,6 +48,8 @@ private:
     QCoro::Task<void> run();
     // Step 2 of a run: false when the pipeline was cleared or destroyed meanwhile.
     QCoro::Task<bool> releaseOldestSelection(std::weak_ptr<void> generation);
+    // Drops, without waiting, every tracked selection whose playback a newer one holds again.
+    void releaseOvertakenSelections();
     void report(std::exception_ptr error);
 
     int m_maximumLocations;

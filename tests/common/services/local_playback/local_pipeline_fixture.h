@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace sonorell::testing {
 
@@ -28,8 +29,8 @@ inline const Situation& kMysticalSituation = repositorySituation("mystical");
 inline const Situation& kCombatSituation = repositorySituation("combat");
 
 // Five locations of tests/data/engine/locations.kesamodel, each with a relaxed and a mystical
-// page of eight layers and the five soundboard parameters, on a "locals" stack of the stand-in;
-// the program's timers and the stand-in's clock move together.
+// page of eight layers and the five soundboard parameters (all but the harbour also a combat page),
+// on a "locals" stack of the stand-in; the program's timers and the stand-in's clock move together.
 class LocalPipelineFixture : public StackFixture {
 protected:
     static constexpr int kLocations = 5;
@@ -47,6 +48,9 @@ protected:
         QList<QUuid> pages;
         for (int i = 0; i < kLocations; ++i) {
             pages << page(i, 0) << page(i, 1);
+            if (i != 0) {
+                pages << page(i, 2);
+            }
         }
         loadPages(*m_stack, QStringLiteral("locations.kesamodel"), pages);
         m_factory = std::make_shared<LocalsPlaybackFactory>(m_stack);
@@ -66,7 +70,7 @@ protected:
         return QString::fromLatin1(names[location]);
     }
 
-    // Layer i plays 0.1 × (i + 1); no combat page.
+    // Layer i plays 0.1 × (i + 1); the harbour (0) has no combat page.
     std::shared_ptr<Local> makeLocal(int index)
     {
         std::vector<Layer> layers;
@@ -74,9 +78,13 @@ protected:
             layers.push_back(tests::flatLayer(i, 0.1 * (i + 1)));
         }
         const QString id = QStringLiteral("loc-%1").arg(index);
-        LocalAsset asset(variant(id, name(index)), name(index), std::nullopt,
-            { LocalSituation(QStringLiteral("relaxed"), UuidValue(text(page(index, 0))), layers),
-                LocalSituation(QStringLiteral("mystical"), UuidValue(text(page(index, 1))), layers) });
+        std::vector<LocalSituation> situations { LocalSituation(QStringLiteral("relaxed"),
+                                                     UuidValue(text(page(index, 0))), layers),
+            LocalSituation(QStringLiteral("mystical"), UuidValue(text(page(index, 1))), layers) };
+        if (index != 0) {
+            situations.emplace_back(QStringLiteral("combat"), UuidValue(text(page(index, 2))), layers);
+        }
+        LocalAsset asset(variant(id, name(index)), name(index), std::nullopt, std::move(situations));
         return Local::create(LocalConfig(QStringLiteral("L-") + id, index),
             typedAlias<LocalAlias>(QStringLiteral("L-") + id, name(index), std::move(asset)), m_timers);
     }

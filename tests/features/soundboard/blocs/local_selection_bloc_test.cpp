@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace sonorell::testing {
 namespace {
 
@@ -263,6 +265,82 @@ TEST_F(LocalSelectionBlocTest, ALocationTakenUpAfterABlendSoundsAtFullVolume)
     EXPECT_EQ(playbackAt(0), harbour);
     EXPECT_EQ(volume(harbour), 1.0f);
 }
+
+struct QuickTapsCase {
+    const char* name;
+    bool combat;
+    std::vector<int> taps; // location buttons, one tap every 500 ms
+    friend void PrintTo(const QuickTapsCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class QuickTapsTest : public LocalSelectionBlocTest, public ::testing::WithParamInterface<QuickTapsCase> {
+protected:
+    // The locations with a playback selected on the engine, in any situation.
+    QList<int> sounding() const
+    {
+        QList<int> locations;
+        for (int i = 0; i < kLocations; ++i) {
+            const auto playbacks = local(i)->allPlaybacks();
+            if (std::any_of(playbacks.begin(), playbacks.end(), [](const auto& p) { return selected(p); })) {
+                locations << i;
+            }
+        }
+        return locations;
+    }
+    qsizetype playingLines() const
+    {
+        return localLines().filter(QStringLiteral("Playing location: ")).size();
+    }
+};
+
+// Going back and forth between locations: the sound follows the last tap within one pipeline run
+// and no overtaken location sounds after it.
+TEST_P(QuickTapsTest, TheLastTapSoundsAtOnceAndNothingAfterIt)
+{
+    const QuickTapsCase& c = GetParam();
+    const Situation& situation = c.combat ? kCombatSituation : kRelaxedSituation;
+    make(one(3, false));
+    add(LocalSelectionPlaybackStatePlayed());
+    if (c.combat) {
+        add(LocalSelectionSituationChanged(kCombatSituation));
+    }
+    advance(std::chrono::milliseconds(6000));
+    ASSERT_EQ(sounding(), QList<int> { 3 });
+    ASSERT_TRUE(selected(playbackAt(3, situation)));
+
+    for (std::size_t i = 0; i < c.taps.size(); ++i) {
+        if (i > 0) {
+            advance(std::chrono::milliseconds(500));
+        }
+        add(LocalSelectionDecisivelySelected(local(c.taps[i])));
+    }
+    const int last = c.taps.back();
+    advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(sounding(), QList<int> { last }) << "one run after the last tap";
+    EXPECT_TRUE(selected(playbackAt(last, situation)));
+    // The start, the change to combat and every tap, each played once and by now.
+    const qsizetype played = 1 + (c.combat ? 1 : 0) + static_cast<qsizetype>(c.taps.size());
+    EXPECT_EQ(playingLines(), played) << "every tap ran by one run after the last";
+    // Past every fade and destroy delay, finer than a tick so that no selection slips through.
+    for (int elapsed = 10; elapsed <= 10000; elapsed += 10) {
+        advance(std::chrono::milliseconds(10));
+        ASSERT_EQ(sounding(), QList<int> { last }) << elapsed << " ms after the last run";
+    }
+    EXPECT_EQ(playingLines(), played) << "no location played after the last tap's";
+    EXPECT_EQ(m_bloc->pipeline().queuedCount(), 0);
+    for (int i = 0; i < kLocations; ++i) {
+        EXPECT_EQ(local(i)->allPlaybacks().size(), i == last ? 1 : 0)
+            << "overtaken playbacks are gone: " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Taps, QuickTapsTest,
+    ::testing::Values(QuickTapsCase { "FiveTaps", false, { 1, 2, 1, 2, 1 } },
+        QuickTapsCase { "FiveTapsInCombat", true, { 1, 2, 1, 2, 1 } },
+        QuickTapsCase { "SeventeenTaps", false, { 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 4, 2, 1, 2, 4, 1, 2 } },
+        QuickTapsCase {
+            "SeventeenTapsInCombat", true, { 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 4, 2, 1, 2, 4, 1, 2 } }),
+    [](const ::testing::TestParamInfo<QuickTapsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LocalSelectionBlocTest, ChangesWhileStoppedOnlyUpdateTheState)
 {
