@@ -3,9 +3,6 @@
 // inertness, the page reports and the global ambience grid; and the gallery images.
 #include "control_panel_fixture.h"
 
-#include <QFontMetricsF>
-#include <QRegularExpression>
-
 #include "common/constants/app_switches.h"
 #include "common/constants/main_colors.h"
 #include "common/repositories/asset_metadata/global_asset_metadata_repository.h"
@@ -38,8 +35,6 @@
 #include "common/repositories/asset_metadata/location_asset_metadata_repository.h"
 #include "features/soundboard/view/soundboard_components.h"
 #include "features/soundboard/view/soundboard_local_button.h"
-#include "common/widgets/wheel/wheel_center.h"
-#include "features/soundboard/view/arc_text_layout.h"
 #include "features/soundboard/view/sector_button.h"
 #include "features/soundboard/view/soundboard_messages.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
@@ -49,6 +44,7 @@
 #include "features/soundboard/view/playback_controls_view.h"
 #include "common/widgets/buttons/round_pressed_button.h"
 #include "common/widgets/buttons/round_raised_button.h"
+#include "support/gui/wheel_labels.h"
 #include "support/offscreen_render.h"
 #include "support/reported_errors.h"
 
@@ -824,17 +820,11 @@ TEST_F(ControlPanelTest, GallerySoundboardWithItsBoard)
     }
 }
 
-// Every wheel label fits its sector whole and stays legible at every size the window allows, on
-// both pages, in and out of edit mode: no line ends cut, no letter lies on the inner disc, on the
-// centre's button or past the ring, and capitals stand at least 7 px tall. A name shows whole (a
-// sound its first three words); an empty slot's hint at least says what belongs there. The small
-// windows' wheels go to the gallery in both palettes.
+// Every wheel label fits its sector whole and stays legible at every window size, on both pages,
+// in and out of edit mode, and alike sectors show alike labels (expectWheelLabelsWholeAndAlike).
+// The small windows' wheels go to the gallery in both palettes.
 TEST_F(ControlPanelTest, WheelLabelsFitWholeAndLegibleAtEveryWindowSize)
 {
-    const QString ellipsis(QChar(0x2026));
-    const auto joined = [](const QStringList& parts) {
-        return parts.join(QString()).remove(QRegularExpression(QStringLiteral("\\s")));
-    };
     for (const bool legacy : { false, true }) {
         appSwitches().useOldColorPalette = legacy;
         MainColors::applyPalette(legacy);
@@ -851,57 +841,12 @@ TEST_F(ControlPanelTest, WheelLabelsFitWholeAndLegibleAtEveryWindowSize)
                     turnTo(shown);
                     const auto* wheel = page(shown).findChild<SoundboardControlWheelView*>();
                     ASSERT_NE(wheel, nullptr);
-                    const double side = std::min(wheel->width(), wheel->height());
-                    const QList<SectorButton*> buttons = wheel->findChildren<SectorButton*>();
-                    ASSERT_GE(buttons.size(), 11);
-                    for (const SectorButton* button : buttons) {
-                        const std::string where = QStringLiteral("%1x%2 %3%4: %5")
-                                                      .arg(size.width())
-                                                      .arg(size.height())
-                                                      .arg(edit ? QStringLiteral("edit ") : QString())
-                                                      .arg(button->objectName(), button->labelText())
-                                                      .toStdString();
-                        const QFontMetricsF metrics(ArcText::labelFont(button->fontSize()));
-                        EXPECT_GE(metrics.capHeight(), 6.9) << where;
-                        const SectorDirectionInfo& sector = button->sector();
-                        const bool ring = sector.sweepAngle < 1;
-                        const double disc = side * SoundboardControlWheelView::kInnerShadowFraction / 2;
-                        const double inner = ring ? disc : WheelCenter::kRadius;
-                        const double outer = ring ? button->width() / 2.0 : disc;
-                        const bool clockwise = sector.labelDirection == LabelDirection::clockwise;
-                        // In reading order: a clockwise label reads from its outer arc inwards.
-                        std::vector<ArcLine> laidOut = button->labelLines();
-                        std::stable_sort(
-                            laidOut.begin(), laidOut.end(), [clockwise](const ArcLine& a, const ArcLine& b) {
-                                return clockwise ? a.radius > b.radius : a.radius < b.radius;
-                            });
-                        QStringList lines;
-                        for (const ArcLine& line : laidOut) {
-                            lines << line.text;
-                            EXPECT_FALSE(line.text.contains(ellipsis))
-                                << where << " cut: " << line.text.toStdString();
-                            // The letters' ink, tops outwards on a clockwise line and inwards otherwise.
-                            const QRectF ink = metrics.tightBoundingRect(line.text);
-                            double length = 0;
-                            for (const ArcGlyph& glyph : line.glyphs) {
-                                length += glyph.advance;
-                                const double at = std::hypot(glyph.position.x(), glyph.position.y());
-                                EXPECT_GE(clockwise ? at - ink.bottom() : at + ink.top(), inner) << where;
-                                EXPECT_LE(clockwise ? at - ink.top() : at + ink.bottom(), outer) << where;
-                            }
-                            EXPECT_LE(length / line.radius, sector.sweepAngle) << where;
-                        }
-                        const QString text = button->labelText();
-                        if (text.contains(QLatin1Char('\n'))) {
-                            const QStringList hint = text.split(QLatin1Char('\n'));
-                            EXPECT_TRUE(joined(hint).startsWith(joined(lines))) << where;
-                            EXPECT_TRUE(joined(lines).startsWith(joined(hint.mid(0, 1)))) << where;
-                        } else {
-                            const bool sound = button->look().kind == SectorButtonKind::sound;
-                            EXPECT_EQ(joined(lines), joined(ArcText::words(text).mid(0, sound ? 3 : -1)))
-                                << where;
-                        }
-                    }
+                    tests::expectWheelLabelsWholeAndAlike(*wheel,
+                        QStringLiteral("%1x%2%3")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(edit ? QStringLiteral(" edit") : QString())
+                            .toStdString());
                     if (size.height() < 700 && !edit) {
                         const QRect box(wheel->mapTo(m_window.get(), QPoint(0, 0)), wheel->size());
                         tests::saveToGallery(m_window->grab(box).toImage(),

@@ -155,8 +155,8 @@ constexpr int kMaxFittedLines = 4;
 // longer) no further than they must from the middle the label would have: the fewest lines that
 // fit whole, broken where the widest line is narrowest and, among those, the lines evenest. None when no such
 // stack fits the room.
-std::optional<std::vector<ArcLine>> fitOnArcs(const QStringList& lines, const RadialRoom& room, double middle,
-    const SectorDirectionInfo& sector, const QFont& font)
+std::optional<std::vector<ArcLine>> fitOnArcs(const QStringList& lines, bool breakLines,
+    const RadialRoom& room, double middle, const SectorDirectionInfo& sector, const QFont& font)
 {
     struct Piece {
         QString text;
@@ -180,7 +180,7 @@ std::optional<std::vector<ArcLine>> fitOnArcs(const QStringList& lines, const Ra
     }
     pieces.front().startsLine = true;
     std::vector<std::size_t> optional;
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
+    for (std::size_t i = 1; breakLines && i < pieces.size(); ++i) {
         if (!pieces[i].startsLine) {
             optional.push_back(i);
         }
@@ -192,12 +192,36 @@ std::optional<std::vector<ArcLine>> fitOnArcs(const QStringList& lines, const Ra
     }
 
     const QFontMetricsF metrics(font);
-    const bool clockwise = sector.labelDirection == LabelDirection::clockwise;
     const double halfHeight = labelHeight(font) / 2;
-    const double baseline
-        = clockwise ? (metrics.descent() - metrics.ascent()) / 2 : (metrics.ascent() - metrics.descent()) / 2;
     const double pitch = font.pixelSize();
     const double sweep = std::abs(sector.sweepAngle);
+    // The innermost line's radius for lines read the given way, as near the middle as the room
+    // allows; none when they do not fit.
+    const auto innermostFor = [&](const QStringList& texts, bool clockwise) -> std::optional<double> {
+        const auto count = static_cast<int>(texts.size());
+        const double baseline = clockwise ? (metrics.descent() - metrics.ascent()) / 2
+                                          : (metrics.ascent() - metrics.descent()) / 2;
+        // Bounds on the innermost line's radius: every line long enough for its text, and its
+        // letters between the room's edges.
+        double lowest = -1e9;
+        double highest = 1e9;
+        for (int i = 0; i < count; ++i) {
+            const int fromInside = clockwise ? count - 1 - i : i;
+            const double lift = fromInside * pitch;
+            const double width = metrics.horizontalAdvance(texts[i]);
+            const QRectF ink = metrics.tightBoundingRect(texts[i]);
+            const double below = clockwise ? ink.bottom() - baseline : -ink.top() - baseline;
+            const double above = clockwise ? baseline - ink.top() : baseline + ink.bottom();
+            lowest = std::max(
+                { lowest, radiusNeeded(width, halfHeight, sweep) - lift, room.inner + below - lift });
+            highest = std::min(highest, room.outer - above - lift);
+        }
+        if (lowest > highest) {
+            return std::nullopt;
+        }
+        return std::clamp(middle - (count - 1) * pitch / 2, lowest, highest);
+    };
+    const bool clockwise = sector.labelDirection == LabelDirection::clockwise;
 
     struct Stack {
         QStringList texts;
@@ -225,35 +249,28 @@ std::optional<std::vector<ArcLine>> fitOnArcs(const QStringList& lines, const Ra
         if (count > kMaxFittedLines || (best && count > bestCount)) {
             continue;
         }
-        // Bounds on the innermost line's radius: every line long enough for its text, and its
-        // letters between the room's edges.
-        double lowest = -1e9;
-        double highest = 1e9;
         double widest = 0;
         double spread = 0;
-        for (int i = 0; i < count; ++i) {
-            const int fromInside = clockwise ? count - 1 - i : i;
-            const double lift = fromInside * pitch;
-            const double width = metrics.horizontalAdvance(texts[i]);
+        for (const QString& text : texts) {
+            const double width = metrics.horizontalAdvance(text);
             widest = std::max(widest, width);
             spread += width * width;
-            const QRectF ink = metrics.tightBoundingRect(texts[i]);
-            const double below = clockwise ? ink.bottom() - baseline : -ink.top() - baseline;
-            const double above = clockwise ? baseline - ink.top() : baseline + ink.bottom();
-            lowest = std::max(
-                { lowest, radiusNeeded(width, halfHeight, sweep) - lift, room.inner + below - lift });
-            highest = std::min(highest, room.outer - above - lift);
         }
         const bool better = !best || count < bestCount || widest < best->widest
             || (widest == best->widest && spread < best->spread);
-        if (lowest > highest || !better) {
+        if (!better) {
             continue;
         }
-        const double innermost = std::clamp(middle - (count - 1) * pitch / 2, lowest, highest);
+        // Sectors alike but for the way their labels read show the same lines: the lines must fit
+        // read either way, so that the choice never hangs on which way this sector reads.
+        const std::optional<double> innermost = innermostFor(texts, clockwise);
+        if (!innermost || !innermostFor(texts, !clockwise)) {
+            continue;
+        }
         Stack stack { texts, {}, widest, spread };
         for (int i = 0; i < count; ++i) {
             const int fromInside = clockwise ? count - 1 - i : i;
-            stack.radii.push_back(innermost + fromInside * pitch);
+            stack.radii.push_back(*innermost + fromInside * pitch);
         }
         best = std::move(stack);
         bestCount = count;
@@ -269,21 +286,24 @@ std::optional<std::vector<ArcLine>> fitOnArcs(const QStringList& lines, const Ra
     return laidOut;
 }
 
-// The label's own lines while they fit their arcs, else spread over more arcs; an empty slot's
-// hint, which cannot be spread so, first gives up its how-to lines from the end, keeping what
-// belongs there. What still does not fit stays on its own arcs, cut.
+// The label's lines spread over more arcs. An empty slot's hint gives up its how-to lines from
+// the end, keeping what belongs there, before any of its lines is broken: so the hint goes first
+// wherever the slot's name alone fits whole. What still does not fit stays on its own arcs, cut.
 std::vector<ArcLine> fitted(const QString& text, const QStringList& lines, const RadialRoom& room,
     double middle, const SectorDirectionInfo& sector, const QFont& font,
     const std::function<std::vector<ArcLine>()>& cut)
 {
-    const bool hint = text.contains(QLatin1Char('\n'));
-    for (qsizetype kept = lines.size(); kept >= 1; --kept) {
-        if (auto spread = fitOnArcs(lines.first(kept), room, middle, sector, font)) {
+    if (text.contains(QLatin1Char('\n'))) {
+        for (qsizetype kept = lines.size(); kept >= 1; --kept) {
+            if (auto spread = fitOnArcs(lines.first(kept), false, room, middle, sector, font)) {
+                return *spread;
+            }
+        }
+        if (auto spread = fitOnArcs(lines.first(1), true, room, middle, sector, font)) {
             return *spread;
         }
-        if (!hint) {
-            break;
-        }
+    } else if (auto spread = fitOnArcs(lines, true, room, middle, sector, font)) {
+        return *spread;
     }
     return cut();
 }
@@ -364,31 +384,48 @@ bool planFits(const std::vector<PlannedLine>& plan, const SectorDirectionInfo& s
     });
 }
 
-// Each line on its arc, what does not fit its arc ending in an ellipsis.
-std::vector<ArcLine> cutToArcs(
-    const std::vector<PlannedLine>& plan, const SectorDirectionInfo& sector, const QFont& font)
+// The label's own layout for lines read the given way.
+using Planner = std::function<std::vector<PlannedLine>(LabelDirection)>;
+
+LabelDirection reversed(LabelDirection direction)
+{
+    return direction == LabelDirection::clockwise ? LabelDirection::counterClockwise
+                                                  : LabelDirection::clockwise;
+}
+
+// Each line on its arc, what does not fit ending in an ellipsis: cut to the least room its text
+// has in either reading direction's layout, so that alike sectors cut alike.
+std::vector<ArcLine> cutToArcs(const std::vector<PlannedLine>& plan,
+    const std::vector<PlannedLine>& reversedPlan, const SectorDirectionInfo& sector, const QFont& font)
 {
     std::vector<ArcLine> lines;
     for (const PlannedLine& line : plan) {
-        const QString shown
-            = elideToRoom(line.text, roomOnArc(line.radius, line.placement, sector, font), font);
-        lines.push_back(
-            layoutLine(shown, line.radius, sector.labelAngle, sector.labelDirection, line.placement, font));
+        double room = roomOnArc(line.radius, line.placement, sector, font);
+        for (const PlannedLine& other : reversedPlan) {
+            if (other.text == line.text) {
+                room = std::min(room, roomOnArc(other.radius, other.placement, sector, font));
+            }
+        }
+        lines.push_back(layoutLine(elideToRoom(line.text, room, font), line.radius, sector.labelAngle,
+            sector.labelDirection, line.placement, font));
     }
     return lines;
 }
 
-// The label's own layout while it fits; else the same lines fitted over the sector's room.
-std::vector<ArcLine> placeLabel(const QString& text, const std::vector<PlannedLine>& plan,
-    const QStringList& lines, const RadialRoom& room, double base, const SectorDirectionInfo& sector,
-    const QFont& font)
+// The label's own layout while it fits read either way; else the same lines fitted over the
+// sector's room. Sectors alike but for their reading direction so take the same way.
+std::vector<ArcLine> placeLabel(const QString& text, const Planner& planner, const QStringList& lines,
+    const RadialRoom& room, double base, const SectorDirectionInfo& sector, const QFont& font)
 {
-    if (planFits(plan, sector, font)) {
-        return cutToArcs(plan, sector, font);
+    const std::vector<PlannedLine> plan = planner(sector.labelDirection);
+    const std::vector<PlannedLine> reversedPlan = planner(reversed(sector.labelDirection));
+    const auto cut = [&] { return cutToArcs(plan, reversedPlan, sector, font); };
+    if (planFits(plan, sector, font) && planFits(reversedPlan, sector, font)) {
+        return cut();
     }
     // The middle of one line of letters standing outside the base arc.
     const double middle = base + labelHeight(font) / 2;
-    return fitted(text, lines, room, middle, sector, font, [&] { return cutToArcs(plan, sector, font); });
+    return fitted(text, lines, room, middle, sector, font, cut);
 }
 
 // A single word too long for its arc, broken in two where the Part's two-word layout can take it.
@@ -414,25 +451,28 @@ std::vector<ArcLine> locationLabel(
 {
     const double base = kRingFactor * r;
     const QStringList parts = wrappedIfLong(labelParts(text), text, base, sector, font);
-    std::vector<PlannedLine> plan;
-    QStringList lines;
     if (parts.size() < 2) {
-        plan.push_back({ text, base, ArcPlacement::outside });
-        lines = QStringList { text };
-    } else {
-        const QString first = parts.first();
-        const QString rest = parts.mid(1).join(QLatin1Char(' '));
-        const double outer = base + 0.5 * font.pixelSize();
-        const double inner = base - kInnerGap;
-        if (sector.labelDirection == LabelDirection::clockwise) {
-            plan = { { first, outer, ArcPlacement::outside }, { rest, inner, ArcPlacement::outside } };
-        } else {
-            plan = { { rest, outer, ArcPlacement::outside }, { first, inner, ArcPlacement::outside } };
-        }
-        // A hint keeps its own lines; a name is its first word and the rest.
-        lines = text.contains(QLatin1Char('\n')) ? labelParts(text) : QStringList { first, rest };
+        return placeLabel(
+            text,
+            [&](LabelDirection) {
+                return std::vector<PlannedLine> { { text, base, ArcPlacement::outside } };
+            },
+            QStringList { text }, ringRoom(r), base, sector, font);
     }
-    return placeLabel(text, plan, lines, ringRoom(r), base, sector, font);
+    const QString first = parts.first();
+    const QString rest = parts.mid(1).join(QLatin1Char(' '));
+    const double outer = base + 0.5 * font.pixelSize();
+    const double inner = base - kInnerGap;
+    const Planner planner = [&](LabelDirection direction) -> std::vector<PlannedLine> {
+        if (direction == LabelDirection::clockwise) {
+            return { { first, outer, ArcPlacement::outside }, { rest, inner, ArcPlacement::outside } };
+        }
+        return { { rest, outer, ArcPlacement::outside }, { first, inner, ArcPlacement::outside } };
+    };
+    // A hint keeps its own lines; a name is its first word and the rest.
+    const QStringList lines
+        = text.contains(QLatin1Char('\n')) ? labelParts(text) : QStringList { first, rest };
+    return placeLabel(text, planner, lines, ringRoom(r), base, sector, font);
 }
 
 std::vector<ArcLine> soundLabel(
@@ -440,28 +480,34 @@ std::vector<ArcLine> soundLabel(
 {
     const double base = (isCenter ? kCenterFactor : kRingFactor) * r;
     const QStringList parts = wrappedIfLong(labelParts(text), text, base, sector, font);
-    std::vector<PlannedLine> plan;
-    if (parts.size() < 2) {
-        plan.push_back({ text, base, ArcPlacement::outside });
-    } else {
+    const Planner planner = [&](LabelDirection direction) -> std::vector<PlannedLine> {
+        if (parts.size() < 2) {
+            return { { text, base, ArcPlacement::outside } };
+        }
+        std::vector<PlannedLine> plan;
         const auto n = static_cast<int>(parts.size());
         const double offset = n == 3 ? -3 : 3;
         for (int i = 0; i < std::min(n, 3); ++i) {
-            const int k = sector.labelDirection == LabelDirection::clockwise ? n - 1 - i : i;
+            const int k = direction == LabelDirection::clockwise ? n - 1 - i : i;
             plan.push_back({ parts[i], base + k * font.pixelSize() + offset, ArcPlacement::centred });
         }
-    }
+        return plan;
+    };
     // Words after the third are not shown, also when the rest is spread over more arcs.
-    QStringList lines = labelParts(text).mid(0, 3);
-    return placeLabel(text, plan, lines, isCenter ? centreRoom(r) : ringRoom(r), base, sector, font);
+    const QStringList lines = labelParts(text).mid(0, 3);
+    return placeLabel(text, planner, lines, isCenter ? centreRoom(r) : ringRoom(r), base, sector, font);
 }
 
 std::vector<ArcLine> situationLabel(
     const QString& text, double r, const SectorDirectionInfo& sector, const QFont& font)
 {
     const double radius = kCenterFactor * r;
-    return placeLabel(text, { { text, radius, ArcPlacement::outside } }, QStringList { text }, centreRoom(r),
-        radius, sector, font);
+    return placeLabel(
+        text,
+        [&](LabelDirection) {
+            return std::vector<PlannedLine> { { text, radius, ArcPlacement::outside } };
+        },
+        QStringList { text }, centreRoom(r), radius, sector, font);
 }
 
 } // namespace ArcText

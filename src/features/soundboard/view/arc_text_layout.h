@@ -54,13 +54,15 @@ ArcLine layoutLine(const QString& text, double radius, double labelAngle, LabelD
     ArcPlacement placement, const QFont& font);
 
 // Every line stays inside its sector: a single word too long for its arc wraps at a break
-// opportunity onto the arcs of a two-word label. Where a line still does not fit its arc, the
-// label's lines are spread over up to four arcs (between words, then at break opportunities),
-// stacked one font size apart and moved outwards, where the arcs are longer, as far as
-// they must, within the sector's room: from the inner disc to the ring's edge on the ring, from
-// the centre's button to the inner disc's edge in the centre. An empty slot's hint that cannot be
-// spread so gives up its how-to line, keeping what belongs there. Only a label that fits in none
-// of these ways stays on its own arcs, each line that does not fit ending in an ellipsis.
+// opportunity onto the arcs of a two-word label. Where a line does not fit its arc, the label's
+// lines are spread over up to four arcs (between words, then at break opportunities), stacked one
+// font size apart and moved outwards, where the arcs are longer, as far as they must, within the
+// sector's room: from the inner disc to the ring's edge on the ring, from the centre's button to
+// the inner disc's edge in the centre. An empty slot's hint gives up its how-to line before any
+// of its lines is broken, keeping what belongs there. Only a label that fits in none of these
+// ways stays on its own arcs, each line that does not fit ending in an ellipsis. Each choice holds
+// for the label read either way round, so sectors alike but for their reading direction (the
+// lower ones read counter-clockwise) show the same lines.
 
 // A location: one arc at 0.725 r, or the first word and the rest on an outer (0.725 r + half the
 // font size) and an inner arc (0.725 r - 7), the first word always reading above the rest.
