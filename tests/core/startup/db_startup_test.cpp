@@ -148,7 +148,8 @@ protected:
         const QStringList names = folder.entryList({ QStringLiteral("sonorell.db.moved-*") }, QDir::Files);
         for (const QString& name : names) {
             QString main = name;
-            for (const QString& suffix : { QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") }) {
+            for (const QString& suffix :
+                { QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") }) {
                 if (name.endsWith(suffix)) {
                     main.chop(suffix.size());
                 }
