@@ -140,4 +140,31 @@ inline StoredFiles writtenAndLeftOpen(
     return files;
 }
 
+// The files a power cut can leave: the file and its log as the last checkpoint left them on disk,
+// beside the log's index ("-shm", never synced) as it was before that checkpoint, describing an
+// older log. commit(db, i) makes the i-th of eight commits: two, a checkpoint, six, a checkpoint.
+inline StoredFiles writtenWithAStaleIndex(
+    const DbConfiguration& configuration, const std::function<void(Db&, int)>& commit)
+{
+    StoredFiles files;
+    QByteArray olderIndex;
+    {
+        auto db = Db::open(configuration);
+        for (int i = 0; i < 8; ++i) {
+            db->write([&] { commit(*db, i); });
+            if (i == 1) {
+                olderIndex = readStoredFiles(configuration.path)[QStringLiteral("-shm")];
+                db->syncToDisk();
+            }
+        }
+        db->syncToDisk();
+        files = readStoredFiles(configuration.path);
+    }
+    EXPECT_FALSE(olderIndex.isEmpty());
+    EXPECT_NE(files[QStringLiteral("-shm")], olderIndex);
+    files[QStringLiteral("-shm")] = olderIndex;
+    writeStoredFiles(configuration.path, files);
+    return files;
+}
+
 } // namespace sonorell::tests

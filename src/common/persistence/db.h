@@ -84,8 +84,8 @@ public:
     void close();
     bool isClosed() const { return m_handle == nullptr; }
     const QString& path() const { return m_path; }
-    // Where the open moved the stored file (its "-wal" and "-shm" files beside it with the same
-    // name) before starting empty; nothing when it moved nothing.
+    // Where the open moved the stored file (its "-wal" file beside it with the same name) before
+    // starting empty; nothing when it moved nothing.
     const std::optional<QString>& movedAsidePath() const { return m_movedAsidePath; }
     int schemaVersion() const;
 
@@ -202,9 +202,9 @@ private:
     explicit Db(const DbConfiguration& configuration);
     // Opens the stored file (or creates it) and brings it to the configured version.
     void openStored();
-    // How a connection to the file is opened: read-only to look at it (with the log's index only
-    // read, or rebuilt when it does not match the log), for writing, or for writing alone.
-    enum class Access { lookKeepingIndex, look, write, alone };
+    // How a connection to the file is opened: read-only to look at it, for writing, or for writing
+    // alone.
+    enum class Access { look, write, alone };
     // Opens the stored file to look at it; false when there is nothing to look at or the look
     // cannot tell (the writing connection is opened instead). Throws when the file cannot be read.
     bool openToLook();
@@ -228,9 +228,8 @@ private:
         const DbObjectSchema& newSchema, const Json& oldDoc) const;
     void moveFilesAsideAndReopen();
     void moveFilesAsideAndStartEmpty();
-    // Moves the file and the companions found beside it aside; the ones given (the main file by
-    // its empty suffix) are copied instead and the originals removed once the connection closed.
-    void moveFilesAside(const QStringList& copied);
+    // Moves the file and the log found beside it aside, with no connection open, and starts empty.
+    void moveFilesAside();
     void createTable(const DbObjectSchema& schema);
     void writeCatalog(const DbObjectSchema& schema, int position);
     void nullDanglingLinks(const QString& targetType);

@@ -230,8 +230,9 @@ int dbkey::openKeyed(
     const QString& path, const QByteArray& key, const char* firstStatements, sqlite3** handle)
 {
     const QByteArray file = QFile::encodeName(path);
-    // Opened for writing even to read: this SQLite (3.15) cannot read a file in WAL mode through a
-    // read-only connection. Nothing is created.
+    // Opened for writing, as the checkpointer needs; an index build only reads through it. (A
+    // read-only connection reads a file in WAL mode as well: the open's first look uses one.)
+    // Nothing is created.
     int rc = sqlite3_open_v2(file.constData(), handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
         rc = applyRawKey(*handle, key);

@@ -3,14 +3,12 @@
 
 #include "common/persistence/db_codec.h"
 #include "common/persistence/db_index.h"
+#include "common/persistence/db_move_aside.h"
 #include "common/persistence/db_statement.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
-
-#include <vector>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -101,6 +99,7 @@ std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
 
 void Db::openStored()
 {
+    dbfiles::dropLinksOfInterruptedMove(m_path);
     m_foundCompanions.clear();
     for (const QString& suffix : companionSuffixes()) {
         if (QFileInfo::exists(m_path + suffix)) {
@@ -159,29 +158,24 @@ bool Db::openToLook()
         // Nothing stored yet: the writing connection creates the file.
         return false;
     }
-    // A read-only connection still writes the log's index (the "-shm" file) unless told to only
-    // read it; an index that does not match the log cannot be read that way and is rebuilt.
-    std::vector<Access> looks { Access::look };
-    if (m_foundCompanions.contains(QStringLiteral("-shm"))) {
-        looks.insert(looks.begin(), Access::lookKeepingIndex);
-    }
-    for (const Access access : looks) {
-        try {
-            openFile(access);
-            return true;
-        } catch (const DbException& error) {
-            close();
-            const bool unreadable = dynamic_cast<const DbKeyException*>(&error) != nullptr
-                || dynamic_cast<const DbCorruptException*>(&error) != nullptr;
-            if (unreadable) {
-                removeCompanionsNotFound();
-                throw;
-            }
-            // Another obstacle (a log left by a crash in the old journal mode): the writing
-            // connection deals with it as before.
+    // The log's index (the "-shm" file) is never synced, so after a power cut it may describe an
+    // older log; a read-only connection that finds nobody else on the file rebuilds it from the
+    // log, as a writing one does, and writes neither the file nor the log.
+    try {
+        openFile(Access::look);
+        return true;
+    } catch (const DbException& error) {
+        close();
+        const bool unreadable = dynamic_cast<const DbKeyException*>(&error) != nullptr
+            || dynamic_cast<const DbCorruptException*>(&error) != nullptr;
+        if (unreadable) {
+            removeCompanionsNotFound();
+            throw;
         }
+        // Another obstacle (a log left by a crash in the old journal mode): the writing
+        // connection deals with it as before.
+        return false;
     }
-    return false;
 }
 
 void Db::reopenForWriting(bool looked)
@@ -203,14 +197,9 @@ void Db::removeCompanionsNotFound()
 
 void Db::openFile(Access access)
 {
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    QByteArray name = QFile::encodeName(m_path);
-    if (access == Access::look) {
-        flags = SQLITE_OPEN_READONLY;
-    } else if (access == Access::lookKeepingIndex) {
-        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
-        name = QUrl::fromLocalFile(m_path).toEncoded() + QByteArrayLiteral("?readonly_shm=1");
-    }
+    const int flags
+        = access == Access::look ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const QByteArray name = QFile::encodeName(m_path);
     const int rc = sqlite3_open_v2(name.constData(), &m_handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString detail = m_handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
@@ -265,16 +254,19 @@ const QStringList& Db::companionSuffixes()
 void Db::moveFilesAsideAndReopen()
 {
     close();
+    // Taken alone for a moment: a file that another connection (another running instance) has
+    // open is left where it is. The close carries a log into the file, as the failed open before
+    // this one did already; the file is readable, so nothing of it is lost.
     try {
         openFile(Access::alone);
         write([] {});
     } catch (const DbException&) {
+        close();
         throw DbException(
             QStringLiteral("The database file is in use elsewhere and is left as it is: ") + m_path);
     }
-    // Held alone and not written: the file and its log are as found. This connection's close
-    // would carry the log into the file, so these two are copied before it closes.
-    moveFilesAside({ QString(), QStringLiteral("-wal") });
+    close();
+    moveFilesAside();
 }
 
 void Db::moveFilesAsideAndStartEmpty()
@@ -282,10 +274,10 @@ void Db::moveFilesAsideAndStartEmpty()
     // Open only when the writing connection found the file unreadable after the look had read it;
     // its close may have carried the log into the file.
     close();
-    moveFilesAside({});
+    moveFilesAside();
 }
 
-void Db::moveFilesAside(const QStringList& copied)
+void Db::moveFilesAside()
 {
     // The time stamp tells the user's copies apart; the counter only guards against a second
     // move within the same millisecond.
@@ -295,38 +287,16 @@ void Db::moveFilesAside(const QStringList& copied)
         target = m_path + QStringLiteral(".moved-") + stamp
             + (attempt > 0 ? QLatin1Char('-') + QString::number(attempt) : QString());
     }
-    // The main file goes first: when it cannot move, nothing has. Only the companions found before
-    // the open go along; the ones this open's connections made are not the user's.
+    // The log and a rollback journal found before the open hold the user's newest pages and go
+    // along. The log's index is rebuilt from the log, and companions this open's connections made
+    // are not the user's: both are removed.
     QStringList kept;
-    const auto undo = [&](const QString& failed) {
-        for (const QString& back : kept) {
-            if (copied.contains(back)) {
-                QFile::remove(target + back);
-            } else {
-                QFile::rename(target + back, m_path + back);
-            }
-        }
-        throw DbException(QStringLiteral("Cannot move the database file aside: ") + m_path + failed);
-    };
-    for (const QString& suffix : QStringList { QString() } + companionSuffixes()) {
-        if (!suffix.isEmpty()
-            && (!m_foundCompanions.contains(suffix) || !QFileInfo::exists(m_path + suffix))) {
-            continue;
-        }
-        const bool copy = copied.contains(suffix);
-        if (!(copy ? QFile::copy(m_path + suffix, target + suffix)
-                   : QFile::rename(m_path + suffix, target + suffix))) {
-            undo(suffix);
-        }
-        kept.append(suffix);
+    QStringList dropped;
+    for (const QString& suffix : companionSuffixes()) {
+        const bool data = suffix != QStringLiteral("-shm") && m_foundCompanions.contains(suffix);
+        (data && QFileInfo::exists(m_path + suffix) ? kept : dropped).append(suffix);
     }
-    close();
-    for (const QString& suffix : QStringList { QString() } + companionSuffixes()) {
-        if (QFileInfo::exists(m_path + suffix) && !QFile::remove(m_path + suffix)) {
-            throw DbException(
-                QStringLiteral("Cannot remove the database file after keeping it aside: ") + m_path + suffix);
-        }
-    }
+    dbfiles::moveAside(m_path, target, kept, dropped);
     m_movedAsidePath = target;
     openFile(Access::write);
     exec("PRAGMA journal_mode=WAL");

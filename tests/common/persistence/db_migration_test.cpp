@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 using namespace sonorell;
@@ -204,19 +206,23 @@ TEST_F(DbMigrationTest, MoveAsideIfMigrationNeededKeepsTheOldFileAndStartsEmpty)
     EXPECT_NE(Db::open(again)->movedAsidePath(), moved);
 }
 
-TEST_F(DbMigrationTest, AFileMovedAsideKeepsItsLogAndIndexAsFound)
+TEST_F(DbMigrationTest, AFileMovedAsideIsTheStoredFileWithItsNewestPages)
 {
     // A session that ended with its newest pages in the log.
-    const StoredFiles found = writtenAndLeftOpen(temp.config(layoutV1(), 1), [](Db& db) {
+    writtenAndLeftOpen(temp.config(layoutV1(), 1), [](Db& db) {
         db.addDoc(QStringLiteral("AliasSchema"),
             { { "id", 9 }, { "name", "Swamp" }, { "tags", Json::array() }, { "meta", Json::array() } });
     });
+    // A name of the test's own for the stored file: a move keeps that file, where a copy would make
+    // another one (and fail on a disk too full for it).
+    const QString held = temp.dir() + QStringLiteral("/held");
+    std::filesystem::create_hard_link(temp.path().toStdString(), held.toStdString());
     DbConfiguration configuration = v2([](DbMigration&, int) { FAIL() << "moved aside instead"; });
     configuration.moveAsideIfMigrationNeeded = true;
     auto db = Db::open(configuration);
     ASSERT_TRUE(db->movedAsidePath().has_value());
     const QString moved = *db->movedAsidePath();
-    expectSameFiles(readStoredFiles(moved), found);
+    EXPECT_TRUE(std::filesystem::equivalent(moved.toStdString(), held.toStdString()));
     db.reset();
 
     DbConfiguration old = temp.config(layoutV1(), 1);

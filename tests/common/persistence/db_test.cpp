@@ -185,6 +185,23 @@ TEST(Db, LeavesAFileOfANewerVersionUntouched)
     EXPECT_EQ(db->count<NoteSchema>(), 1u);
 }
 
+// After a power cut the log's index may describe an older log. What decides about the file is
+// read through it all the same, and the look writes neither the file nor its log.
+TEST(Db, LooksAtALogBesideAStaleIndexWithoutWritingEither)
+{
+    TempDb temp;
+    StoredFiles found = writtenWithAStaleIndex(temp.config(noteSchemaConfig(), 5), [](Db& db, int i) {
+        db.add(note(QStringLiteral("n%1").arg(i), QStringLiteral("Keep")));
+    });
+    EXPECT_THROW(Db::open(temp.config(noteSchemaConfig(), 4)), DbNewerVersionException);
+    StoredFiles after = readStoredFiles(temp.path());
+    // The index is rebuilt from the log; it is no data of the user's.
+    found.erase(QStringLiteral("-shm"));
+    after.erase(QStringLiteral("-shm"));
+    expectSameFiles(after, found);
+    EXPECT_EQ(Db::open(temp.config(noteSchemaConfig(), 5))->count<NoteSchema>(), 8u);
+}
+
 TEST(Db, AddFailsOnADuplicateKeyAndTheTransactionRollsBack)
 {
     TempDb temp;

@@ -1,5 +1,6 @@
 #include "core/startup/db_startup.h"
 #include "common/constants/environment_constants.h"
+#include "common/persistence/db_move_aside.h"
 #include "common/data_providers/preferences/preferences.h"
 #include "common/services/environment/i_selected_environment_key_data_provider.h"
 #include "common/utils/task_utils.h"
@@ -104,6 +105,62 @@ protected:
     {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString supportFolder() const { return documents() + QStringLiteral("/support"); }
+    void emptySupportFolder() const
+    {
+        QDir(supportFolder()).removeRecursively();
+        QDir().mkpath(supportFolder());
+    }
+    // A version-11 file whose aliases lack the tags the migration reads.
+    static DbSchemaList unmigratableLayout()
+    {
+        return { std::make_shared<const DbObjectSchema>(QStringLiteral("AliasSchema"), DbObjectKind::topLevel,
+            std::vector<DbProperty> { db::primaryKey(QStringLiteral("id"), DbValueType::integer),
+                db::text(QStringLiteral("name")) }) };
+    }
+    // A library written over two sessions, the last of which ended with its newest pages in the
+    // log; then the file itself is damaged. Gives the files as they lie on disk.
+    StoredFiles writeDamagedLibraryWithItsLog()
+    {
+        writeFile(DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); });
+        StoredFiles found = writtenAndLeftOpen(stored(DbStartup::latestSchemaList(), 13), [](Db& db) {
+            db.deleteAll<DbMetaSchema>();
+            db.add(DbMetaSchema(13));
+        });
+        QByteArray garbage(found[QString()].size(), '\0');
+        QRandomGenerator(4711).fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
+        found[QString()] = garbage;
+        writeStoredFiles(dbPath(), found);
+        return found;
+    }
+    // The files moved aside in the support folder: each kept set by its main file's name, and the
+    // names of companions kept without their main file.
+    struct KeptSets {
+        std::map<QString, StoredFiles> sets;
+        QStringList orphans;
+    };
+    KeptSets keptSets() const
+    {
+        KeptSets kept;
+        const QDir folder(supportFolder());
+        const QStringList names = folder.entryList({ QStringLiteral("sonorell.db.moved-*") }, QDir::Files);
+        for (const QString& name : names) {
+            QString main = name;
+            for (const QString& suffix :
+                { QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") }) {
+                if (name.endsWith(suffix)) {
+                    main.chop(suffix.size());
+                }
+            }
+            if (main == name) {
+                kept.sets[name] = readStoredFiles(folder.filePath(name));
+            } else if (!names.contains(main)) {
+                kept.orphans << name;
+            }
+        }
+        return kept;
     }
 
     void start() { waitForTask(startup.start()); }
@@ -307,11 +364,7 @@ TEST_F(DbStartupTest, AVersion3FileGetsScenesOfItsOwnPerPresetAndIsMigrated)
 TEST_F(DbStartupTest, AFailingMigrationMovesTheFileAsideStartsEmptyAndReportsAfterwards)
 {
     selectEnvironment(EnvironmentKey::production);
-    // A version-11 file whose aliases lack the tags the migration reads.
-    const DbSchemaList broken { std::make_shared<const DbObjectSchema>(QStringLiteral("AliasSchema"),
-        DbObjectKind::topLevel,
-        std::vector<DbProperty> {
-            db::primaryKey(QStringLiteral("id"), DbValueType::integer), db::text(QStringLiteral("name")) }) };
+    const DbSchemaList broken = unmigratableLayout();
     writeFile(broken, 11, [](Db& db) {
         db.addDoc(QStringLiteral("AliasSchema"), { { "id", 1 }, { "name", "Storm" } });
     });
@@ -384,35 +437,144 @@ TEST_F(DbStartupTest, AFileTheKeyCannotReadIsKeptAsideAndStartGoesOnEmpty)
     EXPECT_EQ(errors.texts().front(), QStringLiteral("Failed to open database with schema version 13"));
 }
 
-TEST_F(DbStartupTest, AnUnreadableFileIsKeptAsFoundWithTheLogAndIndexBesideIt)
+TEST_F(DbStartupTest, AnUnreadableFileIsKeptAsFoundWithItsLog)
 {
     waitForTask(preferences.setSchemaVersion(13));
     for (const bool withIndex : { true, false }) {
         SCOPED_TRACE(withIndex ? "log and index" : "log without index");
         ServiceLocator::resetForTesting();
         selectEnvironment(EnvironmentKey::production);
-        QDir(documents() + QStringLiteral("/support")).removeRecursively();
-        QDir().mkpath(documents() + QStringLiteral("/support"));
-        // A library written over two sessions, the last of which ended with its newest pages in
-        // the log; then the file itself is damaged.
-        writeFile(DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); });
-        StoredFiles found = writtenAndLeftOpen(stored(DbStartup::latestSchemaList(), 13), [](Db& db) {
-            db.deleteAll<DbMetaSchema>();
-            db.add(DbMetaSchema(13));
-        });
+        emptySupportFolder();
+        StoredFiles found = writeDamagedLibraryWithItsLog();
         if (!withIndex) {
             found.erase(QStringLiteral("-shm"));
+            writeStoredFiles(dbPath(), found);
         }
-        QByteArray garbage(found[QString()].size(), '\0');
-        QRandomGenerator(4711).fillRange(reinterpret_cast<quint32*>(garbage.data()), garbage.size() / 4);
-        found[QString()] = garbage;
-        writeStoredFiles(dbPath(), found);
 
         start();
 
         EXPECT_EQ(metaRows(), kMetaAt13);
         ASSERT_TRUE(registered()->movedAsidePath().has_value());
+        // The index is rebuilt from the log whenever the file is opened: it is not kept.
+        found.erase(QStringLiteral("-shm"));
         expectSameFiles(readStoredFiles(*registered()->movedAsidePath()), found);
+    }
+}
+
+// The log reaches the disk at every checkpoint, its index never: after a power cut the index may
+// describe an older log. The library is read through the log all the same.
+TEST_F(DbStartupTest, ALibraryWhoseLogIsNewerThanItsIndexOpensWhole)
+{
+    selectEnvironment(EnvironmentKey::production);
+    waitForTask(preferences.setSchemaVersion(13));
+    QDir().mkpath(supportFolder());
+    // Two commits of two universes, six of one: ten.
+    writtenWithAStaleIndex(stored(DbStartup::latestSchemaList(), 13), [](Db& db, int commit) {
+        if (commit == 0) {
+            db.add(DbMetaSchema(13));
+        }
+        for (int i = 0; i < (commit < 2 ? 2 : 1); ++i) {
+            db.add(UniverseSchema(QStringLiteral("U%1-%2").arg(commit).arg(i), 4, std::nullopt, std::nullopt,
+                {}, QStringLiteral("Fantasy")));
+        }
+    });
+
+    start();
+
+    EXPECT_EQ(registered()->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()), 10u);
+    EXPECT_FALSE(registered()->movedAsidePath().has_value());
+    EXPECT_FALSE(GlobalData::instance().general.databaseMovedAside);
+    EXPECT_TRUE(keptSets().sets.empty());
+    EXPECT_EQ(errors.texts(), QStringList());
+}
+
+// A start killed at any moment of a move aside leaves the files as found or the whole kept set: the
+// next start then ends with the library kept whole once, beside an empty one. Where the file system
+// has no hard links, nothing found is lost at least.
+TEST_F(DbStartupTest, AMoveAsideCutShortAtAnyStepLosesNothingFound)
+{
+    struct Killed { };
+    struct Case {
+        const char* what;
+        bool damaged;
+        bool links;
+    };
+    const Case cases[] = {
+        { "damaged file, hard links", true, true },
+        { "damaged file, renames", true, false },
+        { "file to migrate, hard links", false, true },
+        { "file to migrate, renames", false, false },
+    };
+    for (const Case& c : cases) {
+        QStringList steps;
+        // First the whole move, which tells its steps; then a kill before each of them in turn.
+        for (qsizetype kill = -1; kill < steps.size(); ++kill) {
+            SCOPED_TRACE(std::string(c.what) + ", killed before "
+                + (kill < 0 ? std::string("nothing") : steps[kill].toStdString()));
+            ServiceLocator::resetForTesting();
+            selectEnvironment(EnvironmentKey::production);
+            emptySupportFolder();
+            StoredFiles found;
+            if (c.damaged) {
+                waitForTask(preferences.setSchemaVersion(13));
+                found = writeDamagedLibraryWithItsLog();
+            } else {
+                waitForTask(preferences.setSchemaVersion(11));
+                writeFile(unmigratableLayout(), 11, [](Db& db) {
+                    db.addDoc(QStringLiteral("AliasSchema"), { { "id", 1 }, { "name", "Storm" } });
+                });
+                writtenAndLeftOpen(stored(unmigratableLayout(), 11), [](Db& db) {
+                    db.addDoc(QStringLiteral("AliasSchema"), { { "id", 2 }, { "name", "Swamp" } });
+                });
+            }
+            qsizetype calls = 0;
+            dbfiles::setMoveStepHookForTesting([&](const QString& step) {
+                if (kill < 0) {
+                    steps << step;
+                }
+                if (calls++ == kill) {
+                    throw Killed {};
+                }
+                return c.links || !step.startsWith(QStringLiteral("link"));
+            });
+            if (kill < 0) {
+                start();
+            } else {
+                EXPECT_ANY_THROW(start());
+            }
+            dbfiles::setMoveStepHookForTesting({});
+            if (kill >= 0) {
+                ServiceLocator::resetForTesting();
+                selectEnvironment(EnvironmentKey::production);
+                start();
+            }
+
+            EXPECT_EQ(metaRows(), kMetaAt13);
+            const KeptSets kept = keptSets();
+            if (c.links) {
+                EXPECT_EQ(kept.orphans, QStringList());
+                ASSERT_EQ(kept.sets.size(), 1u);
+            }
+            if (c.damaged) {
+                found.erase(QStringLiteral("-shm"));
+                if (c.links) {
+                    expectSameFiles(kept.sets.begin()->second, found);
+                }
+                QList<QByteArray> onDisk;
+                for (const QString& name : QDir(supportFolder()).entryList(QDir::Files)) {
+                    onDisk << readFile(supportFolder() + QLatin1Char('/') + name);
+                }
+                for (const auto& [suffix, bytes] : found) {
+                    EXPECT_TRUE(onDisk.contains(bytes)) << "\"" << suffix.toStdString() << "\" is lost";
+                }
+            } else {
+                ASSERT_EQ(kept.sets.size(), 1u);
+                DbConfiguration old = stored(unmigratableLayout(), 11);
+                old.path = supportFolder() + QLatin1Char('/') + kept.sets.begin()->first;
+                EXPECT_EQ(Db::open(old)->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 2u);
+            }
+        }
+        EXPECT_TRUE(steps.size() >= (c.damaged ? 4 : 2)) << steps.join(u',').toStdString();
     }
 }
 
