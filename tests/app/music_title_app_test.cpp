@@ -5,9 +5,17 @@
 #include "common/blocs/audio_service/audio_service_bloc.h"
 #include "common/widgets/buttons/popup_button.h"
 #include "features/soundboard/view/music_info_display.h"
+#include "engine_binding/playback/kesa_page_playback.h"
+#include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
+#include "features/soundboard/blocs/situation_cubits.h"
+#include "features/soundboard/soundboard_body_holders.h"
 #include "features/soundboard/view/scene_list/scene_list_editor.h"
+#include "features/soundboard/view/soundboard_body.h"
+#include "features/soundboard/view/soundboard_scaffold.h"
 #include "features/soundboard/view/soundboard_control_panel_view.h"
 #include "support/sample_catalogue.h"
+
+#include <QRegularExpression>
 
 namespace sonorell::tests {
 namespace {
@@ -18,6 +26,38 @@ protected:
     {
         const QList<MusicInfoDisplay*> displays = shownWidgets<MusicInfoDisplay>();
         return displays.size() == 1 ? displays.first()->content().text : QStringLiteral("<no single title>");
+    }
+
+    // The factory preset copied from the scene list as the steps do it: "+", "Yes" to the
+    // copy, "Save" in the preset dialog, "Save" in the scene dialog.
+    void copyFromTheSceneList()
+    {
+        QList<PopupButton*> sceneButtons;
+        for (PopupButton* button : shownWidgets<PopupButton>()) {
+            // The board keeps a second control panel for the other layout, hidden behind the first.
+            if (button->objectName() == QLatin1String(SoundboardControlPanelLayoutView::kSceneButtonKey)
+                && !button->visibleRegion().isEmpty()) {
+                sceneButtons << button;
+            }
+        }
+        ASSERT_EQ(sceneButtons.size(), 1);
+        tap(sceneButtons.first());
+        harness().settle();
+        QList<ButtonBase*> create;
+        ASSERT_TRUE(runUntil([&create] {
+            create.clear();
+            for (ButtonBase* button : shownWidgets<ButtonBase>()) {
+                if (button->objectName() == QLatin1String("create_scene_button_key")) {
+                    create << button;
+                }
+            }
+            return create.size() == 1;
+        }));
+        tap(create.first());
+        harness().settle();
+        ASSERT_TRUE(click(QStringLiteral("Yes"))) << shownTexts();
+        ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
+        ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
     }
 };
 
@@ -34,35 +74,7 @@ TEST_F(MusicTitleAppTest, ACopyFromTheSceneListGoesOnPlayingUnderTheCopysName)
     const QString harbour = QStringLiteral(" - Preset: ") + QLatin1String(SampleCatalogue::kHarbour);
     EXPECT_TRUE(shownTitle().endsWith(harbour)) << shownTitle().toStdString();
 
-    QList<PopupButton*> sceneButtons;
-    for (PopupButton* button : shownWidgets<PopupButton>()) {
-        // The board keeps a second control panel for the other layout, hidden behind the first.
-        if (button->objectName() == QLatin1String(SoundboardControlPanelLayoutView::kSceneButtonKey)
-            && !button->visibleRegion().isEmpty()) {
-            sceneButtons << button;
-        }
-    }
-    ASSERT_EQ(sceneButtons.size(), 1);
-    tap(sceneButtons.first());
-    harness().settle();
-    QList<ButtonBase*> create;
-    ASSERT_TRUE(runUntil([&create] {
-        create.clear();
-        for (ButtonBase* button : shownWidgets<ButtonBase>()) {
-            if (button->objectName() == QLatin1String("create_scene_button_key")) {
-                create << button;
-            }
-        }
-        return create.size() == 1;
-    }));
-    tap(create.first());
-    harness().settle();
-    ASSERT_TRUE(click(QStringLiteral("Yes"))) << shownTexts();
-    ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
-    ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
-    // The scene list was opened over the former board, whose holders are gone with it: it closes
-    // rather than read them at its next "+".
-    EXPECT_TRUE(runUntil([] { return shownWidgets<SceneListEditor>().isEmpty(); }));
+    copyFromTheSceneList();
 
     const auto audio = harness().get<AudioServiceBloc>();
     const auto playingEverywhere = [&audio](bool playing) {
@@ -72,15 +84,69 @@ TEST_F(MusicTitleAppTest, ACopyFromTheSceneListGoesOnPlayingUnderTheCopysName)
             && std::holds_alternative<AudioServicePlayingState>(audio->state()) == playing
             && shownTitle().startsWith(QStringLiteral("Now Playing: ")) == playing;
     };
-    // The board built anew on the copy plays on, and the title names the copy.
+    // The board plays on, and the title names the copy.
     ASSERT_TRUE(runUntil([&] { return playingEverywhere(true) && !shownTitle().endsWith(harbour); }))
         << shownTitle().toStdString();
     EXPECT_TRUE(runUntil([] { return shownTitle().contains(QStringLiteral(" - Preset: ")); }))
         << shownTitle().toStdString();
+    // The scene list opened over the board stays with it, on the copy.
+    const QList<SceneListEditor*> editors = shownWidgets<SceneListEditor>();
+    ASSERT_EQ(editors.size(), 1);
+    EXPECT_TRUE(showsText(QStringLiteral("(User Preset)"))) << shownTexts();
+    for (ButtonBase* button : editors.first()->findChildren<ButtonBase*>()) {
+        if (button->objectName() == QLatin1String("exit_scene_button_key")) {
+            tap(button);
+        }
+    }
+    ASSERT_TRUE(runUntil([] { return shownWidgets<SceneListEditor>().isEmpty(); }));
 
     // One press pauses all of it.
     QTest::mouseClick(shownWidgets<PlaybackControlsPlayButton>().first(), Qt::LeftButton);
     EXPECT_TRUE(runUntil([&] { return playingEverywhere(false); })) << shownTitle().toStdString();
+    closeProgram();
+    EXPECT_EQ(errorLines(), QStringList());
+}
+
+// The copy has the content of the preset that plays, so it takes its place without a gap: from
+// the steps to well after the scene was saved, the engine stand-in stops and starts no playback
+// and removes no project, and the music that played goes on under the same playback.
+TEST_F(MusicTitleAppTest, ACopyFromTheSceneListKeepsWhatPlaysWithoutAGap)
+{
+    startOnSampleProfile();
+    loadFirstPreset();
+    playFirstLocation();
+    const auto musicPlayback = [] {
+        const SoundboardScaffold* scaffold = SoundboardScaffold::current();
+        const SoundboardBodyHolders* holders
+            = scaffold && scaffold->body() ? scaffold->body()->holders() : nullptr;
+        return holders
+            ? holders->playbackControls().playbackForMusicBySituation(*holders->situation().state())
+            : nullptr;
+    };
+    const auto plays = [](const std::shared_ptr<KesaPagePlayback>& playback) {
+        return playback && playback->isValid() && playback->state() == KesaPlaybackState::playing;
+    };
+    ASSERT_TRUE(runUntil([&] { return plays(musicPlayback()); }));
+    const std::shared_ptr<KesaPagePlayback> music = musicPlayback();
+    const QPointer<SoundboardBody> board = SoundboardScaffold::current()->body();
+    const qsizetype before = errors.capture.lines().size();
+
+    copyFromTheSceneList();
+    // Past the copy's selection and the saved scene's music (a quarter of a second after it).
+    ASSERT_TRUE(runUntil([] {
+        return shownTitle().contains(QStringLiteral(" - Preset: "))
+            && !shownTitle().endsWith(QLatin1String(SampleCatalogue::kHarbour));
+    })) << shownTitle().toStdString();
+    harness().advance(std::chrono::seconds(3));
+    harness().settle();
+
+    EXPECT_EQ(SoundboardScaffold::current()->body(), board.data());
+    EXPECT_EQ(musicPlayback(), music);
+    EXPECT_TRUE(plays(music)) << music->toString().toStdString();
+    static const QRegularExpression engineChange(
+        QStringLiteral("Project '.*' removed|Playback \\d+ of page .* (started|stopped)"));
+    const QStringList changes = errors.capture.lines().mid(before).filter(engineChange);
+    EXPECT_EQ(changes, QStringList());
     closeProgram();
     EXPECT_EQ(errorLines(), QStringList());
 }

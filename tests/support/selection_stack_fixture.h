@@ -162,10 +162,12 @@ protected:
 
     // A factory preset of a universe as content installs it; in the installed content's universe
     // it plays the forest, elsewhere nothing.
-    void storePreset(int n, const QString& universe, std::vector<SceneConfigRef> scenes = {})
+    // The installed universe's presets hold the forest on the first button unless given `locals`.
+    void storePreset(int n, const QString& universe, std::vector<SceneConfigRef> scenes = {},
+        std::optional<std::vector<LocalConfig>> given = std::nullopt)
     {
-        std::vector<LocalConfig> locals;
-        if (universe == installed::kUniverse) {
+        std::vector<LocalConfig> locals = given.value_or(std::vector<LocalConfig> {});
+        if (!given && universe == installed::kUniverse) {
             locals.emplace_back(QStringLiteral("LOC-FOREST"), 0);
         }
         const PresetData data({ .id = UuidValue(library::presetId(n)),

@@ -275,10 +275,16 @@ void SoundboardBodyHolders::listenToCombat()
 void SoundboardBodyHolders::listenToSelectionManager()
 {
     m_subscriptions.push_back(m_app.selectionManager.listen([this](const SelectionManagerStates& state) {
-        if (std::holds_alternative<SelectionManagerSelectedState>(state)) {
-            m_playbackControls->add(PlaybackControlsPresetChanged());
-            m_includeOtherUniverses->setIncludeOtherUniverses(false);
+        const auto* selected = std::get_if<SelectionManagerSelectedState>(&state);
+        if (selected == nullptr) {
+            return;
         }
+        if (selected->keptContent) {
+            carryOver(*selected);
+            return;
+        }
+        m_playbackControls->add(PlaybackControlsPresetChanged());
+        m_includeOtherUniverses->setIncludeOtherUniverses(false);
     }));
 }
 
@@ -320,6 +326,19 @@ void SoundboardBodyHolders::listenToMediaControls()
             m_playbackControls->add(PlaybackControlsAudioServiceStopped());
         }
     }));
+}
+
+void SoundboardBodyHolders::carryOver(const SelectionManagerSelectedState& selection)
+{
+    // The same content under a new identity: everything plays on, and the title names the preset
+    // that is now the current one.
+    m_preset = selection.preset;
+    m_snapshot = selection.snapshot;
+    if (std::holds_alternative<MusicInfoDisplayPlayingState>(m_screen.musicInfoDisplay.state())) {
+        if (const auto music = m_musicSelection->state().musicForSituation(*m_situation->state())) {
+            m_screen.musicInfoDisplay.add(MusicInfoDisplayChanged(m_preset, music));
+        }
+    }
 }
 
 void SoundboardBodyHolders::followMediaSession(bool keepSnapshot)

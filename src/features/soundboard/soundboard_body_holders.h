@@ -145,6 +145,8 @@ private:
     void listenToMusicSelection();
     void listenToMusicSettings();
     void listenToSceneMixes();
+    // Takes over a selection whose content was kept from the one this body was built for.
+    void carryOver(const SelectionManagerSelectedState& selection);
     // Brings a transport built while the media session plays into line with it.
     void followMediaSession(bool keepSnapshot);
     // Reports the location (by button index) and situation in force and updates the media item;

@@ -47,6 +47,10 @@ protected:
         storePreset(1, library::kSea, { storm() });
         storePreset(2, library::kSea);
         storePreset(3, library::kHills);
+        // Preset 2's content with the battle on the second button too.
+        storePreset(4, library::kSea, {},
+            std::vector<LocalConfig> {
+                LocalConfig(QStringLiteral("LOC-FOREST"), 0), LocalConfig(QStringLiteral("LOC-BATTLE"), 1) });
         makeHolders();
         BlocBase::setObserver(m_added);
     }
@@ -178,6 +182,42 @@ TEST_F(SelectionManagerStackTest, ASelectionAlreadyInPlaceSendsNothingToTheHolde
     EXPECT_EQ(m_added->count(QStringLiteral("PresetBloc:PresetSelectEvent")), presetSelects);
     ASSERT_EQ(m_states.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<SelectionManagerSelectedState>(m_states.back()));
+}
+
+// Presets 1 and 2 differ in id, name and scenes only: what preset 1 loaded serves preset 2 when it
+// takes 1's place keeping the play state (a copy or a renamed preset), and nothing is reloaded.
+TEST_F(SelectionManagerStackTest, AKeptSnapshotOfTheSameContentKeepsTheLoadedContent)
+{
+    struct Case {
+        const char* what;
+        int preset;
+        bool keepSnapshot;
+        bool kept;
+    };
+    makeManager();
+    const std::vector<Case> cases {
+        { "the same content, kept snapshot", 2, true, true },
+        { "the same content, new snapshot", 2, false, false },
+        { "another slot, kept snapshot", 4, true, false },
+        { "another universe, kept snapshot", 3, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        select(universe(library::kSea), preset(1));
+        ASSERT_NE(selected(), nullptr);
+        const int loads = m_added->count(QStringLiteral("AssetMetadataBloc:AssetMetadataLoadEvent"));
+
+        const Preset next = preset(c.preset);
+        select(next.universe(), next, c.keepSnapshot);
+
+        ASSERT_NE(selected(), nullptr);
+        EXPECT_EQ(selected()->preset.data().uuid().uuid(), presetId(c.preset));
+        EXPECT_EQ(selected()->keptContent, c.kept);
+        EXPECT_EQ(m_added->count(QStringLiteral("AssetMetadataBloc:AssetMetadataLoadEvent")),
+            loads + (c.kept ? 0 : 1));
+        EXPECT_TRUE(std::holds_alternative<AssetMetadataLoadedState>(m_assetMetadataBloc->state()));
+        EXPECT_EQ(stored().presetId, selected()->preset.data().uuid().toString());
+    }
 }
 
 // A demo link named preset 1 and its scene "Storm".
@@ -463,7 +503,9 @@ TEST_F(SelectionManagerStackTest, ASuspendThatGetsNoAnswerWithinTenSecondsFailsA
 
     ASSERT_TRUE(suspended->done);
     EXPECT_TRUE(*suspended->value);
-    EXPECT_EQ(lines(QStringLiteral("suspend player failed! exception:SelectionManager did not suspend in time")), 1);
+    EXPECT_EQ(
+        lines(QStringLiteral("suspend player failed! exception:SelectionManager did not suspend in time")),
+        1);
     EXPECT_EQ(m_suspendService->suspendCount(), 1);
     // The late answer still arrives once the load is through.
     elapse(1min);

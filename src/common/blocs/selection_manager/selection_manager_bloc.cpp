@@ -7,6 +7,7 @@
 #include "common/blocs/skin/skin_bloc.h"
 #include "common/blocs/universe/universe_bloc.h"
 #include "common/repositories/situation/i_situation_repository.h"
+#include "common/utils/alias_tag_handling/sr_alias_tag_getter.h"
 #include "common/services/recover/recover_service.h"
 #include "utils/bloc/state_wait.h"
 #include "common/utils/task_utils.h"
@@ -167,6 +168,26 @@ void SelectionManagerBloc::applyScene(RecoverSnapshot& snapshot, const SceneConf
     snapshot.sceneId = scene.id().toString();
 }
 
+bool SelectionManagerBloc::loadsTheSame(const Preset& a, const Preset& b)
+{
+    const PresetData& first = a.data();
+    const PresetData& second = b.data();
+    const auto universeOf = [](const PresetData& data) {
+        return SRAliasTagGetter(data.tags()).getUniverseTagValue(std::nullopt, false);
+    };
+    // Only the first mapping is used; presets hold them by pointer, so they compare by their texts.
+    const auto mappingOf = [](const PresetData& data) -> std::optional<QStringList> {
+        if (data.situationMapping().empty() || !data.situationMapping().front()) {
+            return std::nullopt;
+        }
+        const SituationMappingConfig& mapping = *data.situationMapping().front();
+        return QStringList { mapping.relaxed(), mapping.mystical(), mapping.combat() };
+    };
+    return first.locals() == second.locals() && first.globals() == second.globals()
+        && first.sounds() == second.sounds() && universeOf(first) == universeOf(second)
+        && mappingOf(first) == mappingOf(second);
+}
+
 QCoro::Task<void> SelectionManagerBloc::onSelect(const SelectionManagerSelectEvent& event, Emit& emit)
 {
     // One Select at a time: a second one would drive the same holders against the first.
@@ -202,15 +223,26 @@ QCoro::Task<void> SelectionManagerBloc::onSelect(const SelectionManagerSelectEve
     auto storeTask = m_recoverService.store(snapshot);
     co_await emit.guard(std::move(storeTask));
     trace(QStringLiteral("stored ") + snapshot.toString());
-    trace(QStringLiteral("load resources for ") + selected->toString());
-    auto loadTask = loadResources(*selected, emit);
-    const bool loaded = co_await std::move(loadTask);
-    if (!loaded) {
-        co_return;
+    // The preset that plays under a new identity with the same content: reloading it would stop
+    // and restart everything that plays for nothing.
+    const auto* current = std::get_if<SelectionManagerSelectedState>(&state());
+    const bool keptContent = event.keepSnapshot && current != nullptr
+        && std::holds_alternative<AssetMetadataLoadedState>(m_assetMetadataBloc.state())
+        && loadsTheSame(current->preset, *selected);
+    if (keptContent) {
+        trace(QStringLiteral("resources kept for ") + selected->toString());
+    } else {
+        trace(QStringLiteral("load resources for ") + selected->toString());
+        auto loadTask = loadResources(*selected, emit);
+        const bool loaded = co_await std::move(loadTask);
+        if (!loaded) {
+            co_return;
+        }
     }
     m_situationRepository.apply(selected->data().situationMapping());
     m_skinBloc.add(SkinApplyByProductionCode(selected->data().skinAliasProductionCode()));
-    emit(SelectionManagerSelectedState(selected->universe(), *selected, snapshot, event.keepSnapshot));
+    emit(SelectionManagerSelectedState(
+        selected->universe(), *selected, snapshot, event.keepSnapshot, keptContent));
     auto cleanupTask = m_demoModeBloc.cleanupDeepLinkPreferences();
     co_await emit.guard(std::move(cleanupTask));
 }

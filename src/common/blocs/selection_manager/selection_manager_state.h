@@ -33,12 +33,14 @@ class SelectionManagerSelectedState final : public SelectionManagerState {
 public:
     static constexpr const char* kTypeName = "SelectionManagerSelectedState";
     SelectionManagerSelectedState(Universe universe, Preset preset, RecoverSnapshot snapshot,
-        bool keepSnapshot = false, std::source_location creator = std::source_location::current())
+        bool keepSnapshot = false, bool keptContent = false,
+        std::source_location creator = std::source_location::current())
         : SelectionManagerState(kTypeName, creator)
         , universe(std::move(universe))
         , preset(std::move(preset))
         , snapshot(std::move(snapshot))
         , keepSnapshot(keepSnapshot)
+        , keptContent(keptContent)
     {
     }
 
@@ -48,6 +50,9 @@ public:
     // The select asked to keep the stored snapshot: the preset is the one already playing under a
     // new identity (renamed, saved as a copy or over another preset).
     bool keepSnapshot;
+    // The content loaded for the selection before serves this one unchanged: nothing was stopped
+    // or reloaded, and the board built for the selection before goes on under this one.
+    bool keptContent;
 };
 
 // The content was unloaded for a content update; the pair is selected again on resume.

@@ -172,4 +172,19 @@ std::shared_ptr<KesaPagePlayback> MusicPlaybackService::playbackForMusicBySituat
     return m_mappings->bySituation.value(situation.id());
 }
 
+bool MusicPlaybackService::playsForSituation(
+    const QString& musicAliasProductionCode, const Situation& situation) const
+{
+    if (!m_musicSelectionCubit || m_pipeline->pendingCount() > 0 || m_pipeline->isRunning()) {
+        return false;
+    }
+    const std::shared_ptr<Music> music = m_musicSelectionCubit->state().musicForSituation(situation);
+    if (!music || music->alias().aliasModel().aliasProductionCode() != musicAliasProductionCode) {
+        return false;
+    }
+    const std::shared_ptr<KesaPagePlayback> playback = music->playback();
+    return playback && playback == playbackForMusicBySituation(situation) && playback->isValid()
+        && playback->selected() && playback->state() != KesaPlaybackState::stopped;
+}
+
 } // namespace sonorell

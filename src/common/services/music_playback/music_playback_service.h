@@ -65,6 +65,10 @@ public:
     std::shared_ptr<KesaPagePlayback> playbackForMusicByLocal(int buttonIndex) const;
     std::shared_ptr<KesaPagePlayback> playbackForMusicBySituation(const Situation& situation) const;
 
+    // Whether the music of that code sounds as the situation's music, selected last for it and
+    // with no other selection waiting or under way.
+    bool playsForSituation(const QString& musicAliasProductionCode, const Situation& situation) const;
+
     const MusicPlaybackCommandPipeline& pipeline() const { return *m_pipeline; }
 
 private:

@@ -167,7 +167,12 @@ SoundboardScaffold::SoundboardScaffold(std::shared_ptr<const AppScope> scope, QW
             [this](const DemoModeStates& state) { showTitle(std::holds_alternative<DemoEnabled>(state)); });
         showTitle(std::holds_alternative<DemoEnabled>(demoMode->state()));
     }
-    const auto onSelection = [this](const SelectionManagerStates&) {
+    const auto onSelection = [this](const SelectionManagerStates& state) {
+        const auto* selected = std::get_if<SelectionManagerSelectedState>(&state);
+        // The board built for the selection before goes on under one that kept its content.
+        if (selected && selected->keptContent && m_body && m_body->holders() && !m_selectionReplaced) {
+            return;
+        }
         m_selectionReplaced = false;
         showBoard();
     };

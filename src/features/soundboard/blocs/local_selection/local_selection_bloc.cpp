@@ -396,6 +396,11 @@ void LocalSelectionBloc::onSceneState(const SceneStates& sceneState)
     if (!match) {
         return;
     }
+    // Selecting the location that already plays alone would cut it and start it over.
+    if (const auto* one = std::get_if<LocalSelectionDecisiveState>(&state()); one && one->local == match) {
+        m_sceneDelay.reset();
+        return;
+    }
     m_sceneDelay = m_scheduler.schedule(kSceneDelay, [this, match] {
         if (!m_closed) {
             add(LocalSelectionDecisivelySelected(match));

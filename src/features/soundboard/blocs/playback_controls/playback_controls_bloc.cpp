@@ -468,11 +468,22 @@ QCoro::Task<void> PlaybackControlsBloc::onSceneMusicSelected(
     if (!m_pendingSceneMusic) {
         co_return;
     }
-    if (isPlaying()) {
-        logSceneMusic(QStringLiteral("applying pending scene music (unchanged loc/sit): aliasProductionCode=")
-            + *m_pendingSceneMusic);
-        playCurrentMusic();
+    if (!isPlaying()) {
+        co_return;
     }
+    // A scene that names the music already sounding for its location and situation (one just
+    // saved from the board, above all) keeps it: selecting it again would start it over.
+    if (!fields().combat && m_playbackService.playsForSituation(*m_pendingSceneMusic, fields().situation)) {
+        const QString music = *std::exchange(m_pendingSceneMusic, std::nullopt);
+        logSceneMusic(
+            QStringLiteral("scene music already playing (unchanged loc/sit): aliasProductionCode=") + music);
+        clearUpNextSelection();
+        m_playlistService.playSceneMusic(music);
+        co_return;
+    }
+    logSceneMusic(QStringLiteral("applying pending scene music (unchanged loc/sit): aliasProductionCode=")
+        + *m_pendingSceneMusic);
+    playCurrentMusic();
 }
 
 QCoro::Task<void> PlaybackControlsBloc::onMusicListMusicSelected(
