@@ -107,17 +107,19 @@ TEST_F(TutorialPicturesAppTest, TheBoardOfTheSampleProfileInTheCurrentLook)
         return false;
     };
     // The sample's presets are factory presets: the first scene comes with a copy of the preset,
-    // on which the board is built anew; the second is made in the copy's list.
+    // which takes the board over; the second is made in the copy's list, still open.
     ASSERT_TRUE(openScenes());
     ASSERT_TRUE(createScene());
     ASSERT_TRUE(click(QStringLiteral("Yes"))) << shownTexts();
     ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
     ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
     ASSERT_TRUE(runUntil([] {
-        return shownWidgets<SceneListEditor>().isEmpty()
-            && shownWidgets<PlaybackControlsPlayButton>().size() == 1;
+        return shownWidgets<SceneListEditor>().size() == 1 && showsText(QStringLiteral("(User Preset)"))
+            && showsText(QStringLiteral("Scene #1"));
     })) << shownTexts();
-    ASSERT_TRUE(openScenes());
+    for (int i = 0; i < 15; ++i) {
+        harness().advance(std::chrono::milliseconds(100));
+    }
     ASSERT_TRUE(createScene());
     ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
     for (int i = 0; i < 10; ++i) {

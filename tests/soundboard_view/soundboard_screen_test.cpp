@@ -89,7 +89,7 @@ TEST_F(SoundboardScreenTest, BoardFollowsTheRealSelectionAndTheScreensEditMode)
     BlocBase::setObserver(nullptr);
 
     // Selecting again loads the content again: a new body with holders of its own.
-    selectBoard(true);
+    selectBoard(false);
     settle();
     EXPECT_TRUE(first.isNull());
     ASSERT_NE(scaffold->body(), nullptr);
@@ -163,7 +163,8 @@ TEST_F(SoundboardScreenTest, ASelectionUnderAPlayingBoardEndsInOneStateEverywher
         QPointer<SoundboardBody> before = scaffold->body();
         selectBoard(c.keepSnapshot);
         settle();
-        EXPECT_TRUE(before.isNull());
+        // The same content under a new identity keeps the board; another selection builds one anew.
+        EXPECT_EQ(before.isNull(), !c.keepSnapshot);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 advance(100ms);

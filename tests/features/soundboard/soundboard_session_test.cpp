@@ -344,9 +344,9 @@ TEST_F(SoundboardSessionTest, TheMusicAfterASceneBelongsToTheSceneLocation)
 }
 
 // A selection reloads the content under a playing board, which stops every playback, and the screen
-// builds a new body for it. The transport, the title and the media session then show one state:
-// the same preset under a new identity (the scene list's copy of a factory preset) goes on playing,
-// another selection starts stopped. The cases follow each other on one board.
+// builds a new body for it: the transport, the title and the media session then show one state,
+// stopped. The same preset under a new identity (the scene list's copy of a factory preset) is not
+// reloaded and goes on playing. The cases follow each other on one board.
 TEST_F(SoundboardSessionTest, BoardBuiltUnderAPlayingMediaSessionAgreesWithIt)
 {
     selectBoard();
@@ -370,6 +370,18 @@ TEST_F(SoundboardSessionTest, BoardBuiltUnderAPlayingMediaSessionAgreesWithIt)
         m_selectionManager->add(
             SelectionManagerSelectEvent(universe(library::kSea), m_boardPreset, c.keepSnapshot));
         settle();
+        if (c.keepSnapshot) {
+            // The same content under a new identity is not reloaded: the body and its music go on.
+            waitForSelection();
+            advance(500ms);
+            EXPECT_TRUE(std::holds_alternative<AssetMetadataLoadedState>(m_assetMetadataBloc->state()));
+            EXPECT_TRUE(std::get<SelectionManagerSelectedState>(m_selectionManager->state()).keptContent);
+            EXPECT_TRUE(
+                std::holds_alternative<PlaybackControlsPlayingState>(m_body->playbackControls().state()));
+            EXPECT_EQ(musicPlayback(QStringLiteral("relaxed")), before);
+            EXPECT_TRUE(selectedOnEngine(before));
+            continue;
+        }
         // The screen lets the body go while the content reloads, and builds one for the new state.
         ASSERT_FALSE(std::holds_alternative<AssetMetadataLoadedState>(m_assetMetadataBloc->state()));
         m_body->close();
