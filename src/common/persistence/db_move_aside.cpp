@@ -15,9 +15,6 @@ namespace sonorell::dbfiles {
 
 namespace {
 
-const QStringList kCompanions
-    = { QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") };
-
 MoveStepHook& stepHook()
 {
     static MoveStepHook hook;
@@ -76,6 +73,13 @@ void moveByRenames(const QString& path, const QString& target, const QStringList
 
 } // namespace
 
+const QStringList& companionSuffixes()
+{
+    static const QStringList suffixes
+        = { QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") };
+    return suffixes;
+}
+
 void setMoveStepHookForTesting(MoveStepHook hook)
 {
     stepHook() = std::move(hook);
@@ -125,9 +129,9 @@ void dropLinksOfInterruptedMove(const QString& path)
     // Each kept set by its main file's name, with the suffixes found of it.
     std::map<QString, QStringList> sets;
     for (const QString& name : names) {
-        const auto companion = std::find_if(kCompanions.begin(), kCompanions.end(),
+        const auto companion = std::find_if(companionSuffixes().begin(), companionSuffixes().end(),
             [&](const QString& suffix) { return name.endsWith(suffix); });
-        const QString suffix = companion == kCompanions.end() ? QString() : *companion;
+        const QString suffix = companion == companionSuffixes().end() ? QString() : *companion;
         sets[name.left(name.size() - suffix.size())].append(suffix);
     }
     const auto isLink = [&](const QString& kept, const QString& suffix) {

@@ -7,6 +7,9 @@
 
 namespace sonorell::dbfiles {
 
+// The files SQLite keeps beside a database, by suffix: its log, the log's index, a rollback journal.
+const QStringList& companionSuffixes();
+
 // Called before each step of a move aside with the step's name ("link -wal", "link", "remove",
 // "remove -shm", "rename -wal", "rename", ...). False makes the step fail as a refusing file system
 // would; a throw ends the move where it stands, as a kill would. Tests only: unset otherwise.

@@ -246,9 +246,7 @@ void Db::checkCipher()
 
 const QStringList& Db::companionSuffixes()
 {
-    static const QStringList suffixes
-        = { QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal") };
-    return suffixes;
+    return dbfiles::companionSuffixes();
 }
 
 void Db::moveFilesAsideAndReopen()
