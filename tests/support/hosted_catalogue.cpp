@@ -6,33 +6,6 @@
 
 namespace sonorell::tests {
 
-namespace {
-
-// The package as the content host serves it, written below `folder`.
-QByteArray packageBytes(const HostedPackage& hosted, const QTemporaryDir& folder)
-{
-    return readFileBytes(
-        hosted.package.build().writeZip(folder.filePath(QStringLiteral("p%1.zip").arg(hosted.id))));
-}
-
-} // namespace
-
-QString catalogueStamp(const QList<HostedPackage>& packages)
-{
-    const QTemporaryDir folder;
-    QCryptographicHash stamp(QCryptographicHash::Sha256);
-    for (const HostedPackage& hosted : packages) {
-        const nlohmann::json listing { { "id", hosted.id }, { "type", hosted.assetType.toStdString() },
-            { "universe", hosted.universe.toStdString() }, { "tags", hosted.tags.join(u'\n').toStdString() },
-            { "hash",
-                QCryptographicHash::hash(packageBytes(hosted, folder), QCryptographicHash::Sha256)
-                    .toHex()
-                    .toStdString() } };
-        stamp.addData(QByteArray::fromStdString(listing.dump() + "\n"));
-    }
-    return QString::fromLatin1(stamp.result().toHex());
-}
-
 HostedCatalogue::HostedCatalogue(LoopbackBackend& backend, LoopbackServer& contentHost)
     : m_backend(backend)
     , m_contentHost(contentHost)
@@ -42,7 +15,9 @@ HostedCatalogue::HostedCatalogue(LoopbackBackend& backend, LoopbackServer& conte
 void HostedCatalogue::host(const QList<HostedPackage>& packages)
 {
     for (const HostedPackage& hosted : packages) {
-        const QByteArray bytes = packageBytes(hosted, m_packages);
+        const QString zip
+            = hosted.package.build().writeZip(m_packages.filePath(QStringLiteral("p%1.zip").arg(hosted.id)));
+        const QByteArray bytes = readFileBytes(zip);
         const std::string hash
             = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString();
         const qint64 variant = hosted.id + 100;

@@ -32,10 +32,6 @@ struct HostedPackage {
     std::shared_ptr<ResponseGate> gate {};
 };
 
-// A fingerprint of what a back end hosting these packages lists and serves (each package's bytes,
-// kind, id, universe and tags): the same packages give the same text, any change another.
-QString catalogueStamp(const QList<HostedPackage>& packages);
-
 // Content on a back end and its content host: each package is listed in the catalogue and in the
 // user's owned aliases with its hash and size, with a download link to the content host, which
 // serves its bytes. Packages build to the same bytes every time, so two back ends hosting the same

@@ -1,14 +1,9 @@
 // Prepares the sample profile a developer run starts on: a home folder holding the sample
 // catalogue installed as the program's first start installs it (against the loopback back end,
 // through the real queue), left without a signed-in user, and the protected settings the program
-// then runs with: the given placeholders plus a database key of the profile's own. Beside them it
-// leaves the stamp of the catalogue it installed, which `--stamp` prints for the catalogue of this
-// build: a profile whose stamp differs holds content the local back end no longer serves.
+// then runs with: the given placeholders plus a database key of the profile's own.
 //
 //   prepare_sample_profile <profile folder> <placeholder protected settings>
-//   prepare_sample_profile --stamp
-#include "support/hosted_catalogue.h"
-#include "support/sample_catalogue.h"
 #include "support/sample_profile.h"
 
 #include <QCoreApplication>
@@ -26,9 +21,6 @@ namespace {
 using namespace sonorell;
 using namespace sonorell::tests;
 
-// Read by scripts/run.
-constexpr const char* kStampFile = "/sample_catalogue_stamp";
-
 int fail(const QString& text)
 {
     std::fprintf(stderr, "prepare_sample_profile: %s\n", text.toUtf8().constData());
@@ -44,10 +36,6 @@ int main(int argc, char** argv)
     // application: the program's, which reads them on its starts.
     QCoreApplication::setApplicationName(QStringLiteral("Sonorell"));
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() == 2 && arguments.at(1) == QLatin1String("--stamp")) {
-        std::printf("%s\n", catalogueStamp(SampleCatalogue::packages()).toLatin1().constData());
-        return 0;
-    }
     if (arguments.size() != 3) {
         return fail(QStringLiteral("usage: prepare_sample_profile <profile folder> <placeholder settings>"));
     }
@@ -85,14 +73,6 @@ int main(int argc, char** argv)
     out.write(QByteArray::fromStdString(settings.dump(2)));
     if (!out.commit()) {
         return fail(QStringLiteral("cannot write ") + out.fileName());
-    }
-    QSaveFile stamp(folder + QLatin1String(kStampFile));
-    if (!stamp.open(QIODevice::WriteOnly)) {
-        return fail(QStringLiteral("cannot write ") + stamp.fileName());
-    }
-    stamp.write(catalogueStamp(SampleCatalogue::packages()).toLatin1() + '\n');
-    if (!stamp.commit()) {
-        return fail(QStringLiteral("cannot write ") + stamp.fileName());
     }
     return 0;
 }
