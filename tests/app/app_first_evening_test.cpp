@@ -12,6 +12,7 @@
 #include "common/entities/sound.h"
 #include "common/services/server_config/sr_server_config_provider.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
+#include "common/blocs/switch_cubit.h"
 #include "common/widgets/buttons/tween_button.h"
 #include "common/widgets/indicators/custom_bottom_sheet.h"
 #include "common/widgets/modal/modal_layer.h"
@@ -25,6 +26,7 @@
 #include "features/soundboard/soundboard_body_holders.h"
 #include "features/soundboard/view/global_ambience_icon_button.h"
 #include "features/soundboard/view/soundboard_body.h"
+#include "features/soundboard/view/soundboard_control_panel_container_view.h"
 #include "features/soundboard/view/soundboard_situation_button.h"
 #include "features/soundboard/view/soundboard_sound_button.h"
 #include "routes/content_update/update_orchestrator_page.h"
@@ -62,16 +64,31 @@ protected:
         return *bodies.front()->holders();
     }
 
+    // The half of the combat switch lit: 0 win, 1 lose, -1 none.
+    int shownSwitch() const
+    {
+        const QList<SoundboardControlPanelContainerView*> panels
+            = shownWidgets<SoundboardControlPanelContainerView>();
+        EXPECT_EQ(panels.size(), 1);
+        return panels.isEmpty() ? -1 : panels.first()->combatSwitch().state();
+    }
+
+    // The combat situation's button on the wheel tapped, until the board is in combat.
+    void enterCombat()
+    {
+        for (SoundboardSituationButton* button : shownWidgets<SoundboardSituationButton>()) {
+            if (button->situation() && button->situation()->id() == QLatin1String("combat")) {
+                tapSector(button);
+            }
+        }
+        ASSERT_TRUE(
+            runUntil([this] { return holders().situation().state()->id() == QLatin1String("combat"); }));
+    }
+
     // In the combat situation, the win or lose half of the combat switch on the board tapped,
-    // until the stand-in plays the preset's special of that kind for the combat.
+    // until the stand-in plays the music of that kind for the combat: the preset's special.
     void playCombatMusic(bool win, const char* code)
     {
-        const auto* selected
-            = std::get_if<SelectionManagerSelectedState>(&harness().get<SelectionManagerBloc>()->state());
-        ASSERT_NE(selected, nullptr);
-        const SpecialConfigRef special = win ? selected->preset.winCombat() : selected->preset.loseCombat();
-        ASSERT_TRUE(special);
-        EXPECT_EQ(special->aliasProductionCode(), QLatin1String(code));
         // The switch slides in on the page in front; the other page's lies outside the window.
         TweenButton* combatSwitch = nullptr;
         ASSERT_TRUE(runUntil([&combatSwitch] {
@@ -89,11 +106,21 @@ protected:
                 = holders().musicSelection().state().musicForSituation(situation);
             return music && music->alias().aliasModel().aliasProductionCode() == QLatin1String(code)
                 && isPlaying(music->playback());
-        })) << code;
+        })) << code
+            << ", the switch on " << shownSwitch();
+        EXPECT_EQ(shownSwitch(), win ? 0 : 1);
+        const auto* selected
+            = std::get_if<SelectionManagerSelectedState>(&harness().get<SelectionManagerBloc>()->state());
+        ASSERT_NE(selected, nullptr);
+        const SpecialConfigRef special = win ? selected->preset.winCombat() : selected->preset.loseCombat();
+        ASSERT_TRUE(special);
+        EXPECT_EQ(special->aliasProductionCode(), QLatin1String(code));
     }
 };
 
-TEST_F(AppFirstEveningTest, AFreshProfileInstallsTheSampleFromTheLocalBackendAndReachesTheBoard)
+// The installed presets carry their win and lose music, so combat plays it on the first
+// installation too: the start's once-a-version migration ran before there was any preset.
+TEST_F(AppFirstEveningTest, AFreshProfileInstallsTheSampleFromTheLocalBackendAndPlaysItsCombatMusic)
 {
     LocalBackend local;
     ASSERT_TRUE(local.isListening());
@@ -114,6 +141,11 @@ TEST_F(AppFirstEveningTest, AFreshProfileInstallsTheSampleFromTheLocalBackendAnd
     ASSERT_TRUE(click(QStringLiteral("Close")));
     loadFirstPreset();
     playFirstLocation();
+    EXPECT_EQ(errors.capture.messagesContaining(QStringLiteral("migrateWinLoseMusic finished")),
+        QStringList { QStringLiteral("[Preset] migrateWinLoseMusic finished (migrated=0, failed=0)") });
+    ASSERT_NO_FATAL_FAILURE(enterCombat());
+    ASSERT_NO_FATAL_FAILURE(playCombatMusic(true, SampleCatalogue::kWinMusicCode));
+    ASSERT_NO_FATAL_FAILURE(playCombatMusic(false, SampleCatalogue::kLoseMusicCode));
 
     // Everything came from the local back end, over plain HTTP.
     EXPECT_EQ(
@@ -172,12 +204,7 @@ TEST_F(AppFirstEveningTest, TheSampleBoardPlaysSoundsAmbiencesAndCombatMusic)
     layer->topRoute()->close();
     harness().settle();
 
-    for (SoundboardSituationButton* button : shownWidgets<SoundboardSituationButton>()) {
-        if (button->situation() && button->situation()->id() == QLatin1String("combat")) {
-            tapSector(button);
-        }
-    }
-    ASSERT_TRUE(runUntil([this] { return holders().situation().state()->id() == QLatin1String("combat"); }));
+    ASSERT_NO_FATAL_FAILURE(enterCombat());
     ASSERT_NO_FATAL_FAILURE(playCombatMusic(true, SampleCatalogue::kWinMusicCode));
     saveToGallery(window.grab().toImage(), QStringLiteral("app_first_evening_combat"));
     ASSERT_NO_FATAL_FAILURE(playCombatMusic(false, SampleCatalogue::kLoseMusicCode));

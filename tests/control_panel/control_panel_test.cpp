@@ -274,23 +274,43 @@ TEST_F(ControlPanelTest, CombatShownWhileCombatAndTapsNeedACode)
     EXPECT_TRUE(std::holds_alternative<CombatPlayable>(holders().combat().state()));
     EXPECT_TRUE(visible());
 
-    // Nothing to send: no preset, no special, a special without code. The half stays lit.
+    // Nothing to send: no preset, no special, a special without code. The half that plays
+    // nothing does not stay lit.
     const auto win = [&] { press(*corners.combatButton()->winHalf()); };
     m_presets.emitState(PresetInitialState());
     tests::drainEvents();
     win();
+    EXPECT_EQ(panel().combatSwitch().state(), -1);
     selectPreset(presetWith({}));
     win();
+    EXPECT_EQ(panel().combatSwitch().state(), -1);
     selectPreset(presetWith({ std::make_shared<const SpecialConfig>(QString(), SpecialType::winCombat) }));
     win();
     EXPECT_EQ(added(QStringLiteral("CombatBloc:CombatButtonTapped")), 0);
-    EXPECT_EQ(panel().combatSwitch().state(), 0);
+    EXPECT_EQ(panel().combatSwitch().state(), -1);
+    EXPECT_TRUE(std::holds_alternative<CombatPlayable>(holders().combat().state()));
+
+    // A preset with a lose music only: while it plays, the win half without music leaves the
+    // lose half lit; the lose music goes on.
+    selectPreset(presetWith(
+        { std::make_shared<const SpecialConfig>(QStringLiteral("MUS-DEFEAT"), SpecialType::loseCombat) }));
+    press(*corners.combatButton()->loseHalf());
+    EXPECT_EQ(panel().combatSwitch().state(), 1);
+    win();
+    EXPECT_EQ(added(QStringLiteral("CombatBloc:CombatButtonTapped")), 1);
+    EXPECT_EQ(panel().combatSwitch().state(), 1);
+    ASSERT_TRUE(std::holds_alternative<CombatPlaying>(holders().combat().state()));
+    EXPECT_EQ(std::get<CombatPlaying>(holders().combat().state()).musicAliasProductionCode,
+        QStringLiteral("MUS-DEFEAT"));
+    press(*corners.combatButton()->loseHalf());
+    EXPECT_TRUE(std::holds_alternative<CombatStop>(holders().combat().state()));
+    EXPECT_EQ(panel().combatSwitch().state(), -1);
 
     selectPreset(presetWith(
         { std::make_shared<const SpecialConfig>(QStringLiteral("MUS-VICTORY"), SpecialType::winCombat),
             std::make_shared<const SpecialConfig>(QStringLiteral("MUS-VICTORY"), SpecialType::loseCombat) }));
     press(*corners.combatButton()->loseHalf());
-    EXPECT_EQ(added(QStringLiteral("CombatBloc:CombatButtonTapped")), 1);
+    EXPECT_EQ(added(QStringLiteral("CombatBloc:CombatButtonTapped")), 3);
     EXPECT_EQ(panel().combatSwitch().state(), 1);
     EXPECT_TRUE(std::holds_alternative<CombatPlaying>(holders().combat().state()));
     EXPECT_TRUE(visible());

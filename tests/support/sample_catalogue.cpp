@@ -75,8 +75,13 @@ ReadyPackage preset(const char* id, const char* name, const char* code, const QS
             { "buttonIndex", kFirstSoundSlot + i }, { "displayName", nullptr } });
     }
     body["sounds"] = soundButtons;
-    // No specials: the preset gets the default win and lose music, which the catalogue holds.
-    body["special"] = Json::array();
+    // Its win and lose music, as published presets carry them: an installation plays them in
+    // combat whenever it is made, where the start's once-a-version migration only fills presets
+    // stored before it ran.
+    body["special"] = Json::array({
+        Json { { "aliasProductionCode", SampleCatalogue::kWinMusicCode }, { "type", "winCombat" } },
+        Json { { "aliasProductionCode", SampleCatalogue::kLoseMusicCode }, { "type", "loseCombat" } },
+    });
     return ready;
 }
 

@@ -75,6 +75,22 @@ QString combatCode(const PresetStates& presets, bool win)
     return special ? special->aliasProductionCode() : QString();
 }
 
+// The switch value that shows the combat music playing: the half whose special it is, or none.
+int playingHalf(const CombatState& combat, const PresetStates& presets, int none)
+{
+    const auto* playing = std::get_if<CombatPlaying>(&combat);
+    if (playing == nullptr) {
+        return none;
+    }
+    for (const int half : { 0, 1 }) {
+        const QString code = combatCode(presets, half == 0);
+        if (!code.isEmpty() && code == playing->musicAliasProductionCode) {
+            return half;
+        }
+    }
+    return none;
+}
+
 // What the scene list reads, all from the panel's scope; none when one is missing.
 std::optional<SceneListEditorHolders> sceneListHolders(const AppScope& scope)
 {
@@ -166,9 +182,15 @@ void SoundboardControlPanelLayoutView::makeCorners()
     const auto combat = requiredInScope<CombatBloc>(scope);
     const auto combatSwitch = requiredInScope<SwitchCubit>(scope);
     const StateHolder<PresetStates>& presets = app->presetBloc;
-    const auto tapCombat = [combat, &presets](bool win) {
+    const auto tapCombat = [combat, combatSwitch, &presets](bool win) {
         const QString code = combatCode(presets.state(), win);
-        if (!code.isEmpty() && !combat->isClosed()) {
+        if (code.isEmpty()) {
+            // A half without music plays nothing, so it does not stay lit: the switch shows again
+            // what plays, as when a music ends.
+            combatSwitch->set(playingHalf(combat->state(), presets.state(), combatSwitch->initial()));
+            return;
+        }
+        if (!combat->isClosed()) {
             combat->add(CombatButtonTapped(code));
         }
     };
