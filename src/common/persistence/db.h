@@ -60,7 +60,8 @@ struct DbConfiguration {
     bool moveAsideIfMigrationNeeded = false;
     // Move a stored file that cannot be read at all (garbage, cut short, or another key) aside
     // the same way and start empty. A wrong key looks no different from garbage; the file is
-    // kept, so it can be put back once the key is right.
+    // kept, so it can be put back once the key is right. A file that another connection holds
+    // (another program that reads it with its key) is not moved either.
     bool moveAsideIfUnreadable = false;
 };
 
@@ -202,9 +203,8 @@ private:
     explicit Db(const DbConfiguration& configuration);
     // Opens the stored file (or creates it) and brings it to the configured version.
     void openStored();
-    // How a connection to the file is opened: read-only to look at it, for writing, or for writing
-    // alone.
-    enum class Access { look, write, alone };
+    // How a connection to the file is opened: read-only to look at it, or for writing.
+    enum class Access { look, write };
     // Opens the stored file to look at it; false when there is nothing to look at or the look
     // cannot tell (the writing connection is opened instead). Throws when the file cannot be read.
     bool openToLook();
@@ -228,7 +228,8 @@ private:
         const DbObjectSchema& newSchema, const Json& oldDoc) const;
     void moveFilesAsideAndReopen();
     void moveFilesAsideAndStartEmpty();
-    // Moves the file and the log found beside it aside, with no connection open, and starts empty.
+    // Moves the file and the log found beside it aside, with no connection open and the files'
+    // lock held, unless another connection has the file open; then starts empty.
     void moveFilesAside();
     void createTable(const DbObjectSchema& schema);
     void writeCatalog(const DbObjectSchema& schema, int position);

@@ -1,24 +1,45 @@
 #include "common/persistence/db_move_aside.h"
 
 #include "common/persistence/db_exceptions.h"
+#include "platform/file_sync.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
 #include <system_error>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace sonorell::dbfiles {
 
 namespace {
 
+constexpr unsigned long kPollMs = 20;
+
 MoveStepHook& stepHook()
 {
     static MoveStepHook hook;
     return hook;
+}
+
+// The lock files this program holds, by absolute name.
+struct HeldLocks {
+    std::mutex mutex;
+    std::set<QString> names;
+};
+
+HeldLocks& heldLocks()
+{
+    static HeldLocks held;
+    return held;
 }
 
 std::filesystem::path fsPath(const QString& path)
@@ -42,6 +63,44 @@ bool hardLink(const QString& from, const QString& to)
     return !error;
 }
 
+// A new file with the bytes of another, on the disk when this returns true; nothing is left of it
+// when it returns false.
+bool copyToDisk(const QString& from, const QString& to)
+{
+    QFile source(from);
+    QFile copy(to);
+    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return false;
+    }
+    bool copied = true;
+    for (QByteArray block = source.read(1 << 20); copied && !block.isEmpty(); block = source.read(1 << 20)) {
+        copied = copy.write(block) == block.size();
+    }
+    copied = copied && source.error() == QFileDevice::NoError && syncFileToDisk(copy);
+    if (!copied) {
+        copy.remove();
+    }
+    return copied;
+}
+
+// Whether the stored file holds every byte of the kept one at the same place: the kept one is a
+// copy of it, or of its beginning (a copy cut short).
+bool isCopyOf(const QString& kept, const QString& stored)
+{
+    QFile copy(kept);
+    QFile original(stored);
+    if (!copy.open(QIODevice::ReadOnly) || !original.open(QIODevice::ReadOnly)
+        || copy.size() > original.size()) {
+        return false;
+    }
+    for (QByteArray block = copy.read(1 << 20); !block.isEmpty(); block = copy.read(1 << 20)) {
+        if (original.read(block.size()) != block) {
+            return false;
+        }
+    }
+    return copy.error() == QFileDevice::NoError;
+}
+
 [[noreturn]] void failed(const QString& what, const QString& path)
 {
     throw DbException(what + path);
@@ -53,21 +112,34 @@ QStringList companionsThenMain(const QStringList& kept)
     return kept + QStringList { QString() };
 }
 
-// Renames where the file system has no hard links. Companions first: a move cut short then leaves
-// the file where it was (its newest pages in a log under the kept name), never a log beside no
-// file, which the next open would delete.
-void moveByRenames(const QString& path, const QString& target, const QStringList& kept)
+// Where the file system has no hard links. The companions are copied (and on the disk) before the
+// file is renamed, and the originals removed only after it: until the rename the stored file has
+// its log beside it, from then on the kept set is whole. A copy that a move cut short left beside
+// a file that never moved is dropped by the next open.
+void moveByCopiesAndRename(const QString& path, const QString& target, const QStringList& kept)
 {
-    QStringList renamed;
-    for (const QString& suffix : companionsThenMain(kept)) {
-        if (!step(QStringLiteral("rename"), suffix,
-                [&] { return QFile::rename(path + suffix, target + suffix); })) {
-            for (auto back = renamed.crbegin(); back != renamed.crend(); ++back) {
-                QFile::rename(target + *back, path + *back);
-            }
-            failed(QStringLiteral("Cannot move the database file aside: "), path + suffix);
+    QStringList copied;
+    const auto undo = [&] {
+        for (const QString& suffix : copied) {
+            QFile::remove(target + suffix);
         }
-        renamed.append(suffix);
+    };
+    for (const QString& suffix : kept) {
+        if (!step(
+                QStringLiteral("copy"), suffix, [&] { return copyToDisk(path + suffix, target + suffix); })) {
+            undo();
+            failed(QStringLiteral("Cannot copy the database file's companion aside: "), path + suffix);
+        }
+        copied.append(suffix);
+    }
+    if (!step(QStringLiteral("rename"), QString(), [&] { return QFile::rename(path, target); })) {
+        undo();
+        failed(QStringLiteral("Cannot move the database file aside: "), path);
+    }
+    for (const QString& suffix : kept) {
+        if (!step(QStringLiteral("remove"), suffix, [&] { return QFile::remove(path + suffix); })) {
+            failed(QStringLiteral("Cannot remove the database file after keeping it aside: "), path + suffix);
+        }
     }
 }
 
@@ -83,6 +155,67 @@ const QStringList& companionSuffixes()
 void setMoveStepHookForTesting(MoveStepHook hook)
 {
     stepHook() = std::move(hook);
+}
+
+FilesLock::FilesLock(const QString& path)
+    : m_name(QFileInfo(path + QStringLiteral(".lock")).absoluteFilePath())
+    , m_lock(m_name)
+{
+    HeldLocks& held = heldLocks();
+    {
+        const std::lock_guard guard(held.mutex);
+        if (held.names.count(m_name) != 0) {
+            throw DbException(
+                QStringLiteral("The database file is being opened or moved by this program already: ")
+                + path);
+        }
+    }
+    // Polled often: another program's open or move usually ends within milliseconds.
+    const QDeadlineTimer deadline(kWait);
+    while (!m_lock.tryLock(0)) {
+        if (m_lock.error() != QLockFile::LockFailedError) {
+            throw DbException(QStringLiteral("Cannot lock the database file: ") + m_name);
+        }
+        if (deadline.hasExpired()) {
+            throw DbException(
+                QStringLiteral("The database file is being opened or moved by another program and is left "
+                               "as it is: ")
+                + path);
+        }
+        QThread::msleep(kPollMs);
+    }
+    const std::lock_guard guard(held.mutex);
+    held.names.insert(m_name);
+}
+
+FilesLock::~FilesLock()
+{
+    HeldLocks& held = heldLocks();
+    {
+        const std::lock_guard guard(held.mutex);
+        held.names.erase(m_name);
+    }
+    m_lock.unlock();
+}
+
+bool isOpenElsewhere(const QString& path)
+{
+    // The probe takes the file's locks as a writer that has it alone would, and gives them back at
+    // once; it reads nothing.
+    const QByteArray name = QFile::encodeName(path);
+    sqlite3* handle = nullptr;
+    bool elsewhere = true;
+    if (sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
+            && file != nullptr && file->pMethods != nullptr) {
+            elsewhere = file->pMethods->xLock(file, SQLITE_LOCK_SHARED) != SQLITE_OK
+                || file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE) != SQLITE_OK;
+            file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
+        }
+    }
+    sqlite3_close(handle);
+    return elsewhere;
 }
 
 void moveAside(
@@ -110,7 +243,7 @@ void moveAside(
         for (const QString& suffix : linked) {
             QFile::remove(target + suffix);
         }
-        moveByRenames(path, target, kept);
+        moveByCopiesAndRename(path, target, kept);
     }
     for (const QString& suffix : dropped) {
         if (QFileInfo::exists(path + suffix)
@@ -120,7 +253,7 @@ void moveAside(
     }
 }
 
-void dropLinksOfInterruptedMove(const QString& path)
+void dropLeftoversOfInterruptedMove(const QString& path)
 {
     const QFileInfo file(path);
     const QDir folder = file.dir();
@@ -141,15 +274,18 @@ void dropLinksOfInterruptedMove(const QString& path)
             && !error;
     };
     for (auto& [kept, suffixes] : sets) {
-        // A set whose main file is missing, or is the stored file itself, was cut short before the
-        // stored file went: its links go, the main file's first. A whole set is never touched.
+        // A set whose main file is the stored file itself was cut short before the stored file
+        // went: its links go, the main file's first. A whole set is never touched otherwise.
         const bool whole = suffixes.contains(QString());
         if (whole && !isLink(kept, QString())) {
             continue;
         }
         std::sort(suffixes.begin(), suffixes.end());
         for (const QString& suffix : suffixes) {
-            if (isLink(kept, suffix)) {
+            // Companions without their file: the file never moved, and one that the stored
+            // companion holds whole (a link of it, or a copy of it or of its beginning) is no
+            // one's only copy.
+            if (isLink(kept, suffix) || (!whole && isCopyOf(folder.filePath(kept + suffix), path + suffix))) {
                 QFile::remove(folder.filePath(kept + suffix));
             }
         }

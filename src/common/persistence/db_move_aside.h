@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QLockFile>
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 
 namespace sonorell::dbfiles {
@@ -11,21 +13,53 @@ namespace sonorell::dbfiles {
 const QStringList& companionSuffixes();
 
 // Called before each step of a move aside with the step's name ("link -wal", "link", "remove",
-// "remove -shm", "rename -wal", "rename", ...). False makes the step fail as a refusing file system
+// "remove -shm", "copy -wal", "rename", ...). False makes the step fail as a refusing file system
 // would; a throw ends the move where it stands, as a kill would. Tests only: unset otherwise.
 using MoveStepHook = std::function<bool(const QString& step)>;
 void setMoveStepHookForTesting(MoveStepHook hook);
 
+// The lock beside a database file ("<file>.lock") that an open holds while it looks at the files,
+// drops what a move cut short left, creates the file or moves it aside: no two of these run at
+// once on the same files, in one program or two. A lock whose program has ended (a kill, a power
+// cut) is taken over at once; one that names no program (cut short while it was written) once it
+// is older than QLockFile's stale time. A running holder keeps it however long.
+class FilesLock {
+public:
+    // How long an open waits for another program's open or move of the same files to end.
+    static constexpr std::chrono::seconds kWait { 10 };
+
+    // Takes the lock of the database file at path; throws DbException when another program still
+    // holds it after kWait, when this program holds it already (its open cannot end meanwhile), or
+    // when the lock file cannot be made.
+    explicit FilesLock(const QString& path);
+    ~FilesLock();
+    FilesLock(const FilesLock&) = delete;
+    FilesLock& operator=(const FilesLock&) = delete;
+
+private:
+    QString m_name;
+    QLockFile m_lock;
+};
+
+// Whether another connection, of this program or another, has the database file at path open (a
+// connection to a file in the log's mode holds a lock on it as long as it is open). Needs no key:
+// it also tells for a file that cannot be read. True when it cannot tell.
+bool isOpenElsewhere(const QString& path);
+
 // Moves the database file at path and the companions kept (by suffix: the data beside it, its log)
 // to target with the same suffixes, and removes the companions dropped (the log's index, which is
-// rebuilt from the log). A kill at any moment leaves either the files as found or the whole kept
-// set. Throws DbException when the move fails; the files are then as found, or the kept set is
-// whole beside them.
+// rebuilt from the log). The caller holds the FilesLock and has made sure that nothing else has
+// the file open. A kill at any moment leaves either the files as found (the stored file with its
+// log) or the whole kept set; a copy is on the disk before a later step relies on it. Throws
+// DbException when the move fails; the files are then as found, or the kept set is whole beside
+// them.
 void moveAside(
     const QString& path, const QString& target, const QStringList& kept, const QStringList& dropped);
 
-// Removes the names that a move cut short left beside the stored file and that are still the
-// stored files themselves (hard links), so that later writes to the file change no kept set.
-void dropLinksOfInterruptedMove(const QString& path);
+// Removes what a move cut short left beside the stored file and that the stored files still hold:
+// kept names that are the stored files themselves (hard links), so that later writes to the file
+// change no kept set, and copies of a companion made for a kept set whose file never moved. The
+// caller holds the FilesLock, so that no move in progress is taken for one cut short.
+void dropLeftoversOfInterruptedMove(const QString& path);
 
 } // namespace sonorell::dbfiles

@@ -76,15 +76,20 @@ std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
     validateConfiguration(configuration, schemaMap(configuration.schemas));
     std::unique_ptr<Db> db(new Db(configuration));
     try {
-        try {
-            db->openStored();
-        } catch (const DbException& error) {
-            const bool unreadable = dynamic_cast<const DbKeyException*>(&error) != nullptr
-                || dynamic_cast<const DbCorruptException*>(&error) != nullptr;
-            if (!configuration.moveAsideIfUnreadable || !unreadable || db->m_movedAsidePath) {
-                throw;
+        {
+            // Held until the file is open as it stays: no other open (of this program or another)
+            // looks at, creates or moves the same files meanwhile.
+            const dbfiles::FilesLock lock(configuration.path);
+            try {
+                db->openStored();
+            } catch (const DbException& error) {
+                const bool unreadable = dynamic_cast<const DbKeyException*>(&error) != nullptr
+                    || dynamic_cast<const DbCorruptException*>(&error) != nullptr;
+                if (!configuration.moveAsideIfUnreadable || !unreadable || db->m_movedAsidePath) {
+                    throw;
+                }
+                db->moveFilesAsideAndStartEmpty();
             }
-            db->moveFilesAsideAndStartEmpty();
         }
         db->startCheckpointer();
     } catch (...) {
@@ -99,7 +104,7 @@ std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
 
 void Db::openStored()
 {
-    dbfiles::dropLinksOfInterruptedMove(m_path);
+    dbfiles::dropLeftoversOfInterruptedMove(m_path);
     m_foundCompanions.clear();
     for (const QString& suffix : companionSuffixes()) {
         if (QFileInfo::exists(m_path + suffix)) {
@@ -209,12 +214,6 @@ void Db::openFile(Access access)
             QStringLiteral("Cannot open the database file ") + m_path + QStringLiteral(": ") + detail);
     }
     applyKey();
-    if (access == Access::alone) {
-        // Before the first read: the connection then takes the file for itself at that read (and
-        // fails at once while another connection, of this process or another, has it open), and
-        // keeps the log's index in its own memory, leaving the "-shm" file as it is.
-        exec("PRAGMA locking_mode=EXCLUSIVE");
-    }
     checkCipher();
     // A wrong key only shows at the first read.
     Statement& probe = prepare("SELECT count(*) FROM sqlite_master");
@@ -251,18 +250,7 @@ const QStringList& Db::companionSuffixes()
 
 void Db::moveFilesAsideAndReopen()
 {
-    close();
-    // Taken alone for a moment: a file that another connection (another running instance) has
-    // open is left where it is. The close carries a log into the file, as the failed open before
-    // this one did already; the file is readable, so nothing of it is lost.
-    try {
-        openFile(Access::alone);
-        write([] {});
-    } catch (const DbException&) {
-        close();
-        throw DbException(
-            QStringLiteral("The database file is in use elsewhere and is left as it is: ") + m_path);
-    }
+    // Nothing of this open may hold the file while the move asks whether another connection does.
     close();
     moveFilesAside();
 }
@@ -277,6 +265,13 @@ void Db::moveFilesAsideAndStartEmpty()
 
 void Db::moveFilesAside()
 {
+    // Another running program that has the file open would go on writing the kept set, or the
+    // file put in its place; no other can open it meanwhile, since this open holds the files'
+    // lock until the new file is made.
+    if (dbfiles::isOpenElsewhere(m_path)) {
+        throw DbException(
+            QStringLiteral("The database file is in use elsewhere and is left as it is: ") + m_path);
+    }
     // The time stamp tells the user's copies apart; the counter only guards against a second
     // move within the same millisecond.
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));

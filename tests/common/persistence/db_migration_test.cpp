@@ -230,16 +230,25 @@ TEST_F(DbMigrationTest, AFileMovedAsideIsTheStoredFileWithItsNewestPages)
     EXPECT_EQ(Db::open(old)->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 3u);
 }
 
+// Another running program that has the file open would go on writing it after the move, or
+// write the empty file put in its place.
 TEST_F(DbMigrationTest, AFileOpenElsewhereIsNeverMovedAside)
 {
-    auto holder = Db::open(temp.config(layoutV1(), 1));
-    DbConfiguration configuration = temp.config(layoutV2(), 2);
-    configuration.moveAsideIfMigrationNeeded = true;
-    EXPECT_TRUE(raisedText([&] { Db::open(configuration); }).contains(QStringLiteral("in use elsewhere")));
-    EXPECT_EQ(QDir(temp.dir()).entryList({QStringLiteral("*.moved-*")}, QDir::Files), QStringList());
-    EXPECT_EQ(holder->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 2u);
-    holder.reset();
-    expectUnchangedV1();
+    DbConfiguration toMigrate = temp.config(layoutV2(), 2);
+    toMigrate.moveAsideIfMigrationNeeded = true;
+    // A program whose key reads the file as garbage, beside one that reads it with its own key.
+    DbConfiguration unreadable = temp.config(layoutV1(), 1);
+    unreadable.key = TempDb::otherKey();
+    unreadable.moveAsideIfUnreadable = true;
+    for (const DbConfiguration& configuration : {toMigrate, unreadable}) {
+        SCOPED_TRACE(configuration.moveAsideIfUnreadable ? "unreadable" : "to migrate");
+        auto holder = Db::open(temp.config(layoutV1(), 1));
+        EXPECT_TRUE(raisedText([&] { Db::open(configuration); }).contains(QStringLiteral("in use elsewhere")));
+        EXPECT_EQ(QDir(temp.dir()).entryList({QStringLiteral("*.moved-*")}, QDir::Files), QStringList());
+        EXPECT_EQ(holder->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 2u);
+        holder.reset();
+        expectUnchangedV1();
+    }
 }
 
 TEST_F(DbMigrationTest, AChangedLayoutAtTheSameVersionIsRefused)

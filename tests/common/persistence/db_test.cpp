@@ -1,13 +1,19 @@
 #include "common/persistence/db.h"
 #include "common/persistence/db_checkpoint.h"
 #include "common/utils/task_utils.h"
+#include "support/ended_process_lock.h"
 #include "support/temp_db.h"
 #include "test_schemas.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 #include <sqlcipher/sqlite3.h>
@@ -200,6 +206,40 @@ TEST(Db, LooksAtALogBesideAStaleIndexWithoutWritingEither)
     after.erase(QStringLiteral("-shm"));
     expectSameFiles(after, found);
     EXPECT_EQ(Db::open(temp.config(noteSchemaConfig(), 5))->count<NoteSchema>(), 8u);
+}
+
+// The lock beside the file that opens and moves hold: one left behind by a program that ended
+// keeps no later open out.
+TEST(Db, ALockLeftBehindKeepsNoLaterOpenOut)
+{
+    const QDateTime anHourAgo = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    const auto writeLock = [&](const QString& path, const QByteArray& text) {
+        QFile lock(path);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(text);
+        ASSERT_TRUE(lock.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
+    };
+    // As QLockFile writes it: process, program, host, machine and the boot it was written in.
+    QByteArray otherBoot = QSysInfo::bootUniqueId();
+    std::reverse(otherBoot.begin(), otherBoot.end());
+    const QByteArray thisProcessBeforeARestart = QByteArray::number(QCoreApplication::applicationPid())
+        + '\n' + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n'
+        + QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' + otherBoot
+        + '\n';
+    const std::vector<std::pair<const char*, std::function<void(const QString&)>>> leftBehind{
+        {"by a killed program", [](const QString& path) { lockOfAnEndedProcess(path); }},
+        {"cut short while it was written", [&](const QString& path) { writeLock(path, {}); }},
+        // Before a power cut, by the process whose id this program got after the restart.
+        {"before a power cut, naming this program's process",
+         [&](const QString& path) { writeLock(path, thisProcessBeforeARestart); }},
+    };
+    for (const auto& [what, leave] : leftBehind) {
+        SCOPED_TRACE(what);
+        TempDb temp;
+        leave(temp.path() + QStringLiteral(".lock"));
+        EXPECT_EQ(Db::open(temp.config(noteSchemaConfig()))->count<NoteSchema>(), 0u);
+        EXPECT_FALSE(QFileInfo::exists(temp.path() + QStringLiteral(".lock")));
+    }
 }
 
 TEST(Db, AddFailsOnADuplicateKeyAndTheTransactionRollsBack)

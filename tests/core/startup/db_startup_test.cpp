@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -33,6 +34,19 @@ namespace {
 const QString kPreset = QStringLiteral("PresetDataSchema");
 const QString kMeta = DbMetaSchema::schema()->name();
 const std::vector<Json> kMetaAt13 { Json { { "schemaVersion", 13 } } };
+
+// The libraries a start moves aside, on a file system with hard links and on one without.
+struct MoveCase {
+    const char* what;
+    bool damaged;
+    bool links;
+};
+const MoveCase kMoveCases[] = {
+    { "damaged file, hard links", true, true },
+    { "damaged file, no hard links", true, false },
+    { "file to migrate, hard links", false, true },
+    { "file to migrate, no hard links", false, false },
+};
 
 class FixedEnvironment : public ISelectedEnvironmentKeyDataProvider {
 public:
@@ -161,6 +175,42 @@ protected:
             }
         }
         return kept;
+    }
+
+    // A library that the start moves aside, with the preference its last start left: a damaged
+    // file with its log, or a file whose migration fails (its newest pages in its log). Gives the
+    // files as they lie on disk.
+    StoredFiles writeLibraryToMoveAside(bool damaged)
+    {
+        if (damaged) {
+            waitForTask(preferences.setSchemaVersion(13));
+            return writeDamagedLibraryWithItsLog();
+        }
+        waitForTask(preferences.setSchemaVersion(11));
+        writeFile(unmigratableLayout(), 11, [](Db& db) {
+            db.addDoc(QStringLiteral("AliasSchema"), { { "id", 1 }, { "name", "Storm" } });
+        });
+        return writtenAndLeftOpen(stored(unmigratableLayout(), 11), [](Db& db) {
+            db.addDoc(QStringLiteral("AliasSchema"), { { "id", 2 }, { "name", "Swamp" } });
+        });
+    }
+    // After the start that follows a move aside, whole or cut short: the library (found as
+    // writeLibraryToMoveAside gave it) is kept whole exactly once, with nothing else left of the
+    // move: a damaged file byte for byte with its log, a file to migrate with all its rows.
+    void expectKeptWholeOnce(bool damaged, StoredFiles found) const
+    {
+        const KeptSets kept = keptSets();
+        EXPECT_EQ(kept.orphans, QStringList());
+        ASSERT_EQ(kept.sets.size(), 1u);
+        if (damaged) {
+            // The index is rebuilt from the log whenever the file is opened: it is not kept.
+            found.erase(QStringLiteral("-shm"));
+            expectSameFiles(kept.sets.begin()->second, found);
+        } else {
+            DbConfiguration old = stored(unmigratableLayout(), 11);
+            old.path = supportFolder() + QLatin1Char('/') + kept.sets.begin()->first;
+            EXPECT_EQ(Db::open(old)->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 2u);
+        }
     }
 
     void start() { waitForTask(startup.start()); }
@@ -489,23 +539,12 @@ TEST_F(DbStartupTest, ALibraryWhoseLogIsNewerThanItsIndexOpensWhole)
 }
 
 // A start killed at any moment of a move aside leaves the files as found or the whole kept set: the
-// next start then ends with the library kept whole once, beside an empty one. Where the file system
-// has no hard links, nothing found is lost at least.
+// next start then ends with the library kept whole once, beside an empty one. The same where the
+// file system has no hard links: the stored file is never left without its log.
 TEST_F(DbStartupTest, AMoveAsideCutShortAtAnyStepLosesNothingFound)
 {
     struct Killed { };
-    struct Case {
-        const char* what;
-        bool damaged;
-        bool links;
-    };
-    const Case cases[] = {
-        { "damaged file, hard links", true, true },
-        { "damaged file, renames", true, false },
-        { "file to migrate, hard links", false, true },
-        { "file to migrate, renames", false, false },
-    };
-    for (const Case& c : cases) {
+    for (const MoveCase& c : kMoveCases) {
         QStringList steps;
         // First the whole move, which tells its steps; then a kill before each of them in turn.
         for (qsizetype kill = -1; kill < steps.size(); ++kill) {
@@ -514,19 +553,7 @@ TEST_F(DbStartupTest, AMoveAsideCutShortAtAnyStepLosesNothingFound)
             ServiceLocator::resetForTesting();
             selectEnvironment(EnvironmentKey::production);
             emptySupportFolder();
-            StoredFiles found;
-            if (c.damaged) {
-                waitForTask(preferences.setSchemaVersion(13));
-                found = writeDamagedLibraryWithItsLog();
-            } else {
-                waitForTask(preferences.setSchemaVersion(11));
-                writeFile(unmigratableLayout(), 11, [](Db& db) {
-                    db.addDoc(QStringLiteral("AliasSchema"), { { "id", 1 }, { "name", "Storm" } });
-                });
-                writtenAndLeftOpen(stored(unmigratableLayout(), 11), [](Db& db) {
-                    db.addDoc(QStringLiteral("AliasSchema"), { { "id", 2 }, { "name", "Swamp" } });
-                });
-            }
+            const StoredFiles found = writeLibraryToMoveAside(c.damaged);
             qsizetype calls = 0;
             dbfiles::setMoveStepHookForTesting([&](const QString& step) {
                 if (kill < 0) {
@@ -550,28 +577,87 @@ TEST_F(DbStartupTest, AMoveAsideCutShortAtAnyStepLosesNothingFound)
             }
 
             EXPECT_EQ(metaRows(), kMetaAt13);
-            const KeptSets kept = keptSets();
-            if (c.links) {
-                EXPECT_EQ(kept.orphans, QStringList());
-                ASSERT_EQ(kept.sets.size(), 1u);
-            }
-            if (c.damaged) {
-                found.erase(QStringLiteral("-shm"));
-                if (c.links) {
-                    expectSameFiles(kept.sets.begin()->second, found);
+            expectKeptWholeOnce(c.damaged, found);
+        }
+        EXPECT_TRUE(steps.size() >= (c.damaged ? 4 : 2)) << steps.join(u',').toStdString();
+    }
+}
+
+// Two programs: the first moves the library aside and stands still before one step of the move,
+// each in turn. A second program started then waits for the move and opens the library the move
+// left, which stays its own; where the first is killed there instead, the next start takes its
+// lock over and ends as after a kill.
+TEST_F(DbStartupTest, AStartWhileAnotherProgramMovesTheLibraryAsideLosesNothing)
+{
+    const auto readUntil = [](QProcess& program, QByteArray& output, const QByteArray& line) {
+        while (!output.contains(line) && program.waitForReadyRead(10000)) {
+            output += program.readAllStandardOutput();
+        }
+        return output.contains(line);
+    };
+    for (const MoveCase& c : kMoveCases) {
+        // Without hard links a file to migrate takes the steps a damaged one takes.
+        if (!c.damaged && !c.links) {
+            continue;
+        }
+        QStringList steps;
+        // First the whole move, which tells its steps.
+        for (qsizetype at = -1; at < steps.size(); ++at) {
+            for (const bool killed : { false, true }) {
+                // A kill leaves the states of the table above; what counts here is the lock it
+                // leaves, shown on the moves of a damaged file.
+                if (killed && (at < 0 || !c.damaged)) {
+                    continue;
                 }
-                QList<QByteArray> onDisk;
-                for (const QString& name : QDir(supportFolder()).entryList(QDir::Files)) {
-                    onDisk << readFile(supportFolder() + QLatin1Char('/') + name);
+                SCOPED_TRACE(std::string(c.what) + (killed ? ", killed before " : ", standing before ")
+                    + (at < 0 ? std::string("nothing") : steps[at].toStdString()));
+                ServiceLocator::resetForTesting();
+                selectEnvironment(EnvironmentKey::production);
+                emptySupportFolder();
+                const StoredFiles found = writeLibraryToMoveAside(c.damaged);
+                QProcess first;
+                first.start(QStringLiteral(SONORELL_DB_MOVE_ASIDE_HELPER),
+                    { dbPath(), QString::number(at),
+                        killed ? QStringLiteral("600000") : QStringLiteral("250"),
+                        c.links ? QStringLiteral("links") : QStringLiteral("renames") });
+                ASSERT_TRUE(first.waitForStarted());
+                QByteArray output;
+                // Where it stands still nowhere, the whole move comes first.
+                ASSERT_TRUE(readUntil(
+                    first, output, at < 0 ? QByteArray("moved ") : "at " + steps[at].toUtf8() + '\n'))
+                    << output.data();
+                if (killed) {
+                    first.kill();
+                    first.waitForFinished();
                 }
-                for (const auto& [suffix, bytes] : found) {
-                    EXPECT_TRUE(onDisk.contains(bytes)) << "\"" << suffix.toStdString() << "\" is lost";
+
+                start();
+
+                if (!killed) {
+                    ASSERT_TRUE(readUntil(first, output, "moved ")) << output.data();
                 }
-            } else {
-                ASSERT_EQ(kept.sets.size(), 1u);
-                DbConfiguration old = stored(unmigratableLayout(), 11);
-                old.path = supportFolder() + QLatin1Char('/') + kept.sets.begin()->first;
-                EXPECT_EQ(Db::open(old)->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 2u);
+                if (at < 0) {
+                    for (const QByteArray& line : output.split('\n')) {
+                        if (line.startsWith("step ")) {
+                            steps << QString::fromUtf8(line.mid(5));
+                        }
+                    }
+                }
+                expectKeptWholeOnce(c.damaged, found);
+                // What the second program writes stays in the library at the path.
+                registered()->write([&] {
+                    registered()->add(UniverseSchema(QStringLiteral("Second"), 4, std::nullopt, std::nullopt,
+                        {}, QStringLiteral("Fantasy")));
+                });
+                ServiceLocator::resetForTesting();
+                EXPECT_EQ(Db::open(stored(DbStartup::latestSchemaList(), 13))
+                              ->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()),
+                    1u);
+                if (!killed) {
+                    first.closeWriteChannel();
+                    ASSERT_TRUE(first.waitForFinished());
+                    EXPECT_EQ(first.exitCode(), 0) << output.data();
+                }
             }
         }
         EXPECT_TRUE(steps.size() >= (c.damaged ? 4 : 2)) << steps.join(u',').toStdString();

@@ -2,11 +2,10 @@
 
 #include "common/exception_handling/exceptions/content_exceptions.h"
 #include "common/exception_handling/exceptions/file_exceptions.h"
+#include "support/ended_process_lock.h"
 #include "support/raised.h"
 
 #include <QFileInfo>
-#include <QProcess>
-#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -49,20 +48,6 @@ private:
     QStringList& m_calls;
     InstallResult m_result;
 };
-
-// A lock file as QLockFile leaves it when its program is killed: it names a process that has
-// ended.
-void lockOfAnEndedProcess(const QString& path)
-{
-    QProcess shell;
-    shell.start(QStringLiteral("sh"), { QStringLiteral("-c"), QStringLiteral("echo $$") });
-    ASSERT_TRUE(shell.waitForFinished());
-    const QByteArray pid = shell.readAllStandardOutput().trimmed();
-    ASSERT_FALSE(pid.isEmpty());
-    QFile lock(path);
-    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-    lock.write(pid + "\nsonorell\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-}
 
 Json block(const char* assetType, int version = 2)
 {

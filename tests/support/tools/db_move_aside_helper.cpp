@@ -1,0 +1,71 @@
+// A second program for the tests of a move aside while another program starts: it opens a
+// database as the start-up's second open does (a file it cannot read or would have to migrate is
+// moved aside), tells each step of the move on its standard output ("step <name>"), and stands
+// still before one of them ("at <name>") for the given time, or until it is killed. Where
+// "renames" is given, hard links are refused as on a file system without them. Then it says
+// "moved <kept path>" and keeps the library open until its standard input ends; or it says
+// "failed <error>" and ends with exit code 1.
+//
+//   db_move_aside_helper <database path> <step to stand before, -1 for none> <milliseconds>
+//                        links|renames
+#include "common/persistence/db.h"
+#include "common/persistence/db_move_aside.h"
+#include "core/startup/db_startup.h"
+#include "support/temp_db.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QThread>
+
+#include <cstdio>
+
+using namespace sonorell;
+
+namespace {
+
+void say(const QString& line)
+{
+    std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() != 5) {
+        std::fprintf(stderr, "usage: db_move_aside_helper <path> <step> <milliseconds> links|renames\n");
+        return 2;
+    }
+    const int standBefore = arguments.at(2).toInt();
+    const unsigned long standMs = arguments.at(3).toULong();
+    const bool links = arguments.at(4) == QStringLiteral("links");
+    int steps = 0;
+    dbfiles::setMoveStepHookForTesting([&](const QString& step) {
+        say(QStringLiteral("step ") + step);
+        if (steps++ == standBefore) {
+            say(QStringLiteral("at ") + step);
+            QThread::msleep(standMs);
+        }
+        return links || !step.startsWith(QStringLiteral("link"));
+    });
+    DbConfiguration configuration;
+    configuration.schemas = DbStartup::latestSchemaList();
+    configuration.path = arguments.at(1);
+    configuration.schemaVersion = DbStartup::kLatestVersion;
+    configuration.key = tests::TempDb::key();
+    configuration.moveAsideIfMigrationNeeded = true;
+    configuration.moveAsideIfUnreadable = true;
+    try {
+        const auto db = Db::open(configuration);
+        say(QStringLiteral("moved ") + db->movedAsidePath().value_or(QString()));
+        // Runs on with the library open, as a started program does, until its input ends.
+        while (std::fgetc(stdin) != EOF) { }
+    } catch (...) {
+        say(QStringLiteral("failed ") + errorText(std::current_exception()));
+        return 1;
+    }
+    return 0;
+}
