@@ -4,6 +4,7 @@
 #include "support/offscreen_render.h"
 #include "support/recording_file_picker.h"
 #include "support/palette_reset.h"
+#include "support/qt_message_capture.h"
 #include "support/usage_recorder.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
@@ -25,6 +26,7 @@
 #include "common/utils/util.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/buttons/my_icon_button.h"
+#include "common/widgets/buttons/text_button_base.h"
 #include "common/widgets/dialogs/name_field.h"
 #include "common/widgets/dialogs/preset_name_editor.h"
 #include "common/widgets/dialogs/snack_bar.h"
@@ -39,9 +41,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace sonorell;
 using sonorell::tests::drainDialogEvents;
@@ -73,6 +79,32 @@ PresetData presetData(int n, const QString& name, const QString& universe, const
         .defaultDisplayName = name,
         .tags = { QStringLiteral("category=") + category, QStringLiteral("universe=") + universe,
             QStringLiteral("aliasProductionCode=PRE-") + QString::number(n) } });
+}
+
+// What the window shows in that area, read back from the screen: the widgets' own painting, with
+// their effects, as a person sees it.
+QImage shownOn(QWidget& window, const QRect& area)
+{
+    return window.screen()
+        ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage();
+}
+
+// The pixels that stand out from the area's top-left corner: what an icon draws over the plain
+// surface around it.
+int inkOf(const QImage& image)
+{
+    const QColor ground = image.pixelColor(0, 0);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int difference = std::max({ std::abs(pixel.red() - ground.red()),
+                std::abs(pixel.green() - ground.green()), std::abs(pixel.blue() - ground.blue()) });
+            ink += difference > 40 ? 1 : 0;
+        }
+    }
+    return ink;
 }
 
 // The program after its start-up with presets of two universes in the encrypted database and the
@@ -530,6 +562,56 @@ TEST_F(ScenePresetScreenTest, RevealsTheUserPresetFileAndRefusesANonId)
             .copyWith({ .id = UuidValue(QStringLiteral("../x")) }));
     EXPECT_THROW(waitForTask(screen->revealPresetInExplorer(hostile)), UnsafePathException);
     EXPECT_EQ(revealer->revealed.size(), 1);
+}
+
+// Every icon button of the screen under the pointer in turn, the highlighted user preset's edit,
+// share and delete among them: each stays drawn, dimmed, and no painter complains.
+TEST_F(ScenePresetScreenTest, IconButtonsStayDrawnUnderThePointerWithoutPainterWarnings)
+{
+    selectSea(3);
+    tests::QtMessageCapture messages;
+    for (const bool legacy : { false, true }) {
+        SCOPED_TRACE(legacy ? "legacy palette" : "palette");
+        MainColors::applyPalette(legacy);
+        ScenePresetScreen* screen = openScreen();
+        ExpansionSubtitle* forest = row(*screen, QStringLiteral("Forest"));
+        ASSERT_TRUE(forest->isShowEditIcon());
+        QList<ButtonBase*> icons;
+        for (ButtonBase* button : screen->findChildren<ButtonBase*>()) {
+            if (button->isVisible() && button->isEnabled()
+                && qobject_cast<TextButtonBase*>(button) == nullptr) {
+                icons << button;
+            }
+        }
+        for (ButtonBase* button : std::initializer_list<ButtonBase*> {
+                 forest->editButton(), forest->revealButton(), forest->deleteButton() }) {
+            EXPECT_TRUE(icons.contains(button)) << button->objectName().toStdString();
+        }
+        // The header's five, the groups' arrows and the row's three.
+        EXPECT_GE(icons.size(), 10);
+        for (ButtonBase* button : icons) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            const QRect area(button->mapTo(&window.host, QPoint()), button->size());
+            QTest::mouseMove(&window.host, QPoint(2, 2));
+            drainDialogEvents();
+            const int rest = inkOf(shownOn(window.host, area));
+            QTest::mouseMove(&window.host, area.center());
+            drainDialogEvents();
+            EXPECT_TRUE(button->isHovered());
+            const int hovered = inkOf(shownOn(window.host, area));
+            EXPECT_GT(rest, 0);
+            EXPECT_GT(hovered, rest / 2) << "at rest " << rest;
+            if (button == forest->revealButton()) {
+                tests::saveToGallery(shownOn(window.host, window.host.rect()),
+                    QStringLiteral("preset_screen_share_hovered")
+                        + (legacy ? QStringLiteral("_legacy") : QString()));
+            }
+        }
+        window.closeAll();
+    }
+    tests::resetPalettes();
+    EXPECT_TRUE(messages.painterWarnings().isEmpty())
+        << messages.painterWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ScenePresetScreenTest, ImportAsksForAPresetFile)
