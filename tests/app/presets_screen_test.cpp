@@ -4,7 +4,9 @@
 #include "support/offscreen_render.h"
 #include "support/recording_file_picker.h"
 #include "support/palette_reset.h"
+#include "support/gui/widget_render.h"
 #include "support/qt_message_capture.h"
+#include "support/recording_url_opener.h"
 #include "support/usage_recorder.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
@@ -38,6 +40,7 @@
 #include "features/drawer/view/presets/scene_preset_screen.h"
 #include "platform/i_file_revealer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -58,10 +61,10 @@ namespace {
 
 class RecordingRevealer : public IFileRevealer {
 public:
-    QCoro::Task<void> reveal(QString filePath) override
+    QCoro::Task<bool> reveal(QString filePath) override
     {
         revealed << filePath;
-        co_return;
+        co_return true;
     }
     QStringList revealed;
 };
@@ -219,10 +222,14 @@ protected:
         }
     }
 
-    ScenePresetScreen* openScreen()
+    // With the system's revealer, which opens the file's folder through the harness's URL opener
+    // where no file manager answers on the bus, when `systemRevealer`.
+    ScenePresetScreen* openScreen(bool systemRevealer = false)
     {
         std::shared_ptr<AppScope> scope = harness.childScope();
-        scope->provide<IFileRevealer>(revealer);
+        if (!systemRevealer) {
+            scope->provide<IFileRevealer>(revealer);
+        }
         scope->provide<IFilePicker>(picker);
         startDetached(ScenePresetScreen::open(&window.host, scope, [this] { ++loadedCalls; }));
         drainDialogEvents();
@@ -562,6 +569,36 @@ TEST_F(ScenePresetScreenTest, RevealsTheUserPresetFileAndRefusesANonId)
             .copyWith({ .id = UuidValue(QStringLiteral("../x")) }));
     EXPECT_THROW(waitForTask(screen->revealPresetInExplorer(hostile)), UnsafePathException);
     EXPECT_EQ(revealer->revealed.size(), 1);
+}
+
+// Where no file manager answers on the bus the share icon opens the file's folder; where nothing
+// opens that either (no file manager installed), a message names the file.
+TEST_F(ScenePresetScreenTest, ShareWithoutAFileManagerNamesThePresetFile)
+{
+    selectSea(3);
+    const QString file = QFileInfo(presetFile(3)).absoluteFilePath();
+    tests::RecordingUrlOpener& opener = harness.urlOpener();
+    for (const bool opens : { true, false }) {
+        SCOPED_TRACE(opens ? "the folder opens" : "nothing opens it");
+        opener.openable = opens;
+        opener.openedFolders.clear();
+        ScenePresetScreen* screen = openScreen(true);
+        tap(row(*screen, QStringLiteral("Forest"))->revealButton());
+        ASSERT_TRUE(harness.runUntil([&] { return !opener.openedFolders.isEmpty(); }));
+        harness.settle();
+        EXPECT_EQ(opener.openedFolders, QStringList { QFileInfo(file).absolutePath() });
+        SnackBar* bar = SnackBar::current(&window.host);
+        if (opens) {
+            EXPECT_EQ(bar, nullptr);
+        } else {
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->text(),
+                QString::fromLatin1(ScenePresetScreen::kNoFileManager) + QDir::toNativeSeparators(file));
+            tests::saveToGalleryInBothPalettes(
+                window.host, QStringLiteral("preset_screen_share_without_file_manager"));
+        }
+        window.closeAll();
+    }
 }
 
 // Every icon button of the screen under the pointer in turn, the highlighted user preset's edit,

@@ -19,16 +19,19 @@
 #include "common/widgets/dialogs/dialog_title.h"
 #include "common/widgets/dialogs/popup_dialog_layout.h"
 #include "common/widgets/dialogs/snack_bar.h"
+#include "common/widgets/dialogs/snack_bar_messenger.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/theme/app_theme.h"
 #include "features/drawer/view/create_preset/create_preset_screen.h"
 #include "features/drawer/view/presets/expansion_list.h"
+#include "platform/i_url_opener.h"
 #include "platform/system_file_revealer.h"
 #include "common/widgets/file_picker/pick_and_install_preset.h"
 #include "utils/logger/logger.h"
 #include "utils/time/timeout_scheduler.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -181,7 +184,12 @@ ScenePresetScreen::ScenePresetScreen(
     m_presetFiles = app.get<IUserPresetFileManager>();
     m_revealer = app.find<IFileRevealer>();
     if (!m_revealer) {
-        m_revealer = std::make_shared<SystemFileRevealer>();
+        SystemFileRevealer::FolderOpener openFolder;
+        if (std::shared_ptr<IUrlOpener> opener = app.find<IUrlOpener>()) {
+            openFolder = [opener](const QString& folderPath) { return opener->openFolder(folderPath); };
+        }
+        m_revealer
+            = std::make_shared<SystemFileRevealer>(QDBusConnection::sessionBus(), std::move(openFolder));
     }
     m_timeouts = app.find<ITimeoutScheduler>();
 
@@ -646,6 +654,9 @@ QCoro::Task<void> ScenePresetScreen::revealPresetInExplorer(Preset preset)
     const QString fileName = id + QStringLiteral(".srpreset");
     const std::shared_ptr<IUserPresetFileManager> files = m_presetFiles;
     const std::shared_ptr<IFileRevealer> revealer = m_revealer;
+    // The message outlives the screen: the file manager may answer after it closed.
+    const std::shared_ptr<ITimeoutScheduler> timeouts = m_timeouts;
+    SnackBarMessenger messenger(window(), timeouts ? *timeouts : defaultTimeoutScheduler());
     auto checking = files->existsFile(fileName);
     const bool exists = co_await std::move(checking);
     if (!exists) {
@@ -654,7 +665,11 @@ QCoro::Task<void> ScenePresetScreen::revealPresetInExplorer(Preset preset)
     auto resolving = files->getFile(fileName);
     const QString path = co_await std::move(resolving);
     auto revealing = revealer->reveal(path);
-    co_await std::move(revealing);
+    if (!co_await std::move(revealing)) {
+        // Without a file manager the user still learns where to find the file.
+        messenger.showSnackBar(
+            QString::fromLatin1(kNoFileManager) + QDir::toNativeSeparators(path), kNoFileManagerDuration);
+    }
 }
 
 } // namespace sonorell
