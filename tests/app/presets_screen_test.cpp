@@ -45,6 +45,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -649,6 +650,49 @@ TEST_F(ScenePresetScreenTest, IconButtonsStayDrawnUnderThePointerWithoutPainterW
     tests::resetPalettes();
     EXPECT_TRUE(messages.painterWarnings().isEmpty())
         << messages.painterWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// The header's title keeps clear of its buttons at the narrowest window and a wide one, with the
+// developer's extra button too (the title then takes a line below them), follows each resize, and
+// stays whole.
+TEST_F(ScenePresetScreenTest, TheTitleNeverRunsUnderTheHeaderButtons)
+{
+    selectSea(3);
+    for (const bool developer : { false, true }) {
+        SCOPED_TRACE(developer ? "developer mode" : "user");
+        tests::DeveloperMode mode(developer);
+        ScenePresetScreen* screen = openScreen();
+        auto* title = screen->findChild<QLabel*>(QStringLiteral("menu_presets_title"));
+        ASSERT_NE(title, nullptr);
+        for (const QSize size : { QSize(360, 640), QSize(800, 700), QSize(360, 640), QSize(420, 640) }) {
+            SCOPED_TRACE(size.width());
+            window.host.resize(size);
+            drainDialogEvents();
+            ASSERT_EQ(screen->width(), std::min(size.width(), screen->sizeHint().width()));
+            const QRect titleBox = title->geometry();
+            const QRect text = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                QSize(title->fontMetrics().horizontalAdvance(title->text()), title->fontMetrics().height()),
+                titleBox);
+            EXPECT_TRUE(titleBox.contains(text)) << title->text().toStdString();
+            for (ButtonBase* button : screen->findChildren<ButtonBase*>()) {
+                if (!button->isVisible() || button->parentWidget()->parentWidget() != title->parentWidget()) {
+                    continue;
+                }
+                const QRect body = button->bodyRect().toAlignedRect().translated(
+                    button->mapTo(title->parentWidget(), QPoint()));
+                EXPECT_FALSE(text.intersects(body)) << button->objectName().toStdString();
+            }
+            EXPECT_EQ(title->text(), QStringLiteral("Presets"));
+            if (size.width() == 360 || size.width() == 800) {
+                tests::saveToGalleryInBothPalettes(window.host,
+                    QStringLiteral("preset_screen_header_%1%2")
+                        .arg(size.width())
+                        .arg(developer ? QStringLiteral("_developer") : QString()));
+            }
+        }
+        window.closeAll();
+        window.host.resize(800, 700);
+    }
 }
 
 TEST_F(ScenePresetScreenTest, ImportAsksForAPresetFile)

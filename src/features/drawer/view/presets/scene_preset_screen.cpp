@@ -32,6 +32,8 @@
 #include "utils/time/timeout_scheduler.h"
 
 #include <QDir>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -110,35 +112,88 @@ private:
     double m_degrees;
 };
 
-// The header: the title centred over the whole row, the buttons on either side above it. The add
-// icon's edge follows the width the right-hand group may take.
+// The header: the title centred over the whole row, the buttons on either side above it. Where
+// the groups leave too little room around the centre the title keeps to the room between them;
+// where that is too narrow for it (a narrow window in developer mode) it takes a line of its own
+// below the buttons, cut with an ellipsis only where even the row is too narrow. It never runs
+// under a button. The add icon's edge follows the width the right-hand group may take.
 class HeaderRow : public QWidget {
 public:
+    static constexpr int kMargin = 8;
+    static constexpr int kTitleGap = 8;
+
     HeaderRow(QLabel* title, QWidget* left, QWidget* right, ScaledIcon* addIcon, QWidget* parent)
         : QWidget(parent)
         , m_title(title)
+        , m_fullTitle(title->text())
+        , m_left(left)
+        , m_right(right)
         , m_addIcon(addIcon)
+        , m_row(new QHBoxLayout(this))
     {
         m_title->setParent(this);
         m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 8, 8, 8);
-        row->addWidget(left);
-        row->addStretch(1);
-        row->addWidget(right);
+        m_row->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+        m_row->addWidget(left);
+        m_row->addStretch(1);
+        m_row->addWidget(right);
         m_title->lower();
+        // The groups settle after the row's own resize (the add icon's edge changes the right
+        // one): the title follows each of their moves.
+        m_left->installEventFilter(this);
+        m_right->installEventFilter(this);
     }
 
 protected:
     void resizeEvent(QResizeEvent* /*event*/) override
     {
-        m_title->setGeometry(rect());
         m_addIcon->setEdge(std::clamp(width() / 2 / 5, 24, 32));
+        placeTitle();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((watched == m_left || watched == m_right)
+            && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            placeTitle();
+        }
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
+    void placeTitle()
+    {
+        const QFontMetrics metrics(m_title->font());
+        const int needed = metrics.horizontalAdvance(m_fullTitle);
+        const int from = m_left->geometry().right() + 1 + kTitleGap;
+        const int to = m_right->geometry().left() - kTitleGap;
+        const int centre = width() / 2;
+        const int half = std::max(0, std::min(centre - from, to - centre));
+        const bool below = needed > to - from;
+        if (below != m_below) {
+            m_below = below;
+            // The row grows by the title's line; the groups keep their places across.
+            m_row->setContentsMargins(
+                kMargin, kMargin, kMargin, kMargin + (below ? metrics.height() + kTitleGap : 0));
+        }
+        QRect area(centre - half, 0, 2 * half, height());
+        if (below) {
+            area = QRect(
+                kMargin, height() - kMargin - metrics.height(), width() - 2 * kMargin, metrics.height());
+        } else if (needed > area.width()) {
+            area = QRect(from, 0, to - from, height());
+        }
+        m_title->setGeometry(area);
+        m_title->setText(metrics.elidedText(m_fullTitle, Qt::ElideRight, area.width()));
+    }
+
     QLabel* m_title;
+    QString m_fullTitle;
+    QWidget* m_left;
+    QWidget* m_right;
     ScaledIcon* m_addIcon;
+    QHBoxLayout* m_row;
+    bool m_below = false;
 };
 
 // The confirmation of the delete actions: a title with a close button, the question, the primary
@@ -213,6 +268,7 @@ ScenePresetScreen::ScenePresetScreen(
         };
     };
     auto* title = new QLabel(QString::fromLatin1(kTitle));
+    title->setObjectName(QStringLiteral("menu_presets_title"));
     QFont titleFont(QString::fromLatin1(AppTheme::kFontFamily));
     titleFont.setPixelSize(18);
     titleFont.setBold(true);
