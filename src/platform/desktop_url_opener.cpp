@@ -37,4 +37,13 @@ bool DesktopUrlOpener::openCurrentLog()
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
+bool DesktopUrlOpener::openFolder(const QString& folderPath)
+{
+    if (folderPath.isEmpty()) {
+        return false;
+    }
+    // False, with "Unable to detect a launcher" in the log, where no file manager is installed.
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folderPath));
+}
+
 } // namespace sonorell

@@ -6,12 +6,14 @@
 
 namespace sonorell {
 
-// Opens web and mail links through the desktop's default handlers, and the program's own log.
+// Opens web and mail links through the desktop's default handlers, and the program's own log and
+// folders.
 class DesktopUrlOpener : public IUrlOpener {
 public:
     bool canOpen(const QUrl& url) const override;
     bool open(const QUrl& url) override;
     bool openCurrentLog() override;
+    bool openFolder(const QString& folderPath) override;
 };
 
 } // namespace sonorell

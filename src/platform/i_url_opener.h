@@ -17,6 +17,9 @@ public:
     // Opens the log file this run writes, with the application registered for it. No address
     // comes from outside: file links stay refused by `open`.
     virtual bool openCurrentLog() = 0;
+    // Opens a folder of the program's own in the file manager; false when no application took
+    // it. A caller-made local path only, as for the log.
+    virtual bool openFolder(const QString& folderPath) = 0;
 };
 
 } // namespace sonorell

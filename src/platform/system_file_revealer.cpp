@@ -1,9 +1,9 @@
 #include "platform/system_file_revealer.h"
 
+#include "platform/desktop_url_opener.h"
 #include "utils/logger/logger.h"
 
 #include <QDBusMessage>
-#include <QDesktopServices>
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
@@ -24,8 +24,8 @@ constexpr const char* kTypeName = "SystemFileRevealer";
 
 SystemFileRevealer::SystemFileRevealer(QDBusConnection connection, FolderOpener openFolder)
     : m_connection(std::move(connection))
-    , m_openFolder(openFolder ? std::move(openFolder) : FolderOpener([](const QUrl& folder) {
-        return QDesktopServices::openUrl(folder);
+    , m_openFolder(openFolder ? std::move(openFolder) : FolderOpener([](const QString& folderPath) {
+        return DesktopUrlOpener().openFolder(folderPath);
     }))
 {
 }
@@ -37,7 +37,7 @@ QStringList SystemFileRevealer::explorerArguments(const QString& filePath)
     return { QStringLiteral("/select,"), windowsPath };
 }
 
-QCoro::Task<void> SystemFileRevealer::reveal(QString filePath)
+QCoro::Task<bool> SystemFileRevealer::reveal(QString filePath)
 {
 #ifdef Q_OS_WIN
     QProcess explorer;
@@ -46,13 +46,14 @@ QCoro::Task<void> SystemFileRevealer::reveal(QString filePath)
     explorer.start();
     // The Explorer's exit code says nothing about the selection.
     co_await qCoro(explorer).waitForFinished(-1);
+    co_return explorer.error() != QProcess::FailedToStart;
 #else
     auto showing = showOverDBus(std::move(filePath));
-    co_await std::move(showing);
+    co_return co_await std::move(showing);
 #endif
 }
 
-QCoro::Task<void> SystemFileRevealer::showOverDBus(QString filePath)
+QCoro::Task<bool> SystemFileRevealer::showOverDBus(QString filePath)
 {
     const QUrl file = QUrl::fromLocalFile(filePath);
     if (m_connection.isConnected()) {
@@ -61,7 +62,7 @@ QCoro::Task<void> SystemFileRevealer::showOverDBus(QString filePath)
         call << QStringList { file.toString(QUrl::FullyEncoded) } << QString();
         const QDBusMessage reply = co_await m_connection.asyncCall(call);
         if (reply.type() == QDBusMessage::ReplyMessage) {
-            co_return;
+            co_return true;
         }
         Logger()
             .at(kTypeName)
@@ -69,7 +70,7 @@ QCoro::Task<void> SystemFileRevealer::showOverDBus(QString filePath)
             .log(QStringLiteral("No file manager to select the file, opening its folder: ")
                 + reply.errorMessage());
     }
-    m_openFolder(QUrl::fromLocalFile(QFileInfo(filePath).absolutePath()));
+    co_return m_openFolder(QFileInfo(filePath).absolutePath());
 }
 
 } // namespace sonorell

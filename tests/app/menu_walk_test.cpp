@@ -31,6 +31,7 @@
 #include "routes/home/home_screen.h"
 #include "support/developer_mode.h"
 #include "support/gui/widget_render.h"
+#include "support/qt_message_capture.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include <QDir>
@@ -124,6 +125,20 @@ protected:
         return reached;
     }
     void shoot(const QString& name) { saveToGalleryInBothPalettes(window, QStringLiteral("walk_") + name); }
+    // The pointer on each shown button of the top screen (or of the window below every screen) in
+    // turn, as a person looks the screen over; each paints in its hovered look.
+    void hoverEveryButton()
+    {
+        QWidget* screen = topContent() ? topContent() : &window;
+        for (ButtonBase* button : screen->findChildren<ButtonBase*>()) {
+            if (button->isVisible() && button->isEnabled()) {
+                QTest::mouseMove(&window, button->mapTo(&window, button->rect().center()));
+                drainDialogEvents();
+            }
+        }
+        QTest::mouseMove(&window, QPoint(1, 1));
+        drainDialogEvents();
+    }
     // Closes the top route as a tap beside it or Escape does, and waits until it is gone.
     void closeTop(int remaining)
     {
@@ -149,7 +164,10 @@ TEST_F(MenuWalkTest, EveryMenuScreenOpensAndClosesInTheRunningProgram)
 {
     MainMenuScreen* mainMenu = startOnOpenDrawer();
     ASSERT_NE(mainMenu, nullptr);
+    // Every screen's buttons are hovered on the way: none may leave its painter unable to paint.
+    QtMessageCapture messages;
     shoot(QStringLiteral("main_menu"));
+    hoverEveryButton();
 
     // The main menu's screens, each a route over the drawer; the content update row starts a run
     // instead of opening a screen.
@@ -170,6 +188,7 @@ TEST_F(MenuWalkTest, EveryMenuScreenOpensAndClosesInTheRunningProgram)
         tap(row);
         ASSERT_TRUE(awaitRoutes(1)) << routes();
         shoot(QString::fromLatin1(name));
+        hoverEveryButton();
         closeTop(0);
         EXPECT_TRUE(scaffold()->isDrawerOpen());
     }
@@ -182,6 +201,7 @@ TEST_F(MenuWalkTest, EveryMenuScreenOpensAndClosesInTheRunningProgram)
     auto* devMenu = qobject_cast<DevMenu*>(topContent());
     ASSERT_NE(devMenu, nullptr);
     shoot(QStringLiteral("dev_menu"));
+    hoverEveryButton();
     // The page hides the main menu below it: its rows' column must not clear what it paints.
     const QImage page = devMenu->grab().toImage();
     EXPECT_EQ(page.pixelColor(page.width() - 8, page.height() / 2), MainColors::dark);
@@ -210,6 +230,7 @@ TEST_F(MenuWalkTest, EveryMenuScreenOpensAndClosesInTheRunningProgram)
         pressRow(QString::fromLatin1(label));
         ASSERT_TRUE(awaitRoutes(2));
         shoot(QStringLiteral("dev_") + QString::fromLatin1(name));
+        hoverEveryButton();
         closeTop(1);
         EXPECT_EQ(topContent(), devMenu);
     }
@@ -261,6 +282,8 @@ TEST_F(MenuWalkTest, EveryMenuScreenOpensAndClosesInTheRunningProgram)
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.texts().isEmpty()) << errors.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(exit.codes.isEmpty());
+    EXPECT_TRUE(messages.painterWarnings().isEmpty())
+        << messages.painterWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MenuWalkTest, DisablingDeveloperModeClosesBothMenusAndHoldsAfterARestart)

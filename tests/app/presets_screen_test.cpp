@@ -4,6 +4,9 @@
 #include "support/offscreen_render.h"
 #include "support/recording_file_picker.h"
 #include "support/palette_reset.h"
+#include "support/gui/widget_render.h"
+#include "support/qt_message_capture.h"
+#include "support/recording_url_opener.h"
 #include "support/usage_recorder.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
@@ -25,6 +28,7 @@
 #include "common/utils/util.h"
 #include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/buttons/my_icon_button.h"
+#include "common/widgets/buttons/text_button_base.h"
 #include "common/widgets/dialogs/name_field.h"
 #include "common/widgets/dialogs/preset_name_editor.h"
 #include "common/widgets/dialogs/snack_bar.h"
@@ -36,12 +40,18 @@
 #include "features/drawer/view/presets/scene_preset_screen.h"
 #include "platform/i_file_revealer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
+#include <QStyle>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 using namespace sonorell;
 using sonorell::tests::drainDialogEvents;
@@ -52,10 +62,10 @@ namespace {
 
 class RecordingRevealer : public IFileRevealer {
 public:
-    QCoro::Task<void> reveal(QString filePath) override
+    QCoro::Task<bool> reveal(QString filePath) override
     {
         revealed << filePath;
-        co_return;
+        co_return true;
     }
     QStringList revealed;
 };
@@ -73,6 +83,32 @@ PresetData presetData(int n, const QString& name, const QString& universe, const
         .defaultDisplayName = name,
         .tags = { QStringLiteral("category=") + category, QStringLiteral("universe=") + universe,
             QStringLiteral("aliasProductionCode=PRE-") + QString::number(n) } });
+}
+
+// What the window shows in that area, read back from the screen: the widgets' own painting, with
+// their effects, as a person sees it.
+QImage shownOn(QWidget& window, const QRect& area)
+{
+    return window.screen()
+        ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
+        .toImage();
+}
+
+// The pixels that stand out from the area's top-left corner: what an icon draws over the plain
+// surface around it.
+int inkOf(const QImage& image)
+{
+    const QColor ground = image.pixelColor(0, 0);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int difference = std::max({ std::abs(pixel.red() - ground.red()),
+                std::abs(pixel.green() - ground.green()), std::abs(pixel.blue() - ground.blue()) });
+            ink += difference > 40 ? 1 : 0;
+        }
+    }
+    return ink;
 }
 
 // The program after its start-up with presets of two universes in the encrypted database and the
@@ -187,10 +223,14 @@ protected:
         }
     }
 
-    ScenePresetScreen* openScreen()
+    // With the system's revealer, which opens the file's folder through the harness's URL opener
+    // where no file manager answers on the bus, when `systemRevealer`.
+    ScenePresetScreen* openScreen(bool systemRevealer = false)
     {
         std::shared_ptr<AppScope> scope = harness.childScope();
-        scope->provide<IFileRevealer>(revealer);
+        if (!systemRevealer) {
+            scope->provide<IFileRevealer>(revealer);
+        }
         scope->provide<IFilePicker>(picker);
         startDetached(ScenePresetScreen::open(&window.host, scope, [this] { ++loadedCalls; }));
         drainDialogEvents();
@@ -530,6 +570,129 @@ TEST_F(ScenePresetScreenTest, RevealsTheUserPresetFileAndRefusesANonId)
             .copyWith({ .id = UuidValue(QStringLiteral("../x")) }));
     EXPECT_THROW(waitForTask(screen->revealPresetInExplorer(hostile)), UnsafePathException);
     EXPECT_EQ(revealer->revealed.size(), 1);
+}
+
+// Where no file manager answers on the bus the share icon opens the file's folder; where nothing
+// opens that either (no file manager installed), a message names the file.
+TEST_F(ScenePresetScreenTest, ShareWithoutAFileManagerNamesThePresetFile)
+{
+    selectSea(3);
+    const QString file = QFileInfo(presetFile(3)).absoluteFilePath();
+    tests::RecordingUrlOpener& opener = harness.urlOpener();
+    for (const bool opens : { true, false }) {
+        SCOPED_TRACE(opens ? "the folder opens" : "nothing opens it");
+        opener.openable = opens;
+        opener.openedFolders.clear();
+        ScenePresetScreen* screen = openScreen(true);
+        tap(row(*screen, QStringLiteral("Forest"))->revealButton());
+        ASSERT_TRUE(harness.runUntil([&] { return !opener.openedFolders.isEmpty(); }));
+        harness.settle();
+        EXPECT_EQ(opener.openedFolders, QStringList { QFileInfo(file).absolutePath() });
+        SnackBar* bar = SnackBar::current(&window.host);
+        if (opens) {
+            EXPECT_EQ(bar, nullptr);
+        } else {
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->text(),
+                QString::fromLatin1(ScenePresetScreen::kNoFileManager) + QDir::toNativeSeparators(file));
+            tests::saveToGalleryInBothPalettes(
+                window.host, QStringLiteral("preset_screen_share_without_file_manager"));
+        }
+        window.closeAll();
+    }
+}
+
+// Every icon button of the screen under the pointer in turn, the highlighted user preset's edit,
+// share and delete among them: each stays drawn, dimmed, and no painter complains.
+TEST_F(ScenePresetScreenTest, IconButtonsStayDrawnUnderThePointerWithoutPainterWarnings)
+{
+    selectSea(3);
+    tests::QtMessageCapture messages;
+    for (const bool legacy : { false, true }) {
+        SCOPED_TRACE(legacy ? "legacy palette" : "palette");
+        MainColors::applyPalette(legacy);
+        ScenePresetScreen* screen = openScreen();
+        ExpansionSubtitle* forest = row(*screen, QStringLiteral("Forest"));
+        ASSERT_TRUE(forest->isShowEditIcon());
+        QList<ButtonBase*> icons;
+        for (ButtonBase* button : screen->findChildren<ButtonBase*>()) {
+            if (button->isVisible() && button->isEnabled()
+                && qobject_cast<TextButtonBase*>(button) == nullptr) {
+                icons << button;
+            }
+        }
+        for (ButtonBase* button : std::initializer_list<ButtonBase*> {
+                 forest->editButton(), forest->revealButton(), forest->deleteButton() }) {
+            EXPECT_TRUE(icons.contains(button)) << button->objectName().toStdString();
+        }
+        // The header's five, the groups' arrows and the row's three.
+        EXPECT_GE(icons.size(), 10);
+        for (ButtonBase* button : icons) {
+            SCOPED_TRACE(button->objectName().toStdString());
+            const QRect area(button->mapTo(&window.host, QPoint()), button->size());
+            QTest::mouseMove(&window.host, QPoint(2, 2));
+            drainDialogEvents();
+            const int rest = inkOf(shownOn(window.host, area));
+            QTest::mouseMove(&window.host, area.center());
+            drainDialogEvents();
+            EXPECT_TRUE(button->isHovered());
+            const int hovered = inkOf(shownOn(window.host, area));
+            EXPECT_GT(rest, 0);
+            EXPECT_GT(hovered, rest / 2) << "at rest " << rest;
+            if (button == forest->revealButton()) {
+                tests::saveToGallery(shownOn(window.host, window.host.rect()),
+                    QStringLiteral("preset_screen_share_hovered")
+                        + (legacy ? QStringLiteral("_legacy") : QString()));
+            }
+        }
+        window.closeAll();
+    }
+    tests::resetPalettes();
+    EXPECT_TRUE(messages.painterWarnings().isEmpty())
+        << messages.painterWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// The header's title keeps clear of its buttons at the narrowest window and a wide one, with the
+// developer's extra button too (the title then takes a line below them), follows each resize, and
+// stays whole.
+TEST_F(ScenePresetScreenTest, TheTitleNeverRunsUnderTheHeaderButtons)
+{
+    selectSea(3);
+    for (const bool developer : { false, true }) {
+        SCOPED_TRACE(developer ? "developer mode" : "user");
+        tests::DeveloperMode mode(developer);
+        ScenePresetScreen* screen = openScreen();
+        auto* title = screen->findChild<QLabel*>(QStringLiteral("menu_presets_title"));
+        ASSERT_NE(title, nullptr);
+        for (const QSize size : { QSize(360, 640), QSize(800, 700), QSize(360, 640), QSize(420, 640) }) {
+            SCOPED_TRACE(size.width());
+            window.host.resize(size);
+            drainDialogEvents();
+            ASSERT_EQ(screen->width(), std::min(size.width(), screen->sizeHint().width()));
+            const QRect titleBox = title->geometry();
+            const QRect text = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                QSize(title->fontMetrics().horizontalAdvance(title->text()), title->fontMetrics().height()),
+                titleBox);
+            EXPECT_TRUE(titleBox.contains(text)) << title->text().toStdString();
+            for (ButtonBase* button : screen->findChildren<ButtonBase*>()) {
+                if (!button->isVisible() || button->parentWidget()->parentWidget() != title->parentWidget()) {
+                    continue;
+                }
+                const QRect body = button->bodyRect().toAlignedRect().translated(
+                    button->mapTo(title->parentWidget(), QPoint()));
+                EXPECT_FALSE(text.intersects(body)) << button->objectName().toStdString();
+            }
+            EXPECT_EQ(title->text(), QStringLiteral("Presets"));
+            if (size.width() == 360 || size.width() == 800) {
+                tests::saveToGalleryInBothPalettes(window.host,
+                    QStringLiteral("preset_screen_header_%1%2")
+                        .arg(size.width())
+                        .arg(developer ? QStringLiteral("_developer") : QString()));
+            }
+        }
+        window.closeAll();
+        window.host.resize(800, 700);
+    }
 }
 
 TEST_F(ScenePresetScreenTest, ImportAsksForAPresetFile)

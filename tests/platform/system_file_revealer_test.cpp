@@ -16,12 +16,12 @@ const QString kFile = QStringLiteral("/home/gm/.local/share/presets/a b#1.srpres
 TEST(SystemFileRevealer, AsksTheDesktopsFileManagerToShowTheFile)
 {
     FileManagerService fileManager;
-    QList<QUrl> folders;
-    SystemFileRevealer revealer(QDBusConnection::sessionBus(), [&](const QUrl& folder) {
+    QStringList folders;
+    SystemFileRevealer revealer(QDBusConnection::sessionBus(), [&](const QString& folder) {
         folders << folder;
         return true;
     });
-    waitForTask(revealer.reveal(kFile));
+    EXPECT_TRUE(waitForTask(revealer.reveal(kFile)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 5000));
     ASSERT_EQ(fileManager.shown.size(), 1);
     // A file URL: blanks and "#" cannot be read as anything but the name.
@@ -30,19 +30,21 @@ TEST(SystemFileRevealer, AsksTheDesktopsFileManagerToShowTheFile)
     EXPECT_TRUE(folders.isEmpty());
 }
 
+// Without a file manager on the bus (or a bus) the folder opens; where nothing opens it either,
+// the caller learns so and can name the file.
 TEST(SystemFileRevealer, OpensTheFolderWithoutAFileManagerOrABus)
 {
     for (const bool withBus : { true, false }) {
-        QList<QUrl> folders;
-        SystemFileRevealer revealer(
-            withBus ? QDBusConnection::sessionBus() : noBus(), [&](const QUrl& folder) {
-                folders << folder;
-                return true;
-            });
-        waitForTask(revealer.reveal(kFile));
-        EXPECT_EQ(
-            folders, QList<QUrl> { QUrl::fromLocalFile(QStringLiteral("/home/gm/.local/share/presets")) })
-            << withBus;
+        for (const bool opens : { true, false }) {
+            QStringList folders;
+            SystemFileRevealer revealer(
+                withBus ? QDBusConnection::sessionBus() : noBus(), [&](const QString& folder) {
+                    folders << folder;
+                    return opens;
+                });
+            EXPECT_EQ(waitForTask(revealer.reveal(kFile)), opens) << withBus;
+            EXPECT_EQ(folders, QStringList { QStringLiteral("/home/gm/.local/share/presets") }) << withBus;
+        }
     }
 }
 

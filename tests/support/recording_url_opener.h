@@ -25,10 +25,16 @@ public:
         ++logOpenings;
         return openable;
     }
+    bool openFolder(const QString& folderPath) override
+    {
+        openedFolders << folderPath;
+        return openable;
+    }
 
     bool openable = true;
     bool raises = false;
     QStringList opened;
+    QStringList openedFolders;
     int logOpenings = 0;
 };
 

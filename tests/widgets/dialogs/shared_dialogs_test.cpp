@@ -223,6 +223,7 @@ public:
         return true;
     }
     bool openCurrentLog() override { return false; }
+    bool openFolder(const QString&) override { return false; }
     bool openable = true;
     QStringList opened;
 };

@@ -129,10 +129,7 @@ void ButtonBase::setContent(QWidget* content, bool fill)
         content->setGraphicsEffect(new QGraphicsOpacityEffect(content));
     }
     m_contentEffect = qobject_cast<QGraphicsOpacityEffect*>(content->graphicsEffect());
-    if (m_contentEffect != nullptr) {
-        m_contentEffect->setOpacity(m_contentOpacity);
-        m_contentEffect->setEnabled(m_contentOpacity < 1);
-    }
+    applyContentEffect();
     content->show();
     updateGeometry();
     layoutContent();
@@ -146,11 +143,26 @@ double ButtonBase::hoverProgress() const
 void ButtonBase::setContentOpacity(double opacity)
 {
     m_contentOpacity = opacity;
-    if (m_contentEffect != nullptr) {
-        m_contentEffect->setOpacity(opacity);
-        m_contentEffect->setEnabled(opacity < 1);
-    }
+    applyContentEffect();
     update();
+}
+
+void ButtonBase::setFade(double fade)
+{
+    m_fade = std::clamp(fade, 0.0, 1.0);
+    applyContentEffect();
+    update();
+}
+
+void ButtonBase::applyContentEffect()
+{
+    if (m_contentEffect == nullptr) {
+        return;
+    }
+    const double opacity = m_fade * m_contentOpacity;
+    m_contentEffect->setOpacity(opacity);
+    // Off while opaque: the content then paints as any child.
+    m_contentEffect->setEnabled(opacity < 1);
 }
 
 void ButtonBase::layoutContent()
@@ -184,9 +196,10 @@ void ButtonBase::paintEvent(QPaintEvent*)
     painter.translate(body.topLeft());
     painter.scale(factor, factor);
     const QSizeF natural = factor > 0 ? body.size() / factor : body.size();
+    painter.setOpacity(m_fade);
     InsetBoxDecorationPainter decoration(bodyDecoration());
     decoration.paint(painter, QPointF(), natural);
-    painter.setOpacity(m_contentOpacity);
+    painter.setOpacity(m_fade * m_contentOpacity);
     paintContent(painter, QRectF(QPointF(), natural).marginsRemoved(padding()));
 }
 

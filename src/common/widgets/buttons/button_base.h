@@ -38,6 +38,11 @@ public:
     // The opacity the content is drawn with: 1, or down to 0.8 while hovered.
     double contentOpacity() const { return m_contentOpacity; }
     QWidget* content() const { return m_content; }
+    // The whole button drawn at this opacity, 0 to 1, for a caller that fades it in or out. The
+    // content's one opacity effect carries it together with the hover dimming: Qt cannot paint an
+    // effect that lies inside another's widget, and the content would vanish under the pointer.
+    void setFade(double fade);
+    double fade() const { return m_fade; }
     // The room the outer shadows take around the body. A caller that lays the button out by its
     // visible box gives it this much more on each side, so the body fills the box and the
     // shadows overflow it.
@@ -102,6 +107,7 @@ private:
     QRectF innerRect() const;
     double scale() const;
     void setContentOpacity(double opacity);
+    void applyContentEffect();
     void layoutContent();
 
     ButtonCubit* m_button = nullptr;
@@ -109,6 +115,7 @@ private:
     HoverDimming m_dimming;
     std::unique_ptr<ValueAnimation> m_dimAnimation;
     double m_contentOpacity = 1;
+    double m_fade = 1;
     QPointer<QWidget> m_content;
     QGraphicsOpacityEffect* m_contentEffect = nullptr;
     bool m_fillContent = false;

@@ -7,7 +7,6 @@
 #include "common/widgets/theme/app_theme.h"
 
 #include <QFontMetrics>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -110,9 +109,6 @@ ExpansionSubtitle::ExpansionSubtitle(
     const auto iconButton = [this](QWidget* icon, std::function<void()> action) {
         auto* button = new MyIconButton({}, icon, std::move(action), m_content);
         button->setFixedSize(kButtonSize, kButtonSize);
-        auto* effect = new QGraphicsOpacityEffect(button);
-        button->setGraphicsEffect(effect);
-        m_effects.push_back(effect);
         return button;
     };
     m_editIcon = IconView::image(QStringLiteral(":/assets/images/icon_edit_circle.png"), MainColors::light1,
@@ -285,9 +281,9 @@ void ExpansionSubtitle::rebuild()
 
 void ExpansionSubtitle::applyFade()
 {
-    const double opacity = m_fade.value();
-    for (QGraphicsOpacityEffect* effect : m_effects) {
-        effect->setOpacity(opacity);
+    // The buttons fade themselves: an effect around a button would hold its hover dimming's.
+    for (MyIconButton* button : { m_edit, m_reveal, m_delete }) {
+        button->setFade(m_fade.value());
     }
 }
 

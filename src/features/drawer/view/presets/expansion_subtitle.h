@@ -7,7 +7,6 @@
 
 #include <QWidget>
 
-class QGraphicsOpacityEffect;
 class QLabel;
 
 namespace sonorell {
@@ -73,7 +72,6 @@ private:
     MyIconButton* m_edit;
     MyIconButton* m_reveal;
     MyIconButton* m_delete;
-    std::vector<QGraphicsOpacityEffect*> m_effects;
     QWidget* m_title;
     NameField* m_field;
     QLabel* m_error;

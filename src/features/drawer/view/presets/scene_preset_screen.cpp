@@ -19,16 +19,21 @@
 #include "common/widgets/dialogs/dialog_title.h"
 #include "common/widgets/dialogs/popup_dialog_layout.h"
 #include "common/widgets/dialogs/snack_bar.h"
+#include "common/widgets/dialogs/snack_bar_messenger.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/theme/app_theme.h"
 #include "features/drawer/view/create_preset/create_preset_screen.h"
 #include "features/drawer/view/presets/expansion_list.h"
+#include "platform/i_url_opener.h"
 #include "platform/system_file_revealer.h"
 #include "common/widgets/file_picker/pick_and_install_preset.h"
 #include "utils/logger/logger.h"
 #include "utils/time/timeout_scheduler.h"
 
+#include <QDir>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -107,35 +112,88 @@ private:
     double m_degrees;
 };
 
-// The header: the title centred over the whole row, the buttons on either side above it. The add
-// icon's edge follows the width the right-hand group may take.
+// The header: the title centred over the whole row, the buttons on either side above it. Where
+// the groups leave too little room around the centre the title keeps to the room between them;
+// where that is too narrow for it (a narrow window in developer mode) it takes a line of its own
+// below the buttons, cut with an ellipsis only where even the row is too narrow. It never runs
+// under a button. The add icon's edge follows the width the right-hand group may take.
 class HeaderRow : public QWidget {
 public:
+    static constexpr int kMargin = 8;
+    static constexpr int kTitleGap = 8;
+
     HeaderRow(QLabel* title, QWidget* left, QWidget* right, ScaledIcon* addIcon, QWidget* parent)
         : QWidget(parent)
         , m_title(title)
+        , m_fullTitle(title->text())
+        , m_left(left)
+        , m_right(right)
         , m_addIcon(addIcon)
+        , m_row(new QHBoxLayout(this))
     {
         m_title->setParent(this);
         m_title->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto* row = new QHBoxLayout(this);
-        row->setContentsMargins(8, 8, 8, 8);
-        row->addWidget(left);
-        row->addStretch(1);
-        row->addWidget(right);
+        m_row->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+        m_row->addWidget(left);
+        m_row->addStretch(1);
+        m_row->addWidget(right);
         m_title->lower();
+        // The groups settle after the row's own resize (the add icon's edge changes the right
+        // one): the title follows each of their moves.
+        m_left->installEventFilter(this);
+        m_right->installEventFilter(this);
     }
 
 protected:
     void resizeEvent(QResizeEvent* /*event*/) override
     {
-        m_title->setGeometry(rect());
         m_addIcon->setEdge(std::clamp(width() / 2 / 5, 24, 32));
+        placeTitle();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((watched == m_left || watched == m_right)
+            && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+            placeTitle();
+        }
+        return QWidget::eventFilter(watched, event);
     }
 
 private:
+    void placeTitle()
+    {
+        const QFontMetrics metrics(m_title->font());
+        const int needed = metrics.horizontalAdvance(m_fullTitle);
+        const int from = m_left->geometry().right() + 1 + kTitleGap;
+        const int to = m_right->geometry().left() - kTitleGap;
+        const int centre = width() / 2;
+        const int half = std::max(0, std::min(centre - from, to - centre));
+        const bool below = needed > to - from;
+        if (below != m_below) {
+            m_below = below;
+            // The row grows by the title's line; the groups keep their places across.
+            m_row->setContentsMargins(
+                kMargin, kMargin, kMargin, kMargin + (below ? metrics.height() + kTitleGap : 0));
+        }
+        QRect area(centre - half, 0, 2 * half, height());
+        if (below) {
+            area = QRect(
+                kMargin, height() - kMargin - metrics.height(), width() - 2 * kMargin, metrics.height());
+        } else if (needed > area.width()) {
+            area = QRect(from, 0, to - from, height());
+        }
+        m_title->setGeometry(area);
+        m_title->setText(metrics.elidedText(m_fullTitle, Qt::ElideRight, area.width()));
+    }
+
     QLabel* m_title;
+    QString m_fullTitle;
+    QWidget* m_left;
+    QWidget* m_right;
     ScaledIcon* m_addIcon;
+    QHBoxLayout* m_row;
+    bool m_below = false;
 };
 
 // The confirmation of the delete actions: a title with a close button, the question, the primary
@@ -181,7 +239,12 @@ ScenePresetScreen::ScenePresetScreen(
     m_presetFiles = app.get<IUserPresetFileManager>();
     m_revealer = app.find<IFileRevealer>();
     if (!m_revealer) {
-        m_revealer = std::make_shared<SystemFileRevealer>();
+        SystemFileRevealer::FolderOpener openFolder;
+        if (std::shared_ptr<IUrlOpener> opener = app.find<IUrlOpener>()) {
+            openFolder = [opener](const QString& folderPath) { return opener->openFolder(folderPath); };
+        }
+        m_revealer
+            = std::make_shared<SystemFileRevealer>(QDBusConnection::sessionBus(), std::move(openFolder));
     }
     m_timeouts = app.find<ITimeoutScheduler>();
 
@@ -205,6 +268,7 @@ ScenePresetScreen::ScenePresetScreen(
         };
     };
     auto* title = new QLabel(QString::fromLatin1(kTitle));
+    title->setObjectName(QStringLiteral("menu_presets_title"));
     QFont titleFont(QString::fromLatin1(AppTheme::kFontFamily));
     titleFont.setPixelSize(18);
     titleFont.setBold(true);
@@ -646,6 +710,9 @@ QCoro::Task<void> ScenePresetScreen::revealPresetInExplorer(Preset preset)
     const QString fileName = id + QStringLiteral(".srpreset");
     const std::shared_ptr<IUserPresetFileManager> files = m_presetFiles;
     const std::shared_ptr<IFileRevealer> revealer = m_revealer;
+    // The message outlives the screen: the file manager may answer after it closed.
+    const std::shared_ptr<ITimeoutScheduler> timeouts = m_timeouts;
+    SnackBarMessenger messenger(window(), timeouts ? *timeouts : defaultTimeoutScheduler());
     auto checking = files->existsFile(fileName);
     const bool exists = co_await std::move(checking);
     if (!exists) {
@@ -654,7 +721,11 @@ QCoro::Task<void> ScenePresetScreen::revealPresetInExplorer(Preset preset)
     auto resolving = files->getFile(fileName);
     const QString path = co_await std::move(resolving);
     auto revealing = revealer->reveal(path);
-    co_await std::move(revealing);
+    if (!co_await std::move(revealing)) {
+        // Without a file manager the user still learns where to find the file.
+        messenger.showSnackBar(
+            QString::fromLatin1(kNoFileManager) + QDir::toNativeSeparators(path), kNoFileManagerDuration);
+    }
 }
 
 } // namespace sonorell

@@ -42,7 +42,8 @@ class UniverseBloc;
 //
 // The scope provides PresetBloc, UniverseBloc, CategoryBloc, SelectionManagerBloc and
 // IUserPresetFileManager (a missing one raises AppScopeException); IFileRevealer and
-// ITimeoutScheduler where they replace the system's, and what the preset import asks for.
+// ITimeoutScheduler where they replace the system's, IUrlOpener to open the file's folder where no
+// file manager answers on the bus, and what the preset import asks for.
 class ScenePresetScreen : public QWidget {
     Q_OBJECT
 
@@ -61,6 +62,10 @@ public:
     static constexpr const char* kLastPreset = "Could not delete last preset";
     static constexpr const char* kCopyTitle = "Create COPY";
     static constexpr const char* kEmptyTitle = "Create EMPTY Preset";
+    // Followed by the preset file's path when no file manager could show it.
+    static constexpr const char* kNoFileManager = "Could not open a file manager. The preset file is at ";
+    // Long enough to read a path.
+    static constexpr std::chrono::seconds kNoFileManagerDuration { 10 };
     // How long the close button waits for each of the universe and the preset to come back.
     static constexpr std::chrono::seconds kCloseWaitTimeout = ScenePresetWorkflow::kCloseWaitTimeout;
 
