@@ -2,7 +2,6 @@
 
 #include "utils/responsive/responsive.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QStackedLayout;
@@ -14,8 +13,8 @@ class ResponsiveBuilder : public QWidget {
     Q_OBJECT
 
 public:
-    ResponsiveBuilder(QWidget* standard, QWidget* small = nullptr, QWidget* large = nullptr,
-                      QWidget* parent = nullptr);
+    ResponsiveBuilder(
+        QWidget* standard, QWidget* small = nullptr, QWidget* large = nullptr, QWidget* parent = nullptr);
 
     QWidget* currentChild() const;
     static bool wouldUseSmall(const QWidget* context);
@@ -23,19 +22,16 @@ public:
     static QSize windowSize(const QWidget* context);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void reevaluate();
-    void watchWindow();
 
     QStackedLayout* m_stack;
     QWidget* m_standard;
     QWidget* m_small;
     QWidget* m_large;
-    QPointer<QWidget> m_watchedWindow;
 };
 
 } // namespace sonorell

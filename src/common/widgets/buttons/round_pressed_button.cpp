@@ -4,6 +4,7 @@
 #include "common/constants/main_colors.h"
 #include "common/widgets/buttons/button_shadows.h"
 #include "common/widgets/responsive_builder.h"
+#include "common/widgets/window_size_watch.h"
 
 namespace sonorell {
 
@@ -28,6 +29,13 @@ RoundPressedButton::RoundPressedButton(const QString& key, QWidget* child, bool 
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setContent(child);
+    if (!m_height) {
+        // Without a height of its own the pill is as high as the window's size class asks.
+        new WindowSizeWatch(this, [this] {
+            updateGeometry();
+            refresh();
+        });
+    }
 }
 
 void RoundPressedButton::setPressed(bool isPressed, QWidget* child)

@@ -4,6 +4,7 @@
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/ornaments/groove_dot.h"
 #include "common/widgets/responsive_builder.h"
+#include "common/widgets/window_size_watch.h"
 #include "utils/responsive/responsive.h"
 
 #include <QApplication>
@@ -52,6 +53,12 @@ MyTabBar::MyTabBar(PageController* pageController, QStringList tabs, int current
     setObjectName(QStringLiteral("my_tab_bar"));
     m_shiftAnimation.onTick = [this] { update(); };
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The bar's size class follows the window: its height and dots change with it.
+    new WindowSizeWatch(this, [this] {
+        updateGeometry();
+        layoutDots();
+        update();
+    });
 }
 
 MyTabBar::~MyTabBar() = default;

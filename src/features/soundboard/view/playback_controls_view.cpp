@@ -9,6 +9,7 @@
 #include "common/widgets/buttons/round_raised_button.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/responsive_builder.h"
+#include "common/widgets/window_size_watch.h"
 #include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
 #include "features/soundboard/blocs/soundboard_value_cubits.h"
 #include "features/soundboard/view/painted_icon.h"
@@ -209,6 +210,11 @@ PlaybackControlsView::PlaybackControlsView(
     }
     // Made last so that it and its layers lie above the previous and skip buttons.
     m_play = new PlaybackControlsPlayButton(playSources, this);
+    // The bar's height and its buttons' sizes follow the window's size class.
+    new WindowSizeWatch(this, [this] {
+        updateGeometry();
+        placeChildren();
+    });
 }
 
 QSize PlaybackControlsView::sizeHint() const
@@ -258,7 +264,7 @@ void PlaybackControlsView::placeChildren()
 
     const int between = small ? 20 : 32;
     const int half = std::max(0, (centreWidth - between) / 2);
-    const int transportHeight = small ? 32 : std::min(h, m_previous->sizeHint().height());
+    const int transportHeight = small ? 32 : std::min(h, m_previous->body()->sizeHint().height());
     for (auto* icon : m_previous->findChildren<PaintedIcon*>()) {
         icon->setIconSize(small ? 28 : 40);
     }

@@ -5,6 +5,7 @@
 #include "common/widgets/after_first_frame.h"
 #include "common/widgets/responsive_builder.h"
 #include "common/widgets/slider/sr_slider.h"
+#include "common/widgets/window_size_watch.h"
 #include "features/soundboard/view/slider_style.h"
 #include "utils/responsive/responsive.h"
 
@@ -38,6 +39,7 @@ SliderHorizontalLayout::SliderHorizontalLayout(const QString& title, SRSlider* s
     // The slider lies over the title and the labels and takes the input there.
     m_box->raise();
     chooseForm();
+    new WindowSizeWatch(this, [this] { chooseForm(); });
     // The laid-out box is only known once the layout has been shown.
     runAfterFirstFrameIfMounted(this, [this] { registerExclusion(); });
 }
@@ -89,6 +91,7 @@ void SliderHorizontalLayout::chooseForm()
     palette.setColor(QPalette::WindowText, MainColors::ultraLight);
     m_title->setPalette(palette);
     m_labels->setVisible(!m_compact);
+    m_announcedHint = sizeHint();
     updateGeometry();
     relayout();
 }
@@ -117,24 +120,21 @@ void SliderHorizontalLayout::resizeEvent(QResizeEvent* event)
 void SliderHorizontalLayout::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (QWidget* top = window(); top != m_watchedWindow) {
-        if (m_watchedWindow) {
-            m_watchedWindow->removeEventFilter(this);
-        }
-        m_watchedWindow = top;
-        if (top != this) {
-            top->installEventFilter(this);
-        }
-    }
     chooseForm();
 }
 
-bool SliderHorizontalLayout::eventFilter(QObject* watched, QEvent* event)
+bool SliderHorizontalLayout::event(QEvent* event)
 {
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
-        chooseForm();
+    // The title or the labels ask for another height (their font follows the window); only a
+    // change of the layout's own goes on to the page.
+    if (event->type() == QEvent::LayoutRequest) {
+        if (const QSize hint = sizeHint(); hint != m_announcedHint) {
+            m_announcedHint = hint;
+            updateGeometry();
+        }
+        relayout();
     }
-    return QWidget::eventFilter(watched, event);
+    return QWidget::event(event);
 }
 
 void SliderHorizontalLayout::registerExclusion()

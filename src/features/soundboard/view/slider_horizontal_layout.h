@@ -42,9 +42,9 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Where the parts of the normal form stand, from the layout's top.
@@ -66,7 +66,8 @@ private:
     QWidget* m_box;
     double m_extraSpacing;
     QPointer<SysGestureExclusionBloc> m_exclusion;
-    QPointer<QWidget> m_watchedWindow;
+    // The size last handed to the layout above.
+    QSize m_announcedHint;
     bool m_compact = false;
 };
 

@@ -3,6 +3,7 @@
 #include "common/constants/app_switches.h"
 #include "common/constants/main_colors.h"
 #include "common/widgets/responsive_builder.h"
+#include "common/widgets/window_size_watch.h"
 #include "common/widgets/slider/gradient_slider_track_shape.h"
 #include "common/widgets/slider/groove_slider_tick_mark_shape.h"
 #include "common/widgets/slider/round_slider_thump_shape.h"
@@ -85,6 +86,8 @@ SliderLabelsRow::SliderLabelsRow(const QStringList& texts, SliderLabelLook look,
     }
     m_marked = QList<bool>(m_labels.size(), false);
     restyle();
+    // The labels' font follows the window's height, which may change while the row's width stays.
+    new WindowSizeWatch(this, [this] { restyle(); });
 }
 
 void SliderLabelsRow::setMarked(const QList<bool>& marked)
@@ -97,12 +100,6 @@ void SliderLabelsRow::setMarked(const QList<bool>& marked)
         return;
     }
     m_marked = next;
-    restyle();
-}
-
-void SliderLabelsRow::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
     restyle();
 }
 

@@ -62,7 +62,6 @@ public:
     const QList<QLabel*>& labels() const { return m_labels; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -17,6 +17,7 @@
 #include "common/widgets/modal/modal_route.h"
 #include "common/widgets/tabs/my_tab_bar.h"
 #include "common/widgets/tabs/page_view.h"
+#include "common/widgets/window_size_watch.h"
 #include "features/soundboard/blocs/combat/combat_bloc.h"
 #include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
 #include "features/soundboard/blocs/local_selection/local_selection_bloc.h"
@@ -141,6 +142,8 @@ ControlPanelTabBar::ControlPanelTabBar(std::shared_ptr<const AppScope> scope, QW
     m_secondTitle->setObjectName(QString::fromLatin1(kSoundsTabKey));
 
     rebuild();
+    // The strip's height follows the window's size class, and the panel lays the bar out by it.
+    new WindowSizeWatch(this, [this] { updateGeometry(); });
     bindState<PageViewCubit>(*this, *m_pages, [this](int) { rebuild(); });
     bindState<StateHolder<EditModeState>>(
         *this, screen->editMode, [this](const EditModeState&) { showSecondTitle(); });

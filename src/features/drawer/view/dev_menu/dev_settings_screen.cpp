@@ -11,10 +11,10 @@
 #include "common/widgets/indicators/circular_progress_indicator.h"
 #include "common/widgets/responsive_builder.h"
 #include "common/widgets/switches/gradient_switch_tile.h"
+#include "common/widgets/window_size_watch.h"
 #include "utils/instance_cache/app_scope.h"
 #include "common/data_providers/persistent_storage/persistent_storage.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
@@ -106,6 +106,8 @@ DevSettingsScreen::DevSettingsScreen(std::shared_ptr<const AppScope> scope, QWid
     m_stack->addWidget(scroll);
     setBody(body);
     redraw();
+    // The Layout section follows the window's size, not the dialog's.
+    new WindowSizeWatch(this, [this] { redraw(); });
     startDetached(loadFromStorage());
 }
 
@@ -227,23 +229,7 @@ void DevSettingsScreen::redraw()
 void DevSettingsScreen::showEvent(QShowEvent* event)
 {
     PageScaffold::showEvent(event);
-    // The Layout section follows the window's size, not the dialog's.
-    if (window() != m_watchedWindow) {
-        if (m_watchedWindow) {
-            m_watchedWindow->removeEventFilter(this);
-        }
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
     redraw();
-}
-
-bool DevSettingsScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
-        redraw();
-    }
-    return PageScaffold::eventFilter(watched, event);
 }
 
 } // namespace sonorell

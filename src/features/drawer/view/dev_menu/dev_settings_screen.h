@@ -2,7 +2,6 @@
 
 #include "common/widgets/dialogs/page_scaffold.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -42,7 +41,6 @@ public:
     QLabel* layoutHeader() const { return m_layoutHeader; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -76,7 +74,6 @@ private:
     GradientSwitchTile* m_preferPrivate;
     GradientSwitchTile* m_forceStandard;
     GradientSwitchTile* m_compactSliders;
-    QPointer<QWidget> m_watchedWindow;
 };
 
 } // namespace sonorell
