@@ -29,6 +29,7 @@
 #include "utils/logger/logger.h"
 #include "utils/time/timeout_scheduler.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -339,6 +340,12 @@ void ScenePresetScreen::paintEvent(QPaintEvent* /*event*/)
 void ScenePresetScreen::closeScreen()
 {
     PopupDialogLayout::closeRouteOf(this);
+}
+
+void ScenePresetScreen::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    startDetached(onExit());
 }
 
 bool ScenePresetScreen::selectionChanged() const
