@@ -176,7 +176,11 @@ protected:
         }
         ASSERT_TRUE(!layer || !layer->topRoute()) << shownTexts();
         scaffold()->closeDrawer();
-        ASSERT_TRUE(runUntil([this] { return !scaffold()->isDrawerOpen(); }));
+        // Until it has slid out whole.
+        ASSERT_TRUE(runUntil([this] {
+            const auto* drawer = scaffold()->findChild<QWidget*>(QStringLiteral("soundboard_drawer"));
+            return drawer && !drawer->isVisible();
+        }));
     }
 };
 
