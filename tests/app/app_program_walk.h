@@ -6,12 +6,15 @@
 
 #include "app_program_fixture.h"
 
+#include "common/widgets/buttons/popup_button.h"
 #include "common/widgets/buttons/text_button_base.h"
 #include "features/drawer/view/presets/scene_preset_screen.h"
 #include "features/drawer/view/universe/universe_screen.h"
 #include "features/drawer/view/universe/universe_tile.h"
 #include "features/soundboard/blocs/playback_state_cubit.h"
 #include "features/soundboard/view/playback_controls_play_button.h"
+#include "features/soundboard/view/scene_list/scene_list_editor.h"
+#include "features/soundboard/view/soundboard_control_panel_view.h"
 #include "features/soundboard/view/soundboard_local_button.h"
 #include "platform/i_connectivity.h"
 #include "support/offscreen_render.h"
@@ -216,8 +219,49 @@ protected:
         })) << toString(location->playbackState().state()).toStdString();
     }
 
+    // The scene list opened from the board's scene button, its "+" shown.
+    void openSceneList()
+    {
+        QList<PopupButton*> sceneButtons;
+        for (PopupButton* button : shownWidgets<PopupButton>()) {
+            // The board keeps a second control panel for the other layout, hidden behind the first.
+            if (button->objectName() == QLatin1String(SoundboardControlPanelLayoutView::kSceneButtonKey)
+                && !button->visibleRegion().isEmpty()) {
+                sceneButtons << button;
+            }
+        }
+        ASSERT_EQ(sceneButtons.size(), 1);
+        tap(sceneButtons.first());
+        harness().settle();
+        ASSERT_TRUE(runUntil([] { return sceneCreateButton() != nullptr; }));
+    }
+
+    // The factory preset copied from the open scene list as a person does it: "+", "Yes" to the
+    // copy, "Save" in the preset dialog, "Save" in the scene dialog.
+    void copyInTheSceneList()
+    {
+        tap(sceneCreateButton());
+        harness().settle();
+        ASSERT_TRUE(click(QStringLiteral("Yes"))) << shownTexts();
+        ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
+        ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
+    }
+
     QStringList seenPaths;
     QTemporaryDir m_kept;
+
+private:
+    // The scene list's "+", when exactly one is shown.
+    static ButtonBase* sceneCreateButton()
+    {
+        QList<ButtonBase*> create;
+        for (ButtonBase* button : shownWidgets<ButtonBase>()) {
+            if (button->objectName() == QLatin1String(SceneListEditor::kCreateButtonKey)) {
+                create << button;
+            }
+        }
+        return create.size() == 1 ? create.first() : nullptr;
+    }
 };
 
 } // namespace sonorell::tests

@@ -3,7 +3,6 @@
 #include "app_program_walk.h"
 
 #include "common/blocs/audio_service/audio_service_bloc.h"
-#include "common/widgets/buttons/popup_button.h"
 #include "features/soundboard/view/music_info_display.h"
 #include "engine_binding/playback/kesa_page_playback.h"
 #include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
@@ -12,7 +11,6 @@
 #include "features/soundboard/view/scene_list/scene_list_editor.h"
 #include "features/soundboard/view/soundboard_body.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
-#include "features/soundboard/view/soundboard_control_panel_view.h"
 #include "support/sample_catalogue.h"
 
 #include <QRegularExpression>
@@ -32,32 +30,8 @@ protected:
     // copy, "Save" in the preset dialog, "Save" in the scene dialog.
     void copyFromTheSceneList()
     {
-        QList<PopupButton*> sceneButtons;
-        for (PopupButton* button : shownWidgets<PopupButton>()) {
-            // The board keeps a second control panel for the other layout, hidden behind the first.
-            if (button->objectName() == QLatin1String(SoundboardControlPanelLayoutView::kSceneButtonKey)
-                && !button->visibleRegion().isEmpty()) {
-                sceneButtons << button;
-            }
-        }
-        ASSERT_EQ(sceneButtons.size(), 1);
-        tap(sceneButtons.first());
-        harness().settle();
-        QList<ButtonBase*> create;
-        ASSERT_TRUE(runUntil([&create] {
-            create.clear();
-            for (ButtonBase* button : shownWidgets<ButtonBase>()) {
-                if (button->objectName() == QLatin1String("create_scene_button_key")) {
-                    create << button;
-                }
-            }
-            return create.size() == 1;
-        }));
-        tap(create.first());
-        harness().settle();
-        ASSERT_TRUE(click(QStringLiteral("Yes"))) << shownTexts();
-        ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
-        ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
+        openSceneList();
+        copyInTheSceneList();
     }
 };
 

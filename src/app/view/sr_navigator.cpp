@@ -28,7 +28,12 @@ ModalRoute* SRNavigator::topRoute() const
 bool SRNavigator::pop(std::optional<QVariant> result)
 {
     if (ModalRoute* route = topRoute()) {
-        route->close(std::move(result));
+        // Without a result it is a step back: the page may first finish leaving in its own way.
+        if (result) {
+            route->close(std::move(result));
+        } else {
+            route->dismiss();
+        }
         return true;
     }
     return closeDrawer();

@@ -28,8 +28,9 @@ public:
 
     // Shows the page over the whole window; the opener awaits `result()` of the returned route.
     ModalRoute* push(QWidget* page, std::shared_ptr<const AppScope> openerScope = nullptr);
-    // Closes the topmost page or dialog with the result, or else the open drawer. False when
-    // there was nothing to close.
+    // Closes the topmost page or dialog with the result; without one it is a step back, which
+    // the page may end in its own way before it closes (ModalRoute::dismiss). When none is open, it
+    // closes the open drawer. False when there was nothing to close.
     bool pop(std::optional<QVariant> result = std::nullopt);
     // Whether a page or dialog is open (the drawer does not count).
     bool canPop() const;

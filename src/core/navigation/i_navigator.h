@@ -35,8 +35,9 @@ public:
 
     // Shows the page over the whole window; the opener awaits `result()` of the returned route.
     virtual ModalRoute* push(QWidget* page, std::shared_ptr<const AppScope> openerScope = nullptr) = 0;
-    // Closes the topmost page or dialog with the result, or else the open drawer. False when
-    // there was nothing to close.
+    // Closes the topmost page or dialog with the result; without one it is a step back, which
+    // the page may end in its own way before it closes (ModalRoute::dismiss). When none is open, it
+    // closes the open drawer. False when there was nothing to close.
     virtual bool pop(std::optional<QVariant> result = std::nullopt) = 0;
     // Closes every page and dialog, then the drawer: back to the route's own page.
     virtual void popUntilRoot() = 0;

@@ -3,6 +3,7 @@
 #include "common/utils/task_utils.h"
 #include "utils/bloc/cubit.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -93,6 +96,50 @@ TEST(ModalLayer, OpenerAwaitsTheValueOrNoneForADismissal)
     drainEvents();
     EXPECT_EQ(layer->routeCount(), 0);
     EXPECT_FALSE(layer->isVisible());
+}
+
+namespace {
+
+// Content that leaves in its own way: it refuses the close requests while it holds on.
+class HoldingContent : public QWidget {
+public:
+    HoldingContent() { setFixedSize(100, 50); }
+    bool holding = true;
+    int requests = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++requests;
+        event->setAccepted(!holding);
+    }
+};
+
+} // namespace
+
+// Escape, a tap outside and the mouse's back button each ask the content before the route closes:
+// content that refuses keeps its route, content that agrees lets it close.
+TEST(ModalLayer, EveryDismissalAsksTheContentFirst)
+{
+    const std::function<void(ModalRoute*)> ways[] = {
+        [](ModalRoute* route) { QTest::keyClick(route->content(), Qt::Key_Escape); },
+        [](ModalRoute* route) { QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5)); },
+        [](ModalRoute* route) { QTest::mouseClick(route->content(), Qt::BackButton, {}, QPoint(5, 5)); },
+    };
+    for (std::size_t way = 0; way < std::size(ways); ++way) {
+        SCOPED_TRACE(way);
+        Window window;
+        auto* content = new HoldingContent();
+        ModalRoute* route = ModalLayer::of(&window.host)->push(content);
+        QSignalSpy closed(route, &ModalRoute::routeClosed);
+        ways[way](route);
+        EXPECT_EQ(content->requests, 1);
+        EXPECT_EQ(closed.count(), 0);
+        content->holding = false;
+        ways[way](route);
+        EXPECT_EQ(content->requests, 2);
+        EXPECT_EQ(closed.count(), 1);
+    }
 }
 
 TEST(ModalLayer, BlocksInputBelowTheTopRoute)

@@ -3,6 +3,8 @@
 #include "common/widgets/modal/modal_layer.h"
 #include "utils/bloc/bloc_base.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -89,6 +91,21 @@ void ModalRoute::close(std::optional<QVariant> result)
     m_completion.finish();
 }
 
+void ModalRoute::dismiss()
+{
+    if (m_closed) {
+        return;
+    }
+    if (m_content) {
+        QCloseEvent request;
+        QCoreApplication::sendEvent(m_content, &request);
+        if (!request.isAccepted()) {
+            return;
+        }
+    }
+    close();
+}
+
 QCoro::Task<std::optional<QVariant>> ModalRoute::result() const
 {
     return awaitResult(m_completion, m_result);
@@ -151,9 +168,18 @@ void ModalRoute::resizeEvent(QResizeEvent*)
 
 void ModalRoute::mousePressEvent(QMouseEvent* event)
 {
+    event->accept();
+    // The mouse's back button steps back, as Escape does; it reaches the route from the content
+    // too, which leaves it alone.
+    if (event->button() == Qt::BackButton) {
+        m_barrierPressed = false;
+        if (m_options.barrierDismissible) {
+            dismiss();
+        }
+        return;
+    }
     // Only presses on the barrier reach the route itself; the content takes its own.
     m_barrierPressed = event->button() == Qt::LeftButton;
-    event->accept();
 }
 
 void ModalRoute::mouseReleaseEvent(QMouseEvent* event)
@@ -163,14 +189,14 @@ void ModalRoute::mouseReleaseEvent(QMouseEvent* event)
         && !(m_content && m_content->geometry().contains(event->position().toPoint()));
     m_barrierPressed = false;
     if (tapped && m_options.barrierDismissible) {
-        close();
+        dismiss();
     }
 }
 
 void ModalRoute::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && m_options.barrierDismissible) {
-        close();
+        dismiss();
         return;
     }
     event->accept();

@@ -64,6 +64,10 @@ public:
 
     // Ends the route with the value (none for a dismissal); later calls do nothing.
     void close(std::optional<QVariant> result = std::nullopt);
+    // The user leaves the route (Escape, a tap outside, a step back). The content is asked first,
+    // with a close event: content that ignores it leaves in its own way and closes the route
+    // itself once done; otherwise the route closes at once with no value.
+    void dismiss();
     bool isClosed() const { return m_closed; }
     // The value the route was closed with, once it is.
     QCoro::Task<std::optional<QVariant>> result() const;

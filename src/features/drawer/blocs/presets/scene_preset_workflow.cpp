@@ -86,6 +86,11 @@ QCoro::Task<void> ScenePresetWorkflow::exit()
 {
     // The close ends with the screen: once nothing else holds this object, nothing more is asked.
     const std::weak_ptr<ScenePresetWorkflow> weak = weak_from_this();
+    // The close button, Escape and a tap outside may each ask while the universe comes back.
+    if (m_exiting) {
+        co_return;
+    }
+    m_exiting = true;
     if (!state().loaded) {
         finishExit();
         co_return;

@@ -60,7 +60,8 @@ public:
     // required, ITimeoutScheduler where it replaces the system's.
     static std::shared_ptr<ScenePresetWorkflow> fromContext(const AppScope& scope);
 
-    // Puts the universe and the highlight back on the loaded preset, then publishes `exited`.
+    // Puts the universe and the highlight back on the loaded preset, then publishes `exited`. A
+    // second call while one runs leaves it to the first.
     QCoro::Task<void> exit();
     // The presets of these ids were deleted; the loaded one among them is followed by the next
     // highlight.
@@ -82,6 +83,7 @@ private:
     std::shared_ptr<UniverseBloc> m_universes;
     std::shared_ptr<SelectionHolder> m_selection;
     std::shared_ptr<ITimeoutScheduler> m_timeouts;
+    bool m_exiting = false;
 };
 
 } // namespace sonorell

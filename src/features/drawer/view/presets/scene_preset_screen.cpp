@@ -31,6 +31,7 @@
 #include "utils/logger/logger.h"
 #include "utils/time/timeout_scheduler.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFontMetrics>
@@ -403,6 +404,12 @@ void ScenePresetScreen::paintEvent(QPaintEvent* /*event*/)
 void ScenePresetScreen::closeScreen()
 {
     PopupDialogLayout::closeRouteOf(this);
+}
+
+void ScenePresetScreen::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    startDetached(onExit());
 }
 
 bool ScenePresetScreen::selectionChanged() const

@@ -37,8 +37,10 @@ class UniverseBloc;
 // The preset manager: the selected universe's presets grouped by category. A tap highlights a
 // preset; "Load" puts the highlighted preset on the soundboard; rename, reveal and delete act on
 // the highlighted user preset; copy and add create presets through the naming dialog. Every change
-// is an event to the preset holder, every load one to the selection manager. The close button
-// puts the universe and the highlight back on the loaded preset before the screen goes.
+// is an event to the preset holder, every load one to the selection manager. Every way of leaving
+// but Load (the close button, Escape, a tap outside, a step back) puts the universe and the
+// highlight back on the loaded preset before the screen goes, so nothing after it reads a preset
+// the soundboard does not play.
 //
 // The scope provides PresetBloc, UniverseBloc, CategoryBloc, SelectionManagerBloc and
 // IUserPresetFileManager (a missing one raises AppScopeException); IFileRevealer and
@@ -121,6 +123,9 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A dismissal of the screen's route (Escape, a tap outside, a step back): ignored, and the
+    // close button's exit runs; the screen goes once it has put the universe and the highlight back.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void rebuild();
