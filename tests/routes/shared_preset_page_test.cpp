@@ -367,8 +367,14 @@ TEST_F(SharedPresetPageTest, ANameInUseAsksForAnotherOneCaseSensitively)
         EXPECT_EQ(naming->warningRow()->message(),
             c.flagged ? QString::fromLatin1(PresetNameDialog::kInUse) : QString());
         EXPECT_EQ(naming->saveButton()->isDisabled(), c.flagged);
+        // Typing goes into the name from the start.
+        EXPECT_EQ(window.focusWidget(), naming->nameField());
         if (c.name == std::string("proposal in use")) {
             gallery(QStringLiteral("rename_in_use"));
+            const auto saveAt = [naming, this] {
+                return QRect(naming->saveButton()->mapTo(&window, QPoint()), naming->saveButton()->size());
+            };
+            const QRect save = saveAt();
             press(QStringLiteral("Save"), naming);
             EXPECT_EQ(dialog(), naming) << "Save does nothing while the name is in use";
             naming->nameField()->setText(QStringLiteral("  MARSH  "));
@@ -378,6 +384,8 @@ TEST_F(SharedPresetPageTest, ANameInUseAsksForAnotherOneCaseSensitively)
             naming->nameField()->setText(QStringLiteral(" Marsh at Night "));
             EXPECT_FALSE(naming->saveButton()->isDisabled());
             EXPECT_TRUE(naming->warningRow()->message().isEmpty());
+            drainDialogEvents();
+            EXPECT_EQ(saveAt(), save) << "the message goes, the button stays";
         }
         const QString chosen = naming->nameField()->text().trimmed();
         press(QStringLiteral("Save"), naming);
