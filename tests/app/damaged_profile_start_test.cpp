@@ -7,11 +7,17 @@
 #include "common/widgets/dialogs/snack_bar.h"
 #include "core/global_data/global_data.h"
 #include "core/navigation/route_rules.h"
+#include "core/startup/db_startup.h"
+#include "routes/content_update/download_page.h"
 #include "routes/home/home_screen.h"
 #include "support/gui/widget_render.h"
+#include "support/sample_catalogue.h"
+#include "support/sample_profile.h"
+#include "widgets/dialogs/dialog_test_support.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -171,6 +177,88 @@ TEST_F(DamagedProfileStartTest, StartsOnAndKeepsWhatItCannotRead)
             EXPECT_EQ(shownMessages, QStringList());
             closeProgram();
         }
+    }
+}
+
+// The shown label button with this text below `root`, or null.
+TextButtonBase* buttonIn(QWidget* root, const QString& text)
+{
+    for (TextButtonBase* button : root->findChildren<TextButtonBase*>()) {
+        if (button->isVisible() && button->label() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(DamagedProfileStartTest, TheResetNoticeLeavesTheUpdateQuestionFree)
+{
+    for (const QSize size : { QSize(1000, 760), QSize(360, 560) }) {
+        SCOPED_TRACE(size.width());
+        // The sample library, then its file damaged: the start moves it aside and begins empty,
+        // and the update run at once asks whether to download the content again.
+        QTemporaryDir kept;
+        const AppHarness::Options options { .profileFolder = kept.filePath(QStringLiteral("profile")),
+            .dbKey = QByteArray(32, '\x5a'),
+            .withBannerHost = false };
+        // As after the program's first start on it.
+        ASSERT_TRUE(prepareSampleProfile(*options.profileFolder, *options.dbKey,
+            [] { waitForTask(Preferences::instance().setHasInstalledOnce(true)); }));
+        QDirIterator files(*options.profileFolder, { QString::fromLatin1(DbStartup::kFileName) },
+            QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        ASSERT_TRUE(files.hasNext());
+        writeAll(files.next(), QByteArray(16 * 1024, '\x17'));
+        replaceHarness(options).startUp();
+        harness().hostPackages(SampleCatalogue::packages());
+        delete SnackBar::current(&window);
+        window.resize(size);
+        startProgram();
+
+        SnackBar* notice = nullptr;
+        std::chrono::milliseconds shownAt {};
+        DownloadPage* question = nullptr;
+        ASSERT_TRUE(harness().runUntil([&] {
+            if (!notice && SnackBar::current(&window)) {
+                notice = SnackBar::current(&window);
+                shownAt = harness().timers()->now();
+            }
+            const QList<DownloadPage*> pages = window.findChildren<DownloadPage*>();
+            question = pages.isEmpty() ? nullptr : pages.first();
+            if (question && buttonIn(question, QStringLiteral("Later"))) {
+                return true;
+            }
+            harness().advance(std::chrono::milliseconds(100));
+            return false;
+        }));
+        ASSERT_NE(notice, nullptr);
+        const QPointer<SnackBar> shown(notice);
+        EXPECT_EQ(shown->text(), QString::fromLatin1(HomeScreen::kLibraryResetText));
+        saveToGalleryInBothPalettes(
+            window, QStringLiteral("damaged_profile_reset_notice_over_update_%1").arg(size.width()));
+
+        // For as long as the notice shows, both answers are seen whole and take a press.
+        int looks = 0;
+        while (shown && shown->isVisible()) {
+            const QRect over = shown->geometry();
+            for (const QString& label : { QStringLiteral("Update"), QStringLiteral("Later") }) {
+                TextButtonBase* button = buttonIn(question, label);
+                ASSERT_NE(button, nullptr) << label.toStdString();
+                const QRect at(button->mapTo(&window, QPoint()), button->size());
+                EXPECT_FALSE(over.intersects(at)) << label.toStdString();
+                QWidget* pressed = window.childAt(at.center());
+                EXPECT_TRUE(pressed == button || button->isAncestorOf(pressed)) << label.toStdString();
+            }
+            ++looks;
+            harness().advance(std::chrono::milliseconds(500));
+            harness().settle();
+        }
+        EXPECT_GT(looks, 0);
+        // Its whole time, as long as before: it came within the 100 ms step before it was seen
+        // and went within the 500 ms step before it was missed.
+        const auto lasted = harness().timers()->now() - shownAt;
+        EXPECT_GT(lasted, HomeScreen::kLibraryResetDuration - std::chrono::milliseconds(100));
+        EXPECT_LE(lasted, HomeScreen::kLibraryResetDuration + std::chrono::milliseconds(500));
+        closeProgram();
     }
 }
 

@@ -155,9 +155,14 @@ TEST_F(SharedPresetImportAppTest, APickedPresetIsInstalledConfirmedAndTheWayHome
 
 TEST_F(SharedPresetImportAppTest, EachFailedSendOpensTheFailureDialogOnce)
 {
-    // A preset the page can name and the queue refuses: a tag that is no text.
-    const nlohmann::ordered_json broken = { { "preset",
-        { { "defaultDisplayName", "Broken" }, { "tags", nlohmann::ordered_json::array({ 7 }) } } } };
+    // A preset the page offers and the queue refuses: an older one whose aliases, named by number,
+    // the catalogue does not know.
+    nlohmann::ordered_json broken = ReadyPackage::of(ReadyPackage::Kind::preset).document;
+    broken.erase("meta");
+    broken["preset"]["defaultDisplayName"] = "Broken";
+    broken["preset"]["locals"] = { { { "id", 987654 }, { "buttonIndex", 0 } } };
+    broken["preset"]["globals"] = nlohmann::ordered_json::array();
+    broken["preset"]["sounds"] = nlohmann::ordered_json::array();
     SharedPresetPage* shown = importFile(writePreset(QStringLiteral("broken.srpreset"), broken));
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->presetName(), QStringLiteral("Broken"));

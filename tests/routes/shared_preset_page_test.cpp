@@ -141,10 +141,15 @@ public:
         file.write(bytes);
         return path;
     }
+    // A preset document the install takes, with the given members before the lists it needs.
+    static QByteArray presetWith(const QByteArray& members)
+    {
+        return QByteArray(R"({"meta": {"type": "preset", "version": 2}, "preset": {)") + members
+            + QByteArray(R"("locals": [], "globals": [], "scenes": [], "special": []}})");
+    }
     static QByteArray presetJson(const QString& name)
     {
-        return QByteArray(R"({"preset": {"defaultDisplayName": ")") + name.toUtf8()
-            + QByteArray(R"(", "id": "x"}})");
+        return presetWith(QByteArray(R"("id": "x", "defaultDisplayName": ")") + name.toUtf8() + "\", ");
     }
     QString presetFile(const QString& name)
     {
@@ -218,7 +223,7 @@ public:
     SharedPresetPage* page = nullptr;
 };
 
-TEST_F(SharedPresetPageTest, AcceptsFilesWithAReadablePresetNameAndCopiesThemIntoTheCache)
+TEST_F(SharedPresetPageTest, AcceptsFilesTheInstallTakesAndCopiesThemIntoTheCache)
 {
     QFile big(writeFile(QStringLiteral("big.srpreset"), {}));
     ASSERT_TRUE(big.open(QIODevice::ReadWrite));
@@ -233,8 +238,8 @@ TEST_F(SharedPresetPageTest, AcceptsFilesWithAReadablePresetNameAndCopiesThemInt
         std::optional<QString> shownName;
         QString logged;
     };
-    // Whatever it is named, a file without a readable preset name is refused before anything is
-    // offered: the queue could not install it.
+    // Whatever it is named, a file the install cannot take is refused before anything is offered;
+    // one it takes is offered, under "Unknown" when it names no preset.
     const auto refused = [](const char* name) {
         return QStringLiteral("[Installer] Rejected file: \"") + QString::fromUtf8(name)
             + QStringLiteral("\" — not a valid .srpreset");
@@ -252,12 +257,33 @@ TEST_F(SharedPresetPageTest, AcceptsFilesWithAReadablePresetNameAndCopiesThemInt
             writeFile(QStringLiteral("sea.srpreset"),
                 R"({"meta": {"type": "universe", "version": 2}, "universe": {"defaultDisplayName": "Sea"}})"),
             View::invalidFile, std::nullopt, refused("sea.srpreset") },
-        { "a preset without a name",
-            writeFile(QStringLiteral("nameless.srpreset"), R"({"preset": {"id": "x"}})"), View::invalidFile,
-            std::nullopt, refused("nameless.srpreset") },
+        { "a preset object without its lists",
+            writeFile(
+                QStringLiteral("bare.srpreset"), R"({"preset": {"id": "x", "defaultDisplayName": "Bare"}})"),
+            View::invalidFile, std::nullopt, refused("bare.srpreset") },
+        { "a preset without its win and lose list",
+            writeFile(QStringLiteral("nospecial.srpreset"),
+                R"({"preset": {"defaultDisplayName": "Sea", "locals": [], "globals": [], "scenes": []}})"),
+            View::invalidFile, std::nullopt, refused("nospecial.srpreset") },
+        { "a sound button the reader refuses",
+            writeFile(QStringLiteral("button.srpreset"),
+                presetWith(
+                    R"("defaultDisplayName": "Sea", "sounds": [{"aliasProductionCode": "S", "buttonIndex": "one"}], )")),
+            View::invalidFile, std::nullopt, refused("button.srpreset") },
+        { "a tag that is no text",
+            writeFile(QStringLiteral("tagged.srpreset"),
+                presetWith(R"("defaultDisplayName": "Sea", "tags": [7], )")),
+            View::invalidFile, std::nullopt, refused("tagged.srpreset") },
+        { "a complete preset without a name", writeFile(QStringLiteral("nameless.srpreset"), presetWith("")),
+            View::question, QStringLiteral("Unknown"), {} },
         { "a name that is no text",
-            writeFile(QStringLiteral("numbered.srpreset"), R"({"preset": {"defaultDisplayName": 7}})"),
-            View::invalidFile, std::nullopt, refused("numbered.srpreset") },
+            writeFile(QStringLiteral("numbered.srpreset"), presetWith(R"("defaultDisplayName": 7, )")),
+            View::question, QStringLiteral("Unknown"), {} },
+        { "an older preset naming its aliases by number",
+            writeFile(QStringLiteral("old.srpreset"),
+                R"({"preset": {"id": "x", "defaultDisplayName": "Old", "locals": [{"id": 12, "buttonIndex": 0}],)"
+                R"( "globals": [], "scenes": [], "special": [{"id": 13, "type": "winCombat"}]}})"),
+            View::question, QStringLiteral("Old"), {} },
         { "another extension with a preset object",
             writeFile(QStringLiteral("forest.json"), presetJson(QStringLiteral("Forest"))), View::question,
             QStringLiteral("Forest"), {} },
@@ -367,8 +393,14 @@ TEST_F(SharedPresetPageTest, ANameInUseAsksForAnotherOneCaseSensitively)
         EXPECT_EQ(naming->warningRow()->message(),
             c.flagged ? QString::fromLatin1(PresetNameDialog::kInUse) : QString());
         EXPECT_EQ(naming->saveButton()->isDisabled(), c.flagged);
+        // Typing goes into the name from the start.
+        EXPECT_EQ(window.focusWidget(), naming->nameField());
         if (c.name == std::string("proposal in use")) {
             gallery(QStringLiteral("rename_in_use"));
+            const auto saveAt = [naming, this] {
+                return QRect(naming->saveButton()->mapTo(&window, QPoint()), naming->saveButton()->size());
+            };
+            const QRect save = saveAt();
             press(QStringLiteral("Save"), naming);
             EXPECT_EQ(dialog(), naming) << "Save does nothing while the name is in use";
             naming->nameField()->setText(QStringLiteral("  MARSH  "));
@@ -378,6 +410,8 @@ TEST_F(SharedPresetPageTest, ANameInUseAsksForAnotherOneCaseSensitively)
             naming->nameField()->setText(QStringLiteral(" Marsh at Night "));
             EXPECT_FALSE(naming->saveButton()->isDisabled());
             EXPECT_TRUE(naming->warningRow()->message().isEmpty());
+            drainDialogEvents();
+            EXPECT_EQ(saveAt(), save) << "the message goes, the button stays";
         }
         const QString chosen = naming->nameField()->text().trimmed();
         press(QStringLiteral("Save"), naming);

@@ -105,10 +105,11 @@ HomeScreen::HomeScreen(std::shared_ptr<const AppScope> scope, QWidget* parent)
     listen();
     QPointer<HomeScreen> self(this);
     runAfterFirstFrameIfMounted(this, [self] {
-        // The window keeps the message when an update run takes over from this screen at once.
+        // The window keeps the message when an update run takes over from this screen at once;
+        // at the top it leaves that run's question ("Update", "Later") at the bottom free.
         if (std::exchange(GlobalData::instance().general.databaseMovedAside, false)) {
-            SnackBar::showMessage(
-                self, QString::fromLatin1(kLibraryResetText), *self->m_timeouts, kLibraryResetDuration);
+            SnackBar::showMessage(self, QString::fromLatin1(kLibraryResetText), *self->m_timeouts,
+                kLibraryResetDuration, SnackBar::Edge::top);
         }
         startDetached(self->m_opening->openingSequence());
     });

@@ -94,21 +94,28 @@ QCoro::Task<std::unique_ptr<QTemporaryFile>> PresetFileHelper::copyToTemp(QStrin
     co_return copy;
 }
 
-std::optional<QString> PresetFileHelper::loadName(const QString& file)
+QCoro::Task<std::optional<QString>> PresetFileHelper::loadName(QString file)
 {
+    Json document;
     try {
-        const Json document = CappedFile::readJsonObject(file, InstallBloc::kMaxSharedPresetFileSize);
-        const auto preset = document.find("preset");
-        if (preset == document.end() || !preset->is_object()) {
-            return std::nullopt;
-        }
-        const auto name = preset->find("defaultDisplayName");
-        if (name != preset->end() && name->is_string()) {
-            return QString::fromStdString(name->get<std::string>());
-        }
+        document = CappedFile::readJsonObject(file, InstallBloc::kMaxSharedPresetFileSize);
     } catch (...) {
+        co_return std::nullopt;
     }
-    return std::nullopt;
+    const auto preset = document.find("preset");
+    QString name = QString::fromLatin1(kUnknownName);
+    if (preset != document.end() && preset->is_object()) {
+        const auto given = preset->find("defaultDisplayName");
+        if (given != preset->end() && given->is_string()) {
+            name = QString::fromStdString(given->get<std::string>());
+        }
+    }
+    auto checking = InstallBloc::acceptsSharedPreset(std::move(document));
+    const bool accepted = co_await std::move(checking);
+    if (!accepted) {
+        co_return std::nullopt;
+    }
+    co_return name;
 }
 
 QCoro::Task<QByteArray> PresetFileHelper::readContentUriBytes(QString location)

@@ -26,10 +26,11 @@ public:
     // A fresh copy, removed with the returned file. Only a regular file (or shared bytes) no
     // larger than the install queue reads is copied; anything else raises.
     QCoro::Task<std::unique_ptr<QTemporaryFile>> copyToTemp(QString location);
-    // The text "defaultDisplayName" of the file's "preset" object; none when the file is no JSON
-    // object, has no "preset" object or the name is missing or not a text. Whatever its name ends
-    // with, a file without a readable name is no preset the queue could install.
-    static std::optional<QString> loadName(const QString& file);
+    // The name the file is offered under: the text "defaultDisplayName" of its "preset" object,
+    // "Unknown" when it holds none (the install names the preset as the user chooses anyway).
+    // None when the file is no preset the install queue takes, whatever the file is called: no
+    // JSON object, no "preset" object, or one the preset reader refuses.
+    static QCoro::Task<std::optional<QString>> loadName(QString file);
 
 private:
     QCoro::Task<QByteArray> readContentUriBytes(QString location);

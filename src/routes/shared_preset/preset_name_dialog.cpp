@@ -11,7 +11,6 @@
 #include "common/widgets/theme/app_theme.h"
 
 #include <QLabel>
-#include <QTimer>
 
 namespace sonorell {
 
@@ -40,7 +39,7 @@ PresetNameDialog::PresetNameDialog(
     , m_existingNames(std::move(existingNames))
     , m_onName(std::move(onName))
     , m_field(new NameField(QStringLiteral("shared_preset_name_field_key"), nameFieldStyle()))
-    , m_warning(new WarningRow(10))
+    , m_warning(new WarningRow(10, { QString::fromLatin1(kInUse) }))
     , m_save(new GradientElevatedButton(
           QStringLiteral("shared_preset_name_save_key"), QStringLiteral("Save"), [this] { save(); }))
 {
@@ -56,7 +55,8 @@ PresetNameDialog::PresetNameDialog(
     m_field->setText(generateUniqueName(m_existingNames, name));
     connect(m_field, &QLineEdit::textChanged, this, [this] { validate(); });
     validate();
-    QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(); });
+    // The focus the modal layer gives the dialog as it opens goes to the field.
+    setFocusProxy(m_field);
 }
 
 void PresetNameDialog::show(

@@ -232,9 +232,14 @@ QCoro::Task<void> SharedPresetPage::prepareAndLoad()
         }
         m_localCopy = std::move(copy);
         m_localCopyPath = m_localCopy->fileName();
-        // Judged by its content alone, whatever the name ends with: offered under a name it does
-        // not hold, a file the queue cannot read would only fail at every retry.
-        m_presetName = PresetFileHelper::loadName(m_localCopyPath);
+        // Judged by what the install needs, whatever the name ends with: a file the queue cannot
+        // read would only fail at every retry.
+        auto naming = PresetFileHelper::loadName(m_localCopyPath);
+        std::optional<QString> shownName = co_await std::move(naming);
+        if (!self) {
+            co_return;
+        }
+        m_presetName = std::move(shownName);
         if (!m_presetName) {
             Logger().warning(LogModule::installer,
                 QStringLiteral("Rejected file: \"") + name.value_or(location)

@@ -15,14 +15,20 @@
 #include "features/soundboard/view/dialogs/save_new_preset_dialog.h"
 #include "features/soundboard/view/dialogs/scene_dialog.h"
 #include "support/immediate_selection_manager.h"
+#include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
 #include "support/test_exception_handler.h"
 #include "support/virtual_timers.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
 
 namespace sonorell::tests {
 namespace {
@@ -56,8 +62,8 @@ std::ostream& operator<<(std::ostream& out, const Shown& shown)
 
 Shown shown(SceneDialog& dialog)
 {
-    const bool rowVisible = dialog.findChild<WarningRow*>()->isVisibleTo(&dialog);
-    EXPECT_EQ(rowVisible, !dialog.errorMessage().isEmpty());
+    const bool rowShowing = dialog.findChild<WarningRow*>()->isShowing();
+    EXPECT_EQ(rowShowing, !dialog.errorMessage().isEmpty());
     EXPECT_EQ(dialog.saveButton()->isDisabled(), !dialog.canSave());
     return { dialog.nameField()->text(), dialog.errorMessage(), dialog.canSave() };
 }
@@ -184,8 +190,7 @@ protected:
     {
         EXPECT_EQ(editor.button()->isDisabled(), !editor.canConfirm());
         return { editor.nameField()->text(),
-            editor.warningRow()->isVisibleTo(&editor) ? editor.warningRow()->message() : "",
-            editor.canConfirm() };
+            editor.warningRow()->isShowing() ? editor.warningRow()->message() : "", editor.canConfirm() };
     }
     static void type(PresetNameEditor& editor, const QString& text)
     {
@@ -330,6 +335,148 @@ TEST_F(PresetNamingTest, CreatePresetStartsEmptyOrFromTheCopiedName)
 
     CreatePresetScreenV2 copy("Create COPY", "Tavern", *presetBloc, *universeBloc, {}, {});
     EXPECT_EQ(copy.panel()->editor()->nameField()->text(), "Tavern #2");
+}
+
+// Keys go where the desktop sends them: to what has the focus in the window.
+void typeIntoWindow(QWidget& window, const QString& text)
+{
+    QWidget* focused = window.focusWidget();
+    QTest::keyClicks(focused ? focused : &window, text);
+}
+
+// A naming dialog as its opener makes it, with its name field and its button.
+struct NamingDialog {
+    QWidget* dialog;
+    NameField* field;
+    GradientElevatedButton* button;
+};
+
+class NamingDialogFamilyTest : public PresetNamingTest {
+protected:
+    NamingDialogFamilyTest()
+        : editMode(aliasRepository, selection, *presetBloc, dialogs, sceneRepository, timers)
+    {
+    }
+    ~NamingDialogFamilyTest() override
+    {
+        window.closeAll();
+        editMode.close();
+    }
+
+    static NamingDialog sceneDialog(SceneDialog* dialog)
+    {
+        return { dialog, dialog->nameField(), dialog->saveButton() };
+    }
+    static NamingDialog presetDialog(QWidget* dialog, PresetNameEditor* editor)
+    {
+        return { dialog, editor->nameField(), editor->button() };
+    }
+    // Every naming dialog of the board and the preset screen, as its opener makes it.
+    std::vector<std::pair<std::string, std::function<NamingDialog()>>> family()
+    {
+        return {
+            { "create scene",
+                [this] { return sceneDialog(new CreateSceneDialog("CREATE SCENE", "D", sceneList, {})); } },
+            { "rename scene",
+                [this] {
+                    return sceneDialog(
+                        new SceneRenameDialog("RENAME SCENE", "D", sceneList, sceneList[0], {}));
+                } },
+            { "overwrite scene",
+                [this] {
+                    return sceneDialog(
+                        new EditOverrideDialog("OVERWRITE SCENE", "D", sceneList, sceneList[0], {}));
+                } },
+            { "save as new preset",
+                [this] {
+                    auto* dialog = new SaveNewPresetDialog("Tavern", editMode, *presetBloc);
+                    return presetDialog(dialog, dialog->editor());
+                } },
+            { "copy",
+                [this] {
+                    auto* dialog = new CreatePresetScreenV2(
+                        "Create COPY", "Tavern", *presetBloc, *universeBloc, {}, {});
+                    return presetDialog(dialog, dialog->panel()->editor());
+                } },
+            { "empty preset",
+                [this] {
+                    auto* dialog = new CreatePresetScreenV2(
+                        "Create EMPTY Preset", "", *presetBloc, *universeBloc, {}, {});
+                    return presetDialog(dialog, dialog->panel()->editor());
+                } },
+        };
+    }
+
+    const std::vector<SceneConfigRef> sceneList = scenes({ "Battle", "Camp" });
+    ImmediateSelectionManager selection;
+    EditModeDialogs dialogs { &window.host };
+    VirtualTimers timers;
+    EditModeBloc editMode;
+};
+
+TEST_F(NamingDialogFamilyTest, WhatIsTypedAtOnceGoesIntoTheName)
+{
+    for (const auto& [name, make] : family()) {
+        SCOPED_TRACE(name);
+        const NamingDialog opened = make();
+        const QString proposed = opened.field->text();
+        auto closed = PopupDialogLayout::open(&window.host, opened.dialog);
+        // No event runs between the opening and the keys.
+        typeIntoWindow(window.host, QStringLiteral(" Keep"));
+        EXPECT_EQ(opened.field->text(), proposed + QStringLiteral(" Keep"));
+        EXPECT_EQ(window.host.focusWidget(), opened.field);
+        window.closeAll();
+    }
+}
+
+TEST_F(NamingDialogFamilyTest, TheButtonStaysPutWhileAMessageComesAndGoes)
+{
+    // Free, in use, free again; the preset dialogs also a factory preset's name. Their button reads
+    // "Overwrite" for a name in use, and stays centred where it was.
+    const std::map<std::string, QStringList> typed = {
+        { "create scene", { "Battle", "Bat" } },
+        { "rename scene", { "Camp", "Cam" } },
+        { "overwrite scene", { "Camp", "Cam" } },
+        { "save as new preset", { "Forest", "Tavern", "Harbour", "Forest" } },
+        { "copy", { "Forest", "Tavern", "Harbour", "Forest" } },
+        { "empty preset", { "Forest", "Tavern", "Harbour", "Forest" } },
+    };
+    for (const QSize size : { QSize(800, 700), QSize(360, 560) }) {
+        window.host.resize(size);
+        for (const auto& [name, make] : family()) {
+            SCOPED_TRACE(name + " at " + std::to_string(size.width()));
+            const NamingDialog opened = make();
+            auto closed = PopupDialogLayout::open(&window.host, opened.dialog);
+            drainDialogEvents();
+            const auto buttonAt
+                = [&] { return QRect(opened.button->mapTo(&window.host, QPoint()), opened.button->size()); };
+            const QRect button = buttonAt();
+            ASSERT_TRUE(window.host.rect().contains(button));
+            QStringList messages;
+            for (const QString& text : typed.at(name)) {
+                opened.field->setText(text);
+                drainDialogEvents();
+                WarningRow* warning = opened.dialog->findChild<WarningRow*>();
+                messages << (warning->isShowing() ? warning->message() : QString());
+                EXPECT_EQ(buttonAt().center(), button.center()) << text.toStdString();
+                EXPECT_EQ(buttonAt().top(), button.top()) << text.toStdString();
+            }
+            EXPECT_EQ(messages.filter(QStringLiteral("in use")).size(), 1)
+                << messages.join('|').toStdString();
+            if (size.width() == 360 && (name == "create scene" || name == "copy")) {
+                const QString gallery
+                    = QStringLiteral("naming_%1_").arg(QString::fromStdString(name).replace(' ', '_'));
+                const bool scene = name == "create scene";
+                opened.field->setText(scene ? "Bat" : "Forest");
+                drainDialogEvents();
+                saveToGalleryInBothPalettes(window.host, gallery + QStringLiteral("free"));
+                opened.field->setText(scene ? "Battle" : "Tavern");
+                drainDialogEvents();
+                saveToGalleryInBothPalettes(window.host, gallery + QStringLiteral("in_use"));
+            }
+            window.closeAll();
+        }
+    }
 }
 
 } // namespace

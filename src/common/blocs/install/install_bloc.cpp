@@ -5,6 +5,7 @@
 #include "common/entities/preset.h"
 #include "common/exception_handling/exception_handler.h"
 #include "common/exception_handling/exceptions/file_exceptions.h"
+#include "common/exception_handling/exceptions/general_exceptions.h"
 #include "common/json/json_fields.h"
 #include "common/services/alias/i_alias_service.h"
 #include "common/services/content_install_service/content_install_service.h"
@@ -59,6 +60,20 @@ QStringList withoutFactoryCategory(const QStringList& tags)
         result << (factory ? createKeyValueString(SRAliasTag::category, QStringLiteral("User")) : tag);
     }
     return result;
+}
+
+// The preset's tag texts; none when it has none. Raises for a tag that is no text.
+std::optional<QStringList> tagsOf(const Json& preset)
+{
+    const auto tags = preset.find("tags");
+    if (tags == preset.end() || tags->is_null()) {
+        return std::nullopt;
+    }
+    QStringList read;
+    for (const Json& tag : *tags) {
+        read << QString::fromStdString(tag.get<std::string>());
+    }
+    return read;
 }
 
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -312,6 +327,38 @@ QCoro::Task<void> InstallBloc::onSharedPreset(const SharedPresetInstallationEven
     }
 }
 
+Json InstallBloc::sharedPresetDocument(Json document, const QString& presetId, const QString& presetName)
+{
+    Json& preset = document.at("preset");
+    if (!preset.is_object()) {
+        throw PlainException(QStringLiteral("The shared file's \"preset\" is no object"));
+    }
+    preset["defaultDisplayName"] = presetName.toStdString();
+    preset["id"] = presetId.toStdString();
+    if (const std::optional<QStringList> tags = tagsOf(preset)) {
+        Json written = Json::array();
+        for (const QString& tag : withoutFactoryCategory(*tags)) {
+            written.push_back(tag.toStdString());
+        }
+        preset["tags"] = std::move(written);
+    }
+    return document;
+}
+
+QCoro::Task<bool> InstallBloc::acceptsSharedPreset(Json document)
+{
+    try {
+        // The id and the name are the import's own: whatever the file holds there is replaced.
+        Json stored = sharedPresetDocument(std::move(document), createUuidV1Text(), QStringLiteral("-"));
+        auto reading = ContentInstallService::readUserPresetDocument(std::move(stored),
+            [](std::int64_t) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("-"); });
+        co_await std::move(reading);
+        co_return true;
+    } catch (...) {
+        co_return false;
+    }
+}
+
 QCoro::Task<std::pair<QString, QString>> InstallBloc::importSharedPreset(
     QString presetPath, QString presetName)
 {
@@ -340,24 +387,10 @@ QCoro::Task<std::pair<QString, QString>> InstallBloc::importSharedPreset(
     }
     workingCopy.close();
 
-    Json document = CappedFile::readJsonObject(workingCopy.fileName());
-    Json& preset = document.at("preset");
     const QString presetId = createUuidV1Text();
-    preset["defaultDisplayName"] = presetName.toStdString();
-    preset["id"] = presetId.toStdString();
-    std::optional<QStringList> tags;
-    if (preset.contains("tags") && !preset.at("tags").is_null()) {
-        QStringList read;
-        for (const Json& tag : preset.at("tags")) {
-            read << QString::fromStdString(tag.get<std::string>());
-        }
-        tags = withoutFactoryCategory(read);
-        Json written = Json::array();
-        for (const QString& tag : *tags) {
-            written.push_back(tag.toStdString());
-        }
-        preset["tags"] = std::move(written);
-    }
+    const Json document
+        = sharedPresetDocument(CappedFile::readJsonObject(workingCopy.fileName()), presetId, presetName);
+    const std::optional<QStringList> tags = tagsOf(document.at("preset"));
     writeFile(workingCopy.fileName(), dumpJson(document));
 
     const QString fileName = presetId + kPresetExtension;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/blocs/install/install_queue.h"
+#include "common/json/json_fields.h"
 #include "common/utils/file/capped_file.h"
 
 #include <memory>
@@ -35,6 +36,13 @@ public:
         std::shared_ptr<AsyncMutex> installLock, std::shared_ptr<SRIContentUpdateInfo> updateInfo,
         QObject* parent = nullptr);
     ~InstallBloc() override;
+
+    // The shared preset document as the import stores it: under the given id and name, its tags
+    // without the factory category. Raises when it has no "preset" object or a tag is no text.
+    static Json sharedPresetDocument(Json document, const QString& presetId, const QString& presetName);
+    // Whether the import installs the document, as far as the file alone can tell: the alias ids
+    // of older presets count as found, which only the back-end catalogue knows.
+    static QCoro::Task<bool> acceptsSharedPreset(Json document);
 
     // The service in its import configuration, this holder's own.
     const std::shared_ptr<ContentInstallService>& importInstallService() const

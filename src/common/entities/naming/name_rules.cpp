@@ -85,6 +85,11 @@ QString sceneNameError(SceneNaming naming, const std::vector<SceneConfigRef>& sc
     if (!hasSceneNamed(scenes, name, exempt)) {
         return {};
     }
+    return sceneNameInUseMessage(naming);
+}
+
+QString sceneNameInUseMessage(SceneNaming naming)
+{
     return naming == SceneNaming::rename ? QStringLiteral("This name is already in use by another scene.")
                                          : QStringLiteral("This name is already in use.");
 }

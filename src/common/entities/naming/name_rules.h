@@ -47,5 +47,7 @@ QString defaultSceneName(const std::vector<SceneConfigRef>& scenes);
 // never clashes. An empty text gives no message.
 QString sceneNameError(SceneNaming naming, const std::vector<SceneConfigRef>& scenes, const QString& text,
     const std::optional<UuidValue>& editedId = std::nullopt);
+// The message of a clash in the dialog of that naming.
+QString sceneNameInUseMessage(SceneNaming naming);
 
 } // namespace sonorell

@@ -245,12 +245,18 @@ QCoro::Task<void> ContentInstallService::finalizeMapInstall()
 
 QCoro::Task<void> ContentInstallService::installUserPresetFromDocument(QString file)
 {
-    const Json document = CappedFile::readJsonObject(file);
-    const PresetJsonUpgrader upgrader(
+    auto reading = readUserPresetDocument(CappedFile::readJsonObject(file),
         [this](std::int64_t aliasId) { return resolveAliasProductionCodeViaOrrinQuery(aliasId); });
-    const PresetJsonUpgradeResult upgraded = co_await upgrader.upgrade(document);
-    const PresetData preset = PresetData::fromJson(upgraded.json);
+    const PresetData preset = co_await std::move(reading);
     co_await m_presetDataProvider->create(preset.uuid().toString(), preset);
+}
+
+QCoro::Task<PresetData> ContentInstallService::readUserPresetDocument(
+    Json document, AliasCodeResolver resolver)
+{
+    const PresetJsonUpgrader upgrader(std::move(resolver));
+    const PresetJsonUpgradeResult upgraded = co_await upgrader.upgrade(std::move(document));
+    co_return PresetData::fromJson(upgraded.json);
 }
 
 QCoro::Task<std::optional<QString>> ContentInstallService::resolveAliasProductionCodeViaOrrinQuery(

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -63,6 +64,11 @@ public:
     QCoro::Task<void> finalizeMapInstall();
     // Installs a user preset document, its legacy alias ids upgraded through the back-end catalogue.
     QCoro::Task<void> installUserPresetFromDocument(QString file);
+    // A production code for a back-end alias id; nothing or an empty text when there is none.
+    using AliasCodeResolver = std::function<QCoro::Task<std::optional<QString>>(std::int64_t aliasId)>;
+    // A user preset document as the install reads it: its legacy alias ids upgraded through
+    // `resolver`, then read. Raises what the upgrade or the reader raise.
+    static QCoro::Task<PresetData> readUserPresetDocument(Json document, AliasCodeResolver resolver);
     // Removes this service's temporary folder with everything in it. Never throws.
     void reset();
 

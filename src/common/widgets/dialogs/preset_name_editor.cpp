@@ -43,7 +43,7 @@ PresetNameEditor::PresetNameEditor(
     , m_loading(new LoadingIndicator())
     , m_body(new QWidget())
     , m_field(new NameField(m_texts.fieldKey, presetFieldStyle(m_texts.hint)))
-    , m_warning(new WarningRow())
+    , m_warning(new WarningRow(0, { QString::fromLatin1(kFactoryWarning), m_texts.overwriteWarning }))
     , m_button(new GradientElevatedButton(
           m_texts.buttonKey, QStringLiteral("Save"), [this] { confirm(); }, true))
 {
@@ -62,6 +62,8 @@ PresetNameEditor::PresetNameEditor(
     m_stack->addWidget(m_loading);
     m_stack->addWidget(m_body);
     m_field->setText(initialName);
+    // A dialog around the editor hands on the focus it gets as it opens: typing goes to the name.
+    setFocusProxy(m_field);
     connect(m_field, &QLineEdit::textChanged, this, [this] { checkName(); });
     onPresetState(presetBloc.state());
     checkName();

@@ -18,9 +18,10 @@ constexpr int kMaxWidth = 600;
 
 } // namespace
 
-SnackBar::SnackBar(QWidget* window, const QString& text)
+SnackBar::SnackBar(QWidget* window, const QString& text, Edge edge)
     : QWidget(window)
     , m_text(new QLabel(text))
+    , m_edge(edge)
 {
     setObjectName(QStringLiteral("snack_bar"));
     const AppTheme& theme = AppTheme::instance();
@@ -44,8 +45,8 @@ SnackBar* SnackBar::current(QWidget* context)
     return context->window()->findChild<SnackBar*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-SnackBar* SnackBar::showMessage(
-    QWidget* context, const QString& text, ITimeoutScheduler& scheduler, std::chrono::milliseconds duration)
+SnackBar* SnackBar::showMessage(QWidget* context, const QString& text, ITimeoutScheduler& scheduler,
+    std::chrono::milliseconds duration, Edge edge)
 {
     QWidget* window = context->window();
     if (SnackBar* previous = current(window)) {
@@ -53,7 +54,7 @@ SnackBar* SnackBar::showMessage(
         previous->deleteLater();
         previous->setParent(nullptr);
     }
-    auto* bar = new SnackBar(window, text);
+    auto* bar = new SnackBar(window, text, edge);
     QPointer<SnackBar> guard(bar);
     bar->m_timeout = scheduler.schedule(duration, [guard] {
         if (guard) {
@@ -81,7 +82,8 @@ void SnackBar::place()
     const int width = std::min(kMaxWidth, window->width() - 2 * kMargin);
     const int height
         = layout()->heightForWidth(width) > 0 ? layout()->heightForWidth(width) : sizeHint().height();
-    setGeometry((window->width() - width) / 2, window->height() - kMargin - height, width, height);
+    const int top = m_edge == Edge::top ? kMargin : window->height() - kMargin - height;
+    setGeometry((window->width() - width) / 2, top, width, height);
 }
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event)

@@ -20,11 +20,14 @@ class SnackBar : public QWidget {
 public:
     static constexpr std::chrono::milliseconds kDuration { 4000 };
     static constexpr int kMargin = 16;
+    // Where the message floats: over the window's bottom, or over its top, away from the actions
+    // a page keeps at its bottom.
+    enum class Edge { bottom, top };
 
     // Shows the text over the window of `context`; the window keeps it.
     static SnackBar* showMessage(QWidget* context, const QString& text,
         ITimeoutScheduler& scheduler = defaultTimeoutScheduler(),
-        std::chrono::milliseconds duration = kDuration);
+        std::chrono::milliseconds duration = kDuration, Edge edge = Edge::bottom);
     // The snack bar now shown over the window of `context`, or null.
     static SnackBar* current(QWidget* context);
 
@@ -35,10 +38,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    SnackBar(QWidget* window, const QString& text);
+    SnackBar(QWidget* window, const QString& text, Edge edge);
     void place();
 
     QLabel* m_text;
+    Edge m_edge;
     std::shared_ptr<void> m_timeout;
 };
 

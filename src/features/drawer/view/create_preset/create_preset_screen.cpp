@@ -33,6 +33,8 @@ CreatePresetScreenV2::CreatePresetScreenV2(const QString& title, const QString& 
     // The page view takes no height of its own; its one page decides it.
     m_tabView->pageView()->setMinimumHeight(m_panel->sizeHint().height());
     addChild(m_tabView);
+    // The focus the dialog gets as it opens goes on to the name field, not to the tab.
+    setFocusProxy(m_panel);
 }
 
 QCoro::Task<bool> CreatePresetScreenV2::open(QWidget* context, CreatePresetScreenV2* dialog)

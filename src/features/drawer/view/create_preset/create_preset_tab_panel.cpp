@@ -42,6 +42,7 @@ CreatePresetTabPanelV2::CreatePresetTabPanelV2(PresetBloc& presetBloc, UniverseB
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 16, 24, 16);
     column->addWidget(m_editor);
+    setFocusProxy(m_editor);
 }
 
 void CreatePresetTabPanelV2::handle(const QString& name, const std::optional<Preset>& presetToOverwrite)

@@ -40,6 +40,7 @@ SaveNewPresetDialog::SaveNewPresetDialog(
           }))
 {
     setObjectName(QStringLiteral("save_new_preset_dialog"));
+    setFocusProxy(m_editor);
     addChild(dialogGap(0, 18));
     addChild(m_editor);
     addChild(dialogGap(0, 17));

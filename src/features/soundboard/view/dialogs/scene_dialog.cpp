@@ -9,7 +9,6 @@
 #include "common/widgets/theme/app_theme.h"
 
 #include <QLabel>
-#include <QTimer>
 
 namespace sonorell {
 
@@ -41,7 +40,7 @@ SceneDialog::SceneDialog(SceneNaming naming, const QString& title, const QString
     , m_onSave(std::move(onSave))
     , m_edited(std::move(edited))
     , m_field(new NameField(fieldKey, sceneFieldStyle()))
-    , m_errorRow(new WarningRow(25))
+    , m_errorRow(new WarningRow(25, { sceneNameInUseMessage(naming) }))
     , m_save(new GradientElevatedButton(
           {}, QStringLiteral("Save"), [this] { save(); }, true))
 {
@@ -58,8 +57,9 @@ SceneDialog::SceneDialog(SceneNaming naming, const QString& title, const QString
                                                      : (m_edited ? m_edited->name() : QString()));
     connect(m_field, &QLineEdit::textChanged, this, [this] { validate(); });
     validate();
-    // The field takes the focus once the dialog is on screen.
-    QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(); });
+    // The focus the modal layer gives the dialog as it opens goes to the field: what is typed
+    // at once arrives there.
+    setFocusProxy(m_field);
 }
 
 bool SceneDialog::canSave() const
