@@ -512,30 +512,38 @@ TEST_F(DbStartupTest, AnUnreadableFileIsKeptAsFoundWithItsLog)
 }
 
 // The log reaches the disk at every checkpoint, its index never: after a power cut the index may
-// describe an older log. The library is read through the log all the same.
+// describe an older log, or be missing altogether. The library is read through the log all the same.
 TEST_F(DbStartupTest, ALibraryWhoseLogIsNewerThanItsIndexOpensWhole)
 {
-    selectEnvironment(EnvironmentKey::production);
-    waitForTask(preferences.setSchemaVersion(13));
-    QDir().mkpath(supportFolder());
-    // Two commits of two universes, six of one: ten.
-    writtenWithAStaleIndex(stored(DbStartup::latestSchemaList(), 13), [](Db& db, int commit) {
-        if (commit == 0) {
-            db.add(DbMetaSchema(13));
+    for (const bool indexLost : { false, true }) {
+        SCOPED_TRACE(indexLost ? "no index" : "a stale index");
+        ServiceLocator::resetForTesting();
+        selectEnvironment(EnvironmentKey::production);
+        emptySupportFolder();
+        waitForTask(preferences.setSchemaVersion(13));
+        // Two commits of two universes, six of one: ten.
+        const DbConfiguration configuration = stored(DbStartup::latestSchemaList(), 13);
+        writtenWithAStaleIndex(configuration, [](Db& db, int commit) {
+            if (commit == 0) {
+                db.add(DbMetaSchema(13));
+            }
+            for (int i = 0; i < (commit < 2 ? 2 : 1); ++i) {
+                db.add(UniverseSchema(QStringLiteral("U%1-%2").arg(commit).arg(i), 4, std::nullopt,
+                    std::nullopt, {}, QStringLiteral("Fantasy")));
+            }
+        });
+        if (indexLost) {
+            ASSERT_TRUE(QFile::remove(configuration.path + QStringLiteral("-shm")));
         }
-        for (int i = 0; i < (commit < 2 ? 2 : 1); ++i) {
-            db.add(UniverseSchema(QStringLiteral("U%1-%2").arg(commit).arg(i), 4, std::nullopt, std::nullopt,
-                {}, QStringLiteral("Fantasy")));
-        }
-    });
 
-    start();
+        start();
 
-    EXPECT_EQ(registered()->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()), 10u);
-    EXPECT_FALSE(registered()->movedAsidePath().has_value());
-    EXPECT_FALSE(GlobalData::instance().general.databaseMovedAside);
-    EXPECT_TRUE(keptSets().sets.empty());
-    EXPECT_EQ(errors.texts(), QStringList());
+        EXPECT_EQ(registered()->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()), 10u);
+        EXPECT_FALSE(registered()->movedAsidePath().has_value());
+        EXPECT_FALSE(GlobalData::instance().general.databaseMovedAside);
+        EXPECT_TRUE(keptSets().sets.empty());
+        EXPECT_EQ(errors.texts(), QStringList());
+    }
 }
 
 // A start killed at any moment of a move aside leaves the files as found or the whole kept set: the
