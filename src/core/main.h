@@ -35,8 +35,8 @@ public:
     // The start-up components in the order in which they must run: each relies on what the
     // earlier ones prepared.
     static std::vector<std::unique_ptr<IStartup>> createComponents(const Entry& entry);
-
-private:
+    // Ends a start that cannot go on: standard error, the log once it runs, exit code 1. Also for
+    // a failure after the application object exists but before the board is reached.
     static void endFailedStart(const std::exception_ptr& failure);
 };
 
