@@ -25,7 +25,7 @@ int main(int argc, char** argv)
     SRGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonorell"));
     RootProviders::registerProcessServices();
-    Main::setFailureWindow(&StartFailureWindow::show);
+    Main::setFailureWindow(&StartFailureWindow::showAndWait);
 
     // One program per profile, for the whole run: a start on a profile in use writes nothing and
     // hands over to the program that runs. The guard goes last, after the program has closed.

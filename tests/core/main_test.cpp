@@ -308,7 +308,9 @@ TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
         if (logged) {
             ASSERT_EQ(failedLines.size(), 1);
             EXPECT_TRUE(failedLines.first().startsWith(QStringLiteral("A E: [Startup] Start-up failed: ")));
-            EXPECT_TRUE(reason.startsWith(failedLines.first().mid(15))) << "the same text in both";
+            // A message of several lines: its first line as the log's line reader gives it.
+            EXPECT_TRUE(reason.startsWith(failedLines.first().mid(15).section(QLatin1Char('\n'), 0, 0)))
+                << "the same text in both";
             EXPECT_GT(lines().indexOf(failedLines.first()), lines().indexOf(kTopLevelError));
         } else {
             EXPECT_TRUE(failedLines.isEmpty());
