@@ -108,6 +108,18 @@ protected:
             folder + QStringLiteral("/Sonorell"));
     }
 
+    // The sample profile's first start with a preset loaded, where the user asks to move the
+    // library to "elsewhere"; the data folders of that start.
+    QStringList startAndRequestMove()
+    {
+        [this] { ASSERT_TRUE(prepareSampleProfile(*m_options.profileFolder, *m_options.dbKey)); }();
+        start();
+        loadFirstPreset();
+        const QStringList before = folders();
+        requestRelocation(m_kept.filePath(QStringLiteral("elsewhere")));
+        return before;
+    }
+
     qsizetype logged(const QString& text) const { return errors.capture.messagesContaining(text).size(); }
 
     AppHarness::Options m_options;
@@ -117,13 +129,8 @@ protected:
 // record of the shipped configuration; a fresh installation is never assumed.
 TEST_F(DataStorageRelocationAppTest, TheMovedLibraryStaysInUseAtEveryLaterStart)
 {
-    ASSERT_TRUE(prepareSampleProfile(*m_options.profileFolder, *m_options.dbKey));
-    start();
-    loadFirstPreset();
-    const QStringList before = folders();
-    const QString chosen = m_kept.filePath(QStringLiteral("elsewhere"));
-    const QString target = chosen + QStringLiteral("/Sonorell");
-    requestRelocation(chosen);
+    const QStringList before = startAndRequestMove();
+    const QString target = m_kept.filePath(QStringLiteral("elsewhere/Sonorell"));
 
     const QString fresh = QStringLiteral("Detected no prior installation, doing a fresh installation.");
     for (const int run : { 2, 3 }) {
@@ -150,13 +157,8 @@ TEST_F(DataStorageRelocationAppTest, TheMovedLibraryStaysInUseAtEveryLaterStart)
 // place, and the library there is the one the user left.
 TEST_F(DataStorageRelocationAppTest, ASecondStartWhileTheMoveRunsLeavesItToTheProgramThatRuns)
 {
-    ASSERT_TRUE(prepareSampleProfile(*m_options.profileFolder, *m_options.dbKey));
-    start();
-    loadFirstPreset();
-    const QStringList before = folders();
-    const QString chosen = m_kept.filePath(QStringLiteral("elsewhere"));
-    const QString target = chosen + QStringLiteral("/Sonorell");
-    requestRelocation(chosen);
+    const QStringList before = startAndRequestMove();
+    const QString target = m_kept.filePath(QStringLiteral("elsewhere/Sonorell"));
 
     // This process is the program that moves the library: it holds the profile from before its
     // start-up, as the program's entry does.
