@@ -2,6 +2,7 @@
 
 #include "common/exception_handling/base_exception.h"
 #include "common/exception_handling/exception_handler.h"
+#include "common/exception_handling/exceptions/startup_exceptions.h"
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/utils/util.h"
 #include "core/back_action.h"
@@ -26,6 +27,16 @@
 #include <cstdio>
 
 namespace sonorell {
+
+namespace {
+
+Main::FailureWindow& failureWindow()
+{
+    static Main::FailureWindow show;
+    return show;
+}
+
+} // namespace
 
 QCoro::Task<void> Main::run(Entry entry)
 {
@@ -55,7 +66,41 @@ void Main::endFailedStart(const std::exception_ptr& failure)
     if (Logger::isInitialised()) {
         Logger().error(LogModule::startup, line);
     }
+    showFailureWindow(failureText(failure));
     Util::exitProcess(1);
+}
+
+void Main::setFailureWindow(FailureWindow show)
+{
+    failureWindow() = std::move(show);
+}
+
+void Main::showFailureWindow(const QString& text)
+{
+    if (failureWindow()) {
+        failureWindow()(text);
+    }
+}
+
+QString Main::failureText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const StartupBlockedException& blocked) {
+        return blocked.message();
+    } catch (...) {
+    }
+    QString text = QStringLiteral("Sonorell could not start.\n\n") + errorText(failure);
+    const QString log = Logger::isInitialised() ? Logger::logPath() : QString();
+    text += log.isEmpty() ? QStringLiteral("\n\nNo log was written: the start ended before the log began.")
+                          : QStringLiteral("\n\nThe log of this start: ") + log;
+    return text;
+}
+
+QString Main::alreadyRunningText()
+{
+    return QStringLiteral("Sonorell is already running on this profile, but it does not answer.\n\n"
+                          "Close it, or wait until it responds, before you start Sonorell again.");
 }
 
 QCoro::Task<void> Main::startUpComponents(const Entry& entry)

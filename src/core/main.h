@@ -35,9 +35,21 @@ public:
     // The start-up components in the order in which they must run: each relies on what the
     // earlier ones prepared.
     static std::vector<std::unique_ptr<IStartup>> createComponents(const Entry& entry);
-    // Ends a start that cannot go on: standard error, the log once it runs, exit code 1. Also for
-    // a failure after the application object exists but before the board is reached.
+    // Ends a start that cannot go on: standard error, the log once it runs, the start's failure
+    // window, exit code 1. Also for a failure after the application object exists but before the
+    // board is reached.
     static void endFailedStart(const std::exception_ptr& failure);
+
+    // Shows the user why the start ends, in a window of its own that needs no theme, and returns
+    // once the user closed it. The widget layer sets it before the start; unset, nothing shows.
+    using FailureWindow = std::function<void(const QString& text)>;
+    static void setFailureWindow(FailureWindow show);
+    // What the failure window says: a blocked start's message as it stands; for any other failure
+    // that the start failed, the error and where the log is.
+    static QString failureText(const std::exception_ptr& failure);
+    // What it says where another program runs on the profile and does not answer.
+    static QString alreadyRunningText();
+    static void showFailureWindow(const QString& text);
 };
 
 } // namespace sonorell

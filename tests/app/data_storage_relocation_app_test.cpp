@@ -9,12 +9,14 @@
 #include "common/widgets/buttons/round_pressed_button.h"
 #include "common/widgets/buttons/round_raised_button.h"
 #include "common/widgets/dialogs/alert_dialogs.h"
+#include "core/profile_guard.h"
 #include "features/drawer/view/advanced/advanced_screen.h"
 #include "features/drawer/view/data_storage/data_storage_page.h"
 #include "features/drawer/view/main_menu_screen.h"
 #include "features/drawer/view/universe/universe_screen.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "support/memory_secure_store.h"
+#include "support/profile_process.h"
 #include "support/sample_catalogue.h"
 #include "utils/service_locator/service_locator.h"
 
@@ -22,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 
 namespace sonorell::tests {
 namespace {
@@ -105,6 +108,18 @@ protected:
             folder + QStringLiteral("/Sonorell"));
     }
 
+    // The sample profile's first start with a preset loaded, where the user asks to move the
+    // library to "elsewhere"; the data folders of that start.
+    QStringList startAndRequestMove()
+    {
+        [this] { ASSERT_TRUE(prepareSampleProfile(*m_options.profileFolder, *m_options.dbKey)); }();
+        start();
+        loadFirstPreset();
+        const QStringList before = folders();
+        requestRelocation(m_kept.filePath(QStringLiteral("elsewhere")));
+        return before;
+    }
+
     qsizetype logged(const QString& text) const { return errors.capture.messagesContaining(text).size(); }
 
     AppHarness::Options m_options;
@@ -114,13 +129,8 @@ protected:
 // record of the shipped configuration; a fresh installation is never assumed.
 TEST_F(DataStorageRelocationAppTest, TheMovedLibraryStaysInUseAtEveryLaterStart)
 {
-    ASSERT_TRUE(prepareSampleProfile(*m_options.profileFolder, *m_options.dbKey));
-    start();
-    loadFirstPreset();
-    const QStringList before = folders();
-    const QString chosen = m_kept.filePath(QStringLiteral("elsewhere"));
-    const QString target = chosen + QStringLiteral("/Sonorell");
-    requestRelocation(chosen);
+    const QStringList before = startAndRequestMove();
+    const QString target = m_kept.filePath(QStringLiteral("elsewhere/Sonorell"));
 
     const QString fresh = QStringLiteral("Detected no prior installation, doing a fresh installation.");
     for (const int run : { 2, 3 }) {
@@ -138,6 +148,38 @@ TEST_F(DataStorageRelocationAppTest, TheMovedLibraryStaysInUseAtEveryLaterStart)
     for (const QString& folder : before) {
         EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString() << " moved away";
     }
+    closeProgram();
+    EXPECT_EQ(errorLines(), QStringList());
+}
+
+// A second start (a second click on the launcher) made while the program that runs moves the
+// library ends at once and hands over: the old folders stay gone, the preferences keep the new
+// place, and the library there is the one the user left.
+TEST_F(DataStorageRelocationAppTest, ASecondStartWhileTheMoveRunsLeavesItToTheProgramThatRuns)
+{
+    const QStringList before = startAndRequestMove();
+    const QString target = m_kept.filePath(QStringLiteral("elsewhere/Sonorell"));
+
+    // This process is the program that moves the library: it holds the profile from before its
+    // start-up, as the program's entry does.
+    ProfileGuard guard(*m_options.profileFolder + QStringLiteral("/.config/Sonorell"));
+    ASSERT_EQ(guard.acquire(), ProfileGuard::Outcome::acquired);
+    int raised = 0;
+    QObject::connect(&guard, &ProfileGuard::activationRequested, [&raised] { ++raised; });
+    QProcess second;
+    startOnProfile(second, *m_options.profileFolder, QStringLiteral(SONORELL_PROGRAM));
+    ASSERT_TRUE(second.waitForStarted());
+    start();
+    ASSERT_TRUE(runUntil([&second] { return second.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().data();
+    EXPECT_EQ(raised, 1);
+
+    EXPECT_EQ(folders(), QStringList(3, target));
+    EXPECT_EQ(storedFolders(), QStringList(3, target));
+    for (const QString& folder : before) {
+        EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString() << " moved away, not made again";
+    }
+    restoreBoard();
     closeProgram();
     EXPECT_EQ(errorLines(), QStringList());
 }

@@ -5,6 +5,7 @@
 #include "common/data_providers/file_manager/file_manager_factory.h"
 #include "common/data_providers/file_manager/i_file_manager.h"
 #include "common/data_providers/preferences/preferences.h"
+#include "common/exception_handling/exceptions/startup_exceptions.h"
 #include "common/models/user/user_factory.h"
 #include "common/persistence/db.h"
 #include "common/services/download/deleted_assets_cache.h"
@@ -36,6 +37,8 @@ namespace {
 const QString kTopLevelError
     = QStringLiteral("A E: [C:SRExceptionHandler] --- Error caught on top level: main function ---");
 const QString kAppStart = QStringLiteral("A I: [C:UsageLogger] App event: AppStart");
+const QString kBlocked
+    = QStringLiteral("The library is in use by another program.\n\nLibrary: /elsewhere/sonorell.db");
 
 QString info(const QString& text)
 {
@@ -74,8 +77,8 @@ protected:
     {
         Main::Entry entry { m_window,
             [this] {
-                if (m_applicationFails) {
-                    throw PlainException(QStringLiteral("no application object"));
+                if (m_applicationFailure) {
+                    m_applicationFailure();
                 }
                 ++m_applicationsCreated;
             },
@@ -93,7 +96,7 @@ protected:
 
     std::shared_ptr<RecordingWindow> m_window = std::make_shared<RecordingWindow>();
     int m_applicationsCreated = 0;
-    bool m_applicationFails = false;
+    std::function<void()> m_applicationFailure;
 };
 
 TEST_F(MainRun, AFreshProfileStartsEveryComponentInOrderAndThenTheApplication)
@@ -240,8 +243,13 @@ TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
                 ("KesaEngine_Startup", 2);
             },
             QStringLiteral("EngineBooster begin"), QStringLiteral("FiresbaseBooster begin"), QString() },
-        { "application object", [this] { m_applicationFails = true; }, QStringLiteral("Misc startup end"),
-            QString(), QStringLiteral("no application object"), true },
+        { "application object",
+            [this] {
+                m_applicationFailure = [] { throw PlainException(QStringLiteral("no application object")); };
+            },
+            QStringLiteral("Misc startup end"), QString(), QStringLiteral("no application object"), true },
+        { "blocked start", [this] { m_applicationFailure = [] { throw StartupBlockedException(kBlocked); }; },
+            QStringLiteral("Misc startup end"), QString(), kBlocked, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,15 +257,19 @@ TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
         SetUp();
         m_window = std::make_shared<RecordingWindow>();
         m_applicationsCreated = 0;
-        m_applicationFails = false;
+        m_applicationFailure = nullptr;
         m_exit->codes.clear();
         c.breakIt();
         QByteArray printed;
+        QStringList shown;
+        Main::setFailureWindow([&shown](const QString& text) { shown << text; });
         {
             StderrCapture stderrCapture;
             runMain();
             printed = stderrCapture.text();
         }
+        Main::setFailureWindow(nullptr);
+        const bool loggedWhenShown = Logger::isInitialised();
         // Before the logger's component the handler's own lines are written nowhere, not even
         // held for later.
         const bool logged = Logger::isInitialised();
@@ -296,12 +308,28 @@ TEST_F(MainRun, AFailingComponentStopsEverythingAfterIt)
         if (logged) {
             ASSERT_EQ(failedLines.size(), 1);
             EXPECT_TRUE(failedLines.first().startsWith(QStringLiteral("A E: [Startup] Start-up failed: ")));
-            EXPECT_TRUE(reason.startsWith(failedLines.first().mid(15))) << "the same text in both";
+            // A message of several lines: its first line as the log's line reader gives it.
+            EXPECT_TRUE(reason.startsWith(failedLines.first().mid(15).section(QLatin1Char('\n'), 0, 0)))
+                << "the same text in both";
             EXPECT_GT(lines().indexOf(failedLines.first()), lines().indexOf(kTopLevelError));
         } else {
             EXPECT_TRUE(failedLines.isEmpty());
         }
         EXPECT_EQ(m_exit->codes, QList<int> { 1 });
+
+        // The window the user sees: a blocked start's message as it stands; otherwise that the
+        // start failed, why, and where the log is when one was written.
+        ASSERT_EQ(shown.size(), 1);
+        if (c.error == kBlocked) {
+            EXPECT_EQ(shown.first(), kBlocked);
+        } else {
+            EXPECT_TRUE(shown.first().startsWith(QStringLiteral("Sonorell could not start.\n\n")))
+                << shown.first().toStdString();
+            EXPECT_TRUE(shown.first().contains(c.error)) << shown.first().toStdString();
+            EXPECT_EQ(shown.first().contains(QStringLiteral("The log of this start: ") + Logger::logPath()),
+                loggedWhenShown)
+                << shown.first().toStdString();
+        }
     }
 }
 

@@ -34,11 +34,19 @@ QCoro::Task<void> AppRestart::restartApp()
     }
     if (!launch) {
         launch = [](const QString& program, const QStringList& arguments) {
-            return QProcess::startDetached(program, arguments);
+            QProcess process;
+            process.setProgram(program);
+            process.setArguments(arguments);
+            // This program still holds the profile while the new copy starts.
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(
+                QString::fromLatin1(kRestartVariable), QString::number(QCoreApplication::applicationPid()));
+            process.setProcessEnvironment(environment);
+            return process.startDetached();
         };
     }
     const QString program = QCoreApplication::applicationFilePath();
-    // The new copy opens the database only after its splash; this one is gone by then.
+    // The new copy waits for this one to end before its start-up begins (ProfileGuard).
     if (!launch(program, QCoreApplication::arguments().mid(1))) {
         Logger().warning(LogModule::general, QStringLiteral("Could not start a new copy of ") + program);
     }

@@ -132,6 +132,18 @@ void DesktopWindow::show()
     }
 }
 
+void DesktopWindow::bringToFront()
+{
+    if (!m_window || !m_window->isVisible()) {
+        return;
+    }
+    if (m_window->isMinimized()) {
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
+    }
+    m_window->raise();
+    m_window->activateWindow();
+}
+
 void DesktopWindow::fitOnceFramed()
 {
     if (!m_window || frameMargins(*m_window).isNull()) {

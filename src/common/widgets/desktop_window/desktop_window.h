@@ -28,6 +28,9 @@ public:
 
     // Shows the window on the current palette's background, at its opening size on its screen.
     void show();
+    // Brings the shown window to the front and gives it the keyboard, out of the task bar where it
+    // was minimized; a window not shown yet shows itself once the start is done.
+    void bringToFront();
     // The largest size within the window's limits that fits the screen's free area.
     static QSize openingSize(QSize available, QSize minimum, QSize maximum);
     // The window's own area (without the frame) at its opening size, its frame centred in the

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace sonorell::tests {
+
+// Starts a program on a profile folder as a new process, without a screen: its home and XDG
+// folders (where the program's settings and data folders come from) below the folder.
+inline void startOnProfile(
+    QProcess& process, const QString& profile, const QString& program, const QStringList& arguments = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), profile);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), profile + QStringLiteral("/.local/share"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), profile + QStringLiteral("/.config"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), profile + QStringLiteral("/.cache"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+}
+
+} // namespace sonorell::tests
