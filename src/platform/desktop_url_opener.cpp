@@ -20,30 +20,44 @@ bool DesktopUrlOpener::canOpen(const QUrl& url) const
     return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
 }
 
-bool DesktopUrlOpener::open(const QUrl& url)
+UrlOpening DesktopUrlOpener::outcomeOf(bool handedOn)
 {
-    if (!canOpen(url)) {
-        return false;
+    if (!handedOn) {
+        return UrlOpening::refused;
     }
-    return QDesktopServices::openUrl(url);
+#ifdef Q_OS_WIN
+    // The shell starts the program registered for the address, or fails.
+    return UrlOpening::opened;
+#else
+    // xdg-open is started, and the answer given, whether or not a program can open the address.
+    return UrlOpening::handedOn;
+#endif
 }
 
-bool DesktopUrlOpener::openCurrentLog()
+UrlOpening DesktopUrlOpener::open(const QUrl& url)
+{
+    if (!canOpen(url)) {
+        return UrlOpening::refused;
+    }
+    return outcomeOf(QDesktopServices::openUrl(url));
+}
+
+UrlOpening DesktopUrlOpener::openCurrentLog()
 {
     const QString path = Logger::logPath();
     if (path.isEmpty()) {
-        return false;
+        return UrlOpening::refused;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return outcomeOf(QDesktopServices::openUrl(QUrl::fromLocalFile(path)));
 }
 
-bool DesktopUrlOpener::openFolder(const QString& folderPath)
+UrlOpening DesktopUrlOpener::openFolder(const QString& folderPath)
 {
     if (folderPath.isEmpty()) {
-        return false;
+        return UrlOpening::refused;
     }
-    // False, with "Unable to detect a launcher" in the log, where no file manager is installed.
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(folderPath));
+    // Refused, with "Unable to detect a launcher" in the log, where no file manager is installed.
+    return outcomeOf(QDesktopServices::openUrl(QUrl::fromLocalFile(folderPath)));
 }
 
 } // namespace sonorell

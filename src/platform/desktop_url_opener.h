@@ -11,9 +11,13 @@ namespace sonorell {
 class DesktopUrlOpener : public IUrlOpener {
 public:
     bool canOpen(const QUrl& url) const override;
-    bool open(const QUrl& url) override;
-    bool openCurrentLog() override;
-    bool openFolder(const QString& folderPath) override;
+    UrlOpening open(const QUrl& url) override;
+    UrlOpening openCurrentLog() override;
+    UrlOpening openFolder(const QString& folderPath) override;
+
+    // What the desktop's answer to an opening tells: on Windows the registered program was
+    // started; elsewhere only that a launcher was.
+    static UrlOpening outcomeOf(bool handedOn);
 };
 
 } // namespace sonorell

@@ -37,7 +37,7 @@ QStringList SystemFileRevealer::explorerArguments(const QString& filePath)
     return { QStringLiteral("/select,"), windowsPath };
 }
 
-QCoro::Task<bool> SystemFileRevealer::reveal(QString filePath)
+QCoro::Task<UrlOpening> SystemFileRevealer::reveal(QString filePath)
 {
 #ifdef Q_OS_WIN
     QProcess explorer;
@@ -46,14 +46,14 @@ QCoro::Task<bool> SystemFileRevealer::reveal(QString filePath)
     explorer.start();
     // The Explorer's exit code says nothing about the selection.
     co_await qCoro(explorer).waitForFinished(-1);
-    co_return explorer.error() != QProcess::FailedToStart;
+    co_return explorer.error() != QProcess::FailedToStart ? UrlOpening::opened : UrlOpening::refused;
 #else
     auto showing = showOverDBus(std::move(filePath));
     co_return co_await std::move(showing);
 #endif
 }
 
-QCoro::Task<bool> SystemFileRevealer::showOverDBus(QString filePath)
+QCoro::Task<UrlOpening> SystemFileRevealer::showOverDBus(QString filePath)
 {
     const QUrl file = QUrl::fromLocalFile(filePath);
     if (m_connection.isConnected()) {
@@ -61,8 +61,9 @@ QCoro::Task<bool> SystemFileRevealer::showOverDBus(QString filePath)
             QString::fromLatin1(kObjectPath), QString::fromLatin1(kServiceName), QStringLiteral("ShowItems"));
         call << QStringList { file.toString(QUrl::FullyEncoded) } << QString();
         const QDBusMessage reply = co_await m_connection.asyncCall(call);
+        // The file manager itself answered: it shows the file.
         if (reply.type() == QDBusMessage::ReplyMessage) {
-            co_return true;
+            co_return UrlOpening::opened;
         }
         Logger()
             .at(kTypeName)

@@ -17,20 +17,19 @@ public:
     static constexpr const char* kServiceName = "org.freedesktop.FileManager1";
     static constexpr const char* kObjectPath = "/org/freedesktop/FileManager1";
 
-    // Opens a folder when no file manager answers on the bus, false when nothing took it; the
-    // desktop's by default.
-    using FolderOpener = std::function<bool(const QString& folderPath)>;
+    // Opens a folder when no file manager answers on the bus; the desktop's by default.
+    using FolderOpener = std::function<UrlOpening(const QString& folderPath)>;
 
     explicit SystemFileRevealer(
         QDBusConnection connection = QDBusConnection::sessionBus(), FolderOpener openFolder = {});
 
-    QCoro::Task<bool> reveal(QString filePath) override;
+    QCoro::Task<UrlOpening> reveal(QString filePath) override;
 
     // The Explorer's arguments: "/select," and the path with Windows separators.
     static QStringList explorerArguments(const QString& filePath);
 
 private:
-    QCoro::Task<bool> showOverDBus(QString filePath);
+    QCoro::Task<UrlOpening> showOverDBus(QString filePath);
 
     QDBusConnection m_connection;
     FolderOpener m_openFolder;

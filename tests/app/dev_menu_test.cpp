@@ -29,6 +29,7 @@
 #include "features/drawer/view/dev_menu/dev_menu.h"
 #include "features/drawer/view/dev_menu/private_install_screen.h"
 #include "utils/instance_cache/app_scope.h"
+#include "utils/logger/logger.h"
 #include "utils/service_locator/service_locator.h"
 
 #include <QDir>
@@ -322,6 +323,14 @@ TEST_F(DevMenuTest, LogDumpAndBannerRowsActWithoutLeavingTheMenu)
     EXPECT_EQ(opener->logOpenings, 1);
     EXPECT_TRUE(opener->opened.isEmpty());
     EXPECT_EQ(window.top()->content(), menu);
+    EXPECT_EQ(snackText(), QString()) << "a viewer showed it";
+    // Where the opening proves nothing, the menu names the log.
+    ASSERT_FALSE(Logger::logPath().isEmpty());
+    opener->confirms = false;
+    press("Show Log");
+    EXPECT_EQ(snackText(),
+        QString::fromLatin1(DevMenu::kLogViewerMayNotOpen) + QDir::toNativeSeparators(Logger::logPath()));
+    opener->confirms = true;
 
     press("Dump databases to log");
     EXPECT_EQ(snackText(), QStringLiteral("Databases dumped to logfile"));

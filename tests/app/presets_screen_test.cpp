@@ -62,10 +62,10 @@ namespace {
 
 class RecordingRevealer : public IFileRevealer {
 public:
-    QCoro::Task<bool> reveal(QString filePath) override
+    QCoro::Task<UrlOpening> reveal(QString filePath) override
     {
         revealed << filePath;
-        co_return true;
+        co_return UrlOpening::opened;
     }
     QStringList revealed;
 };
@@ -572,16 +572,29 @@ TEST_F(ScenePresetScreenTest, RevealsTheUserPresetFileAndRefusesANonId)
     EXPECT_EQ(revealer->revealed.size(), 1);
 }
 
-// Where no file manager answers on the bus the share icon opens the file's folder; where nothing
-// opens that either (no file manager installed), a message names the file.
-TEST_F(ScenePresetScreenTest, ShareWithoutAFileManagerNamesThePresetFile)
+// Where no file manager answers on the bus the share icon opens the file's folder; unless that is
+// known to have opened (nothing took it, or a launcher did that cannot tell), a message names the
+// file.
+TEST_F(ScenePresetScreenTest, ShareNamesThePresetFileUnlessItsFolderSurelyOpened)
 {
     selectSea(3);
     const QString file = QFileInfo(presetFile(3)).absoluteFilePath();
     tests::RecordingUrlOpener& opener = harness.urlOpener();
-    for (const bool opens : { true, false }) {
-        SCOPED_TRACE(opens ? "the folder opens" : "nothing opens it");
-        opener.openable = opens;
+    struct Case {
+        const char* name;
+        bool openable;
+        bool confirms;
+        const char* lead;
+        const char* gallery;
+    };
+    for (const Case& c : { Case { "the folder opens", true, true, nullptr, nullptr },
+             Case { "a launcher took it", true, false, ScenePresetScreen::kFileManagerMayNotOpen,
+                 "preset_screen_share_file_manager_may_not_open" },
+             Case { "nothing opens it", false, false, ScenePresetScreen::kNoFileManager,
+                 "preset_screen_share_without_file_manager" } }) {
+        SCOPED_TRACE(c.name);
+        opener.openable = c.openable;
+        opener.confirms = c.confirms;
         opener.openedFolders.clear();
         ScenePresetScreen* screen = openScreen(true);
         tap(row(*screen, QStringLiteral("Forest"))->revealButton());
@@ -589,17 +602,16 @@ TEST_F(ScenePresetScreenTest, ShareWithoutAFileManagerNamesThePresetFile)
         harness.settle();
         EXPECT_EQ(opener.openedFolders, QStringList { QFileInfo(file).absolutePath() });
         SnackBar* bar = SnackBar::current(&window.host);
-        if (opens) {
+        if (!c.lead) {
             EXPECT_EQ(bar, nullptr);
         } else {
             ASSERT_NE(bar, nullptr);
-            EXPECT_EQ(bar->text(),
-                QString::fromLatin1(ScenePresetScreen::kNoFileManager) + QDir::toNativeSeparators(file));
-            tests::saveToGalleryInBothPalettes(
-                window.host, QStringLiteral("preset_screen_share_without_file_manager"));
+            EXPECT_EQ(bar->text(), QString::fromLatin1(c.lead) + QDir::toNativeSeparators(file));
+            tests::saveToGalleryInBothPalettes(window.host, QString::fromLatin1(c.gallery));
         }
         window.closeAll();
     }
+    opener.confirms = true;
 }
 
 // Every icon button of the screen under the pointer in turn, the highlighted user preset's edit,

@@ -19,9 +19,9 @@ TEST(SystemFileRevealer, AsksTheDesktopsFileManagerToShowTheFile)
     QStringList folders;
     SystemFileRevealer revealer(QDBusConnection::sessionBus(), [&](const QString& folder) {
         folders << folder;
-        return true;
+        return UrlOpening::opened;
     });
-    EXPECT_TRUE(waitForTask(revealer.reveal(kFile)));
+    EXPECT_EQ(waitForTask(revealer.reveal(kFile)), UrlOpening::opened);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !fileManager.shown.isEmpty(); }, 5000));
     ASSERT_EQ(fileManager.shown.size(), 1);
     // A file URL: blanks and "#" cannot be read as anything but the name.
@@ -30,12 +30,12 @@ TEST(SystemFileRevealer, AsksTheDesktopsFileManagerToShowTheFile)
     EXPECT_TRUE(folders.isEmpty());
 }
 
-// Without a file manager on the bus (or a bus) the folder opens; where nothing opens it either,
-// the caller learns so and can name the file.
+// Without a file manager on the bus (or a bus) the folder opens; the caller learns what the
+// opening came to, so it can name the file where nothing may show it.
 TEST(SystemFileRevealer, OpensTheFolderWithoutAFileManagerOrABus)
 {
     for (const bool withBus : { true, false }) {
-        for (const bool opens : { true, false }) {
+        for (const UrlOpening opens : { UrlOpening::opened, UrlOpening::handedOn, UrlOpening::refused }) {
             QStringList folders;
             SystemFileRevealer revealer(
                 withBus ? QDBusConnection::sessionBus() : noBus(), [&](const QString& folder) {

@@ -10,6 +10,8 @@
 #include "common/widgets/indicators/ignore_mock.h"
 #include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
 #include "common/exception_handling/base_exception.h"
+#include "common/exception_handling/exception_handler.h"
+#include "common/utils/task_utils.h"
 #include "common/services/usage_tracking/usage_tracker.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_texts.h"
@@ -28,6 +30,12 @@
 #include "support/virtual_animation_clock.h"
 #include "utils/instance_cache/app_scope.h"
 #include "support/recording_url_opener.h"
+#include "support/gui/widget_render.h"
+#include "support/reported_errors.h"
+#include "support/test_protected_settings.h"
+#include "widgets/dialogs/dialog_test_support.h"
+#include "common/widgets/dialogs/link_notice.h"
+#include "common/widgets/dialogs/redirect_dialog.h"
 
 #include <QImage>
 #include <QLabel>
@@ -81,7 +89,10 @@ protected:
         scope->provide(borrowed(*m_audioService));
         scope->provide(m_pageView);
         scope->provide<IWakeLock>(m_wakeLock);
-        scope->provide<IUrlOpener>(std::make_shared<tests::RecordingUrlOpener>());
+        scope->provide<IUrlOpener>(m_opener);
+        if (m_settings) {
+            scope->provide<ISRSIH>(m_settings->handler);
+        }
         scope->provide<ISoundboardMessages>(std::make_shared<SoundboardMessages>(m_window.get()));
         m_scaffold = new SoundboardScaffold(scope, m_window.get());
         m_scaffold->setGeometry(QRect(QPoint(0, 0), window));
@@ -129,6 +140,8 @@ protected:
         clickAt(body->mapTo(m_window.get(), body->bodyRect().center().toPoint()));
     }
 
+    std::shared_ptr<tests::RecordingUrlOpener> m_opener = std::make_shared<tests::RecordingUrlOpener>();
+    std::unique_ptr<tests::TestProtectedSettings> m_settings;
     std::shared_ptr<PageViewCubit> m_pageView = std::make_shared<PageViewCubit>();
     std::shared_ptr<CountingWakeLock> m_wakeLock = std::make_shared<CountingWakeLock>();
     std::unique_ptr<QWidget> m_window;
@@ -341,6 +354,52 @@ TEST_F(SoundboardScaffoldTest, LogoAsksBeforeOpeningTheShop)
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(
         qobject_cast<QLabel*>(dialog->message())->text(), QString::fromLatin1(DialogTexts::kRedirectMessage));
+}
+
+// Where nothing may have shown the product page (a launcher started that cannot tell, or nothing
+// took it), a message over the board names its address; a page known to be open needs none.
+TEST_F(SoundboardScaffoldTest, LogoNamesTheShopAddressWhereNoBrowserMayHaveOpenedIt)
+{
+    const QString address = QStringLiteral("https://shop.example.test/sonorell");
+    nlohmann::json settings = tests::TestProtectedSettings::defaults();
+    settings["ShopUri"] = address.toStdString();
+    m_settings = std::make_unique<tests::TestProtectedSettings>(settings);
+    tests::ReportedErrors errors;
+    // As the program's start-up does: tasks nobody awaits report to the central handler.
+    setDetachedErrorSink([](std::exception_ptr error) { SRExceptionHandler::instance().reportError(error); });
+    struct Case {
+        const char* name;
+        bool launches;
+        bool confirms;
+        const char* lead;
+    };
+    for (const Case& c : { Case { "opened", true, true, nullptr },
+             Case { "handed on", true, false, LinkNotice::kBrowserMayNotOpen },
+             Case { "refused", false, false, LinkNotice::kNoBrowser } }) {
+        SCOPED_TRACE(c.name);
+        m_opener->launches = c.launches;
+        m_opener->confirms = c.confirms;
+        SoundboardScaffold& scaffold = show({ 1000, 800 });
+        press(scaffold.logoButton());
+        ModalRoute* route = ModalLayer::of(m_window.get())->topRoute();
+        ASSERT_NE(route, nullptr);
+        tests::tap(tests::labelled(route, QStringLiteral("Yes")));
+        tests::drainEvents();
+        const SnackBar* bar = SnackBar::current(m_window.get());
+        EXPECT_EQ(m_opener->opened, QStringList { address });
+        if (!c.lead) {
+            EXPECT_EQ(bar, nullptr);
+        } else {
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->text(), QString::fromLatin1(c.lead) + address);
+            tests::saveToGalleryInBothPalettes(*m_window,
+                QStringLiteral("soundboard_shop_address_") + QString::fromLatin1(c.name).replace(' ', '_'));
+        }
+        m_opener->opened.clear();
+    }
+    // Nothing took it: the failure still reaches the central handler, as before.
+    setDetachedErrorSink({});
+    EXPECT_EQ(errors.texts(), QStringList { QString::fromLatin1(RedirectDialog::kCouldNotLaunch) + address });
 }
 
 TEST_F(SoundboardScaffoldTest, SkinImagesOnlyFromInsideTheSkinFolder)

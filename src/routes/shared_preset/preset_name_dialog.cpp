@@ -57,6 +57,7 @@ PresetNameDialog::PresetNameDialog(
     validate();
     // The focus the modal layer gives the dialog as it opens goes to the field.
     setFocusProxy(m_field);
+    setEnterButton(m_save);
 }
 
 void PresetNameDialog::show(

@@ -303,6 +303,46 @@ TEST_F(AccountScreenTest, ARejectedLoginKeepsTheFieldsAndShowsTheError)
     }
 }
 
+// Enter in the user field moves on to the password; from anywhere else in the dialog it does what
+// "Login" does: nothing while a login runs.
+TEST_F(AccountScreenTest, EnterMovesOnFromTheUserFieldAndLogsInFromElsewhere)
+{
+    signIn();
+    AccountScreen& shown = open();
+    const auto enter = [this](QWidget* focused, Qt::Key key = Qt::Key_Return) {
+        focused->setFocus();
+        QTest::keyClick(focused, key);
+        drainDialogEvents();
+    };
+    fill(QStringLiteral("someone"), QStringLiteral("wrong pa55"));
+    enter(shown.emailField());
+    EXPECT_EQ(window.focusWidget(), shown.passwordField());
+    EXPECT_TRUE(sent(QStringLiteral("UserBloc")).isEmpty());
+
+    enter(shown.passwordField(), Qt::Key_Enter);
+    EXPECT_EQ(
+        sent(QStringLiteral("UserBloc")), QStringList { QStringLiteral("UserBloc:UserIndividualLoggedIn") });
+    runUntil([this] { return std::holds_alternative<UserAuthorizedError>(userBloc->state()); });
+    EXPECT_EQ(userBloc->lastLoginName(), QStringLiteral("someone"));
+
+    // Held at the identity server: "Loading..." takes no Enter.
+    observer->events.clear();
+    tokenClient->held = true;
+    enter(shown.passwordField());
+    runUntil([this] { return std::holds_alternative<UserIndividualLogging>(userBloc->state()); });
+    enter(shown.passwordField());
+    EXPECT_EQ(
+        sent(QStringLiteral("UserBloc")), QStringList { QStringLiteral("UserBloc:UserIndividualLoggedIn") });
+    tokenClient->held = false;
+    runUntil([this] { return std::holds_alternative<UserAuthorizedError>(userBloc->state()); });
+
+    observer->events.clear();
+    shown.anonymousCheckBox()->click();
+    enter(shown.anonymousCheckBox());
+    EXPECT_EQ(
+        sent(QStringLiteral("UserBloc")), QStringList { QStringLiteral("UserBloc:UserAnonymousLoggedIn") });
+}
+
 TEST_F(AccountScreenTest, AnAnonymousUserFindsTheBoxCheckedAndATapOnAFieldClearsIt)
 {
     signIn();

@@ -14,6 +14,7 @@
 #include "features/soundboard/view/dialogs/edit_mode_dialogs.h"
 #include "features/soundboard/view/dialogs/save_new_preset_dialog.h"
 #include "features/soundboard/view/dialogs/scene_dialog.h"
+#include "routes/shared_preset/preset_name_dialog.h"
 #include "support/immediate_selection_manager.h"
 #include "support/gui/widget_render.h"
 #include "support/offscreen_render.h"
@@ -28,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace sonorell::tests {
@@ -476,6 +478,91 @@ TEST_F(NamingDialogFamilyTest, TheButtonStaysPutWhileAMessageComesAndGoes)
             }
             window.closeAll();
         }
+    }
+}
+
+// Enter as the desktop delivers it: to what has the focus in the window, else the top route.
+void pressEnter(DialogWindow& window, Qt::Key key = Qt::Key_Return)
+{
+    QWidget* focused = window.host.focusWidget();
+    QTest::keyClick(focused ? focused : static_cast<QWidget*>(window.top()), key);
+    drainDialogEvents();
+}
+
+// Enter stands for the dialog's button: with the button enabled it does what a tap does, with it
+// disabled nothing.
+TEST_F(NamingDialogFamilyTest, EnterPressesTheButtonOnlyWhileItIsEnabled)
+{
+    auto dialogs = family();
+    dialogs.emplace_back("shared preset name", [] {
+        auto* dialog = new PresetNameDialog("Tavern", { "Tavern", "Camp" }, {});
+        return NamingDialog { dialog, dialog->nameField(), dialog->saveButton() };
+    });
+    // A name each dialog refuses, and one it takes.
+    const std::map<std::string, std::pair<QString, QString>> names = {
+        { "create scene", { "Battle", "Ambush" } },
+        { "rename scene", { "Camp", "Ambush" } },
+        { "overwrite scene", { "Camp", "Ambush" } },
+        { "save as new preset", { "Harbour", "Forest" } },
+        { "copy", { "Harbour", "Forest" } },
+        { "empty preset", { "  ", "Forest" } },
+        { "shared preset name", { "camp", "Forest" } },
+    };
+    for (const auto& [name, make] : dialogs) {
+        std::vector<std::optional<QVariant>> results;
+        for (const bool byKey : { false, true }) {
+            SCOPED_TRACE(name + (byKey ? " by Enter" : " by a tap"));
+            const NamingDialog opened = make();
+            auto closed = PopupDialogLayout::open(&window.host, opened.dialog, false);
+            drainDialogEvents();
+            QPointer<ModalRoute> route = window.top();
+            const auto press = [&] {
+                if (byKey) {
+                    pressEnter(window);
+                } else {
+                    tap(opened.button);
+                }
+            };
+            opened.field->setText(names.at(name).first);
+            press();
+            ASSERT_TRUE(route && !route->isClosed()) << "disabled, it does nothing";
+            opened.field->setText(names.at(name).second);
+            press();
+            ASSERT_TRUE(!route || route->isClosed());
+            results.push_back(waitForTask(std::move(closed)));
+        }
+        EXPECT_EQ(results.at(0), results.at(1)) << name;
+    }
+}
+
+// No key answers a question: Enter neither confirms nor closes one, wherever the focus is.
+TEST(QuestionDialogsTest, EnterAnswersNone)
+{
+    DialogWindow window;
+    QStringList answers;
+    const auto answer = [&answers](const char* text) { return [&answers, text] { answers << text; }; };
+    const std::vector<std::pair<std::string, std::function<QWidget*()>>> questions = {
+        { "yes or no", [&] { return AttentionDialog::interrogative("m", answer("No"), answer("Yes")); } },
+        { "lose the changes", [&] { return AttentionDialog::yes(answer("Yes")); } },
+        { "save options",
+            [&] { return AttentionDialog::saveOptions("m", false, answer("Save"), answer("Save as")); } },
+        { "restart", [&] { return AttentionDialog::shop("m", answer("LATER"), answer("OK")); } },
+        { "delete scene", [&] { return new SceneDeleteDialog("DELETE SCENE", "Delete?", answer("Yes")); } },
+    };
+    for (const auto& [name, make] : questions) {
+        SCOPED_TRACE(name);
+        auto closed = PopupDialogLayout::open(&window.host, make());
+        drainDialogEvents();
+        ModalRoute* route = window.top();
+        for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+            pressEnter(window, key);
+            route->setFocus();
+            pressEnter(window, key);
+        }
+        EXPECT_FALSE(route->isClosed());
+        EXPECT_TRUE(answers.isEmpty()) << answers.join('|').toStdString();
+        window.closeAll();
+        EXPECT_FALSE(waitForTask(std::move(closed)).has_value());
     }
 }
 

@@ -217,14 +217,15 @@ TEST(SharedDialogsTest, SnackBarFloatsOverTheWindowAndGoesByItself)
 class RecordingOpener : public IUrlOpener {
 public:
     bool canOpen(const QUrl&) const override { return openable; }
-    bool open(const QUrl& url) override
+    UrlOpening open(const QUrl& url) override
     {
         opened << url.toString();
-        return true;
+        return outcome;
     }
-    bool openCurrentLog() override { return false; }
-    bool openFolder(const QString&) override { return false; }
+    UrlOpening openCurrentLog() override { return UrlOpening::refused; }
+    UrlOpening openFolder(const QString&) override { return UrlOpening::refused; }
     bool openable = true;
+    UrlOpening outcome = UrlOpening::opened;
     QStringList opened;
 };
 

@@ -17,7 +17,7 @@ void openOutside(const QUrl& url, IUrlOpener& opener)
     const QString text = url.toString();
     Logger().at(kLogPrefix).level(Level::debug).log(QStringLiteral("Open external url ") + text);
     try {
-        if (!opener.open(url)) {
+        if (opener.open(url) == UrlOpening::refused) {
             Logger().warning(LogModule::banner, QStringLiteral("Failed to launch external url ") + text);
         }
     } catch (...) {

@@ -232,6 +232,13 @@ void ButtonBase::pressCancelled()
     }
 }
 
+void ButtonBase::activate()
+{
+    if (!absorbsInput()) {
+        runAction();
+    }
+}
+
 void ButtonBase::runAction()
 {
     if (m_action) {

@@ -50,6 +50,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // Runs the action as a tap does, for a key that stands for the button; a press the button
+    // absorbs, or a disabled kind's, does nothing.
+    void activate();
+
 protected:
     enum class Holders { pressedAndHover, hover, none };
     // `body` darkens the body over the same fade and leaves the content whole: light text on a

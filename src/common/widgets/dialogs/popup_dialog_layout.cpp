@@ -1,9 +1,11 @@
 #include "common/widgets/dialogs/popup_dialog_layout.h"
 
 #include "common/constants/main_colors.h"
+#include "common/widgets/buttons/button_base.h"
 #include "common/widgets/dialogs/dialog_title.h"
 #include "common/widgets/modal/modal_layer.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -70,6 +72,31 @@ QCoro::Task<std::optional<QVariant>> PopupDialogLayout::open(
     auto result = layer->open(dialog, options, std::move(scope));
     std::optional<QVariant> value = co_await std::move(result);
     co_return value;
+}
+
+void PopupDialogLayout::setEnterButton(ButtonBase* button)
+{
+    m_enterButton = button;
+}
+
+ButtonBase* PopupDialogLayout::enterButton() const
+{
+    return m_enterButton.data();
+}
+
+void PopupDialogLayout::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || !m_enterButton) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // A held key is one press: its repeats would send a name or a login again before the
+    // first has closed the dialog.
+    if (!event->isAutoRepeat()) {
+        m_enterButton->activate();
+    }
+    event->accept();
 }
 
 void PopupDialogLayout::closeRouteOf(QWidget* inside, std::optional<QVariant> result)

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMargins>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -16,6 +17,7 @@ class QVBoxLayout;
 
 namespace sonorell {
 
+class ButtonBase;
 class DialogTitle;
 
 // The dark rounded surface every dialog stands on, filling the widget.
@@ -47,8 +49,14 @@ public:
 
     QSize sizeHint() const override;
 
+    // The button that Enter presses, wherever the focus is in the dialog, as a tap would: a
+    // disabled one does nothing. Dialogs that ask a question name none, so no key answers them.
+    void setEnterButton(ButtonBase* button);
+    ButtonBase* enterButton() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
     // Adds a child below the others, inside the margins.
     void addChild(QWidget* child);
@@ -57,6 +65,7 @@ private:
     DialogTitle* m_title;
     QVBoxLayout* m_children;
     QMargins m_margins;
+    QPointer<ButtonBase> m_enterButton;
 };
 
 } // namespace sonorell

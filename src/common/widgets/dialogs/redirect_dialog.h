@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -22,9 +23,10 @@ public:
     static QCoro::Task<void> show(
         QWidget* context, std::shared_ptr<ISRSIH> settings, std::shared_ptr<IUrlOpener> opener);
     // Opens the product web page (the ShopUri setting); fails with "Could not launch " and the
-    // address when the platform cannot open it, or without settings.
-    static QCoro::Task<void> redirectToShop(
-        std::shared_ptr<ISRSIH> settings, std::shared_ptr<IUrlOpener> opener);
+    // address when the platform cannot open it, or without settings. Whenever the page may not
+    // have opened, a message over `window` names the address.
+    static QCoro::Task<void> redirectToShop(std::shared_ptr<ISRSIH> settings,
+        std::shared_ptr<IUrlOpener> opener, QPointer<QWidget> window = nullptr);
 };
 
 } // namespace sonorell

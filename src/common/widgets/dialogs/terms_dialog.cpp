@@ -9,7 +9,9 @@
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_texts.h"
 #include "common/widgets/dialogs/dialog_title.h"
+#include "common/widgets/dialogs/link_notice.h"
 #include "common/widgets/dialogs/popup_dialog_layout.h"
+#include "common/widgets/dialogs/snack_bar_messenger.h"
 #include "common/widgets/indicators/loading_indicator.h"
 #include "common/widgets/theme/app_theme.h"
 #include "common/utils/task_utils.h"
@@ -126,11 +128,13 @@ DocumentBox::DocumentBox(TermsText::Document document, int windowHeight, QWidget
         document == TermsText::Document::terms ? QStringLiteral("terms") : QStringLiteral("policy"));
     styleTextView(m_text);
     m_text->document()->setDocumentMargin(16);
-    connect(m_text, &QTextBrowser::anchorClicked, this, [](const QUrl& url) {
+    connect(m_text, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
         // A link without an address does nothing; the documents are the program's own, so their
         // links go straight to the desktop's handlers.
-        if (!url.isEmpty()) {
-            DesktopUrlOpener().open(url);
+        DesktopUrlOpener opener;
+        if (!url.isEmpty() && opener.canOpen(url)) {
+            SnackBarMessenger messenger(window());
+            LinkNotice::webPage().show(messenger, opener.open(url), url.toString());
         }
     });
     m_stack->addWidget(m_loading);

@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -175,7 +176,6 @@ AccountScreen::AccountScreen(
             = std::shared_ptr<PersistentStorage>(std::shared_ptr<void>(), &PersistentStorage::instance());
     }
 
-    connect(m_email, &QLineEdit::returnPressed, m_password, qOverload<>(&QWidget::setFocus));
     m_visibility->setObjectName(QString::fromLatin1(kVisibilityKey));
     m_password->addAction(m_visibility, QLineEdit::TrailingPosition);
     connect(m_visibility, &QAction::triggered, this, [this] { setPasswordShown(!m_passwordShown); });
@@ -216,6 +216,7 @@ AccountScreen::AccountScreen(
     addChild(dialogGap(0, 16));
     addChild(centredRow({ m_action }));
     addChild(dialogGap(0, 24));
+    setEnterButton(m_action);
 
     if (m_userBloc) {
         preFill();
@@ -329,6 +330,14 @@ bool AccountScreen::eventFilter(QObject* watched, QEvent* event)
         disableAnonymousAccess();
         static_cast<QWidget*>(watched)->setFocus();
         return true;
+    }
+    // Enter in the user field moves on to the password; only from elsewhere does it log in.
+    if (event->type() == QEvent::KeyPress && watched == m_email) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_password->setFocus();
+            return true;
+        }
     }
     return PopupDialogLayout::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 #include "features/drawer/view/create_preset/create_preset_screen.h"
 
+#include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/dialogs/dialog_title.h"
+#include "common/widgets/dialogs/preset_name_editor.h"
 #include "common/widgets/tabs/my_tab_view.h"
 #include "common/widgets/tabs/page_view.h"
 
@@ -35,6 +37,7 @@ CreatePresetScreenV2::CreatePresetScreenV2(const QString& title, const QString& 
     addChild(m_tabView);
     // The focus the dialog gets as it opens goes on to the name field, not to the tab.
     setFocusProxy(m_panel);
+    setEnterButton(m_panel->editor()->button());
 }
 
 QCoro::Task<bool> CreatePresetScreenV2::open(QWidget* context, CreatePresetScreenV2* dialog)

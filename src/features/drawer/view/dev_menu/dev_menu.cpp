@@ -15,7 +15,9 @@
 #include "common/widgets/buttons/circle_button.h"
 #include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/dialogs/attention_dialog.h"
+#include "common/widgets/dialogs/link_notice.h"
 #include "common/widgets/dialogs/snack_bar.h"
+#include "common/widgets/dialogs/snack_bar_messenger.h"
 #include "common/widgets/icons/app_icons.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "core/global_data/global_data.h"
@@ -37,6 +39,7 @@
 #include "common/data_providers/persistent_storage/persistent_storage.h"
 #include "utils/service_locator/service_locator.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -202,8 +205,10 @@ void DevMenu::paintEvent(QPaintEvent*)
 
 void DevMenu::showLog()
 {
-    // The answer is not shown: without a viewer for log files nothing happens.
-    m_scope->get<IUrlOpener>()->openCurrentLog();
+    const UrlOpening opening = m_scope->get<IUrlOpener>()->openCurrentLog();
+    SnackBarMessenger messenger(window());
+    const LinkNotice notice { QString::fromLatin1(kNoLogViewer), QString::fromLatin1(kLogViewerMayNotOpen) };
+    notice.show(messenger, opening, QDir::toNativeSeparators(Logger::logPath()));
 }
 
 QCoro::Task<void> DevMenu::switchEnvironment()

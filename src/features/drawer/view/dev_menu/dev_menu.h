@@ -42,6 +42,9 @@ public:
           "content update.";
     static constexpr const char* kDeletedLine = DeletePrivateAssetsWorkflow::kDeletedLine;
     static constexpr const char* kDumped = "Databases dumped to logfile";
+    // Followed by the log file's path where no viewer took it, or one may not have shown it.
+    static constexpr const char* kNoLogViewer = "Could not open the log. It is at ";
+    static constexpr const char* kLogViewerMayNotOpen = "If nothing opens the log, it is at ";
     static constexpr const char* kChecksEmpty = "Check Results EMPTY: no checks registered?";
     static constexpr const char* kChecksPassed = "All Health Checks PASSED";
     static constexpr const char* kChecksFailed = "Some Health Checks FAILED";

@@ -17,6 +17,7 @@
 #include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_title.h"
+#include "common/widgets/dialogs/link_notice.h"
 #include "common/widgets/dialogs/popup_dialog_layout.h"
 #include "common/widgets/dialogs/snack_bar.h"
 #include "common/widgets/dialogs/snack_bar_messenger.h"
@@ -728,11 +729,11 @@ QCoro::Task<void> ScenePresetScreen::revealPresetInExplorer(Preset preset)
     auto resolving = files->getFile(fileName);
     const QString path = co_await std::move(resolving);
     auto revealing = revealer->reveal(path);
-    if (!co_await std::move(revealing)) {
-        // Without a file manager the user still learns where to find the file.
-        messenger.showSnackBar(
-            QString::fromLatin1(kNoFileManager) + QDir::toNativeSeparators(path), kNoFileManagerDuration);
-    }
+    const UrlOpening revealed = co_await std::move(revealing);
+    // Unless a file manager showed it, the user still learns where to find the file.
+    const LinkNotice notice { QString::fromLatin1(kNoFileManager),
+        QString::fromLatin1(kFileManagerMayNotOpen) };
+    notice.show(messenger, revealed, QDir::toNativeSeparators(path));
 }
 
 } // namespace sonorell

@@ -64,10 +64,10 @@ public:
     static constexpr const char* kLastPreset = "Could not delete last preset";
     static constexpr const char* kCopyTitle = "Create COPY";
     static constexpr const char* kEmptyTitle = "Create EMPTY Preset";
-    // Followed by the preset file's path when no file manager could show it.
+    // Followed by the preset file's path when no file manager could show it, and when one was
+    // started that cannot tell whether it did.
     static constexpr const char* kNoFileManager = "Could not open a file manager. The preset file is at ";
-    // Long enough to read a path.
-    static constexpr std::chrono::seconds kNoFileManagerDuration { 10 };
+    static constexpr const char* kFileManagerMayNotOpen = "If no file manager opens, the preset file is at ";
     // How long the close button waits for each of the universe and the preset to come back.
     static constexpr std::chrono::seconds kCloseWaitTimeout = ScenePresetWorkflow::kCloseWaitTimeout;
 

@@ -1,6 +1,7 @@
 #include "features/soundboard/view/dialogs/save_new_preset_dialog.h"
 
 #include "common/entities/naming/name_rules.h"
+#include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/dialogs/dialog_title.h"
 #include "common/widgets/dialogs/preset_name_editor.h"
@@ -41,6 +42,7 @@ SaveNewPresetDialog::SaveNewPresetDialog(
 {
     setObjectName(QStringLiteral("save_new_preset_dialog"));
     setFocusProxy(m_editor);
+    setEnterButton(m_editor->button());
     addChild(dialogGap(0, 18));
     addChild(m_editor);
     addChild(dialogGap(0, 17));

@@ -60,6 +60,7 @@ SceneDialog::SceneDialog(SceneNaming naming, const QString& title, const QString
     // The focus the modal layer gives the dialog as it opens goes to the field: what is typed
     // at once arrives there.
     setFocusProxy(m_field);
+    setEnterButton(m_save);
 }
 
 bool SceneDialog::canSave() const
