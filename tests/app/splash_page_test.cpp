@@ -235,7 +235,8 @@ class SplashInitialErrorTest : public SplashPageTest,
 
 // A back end that cannot be reached, or that answers with a server error or a time-out, leads home
 // with the account kept and the error a network error, which the home page tells the user about.
-TEST_P(SplashInitialErrorTest, AnUnreachableOrUnavailableBackEndLeadsHome)
+// Any other error would leave the page for nothing: it ends the start as a failed one.
+TEST_P(SplashInitialErrorTest, AnUnreachableOrUnavailableBackEndLeadsHomeAnyOtherErrorEndsTheStart)
 {
     installedAndAccepted();
     harness.backend().addAccount(
@@ -260,6 +261,7 @@ TEST_P(SplashInitialErrorTest, AnUnreachableOrUnavailableBackEndLeadsHome)
     const bool leadsHome = QLatin1String(GetParam().shown) == QLatin1String(RouteRules::kHome);
     EXPECT_EQ(shownPath(), QLatin1String(GetParam().shown));
     EXPECT_EQ(isNetworkException(std::get<UserInitialError>(user().state()).error), leadsHome);
+    EXPECT_EQ(exit.codes, leadsHome ? QList<int>() : QList<int> { 1 });
     const auto factory = ServiceLocator::instance().get<UserFactory>();
     UserRepository users(std::make_shared<DbUserDataProvider>(harness.timers()), factory);
     const std::optional<User> kept = waitForTask(users.getLastUser());

@@ -63,6 +63,9 @@ struct DbConfiguration {
     // kept, so it can be put back once the key is right. A file that another connection holds
     // (another program that reads it with its key) is not moved either.
     bool moveAsideIfUnreadable = false;
+    // The caller holds the files' lock (dbfiles::FilesLock) of the path for this open, taken once
+    // for several opens; the open does not wait for it again.
+    bool lockHeldByCaller = false;
 };
 
 // The embedded object database: one SQLCipher file, one table per top-level type holding the
@@ -72,6 +75,9 @@ class Db {
 public:
     static constexpr const char* kTypeName = "Db";
     using Json = nlohmann::ordered_json;
+    // How long a connection waits for another connection's write to the file before its
+    // statement fails as busy.
+    static constexpr int kBusyTimeoutMs = 5000;
 
     // Opens, creates or migrates the file; throws a DbException (or the migration's own error).
     static std::unique_ptr<Db> open(const DbConfiguration& configuration);

@@ -8,7 +8,10 @@ namespace sonorell {
 class DbException : public SRException {
     SR_EXCEPTION_TYPE(DbException, SRException)
 public:
-    explicit DbException(QString message) : SRException(std::move(message)) {}
+    explicit DbException(QString message)
+        : SRException(std::move(message))
+    {
+    }
 };
 
 // The file could not be decrypted: a wrong or missing key, or not a database at all.
@@ -23,6 +26,25 @@ class DbCorruptException : public DbException {
     SR_EXCEPTION_TYPE(DbCorruptException, DbException)
 public:
     using DbException::DbException;
+};
+
+// The file could not be used for a reason that is not its own: another program holds it, it or its
+// folder cannot be written, the disk is full, or reading or writing it failed. Nothing was moved
+// or deleted for it.
+class DbAccessException : public DbException {
+    SR_EXCEPTION_TYPE(DbAccessException, DbException)
+public:
+    enum class Reason { inUse, readOnly, folderReadOnly, diskFull, io };
+
+    DbAccessException(Reason reason, QString message)
+        : DbException(std::move(message))
+        , m_reason(reason)
+    {
+    }
+    Reason reason() const { return m_reason; }
+
+private:
+    Reason m_reason;
 };
 
 // The file was written by a newer schema version; it is left exactly as it is.

@@ -235,6 +235,7 @@ int dbkey::openKeyed(
     // Nothing is created.
     int rc = sqlite3_open_v2(file.constData(), handle, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(*handle, Db::kBusyTimeoutMs);
         rc = applyRawKey(*handle, key);
     }
     if (rc == SQLITE_OK) {

@@ -1,6 +1,7 @@
 #include "common/persistence/db.h"
 
 #include "common/persistence/db_codec.h"
+#include "common/persistence/db_move_aside.h"
 #include "common/persistence/db_sql.h"
 #include "common/persistence/db_statement.h"
 
@@ -78,11 +79,14 @@ void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
     if (holdsObjects(oldSchemas)) {
         exec("PRAGMA wal_checkpoint(TRUNCATE)");
         const QString backup = migrationBackupPath(m_path, oldVersion);
+        // Neither failure is the file's own: the folder or the disk refuses the copy.
         if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
-            throw DbException(QStringLiteral("Cannot replace the migration backup ") + backup);
+            throw DbAccessException(dbfiles::whyNotWritable(m_path),
+                QStringLiteral("Cannot replace the migration backup ") + backup);
         }
         if (!QFile::copy(m_path, backup)) {
-            throw DbException(QStringLiteral("Cannot copy the database before migrating it: ") + backup);
+            throw DbAccessException(dbfiles::whyNotWritable(m_path),
+                QStringLiteral("Cannot copy the database before migrating it: ") + backup);
         }
     }
 

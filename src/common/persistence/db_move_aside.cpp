@@ -3,6 +3,7 @@
 #include "common/persistence/db_exceptions.h"
 #include "platform/file_sync.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -10,11 +11,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
+#include <vector>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -101,9 +105,10 @@ bool isCopyOf(const QString& kept, const QString& stored)
     return copy.error() == QFileDevice::NoError;
 }
 
+// A step the file system refused: the folder or the disk, not the file's content.
 [[noreturn]] void failed(const QString& what, const QString& path)
 {
-    throw DbException(what + path);
+    throw DbAccessException(whyNotWritable(path), what + path);
 }
 
 // The companions first, the main file last.
@@ -145,6 +150,50 @@ void moveByCopiesAndRename(const QString& path, const QString& target, const QSt
 
 } // namespace
 
+DbAccessException::Reason whyNotWritable(const QString& path)
+{
+    using Reason = DbAccessException::Reason;
+    const auto reasonOf = [](int error, Reason refused) {
+        if (error == ENOSPC
+#ifdef EDQUOT
+            || error == EDQUOT
+#endif
+        ) {
+            return Reason::diskFull;
+        }
+        return error == EACCES || error == EPERM || error == EROFS ? refused : Reason::io;
+    };
+    // Asked of the system rather than read from the permission bits, which an administrator's
+    // process does not follow.
+    const QString probeName = QFileInfo(path).absoluteDir().filePath(
+        QStringLiteral(".write-check-%1").arg(QCoreApplication::applicationPid()));
+    const QByteArray probePath = QFile::encodeName(probeName);
+    errno = 0;
+    std::FILE* probe = std::fopen(probePath.constData(), "wbx");
+    if (probe == nullptr) {
+        return reasonOf(errno, Reason::folderReadOnly);
+    }
+    const std::vector<char> block(4096, '\0');
+    errno = 0;
+    const bool written
+        = std::fwrite(block.data(), 1, block.size(), probe) == block.size() && std::fflush(probe) == 0;
+    const int writeError = errno;
+    std::fclose(probe);
+    std::remove(probePath.constData());
+    if (!written) {
+        return reasonOf(writeError, Reason::folderReadOnly);
+    }
+    if (QFileInfo::exists(path)) {
+        errno = 0;
+        std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "ab");
+        if (file == nullptr) {
+            return reasonOf(errno, Reason::readOnly);
+        }
+        std::fclose(file);
+    }
+    return Reason::io;
+}
+
 const QStringList& companionSuffixes()
 {
     static const QStringList suffixes
@@ -157,8 +206,20 @@ void setMoveStepHookForTesting(MoveStepHook hook)
     stepHook() = std::move(hook);
 }
 
-FilesLock::FilesLock(const QString& path)
-    : m_name(QFileInfo(path + QStringLiteral(".lock")).absoluteFilePath())
+QString FilesLock::lockName(const QString& path)
+{
+    return QFileInfo(path + QStringLiteral(".lock")).absoluteFilePath();
+}
+
+bool FilesLock::isHeldHere(const QString& path)
+{
+    HeldLocks& held = heldLocks();
+    const std::lock_guard guard(held.mutex);
+    return held.names.count(lockName(path)) != 0;
+}
+
+FilesLock::FilesLock(const QString& path, std::chrono::milliseconds wait)
+    : m_name(lockName(path))
     , m_lock(m_name)
 {
     HeldLocks& held = heldLocks();
@@ -171,16 +232,17 @@ FilesLock::FilesLock(const QString& path)
         }
     }
     // Polled often: another program's open or move usually ends within milliseconds.
-    const QDeadlineTimer deadline(kWait);
+    const QDeadlineTimer deadline(wait);
     while (!m_lock.tryLock(0)) {
         if (m_lock.error() != QLockFile::LockFailedError) {
-            throw DbException(QStringLiteral("Cannot lock the database file: ") + m_name);
+            throw DbAccessException(
+                whyNotWritable(path), QStringLiteral("Cannot lock the database file: ") + m_name);
         }
         if (deadline.hasExpired()) {
-            throw DbException(
+            throw DbAccessException(DbAccessException::Reason::inUse,
                 QStringLiteral("The database file is being opened or moved by another program and is left "
                                "as it is: ")
-                + path);
+                    + path);
         }
         QThread::msleep(kPollMs);
     }
@@ -204,18 +266,33 @@ bool isOpenElsewhere(const QString& path)
     // once; it reads nothing.
     const QByteArray name = QFile::encodeName(path);
     sqlite3* handle = nullptr;
-    bool elsewhere = true;
-    if (sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    int rc = sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
         sqlite3_file* file = nullptr;
-        if (sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK
-            && file != nullptr && file->pMethods != nullptr) {
-            elsewhere = file->pMethods->xLock(file, SQLITE_LOCK_SHARED) != SQLITE_OK
-                || file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE) != SQLITE_OK;
+        rc = sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+        if (rc == SQLITE_OK && (file == nullptr || file->pMethods == nullptr)) {
+            rc = SQLITE_IOERR;
+        }
+        if (rc == SQLITE_OK) {
+            rc = file->pMethods->xLock(file, SQLITE_LOCK_SHARED);
+            if (rc == SQLITE_OK) {
+                rc = file->pMethods->xLock(file, SQLITE_LOCK_EXCLUSIVE);
+            }
             file->pMethods->xUnlock(file, SQLITE_LOCK_NONE);
         }
     }
     sqlite3_close(handle);
-    return elsewhere;
+    if ((rc & 0xff) == SQLITE_BUSY) {
+        return true;
+    }
+    if (rc != SQLITE_OK) {
+        // A file opened for reading only (it cannot be written) refuses the writer's lock with an
+        // error of its own; that is no other connection.
+        throw DbAccessException(whyNotWritable(path),
+            QStringLiteral("Cannot lock the database file to see whether another program has it open (")
+                + QString::fromUtf8(sqlite3_errstr(rc)) + QStringLiteral("): ") + path);
+    }
+    return false;
 }
 
 void moveAside(

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/persistence/db_exceptions.h"
+
 #include <QLockFile>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,11 @@ const QStringList& companionSuffixes();
 using MoveStepHook = std::function<bool(const QString& step)>;
 void setMoveStepHookForTesting(MoveStepHook hook);
 
+// Why the database file at path, or the files beside it, cannot be written: the folder refuses a
+// new file, the disk has no room for one, or the file refuses writing; io when none of these
+// shows (the system failed otherwise). Tries it: makes and removes a small file in the folder.
+DbAccessException::Reason whyNotWritable(const QString& path);
+
 // The lock beside a database file ("<file>.lock") that an open holds while it looks at the files,
 // drops what a move cut short left, creates the file or moves it aside: no two of these run at
 // once on the same files, in one program or two. A lock whose program has ended (a kill, a power
@@ -28,22 +35,29 @@ public:
     // How long an open waits for another program's open or move of the same files to end.
     static constexpr std::chrono::seconds kWait { 10 };
 
-    // Takes the lock of the database file at path; throws DbException when another program still
-    // holds it after kWait, when this program holds it already (its open cannot end meanwhile), or
-    // when the lock file cannot be made.
-    explicit FilesLock(const QString& path);
+    // Takes the lock of the database file at path. Throws DbAccessException when another program
+    // still holds it after the wait (in use) or when the lock file cannot be made (why not), and
+    // DbException when this program holds it already (its open cannot end meanwhile).
+    explicit FilesLock(const QString& path, std::chrono::milliseconds wait = kWait);
     ~FilesLock();
     FilesLock(const FilesLock&) = delete;
     FilesLock& operator=(const FilesLock&) = delete;
 
+    // Whether this program holds the lock of the database file at path.
+    static bool isHeldHere(const QString& path);
+
 private:
+    static QString lockName(const QString& path);
+
     QString m_name;
     QLockFile m_lock;
 };
 
 // Whether another connection, of this program or another, has the database file at path open (a
 // connection to a file in the log's mode holds a lock on it as long as it is open). Needs no key:
-// it also tells for a file that cannot be read. True when it cannot tell.
+// it also tells for a file that cannot be read. Only SQLite's busy answer means another
+// connection; a file whose lock cannot be taken for another reason (it cannot be written) throws
+// DbAccessException saying why.
 bool isOpenElsewhere(const QString& path);
 
 // Moves the database file at path and the companions kept (by suffix: the data beside it, its log)

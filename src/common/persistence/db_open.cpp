@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+#include <utility>
+
 #include <sqlcipher/sqlite3.h>
 
 namespace sonorell {
@@ -79,7 +82,14 @@ std::unique_ptr<Db> Db::open(const DbConfiguration& configuration)
         {
             // Held until the file is open as it stays: no other open (of this program or another)
             // looks at, creates or moves the same files meanwhile.
-            const dbfiles::FilesLock lock(configuration.path);
+            std::optional<dbfiles::FilesLock> lock;
+            if (!configuration.lockHeldByCaller) {
+                lock.emplace(configuration.path);
+            } else if (!dbfiles::FilesLock::isHeldHere(configuration.path)) {
+                throw DbException(
+                    QStringLiteral("The database file's lock is not held as the open was told: ")
+                    + configuration.path);
+            }
             try {
                 db->openStored();
             } catch (const DbException& error) {
@@ -207,11 +217,24 @@ void Db::openFile(Access access)
     const QByteArray name = QFile::encodeName(m_path);
     const int rc = sqlite3_open_v2(name.constData(), &m_handle, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString detail = m_handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(m_handle)) : QString();
-        sqlite3_close(m_handle);
-        m_handle = nullptr;
-        throw DbException(
-            QStringLiteral("Cannot open the database file ") + m_path + QStringLiteral(": ") + detail);
+        sqlite3* failed = std::exchange(m_handle, nullptr);
+        try {
+            throwDbError(failed, rc, QStringLiteral("Cannot open the database file ") + m_path);
+        } catch (...) {
+            sqlite3_close(failed);
+            throw;
+        }
+    }
+    // Another connection's short write (another program's, or this one's background readers and
+    // checkpointer) is waited out rather than failing this one's statement.
+    sqlite3_busy_timeout(m_handle, kBusyTimeoutMs);
+    if (access == Access::write && sqlite3_db_readonly(m_handle, "main") == 1) {
+        // SQLite quietly opens a file it may not write for reading only; every write would fail.
+        // The file is left as found, without the companions this open's connections made.
+        close();
+        removeCompanionsNotFound();
+        throw DbAccessException(dbfiles::whyNotWritable(m_path),
+            QStringLiteral("The database file cannot be opened for writing: ") + m_path);
     }
     applyKey();
     checkCipher();
@@ -269,7 +292,7 @@ void Db::moveFilesAside()
     // file put in its place; no other can open it meanwhile, since this open holds the files'
     // lock until the new file is made.
     if (dbfiles::isOpenElsewhere(m_path)) {
-        throw DbException(
+        throw DbAccessException(DbAccessException::Reason::inUse,
             QStringLiteral("The database file is in use elsewhere and is left as it is: ") + m_path);
     }
     // The time stamp tells the user's copies apart; the counter only guards against a second

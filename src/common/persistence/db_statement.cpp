@@ -1,6 +1,9 @@
 #include "common/persistence/db_statement.h"
 
+#include "common/persistence/db_move_aside.h"
+
 #include <QByteArray>
+#include <QFile>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -21,7 +24,26 @@ void throwDbError(sqlite3* handle, int code, const QString& context)
     if ((code & 0xff) == SQLITE_CONSTRAINT) {
         throw DbDuplicateKeyException(message);
     }
-    throw DbException(message);
+    using Reason = DbAccessException::Reason;
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw DbAccessException(Reason::inUse, message);
+    case SQLITE_FULL:
+        throw DbAccessException(Reason::diskFull, message);
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_IOERR: {
+        const char* file = handle != nullptr ? sqlite3_db_filename(handle, "main") : nullptr;
+        const Reason reason = file != nullptr && *file != '\0'
+            ? dbfiles::whyNotWritable(QFile::decodeName(file))
+            : Reason::io;
+        throw DbAccessException(reason, message);
+    }
+    default:
+        throw DbException(message);
+    }
 }
 
 Db::Statement::Statement(sqlite3* handle, const std::string& sql)

@@ -11,8 +11,10 @@
 namespace sonorell {
 
 // Throws what a failed library call means: DbKeyException for a file the key cannot read,
-// DbCorruptException for a damaged one, DbDuplicateKeyException for a broken constraint, and
-// DbException with the library's message otherwise.
+// DbCorruptException for a damaged one, DbDuplicateKeyException for a broken constraint,
+// DbAccessException for a file that another connection holds or that cannot be written or read
+// (the disk full, the file or its folder read-only, the system failing), and DbException with the
+// library's message otherwise.
 [[noreturn]] void throwDbError(sqlite3* handle, int code, const QString& context);
 
 // A prepared statement, kept for reuse by its SQL text.

@@ -3,6 +3,7 @@
 #include "common/constants/environment_constants.h"
 #include "common/data_providers/preferences/preferences.h"
 #include "common/exception_handling/exception_handler.h"
+#include "common/exception_handling/exceptions/startup_exceptions.h"
 #include "common/models/alias/alias_schema.h"
 #include "common/models/configuration/configuration_schema.h"
 #include "common/models/db_meta/db_meta_schema.h"
@@ -19,6 +20,7 @@
 #include "common/models/sound_asset/sound_asset_schema.h"
 #include "common/models/universe/universe_schema.h"
 #include "common/models/user/user_schema.h"
+#include "common/persistence/db_move_aside.h"
 #include "common/services/environment/i_selected_environment_key_data_provider.h"
 #include "common/utils/app_paths.h"
 #include "common/utils/util.h"
@@ -122,9 +124,20 @@ QCoro::Task<void> DbStartup::start()
     info(QStringLiteral("Realm startup begin"));
     const QString supportFolder = co_await getApplicationSupportDirectory();
     const QString path = setDatabasePath(supportFolder);
-    co_await tryMigrateBrokenSchema(path);
-    info(QStringLiteral("Verifying the database ..."));
-    co_await verifyAndCorrectDb(path);
+    {
+        // Waited for once per start and held across the opens below: none of them waits again,
+        // and no other program's open or move comes between them.
+        std::unique_ptr<dbfiles::FilesLock> lock;
+        try {
+            lock = std::make_unique<dbfiles::FilesLock>(path, m_lockWait);
+        } catch (...) {
+            throwIfBlocked(std::current_exception(), path);
+            throw;
+        }
+        co_await tryMigrateBrokenSchema(path);
+        info(QStringLiteral("Verifying the database ..."));
+        co_await verifyAndCorrectDb(path);
+    }
     std::optional<AliasIdMap> aliasIds = std::exchange(m_aliasIdToProductionCode, std::nullopt);
     if (aliasIds) {
         co_await upgradeUserPresetFiles(std::move(*aliasIds));
@@ -175,6 +188,7 @@ DbConfiguration DbStartup::configuration(const DbSchemaList& schemas, const QStr
     configuration.path = path;
     configuration.schemaVersion = version;
     configuration.key = dbKey();
+    configuration.lockHeldByCaller = dbfiles::FilesLock::isHeldHere(path);
     return configuration;
 }
 
@@ -294,6 +308,9 @@ QCoro::Task<void> DbStartup::verifyAndCorrectDb(QString path)
         // Opened but not registered (the meta row failed): the second open takes the file over.
         db->close();
     }
+    // Only a file that cannot be read or migrated may be moved aside; another program holding it,
+    // a folder or file that cannot be written or a full disk is no fault of the file's.
+    throwIfBlocked(failure, path);
     co_await deleteAndRecreateDatabase(std::move(fallback));
     SRExceptionHandler::instance().reportError(
         failure, QStringLiteral("Failed to open database with schema version 13"), failureStack);
@@ -301,21 +318,76 @@ QCoro::Task<void> DbStartup::verifyAndCorrectDb(QString path)
 
 QCoro::Task<void> DbStartup::deleteAndRecreateDatabase(DbConfiguration configuration)
 {
-    warning(QStringLiteral("Database needs to be deleted and re-created."));
     try {
         std::shared_ptr<Db> db = Db::open(configuration);
         if (db->movedAsidePath()) {
+            warning(QStringLiteral("Database needs to be deleted and re-created."));
             warning(QStringLiteral("The stored database file was moved aside to ") + *db->movedAsidePath());
             GlobalData::instance().general.databaseMovedAside = true;
+        } else {
+            warning(QStringLiteral("The database opened on the second attempt; nothing was moved."));
         }
         registerDatabase(db);
         storeSchemaVersionInMetaDB(*db);
-        warning(QStringLiteral("Realm schema 13 successfully opened after deleting and recreating."));
+        if (db->movedAsidePath()) {
+            warning(QStringLiteral("Realm schema 13 successfully opened after deleting and recreating."));
+        }
     } catch (...) {
-        throw SRWrappedException(std::current_exception(), Util::currentStackText(),
+        const std::exception_ptr failure = std::current_exception();
+        throwIfBlocked(failure, configuration.path);
+        throw SRWrappedException(failure, Util::currentStackText(),
             QStringLiteral("Failed to open Realm even after deleting and recreating"));
     }
     co_return;
+}
+
+std::optional<QString> DbStartup::blockedMessage(const std::exception_ptr& failure, const QString& path)
+{
+    std::optional<DbAccessException::Reason> reason;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DbAccessException& access) {
+        reason = access.reason();
+    } catch (...) {
+    }
+    if (!reason) {
+        return std::nullopt;
+    }
+    const QString file = QDir::toNativeSeparators(path);
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    switch (*reason) {
+    case DbAccessException::Reason::inUse:
+        return QStringLiteral("The library is in use by another program.\n\nLibrary: %1\n\nClose the other "
+                              "program, then start Sonorell again.")
+            .arg(file);
+    case DbAccessException::Reason::folderReadOnly:
+        return QStringLiteral("The library's folder cannot be written.\n\nFolder: %1\n\nAllow writing "
+                              "to the folder, then start Sonorell again.")
+            .arg(folder);
+    case DbAccessException::Reason::readOnly:
+        return QStringLiteral("The library file cannot be written.\n\nLibrary: %1\n\nAllow writing to "
+                              "the file, then start Sonorell again.")
+            .arg(file);
+    case DbAccessException::Reason::diskFull:
+        return QStringLiteral("The disk is full: the library cannot be written.\n\nFolder: %1\n\nFree "
+                              "some space on the disk, then start Sonorell again.")
+            .arg(folder);
+    case DbAccessException::Reason::io:
+        break;
+    }
+    return QStringLiteral("The library cannot be read or written.\n\nLibrary: %1\n\nCheck the disk, "
+                          "then start Sonorell again.")
+        .arg(file);
+}
+
+void DbStartup::throwIfBlocked(const std::exception_ptr& failure, const QString& path)
+{
+    const std::optional<QString> message = blockedMessage(failure, path);
+    if (!message) {
+        return;
+    }
+    warning(QStringLiteral("The database cannot be opened and is left as it is: ") + errorText(failure));
+    throw StartupBlockedException(*message);
 }
 
 void DbStartup::storeSchemaVersionInMetaDB(Db& db)

@@ -18,6 +18,7 @@
 #include "common/widgets/dialogs/terms_prompt.h"
 #include "common/widgets/version_check/version_check_prompt.h"
 #include "core/global_data/global_data.h"
+#include "core/main.h"
 #include "core/navigation/demo_content_update.h"
 #include "core/navigation/i_navigator.h"
 #include "core/navigation/route_rules.h"
@@ -144,6 +145,9 @@ SecondarySplashPage::SecondarySplashPage(
         } else if (const auto* failed = std::get_if<UserInitialError>(&state)) {
             if (isNetworkException(failed->error)) {
                 m_navigator->go(QString::fromLatin1(RouteRules::kHome));
+            } else {
+                // Nothing else would ever leave this page: the start ends saying why.
+                Main::endFailedStart(failed->error);
             }
         } else if (std::holds_alternative<UserLoggedInState>(state)) {
             m_navigator->go(QString::fromLatin1(RouteRules::kHome));

@@ -10,6 +10,9 @@
 #include "common/models/legacy/scene_config_schema_temp.h"
 #include "common/models/locsit_music_map/locsit_music_map_schema.h"
 #include "common/models/universe/universe_schema.h"
+#include "common/exception_handling/exceptions/startup_exceptions.h"
+#include "support/ordinary_file_rights.h"
+#include "support/raised.h"
 #include "support/reported_errors.h"
 #include "support/temp_db.h"
 #include "utils/service_locator/service_locator.h"
@@ -18,6 +21,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -211,6 +215,46 @@ protected:
             old.path = supportFolder() + QLatin1Char('/') + kept.sets.begin()->first;
             EXPECT_EQ(Db::open(old)->countDocs(QStringLiteral("AliasSchema"), DbQuery::all()), 2u);
         }
+    }
+
+    // A library of the version before the current one, which the start migrates, with a universe.
+    void writeLibraryToMigrate()
+    {
+        waitForTask(preferences.setSchemaVersion(12));
+        writeFile(DbStartup::latestSchemaList(), 12, [](Db& db) {
+            db.add(DbMetaSchema(12));
+            db.add(UniverseSchema(
+                QStringLiteral("Kept"), 4, std::nullopt, std::nullopt, {}, QStringLiteral("Fantasy")));
+        });
+    }
+    // The second program, started in one of its ways; returns once it said the line.
+    static void startHelper(QProcess& program, const QStringList& arguments, const QByteArray& line)
+    {
+        program.start(QStringLiteral(SONORELL_DB_MOVE_ASIDE_HELPER), arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        QByteArray output;
+        while (!output.contains(line) && program.waitForReadyRead(10000)) {
+            output += program.readAllStandardOutput();
+        }
+        ASSERT_TRUE(output.contains(line)) << output.data();
+    }
+    // What a start that nothing may move tells the user; fails the test when it does not end so.
+    QString blockedText(DbStartup& component)
+    {
+        QString text;
+        try {
+            waitForTask(component.start());
+            ADD_FAILURE() << "the start went on";
+        } catch (const StartupBlockedException& blocked) {
+            text = blocked.message();
+        }
+        return text;
+    }
+    // The start-up's lines from the given one on that say a library was deleted and re-created.
+    QStringList deletedLines(qsizetype from = 0) const
+    {
+        return startupLines().mid(from).filter(
+            QRegularExpression(QStringLiteral("deleted and re-created|deleting and recreating")));
     }
 
     void start() { waitForTask(startup.start()); }
@@ -669,6 +713,152 @@ TEST_F(DbStartupTest, AStartWhileAnotherProgramMovesTheLibraryAsideLosesNothing)
             }
         }
         EXPECT_TRUE(steps.size() >= (c.damaged ? 4 : 2)) << steps.join(u',').toStdString();
+    }
+}
+
+// Another program holds the library's lock (its open hangs, or it is killed during it) while the
+// library waits for its migration. A start waits for the lock once: it then opens and migrates the
+// library, or, where the lock is still held, ends saying so and moves nothing; the next start
+// migrates it whole.
+TEST_F(DbStartupTest, AStartWaitsOnceForAnotherProgramsLockAndNeverMovesTheLibraryForIt)
+{
+    using namespace std::chrono_literals;
+    constexpr std::chrono::milliseconds kWait = 4s;
+    struct Case {
+        const char* what;
+        // How long the other program holds the lock; forever: until it is killed.
+        std::optional<std::chrono::milliseconds> held;
+    };
+    const Case cases[] = {
+        // Longer than an open alone waited for the lock before.
+        { "held for most of the wait", kWait * 65 / 100 },
+        { "held past the wait, then killed", std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServiceLocator::resetForTesting();
+        selectEnvironment(EnvironmentKey::production);
+        emptySupportFolder();
+        writeLibraryToMigrate();
+        const QByteArray found = readFile(dbPath());
+        const qsizetype linesBefore = startupLines().size();
+        QProcess other;
+        startHelper(other,
+            { QStringLiteral("hold-lock"), dbPath(), QString::number(c.held.value_or(600s).count()) },
+            "held");
+        DbStartup component(kWait);
+
+        if (c.held) {
+            waitForTask(component.start());
+        } else {
+            const QString text = blockedText(component);
+            EXPECT_TRUE(text.contains(QStringLiteral("in use by another program"))) << text.toStdString();
+            EXPECT_TRUE(text.contains(dbPath())) << text.toStdString();
+            EXPECT_FALSE(ServiceLocator::instance().isRegistered<Db>());
+            EXPECT_TRUE(keptSets().sets.empty());
+            EXPECT_EQ(readFile(dbPath()), found);
+            other.kill();
+            other.waitForFinished();
+            start();
+        }
+
+        EXPECT_EQ(registered()->schemaVersion(), 13);
+        EXPECT_EQ(registered()->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()), 1u);
+        EXPECT_EQ(metaRows(), kMetaAt13);
+        EXPECT_EQ(preferences.schemaVersion(), 13);
+        EXPECT_FALSE(GlobalData::instance().general.databaseMovedAside);
+        EXPECT_TRUE(keptSets().sets.empty());
+        EXPECT_EQ(errors.texts(), QStringList());
+        EXPECT_EQ(deletedLines(linesBefore), QStringList());
+        other.waitForFinished();
+    }
+}
+
+// Another program's write transaction on the library (two starts at one moment) is waited out:
+// the start's own first write follows it.
+TEST_F(DbStartupTest, AStartWaitsOutAnotherProgramsShortWrite)
+{
+    selectEnvironment(EnvironmentKey::production);
+    waitForTask(preferences.setSchemaVersion(13));
+    writeFile(DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); });
+    QProcess other;
+    startHelper(other, { QStringLiteral("write"), dbPath(), QStringLiteral("1000") }, "writing");
+
+    start();
+
+    EXPECT_EQ(metaRows(), kMetaAt13);
+    EXPECT_EQ(registered()->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()), 1u);
+    EXPECT_EQ(errors.texts(), QStringList());
+    EXPECT_EQ(deletedLines(), QStringList());
+    EXPECT_TRUE(keptSets().sets.empty());
+    other.closeWriteChannel();
+    EXPECT_TRUE(other.waitForFinished());
+}
+
+// What stops a start that is no fault of the library's own: the start ends telling the user what
+// and where, and moves and changes nothing.
+TEST_F(DbStartupTest, AStartThatCannotWriteOrThatAnotherProgramHoldsEndsSayingWhyAndMovesNothing)
+{
+    struct Case {
+        const char* what;
+        // The library found; true: one the key cannot read.
+        bool unreadable;
+        // Makes the obstacle; gives what keeps it up until the start ended.
+        std::function<std::shared_ptr<void>()> obstacle;
+        const char* says;
+        bool namesFolder;
+    };
+    const auto readOnly = [](const QString& path, QFile::Permissions permissions) {
+        const QFile::Permissions before = QFile::permissions(path);
+        EXPECT_TRUE(QFile::setPermissions(path, permissions));
+        return std::shared_ptr<void>(nullptr, [path, before](void*) { QFile::setPermissions(path, before); });
+    };
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions enterable = readable | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup
+        | QFile::ExeOther;
+    const Case cases[] = {
+        { "a folder that cannot be written", false,
+            [&] { return readOnly(supportFolder(), enterable); },
+            "The library's folder cannot be written", true },
+        { "a library file that cannot be written", false,
+            [&] { return readOnly(dbPath(), readable); },
+            "The library file cannot be written", false },
+        // Its lock for writing is refused, which is no other program holding it.
+        { "a library file the key cannot read and that cannot be written", true,
+            [&] { return readOnly(dbPath(), readable); },
+            "The library file cannot be written", false },
+        { "a library the key cannot read that another program has open", true,
+            [&] {
+                return std::shared_ptr<void>(
+                    Db::open(stored(DbStartup::latestSchemaList(), 13, TempDb::otherKey())));
+            },
+            "The library is in use by another program", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServiceLocator::resetForTesting();
+        selectEnvironment(EnvironmentKey::production);
+        emptySupportFolder();
+        waitForTask(preferences.setSchemaVersion(13));
+        writeFile(
+            DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); },
+            c.unreadable ? TempDb::otherKey() : TempDb::key());
+        const StoredFiles found = readStoredFiles(dbPath());
+        const QStringList namesBefore = QDir(supportFolder()).entryList(QDir::Files);
+        QString text;
+        {
+            const std::shared_ptr<void> obstacle = c.obstacle();
+            const OrdinaryFileRights ordinary;
+            text = blockedText(startup);
+        }
+
+        EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.says))) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.namesFolder ? supportFolder() : dbPath())) << text.toStdString();
+        EXPECT_FALSE(ServiceLocator::instance().isRegistered<Db>());
+        EXPECT_EQ(QDir(supportFolder()).entryList(QDir::Files), namesBefore);
+        expectSameFiles(readStoredFiles(dbPath()), found);
+        EXPECT_EQ(errors.texts(), QStringList());
+        EXPECT_EQ(deletedLines(), QStringList());
     }
 }
 

@@ -8,6 +8,14 @@
 //
 //   db_move_aside_helper <database path> <step to stand before, -1 for none> <milliseconds>
 //                        links|renames
+//
+// Two more ways of standing in another program's way: "hold-lock" takes the library's lock as an
+// open does, says "held", keeps it for the given time (or until it is killed), lets it go and
+// ends; "write" opens the library, says "writing" inside a write transaction that it keeps open
+// for the given time, says "written" and keeps the library open until its standard input ends.
+//
+//   db_move_aside_helper hold-lock|write <database path> <milliseconds>
+#include "common/models/universe/universe_schema.h"
 #include "common/persistence/db.h"
 #include "common/persistence/db_move_aside.h"
 #include "core/startup/db_startup.h"
@@ -35,6 +43,29 @@ int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 4 && arguments.at(1) == QStringLiteral("hold-lock")) {
+        const dbfiles::FilesLock lock(arguments.at(2));
+        say(QStringLiteral("held"));
+        QThread::msleep(arguments.at(3).toULong());
+        return 0;
+    }
+    if (arguments.size() == 4 && arguments.at(1) == QStringLiteral("write")) {
+        DbConfiguration configuration;
+        configuration.schemas = DbStartup::latestSchemaList();
+        configuration.path = arguments.at(2);
+        configuration.schemaVersion = DbStartup::kLatestVersion;
+        configuration.key = tests::TempDb::key();
+        const auto db = Db::open(configuration);
+        db->write([&] {
+            db->add(UniverseSchema(
+                QStringLiteral("Other"), 4, std::nullopt, std::nullopt, {}, QStringLiteral("Fantasy")));
+            say(QStringLiteral("writing"));
+            QThread::msleep(arguments.at(3).toULong());
+        });
+        say(QStringLiteral("written"));
+        while (std::fgetc(stdin) != EOF) { }
+        return 0;
+    }
     if (arguments.size() != 5) {
         std::fprintf(stderr, "usage: db_move_aside_helper <path> <step> <milliseconds> links|renames\n");
         return 2;
