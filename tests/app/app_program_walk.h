@@ -6,8 +6,12 @@
 
 #include "app_program_fixture.h"
 
+#include "common/blocs/preset/preset_bloc.h"
 #include "common/widgets/buttons/popup_button.h"
 #include "common/widgets/buttons/text_button_base.h"
+#include "features/drawer/view/presets/expansion_list.h"
+#include "features/drawer/view/presets/expansion_subtitle.h"
+#include "features/drawer/view/presets/expansion_title.h"
 #include "features/drawer/view/presets/scene_preset_screen.h"
 #include "features/drawer/view/universe/universe_screen.h"
 #include "features/drawer/view/universe/universe_tile.h"
@@ -185,20 +189,56 @@ protected:
 
     // From the universe start-up form: the sample universe, the first preset loaded; the board
     // then shows its locations.
-    void loadFirstPreset()
+    void loadFirstPreset() { loadPreset(QString()); }
+
+    // The same with the preset of that name tapped in the list first.
+    void loadPreset(const QString& name)
     {
         ASSERT_TRUE(runUntil([] { return !listedUniverses().isEmpty(); })) << shownTexts();
         QTest::mouseClick(shownWidgets<UniverseTile>().first(), Qt::LeftButton);
-        ASSERT_TRUE(runUntil([] {
-            const QList<ScenePresetScreen*> screens = shownWidgets<ScenePresetScreen>();
-            return !screens.isEmpty() && screens.first()->selectedPreset().has_value();
-        })) << shownTexts();
-        saveToGallery(window.grab().toImage(), QStringLiteral("app_sample_profile_presets"));
+        ASSERT_TRUE(runUntil([] { return shownPresetList() != nullptr; })) << shownTexts();
+        if (name.isEmpty()) {
+            saveToGallery(window.grab().toImage(), QStringLiteral("app_sample_profile_presets"));
+        } else {
+            ASSERT_NO_FATAL_FAILURE(highlightPreset(name));
+        }
         ASSERT_TRUE(click(QStringLiteral("Load")));
         ASSERT_TRUE(runUntil([] {
             return shownWidgets<ScenePresetScreen>().isEmpty() && !shownLocations().isEmpty();
         })) << shownWidgets<ScenePresetScreen>().size()
             << " preset screens, " << shownLocations().size() << " locations";
+    }
+
+    // The one preset list shown, once it highlights a preset.
+    static ScenePresetScreen* shownPresetList()
+    {
+        const QList<ScenePresetScreen*> screens = shownWidgets<ScenePresetScreen>();
+        return screens.size() == 1 && screens.first()->selectedPreset() ? screens.first() : nullptr;
+    }
+
+    // The preset the preset holder highlights, as every list and the scene list read it.
+    QString highlightedPreset()
+    {
+        const auto* selected = std::get_if<PresetSelectedState>(&harness().get<PresetBloc>()->state());
+        return selected ? selected->preset.data().defaultDisplayName() : QString();
+    }
+
+    // A tap on the preset's name in the shown list, until the preset holder highlights it.
+    void highlightPreset(const QString& name)
+    {
+        ASSERT_TRUE(runUntil([] { return shownPresetList() != nullptr; })) << shownTexts();
+        for (ExpansionTitle* group : shownPresetList()->list()->groups()) {
+            for (ExpansionSubtitle* row : group->rows()) {
+                if (row->viewModel().title == name) {
+                    QTest::mouseClick(row->titleView(), Qt::LeftButton);
+                    harness().settle();
+                    ASSERT_TRUE(runUntil([this, &name] { return highlightedPreset() == name; }))
+                        << highlightedPreset().toStdString();
+                    return;
+                }
+            }
+        }
+        FAIL() << "no row " << name.toStdString();
     }
 
     // The first location chosen and "play" pressed, until the engine stand-in reports it playing.

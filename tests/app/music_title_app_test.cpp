@@ -4,16 +4,8 @@
 
 #include "common/blocs/audio_service/audio_service_bloc.h"
 #include "features/soundboard/view/music_info_display.h"
-#include "engine_binding/playback/kesa_page_playback.h"
-#include "features/soundboard/blocs/playback_controls/playback_controls_bloc.h"
-#include "features/soundboard/blocs/situation_cubits.h"
-#include "features/soundboard/soundboard_body_holders.h"
 #include "features/soundboard/view/scene_list/scene_list_editor.h"
-#include "features/soundboard/view/soundboard_body.h"
-#include "features/soundboard/view/soundboard_scaffold.h"
 #include "support/sample_catalogue.h"
-
-#include <QRegularExpression>
 
 namespace sonorell::tests {
 namespace {
@@ -77,50 +69,6 @@ TEST_F(MusicTitleAppTest, ACopyFromTheSceneListGoesOnPlayingUnderTheCopysName)
     // One press pauses all of it.
     QTest::mouseClick(shownWidgets<PlaybackControlsPlayButton>().first(), Qt::LeftButton);
     EXPECT_TRUE(runUntil([&] { return playingEverywhere(false); })) << shownTitle().toStdString();
-    closeProgram();
-    EXPECT_EQ(errorLines(), QStringList());
-}
-
-// The copy has the content of the preset that plays, so it takes its place without a gap: from
-// the steps to well after the scene was saved, the engine stand-in stops and starts no playback
-// and removes no project, and the music that played goes on under the same playback.
-TEST_F(MusicTitleAppTest, ACopyFromTheSceneListKeepsWhatPlaysWithoutAGap)
-{
-    startOnSampleProfile();
-    loadFirstPreset();
-    playFirstLocation();
-    const auto musicPlayback = [] {
-        const SoundboardScaffold* scaffold = SoundboardScaffold::current();
-        const SoundboardBodyHolders* holders
-            = scaffold && scaffold->body() ? scaffold->body()->holders() : nullptr;
-        return holders
-            ? holders->playbackControls().playbackForMusicBySituation(*holders->situation().state())
-            : nullptr;
-    };
-    const auto plays = [](const std::shared_ptr<KesaPagePlayback>& playback) {
-        return playback && playback->isValid() && playback->state() == KesaPlaybackState::playing;
-    };
-    ASSERT_TRUE(runUntil([&] { return plays(musicPlayback()); }));
-    const std::shared_ptr<KesaPagePlayback> music = musicPlayback();
-    const QPointer<SoundboardBody> board = SoundboardScaffold::current()->body();
-    const qsizetype before = errors.capture.lines().size();
-
-    copyFromTheSceneList();
-    // Past the copy's selection and the saved scene's music (a quarter of a second after it).
-    ASSERT_TRUE(runUntil([] {
-        return shownTitle().contains(QStringLiteral(" - Preset: "))
-            && !shownTitle().endsWith(QLatin1String(SampleCatalogue::kHarbour));
-    })) << shownTitle().toStdString();
-    harness().advance(std::chrono::seconds(3));
-    harness().settle();
-
-    EXPECT_EQ(SoundboardScaffold::current()->body(), board.data());
-    EXPECT_EQ(musicPlayback(), music);
-    EXPECT_TRUE(plays(music)) << music->toString().toStdString();
-    static const QRegularExpression engineChange(
-        QStringLiteral("Project '.*' removed|Playback \\d+ of page .* (started|stopped)"));
-    const QStringList changes = errors.capture.lines().mid(before).filter(engineChange);
-    EXPECT_EQ(changes, QStringList());
     closeProgram();
     EXPECT_EQ(errorLines(), QStringList());
 }

@@ -3,14 +3,10 @@
 // list's copy among them) takes the preset on the board.
 #include "app_program_walk.h"
 
-#include "common/blocs/preset/preset_bloc.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
 #include "common/blocs/universe/universe_bloc.h"
 #include "common/widgets/buttons/round_pressed_button.h"
 #include "common/widgets/buttons/round_raised_button.h"
-#include "features/drawer/view/presets/expansion_list.h"
-#include "features/drawer/view/presets/expansion_subtitle.h"
-#include "features/drawer/view/presets/expansion_title.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "support/gui/widget_render.h"
 #include "support/sample_catalogue.h"
@@ -32,38 +28,6 @@ struct LeaveCase {
 
 class PresetsLeaveAppTest : public AppProgramWalk, public ::testing::WithParamInterface<LeaveCase> {
 protected:
-    // The one preset list shown, once it highlights a preset.
-    static ScenePresetScreen* shownList()
-    {
-        const QList<ScenePresetScreen*> screens = shownWidgets<ScenePresetScreen>();
-        return screens.size() == 1 && screens.first()->selectedPreset() ? screens.first() : nullptr;
-    }
-
-    // A tap on the preset's name in the shown list.
-    void highlight(const QString& name)
-    {
-        ASSERT_TRUE(runUntil([] { return shownList() != nullptr; })) << shownTexts();
-        for (ExpansionTitle* group : shownList()->list()->groups()) {
-            for (ExpansionSubtitle* row : group->rows()) {
-                if (row->viewModel().title == name) {
-                    QTest::mouseClick(row->titleView(), Qt::LeftButton);
-                    harness().settle();
-                    ASSERT_TRUE(runUntil([this, &name] { return highlighted() == name; }))
-                        << highlighted().toStdString();
-                    return;
-                }
-            }
-        }
-        FAIL() << "no row " << name.toStdString();
-    }
-
-    // The preset the preset holder highlights, as every list and the scene list read it.
-    QString highlighted()
-    {
-        const auto* selected = std::get_if<PresetSelectedState>(&harness().get<PresetBloc>()->state());
-        return selected ? selected->preset.data().defaultDisplayName() : QString();
-    }
-
     std::optional<Preset> playing()
     {
         const auto* selected
@@ -74,12 +38,7 @@ protected:
     // Watch loaded from the universe start-up form, its first location playing.
     void playWatch()
     {
-        ASSERT_TRUE(runUntil([] { return !listedUniverses().isEmpty(); })) << shownTexts();
-        QTest::mouseClick(shownWidgets<UniverseTile>().first(), Qt::LeftButton);
-        highlight(QLatin1String(SampleCatalogue::kWatch));
-        ASSERT_TRUE(click(QStringLiteral("Load")));
-        ASSERT_TRUE(runUntil(
-            [] { return shownWidgets<ScenePresetScreen>().isEmpty() && !shownLocations().isEmpty(); }));
+        ASSERT_NO_FATAL_FAILURE(loadPreset(QLatin1String(SampleCatalogue::kWatch)));
         playFirstLocation();
         ASSERT_TRUE(playing());
         ASSERT_EQ(playing()->data().defaultDisplayName(), QLatin1String(SampleCatalogue::kWatch));
@@ -134,18 +93,19 @@ protected:
             ASSERT_TRUE(click(QStringLiteral("Universe"))) << shownTexts();
             ASSERT_TRUE(runUntil([] { return !listedUniverses().isEmpty(); })) << shownTexts();
             QTest::mouseClick(shownWidgets<UniverseTile>().first(), Qt::LeftButton);
-            ASSERT_TRUE(runUntil([] { return shownList() != nullptr; })) << shownTexts();
+            ASSERT_TRUE(runUntil([] { return shownPresetList() != nullptr; })) << shownTexts();
         } else {
             ASSERT_TRUE(click(QStringLiteral("Preset"))) << shownTexts();
-            highlight(QLatin1String(SampleCatalogue::kHarbour));
+            highlightPreset(QLatin1String(SampleCatalogue::kHarbour));
         }
-        ASSERT_TRUE(runUntil([this] { return highlighted() == QLatin1String(SampleCatalogue::kHarbour); }))
-            << highlighted().toStdString();
+        ASSERT_TRUE(runUntil([this] {
+            return highlightedPreset() == QLatin1String(SampleCatalogue::kHarbour);
+        })) << highlightedPreset().toStdString();
     }
 
     void leave(WayOut out)
     {
-        ScenePresetScreen* list = shownList();
+        ScenePresetScreen* list = shownPresetList();
         ASSERT_NE(list, nullptr);
         switch (out) {
         case WayOut::escape: {
@@ -205,12 +165,12 @@ TEST_P(PresetsLeaveAppTest, TheHighlightGoesBackToThePresetThatPlays)
 
     openListOnHarbour(leaving.in);
     leave(leaving.out);
-    EXPECT_EQ(highlighted(), QLatin1String(SampleCatalogue::kWatch));
+    EXPECT_EQ(highlightedPreset(), QLatin1String(SampleCatalogue::kWatch));
     const auto* universe = std::get_if<UniverseSelectedState>(&harness().get<UniverseBloc>()->state());
     ASSERT_NE(universe, nullptr);
     EXPECT_EQ(universe->universe.tag(), QLatin1String(SampleCatalogue::kUniverse));
     backToTheBoard();
-    EXPECT_EQ(highlighted(), QLatin1String(SampleCatalogue::kWatch));
+    EXPECT_EQ(highlightedPreset(), QLatin1String(SampleCatalogue::kWatch));
 
     const qsizetype before = errors.capture.lines().size();
     openSceneList();

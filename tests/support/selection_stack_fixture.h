@@ -164,7 +164,7 @@ protected:
     // it plays the forest, elsewhere nothing.
     // The installed universe's presets hold the forest on the first button unless given `locals`.
     void storePreset(int n, const QString& universe, std::vector<SceneConfigRef> scenes = {},
-        std::optional<std::vector<LocalConfig>> given = std::nullopt)
+        std::optional<std::vector<LocalConfig>> given = std::nullopt, std::vector<GlobalConfig> globals = {})
     {
         std::vector<LocalConfig> locals = given.value_or(std::vector<LocalConfig> {});
         if (!given && universe == installed::kUniverse) {
@@ -174,6 +174,7 @@ protected:
             .defaultSituation = QStringLiteral("relaxed"),
             .defaultDisplayName = QStringLiteral("Preset %1").arg(n),
             .locals = std::move(locals),
+            .globals = std::move(globals),
             .scenes = std::move(scenes),
             .tags = { QStringLiteral("category=User"), QStringLiteral("universe=") + universe,
                 QStringLiteral("aliasProductionCode=PRE-") + QString::number(n) } });

@@ -51,6 +51,8 @@ protected:
         storePreset(4, library::kSea, {},
             std::vector<LocalConfig> {
                 LocalConfig(QStringLiteral("LOC-FOREST"), 0), LocalConfig(QStringLiteral("LOC-BATTLE"), 1) });
+        // Preset 2's content naming a global ambience: the engine takes every global of the universe.
+        storePreset(5, library::kSea, {}, std::nullopt, { GlobalConfig(QStringLiteral("GLB-RAIN")) });
         makeHolders();
         BlocBase::setObserver(m_added);
     }
@@ -184,8 +186,9 @@ TEST_F(SelectionManagerStackTest, ASelectionAlreadyInPlaceSendsNothingToTheHolde
     EXPECT_TRUE(std::holds_alternative<SelectionManagerSelectedState>(m_states.back()));
 }
 
-// Presets 1 and 2 differ in id, name and scenes only: what preset 1 loaded serves preset 2 when it
-// takes 1's place keeping the play state (a copy or a renamed preset), and nothing is reloaded.
+// Presets 1 and 2 differ in id, name and scenes only, and 5 also in the globals it names: what
+// preset 1 loaded serves 2 or 5 when it takes 1's place keeping the play state (a copy or a renamed
+// preset), and nothing is reloaded.
 TEST_F(SelectionManagerStackTest, AKeptSnapshotOfTheSameContentKeepsTheLoadedContent)
 {
     struct Case {
@@ -198,6 +201,7 @@ TEST_F(SelectionManagerStackTest, AKeptSnapshotOfTheSameContentKeepsTheLoadedCon
     const std::vector<Case> cases {
         { "the same content, kept snapshot", 2, true, true },
         { "the same content, new snapshot", 2, false, false },
+        { "another list of globals, kept snapshot", 5, true, true },
         { "another slot, kept snapshot", 4, true, false },
         { "another universe, kept snapshot", 3, true, false },
     };

@@ -183,9 +183,10 @@ bool SelectionManagerBloc::loadsTheSame(const Preset& a, const Preset& b)
         const SituationMappingConfig& mapping = *data.situationMapping().front();
         return QStringList { mapping.relaxed(), mapping.mystical(), mapping.combat() };
     };
-    return first.locals() == second.locals() && first.globals() == second.globals()
-        && first.sounds() == second.sounds() && universeOf(first) == universeOf(second)
-        && mappingOf(first) == mappingOf(second);
+    // The globals a preset names are left out: a load takes every global ambience of the
+    // universe, and a copy names the universe's first ones in place of the source's.
+    return first.locals() == second.locals() && first.sounds() == second.sounds()
+        && universeOf(first) == universeOf(second) && mappingOf(first) == mappingOf(second);
 }
 
 QCoro::Task<void> SelectionManagerBloc::onSelect(const SelectionManagerSelectEvent& event, Emit& emit)

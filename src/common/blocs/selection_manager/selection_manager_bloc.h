@@ -37,7 +37,8 @@ public:
     static int moodFromText(const QString& text);
     static void applyScene(RecoverSnapshot& snapshot, const SceneConfig& scene);
     // Whether the two presets put the same content into the engine and show it under the same
-    // situation names: a copy or a renamed preset does, whatever its id, name and scenes.
+    // situation names: a copy or a renamed preset does, whatever its id, name, scenes and the
+    // global ambiences it names.
     static bool loadsTheSame(const Preset& a, const Preset& b);
 
 private:
