@@ -147,6 +147,8 @@ TEST_F(SceneListLongNameAppTest, ALongNameIsCutAndEveryRowKeepsItsControlsAtEver
         const QWidget* viewport = editor()->findChild<QScrollArea*>()->viewport();
         EXPECT_LE(editor()->listView()->width(), viewport->width());
         EXPECT_LE(editor()->width(), width);
+        // The blurred board behind the list is the board at this size.
+        EXPECT_EQ(editor()->backdrop().deviceIndependentSize().toSize(), window.size());
         for (const char* key :
             { SceneRow::kEditButtonKey, SceneRow::kOverwriteButtonKey, SceneRow::kDeleteButtonKey }) {
             ButtonBase* button = rowButton(key);
