@@ -40,6 +40,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -674,7 +675,28 @@ void SceneListEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_workflow->setShown(isVisible());
+    if (QWidget* host = window(); host != this && host != m_watchedWindow) {
+        if (m_watchedWindow) {
+            m_watchedWindow->removeEventFilter(this);
+        }
+        m_watchedWindow = host;
+        host->installEventFilter(this);
+    }
     grabBackdrop();
+}
+
+bool SceneListEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // The board below lays itself out anew for the window's new size; the list shows it blurred
+    // as it is then, not as it was.
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) {
+                grabBackdrop();
+            }
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SceneListEditor::hideEvent(QHideEvent* event)

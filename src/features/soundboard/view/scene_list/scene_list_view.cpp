@@ -3,6 +3,7 @@
 #include "common/constants/main_colors.h"
 #include "common/widgets/buttons/my_icon_button.h"
 #include "common/widgets/icons/app_icons.h"
+#include "common/widgets/indicators/elided_label.h"
 #include "common/widgets/theme/app_theme.h"
 #include "features/soundboard/view/catalog_widgets.h"
 
@@ -48,7 +49,7 @@ SceneRow::SceneRow(SceneConfigRef scene, bool selected, bool editable, const Sce
     column->setSpacing(4);
     auto* nameRow = new QHBoxLayout();
     nameRow->setSpacing(kIconGap);
-    auto* name = new QLabel(m_scene->name(), this);
+    auto* name = new ElidedLabel(m_scene->name(), this);
     name->setObjectName(QStringLiteral("scene_name"));
     QFont font(QString::fromLatin1(AppTheme::kFontFamily));
     font.setPixelSize(12);

@@ -1,0 +1,203 @@
+// The scene list in the running program with a scene whose name is longer than the list is wide:
+// the name is cut with "…" and every row keeps its controls in view, under a person's presses, at
+// the program's widest and narrowest window and across resizes between them.
+#include "app_program_walk.h"
+
+#include "common/widgets/buttons/button_base.h"
+#include "common/widgets/dialogs/name_field.h"
+#include "features/soundboard/view/dialogs/scene_dialog.h"
+#include "features/soundboard/view/scene_list/scene_list_view.h"
+#include "support/gui/widget_render.h"
+
+#include <QScrollArea>
+
+namespace sonorell::tests {
+namespace {
+
+const QString kLongSceneName
+    = QStringLiteral("The very long scene name for the harbour ambush at midnight on the pier");
+
+class SceneListLongNameAppTest : public AppProgramWalk {
+protected:
+    static SceneListEditor* editor()
+    {
+        const QList<SceneListEditor*> editors = shownWidgets<SceneListEditor>();
+        return editors.size() == 1 ? editors.first() : nullptr;
+    }
+
+    static SceneRow* rowNamed(const QString& name)
+    {
+        for (SceneRow* row : editor()->listView()->rows()) {
+            if (row->scene()->name() == name) {
+                return row;
+            }
+        }
+        return nullptr;
+    }
+
+    // The widget a person's press at the middle of `target` reaches: the topmost one there in
+    // the window, so a control cut off by the list's edge or covered is not reached.
+    QWidget* reachedAt(QWidget* target) const
+    {
+        const QPoint at = target->mapTo(&window, target->rect().center());
+        return window.childAt(at);
+    }
+
+    ::testing::AssertionResult reachable(QWidget* target) const
+    {
+        QWidget* hit = reachedAt(target);
+        if (hit == target || target->isAncestorOf(hit)) {
+            return ::testing::AssertionSuccess();
+        }
+        return ::testing::AssertionFailure()
+            << target->objectName().toStdString() << " is covered by "
+            << (hit ? hit->metaObject()->className() + std::string(" ") + hit->objectName().toStdString()
+                    : std::string("nothing"));
+    }
+
+    void pressAt(QWidget* target, QPoint local)
+    {
+        const QPoint at = target->mapTo(&window, local);
+        QWidget* hit = window.childAt(at);
+        ASSERT_NE(hit, nullptr);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, at));
+        harness().settle();
+    }
+
+    void resizeWindow(int width)
+    {
+        window.resize(width, window.height());
+        harness().settle();
+    }
+
+    // A scene made from the board with "+" and the name typed into the dialog.
+    void createScene(const QString& name)
+    {
+        tap(createButton());
+        harness().settle();
+        ASSERT_TRUE(runUntil([] { return !shownWidgets<CreateSceneDialog>().isEmpty(); })) << shownTexts();
+        NameField* field = shownWidgets<CreateSceneDialog>().first()->nameField();
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
+        ASSERT_TRUE(runUntil([&name] { return editor() && rowNamed(name); })) << shownTexts();
+    }
+
+    static ButtonBase* createButton()
+    {
+        for (ButtonBase* button : shownWidgets<ButtonBase>()) {
+            if (button->objectName() == QLatin1String(SceneListEditor::kCreateButtonKey)) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    static QStringList rowNames()
+    {
+        QStringList names;
+        for (const SceneRow* row : editor()->listView()->rows()) {
+            names << row->scene()->name();
+        }
+        return names;
+    }
+
+    static ButtonBase* rowButton(const char* key)
+    {
+        return editor()->findChild<ButtonBase*>(QString::fromLatin1(key));
+    }
+};
+
+TEST_F(SceneListLongNameAppTest, ALongNameIsCutAndEveryRowKeepsItsControlsAtEveryWidth)
+{
+    startOnSampleProfile();
+    loadFirstPreset();
+    openSceneList();
+    // The first preset is a factory one: its copy takes the scenes.
+    tap(createButton());
+    harness().settle();
+    ASSERT_TRUE(click(QStringLiteral("Yes"))) << shownTexts();
+    ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
+    ASSERT_TRUE(runUntil([] { return !shownWidgets<CreateSceneDialog>().isEmpty(); })) << shownTexts();
+    shownWidgets<CreateSceneDialog>().first()->nameField()->clear();
+    QTest::keyClicks(shownWidgets<CreateSceneDialog>().first()->nameField(), kLongSceneName);
+    ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
+    ASSERT_TRUE(runUntil([] { return editor() && rowNamed(kLongSceneName); })) << shownTexts();
+    ASSERT_NO_FATAL_FAILURE(createScene(QStringLiteral("Camp")));
+    ASSERT_EQ(rowNames(), (QStringList { kLongSceneName, QStringLiteral("Camp") }));
+
+    // Every width the window takes, one after another: the list follows each resize.
+    for (const int width : { 1000, 360, 1000, 360 }) {
+        SCOPED_TRACE(width);
+        resizeWindow(width);
+        SceneRow* longRow = rowNamed(kLongSceneName);
+        ASSERT_NE(longRow, nullptr);
+        if (!longRow->isSelected()) {
+            pressAt(longRow, QPoint(20, longRow->height() / 2));
+            longRow = rowNamed(kLongSceneName);
+        }
+        ASSERT_TRUE(longRow->isSelected());
+
+        auto* name = longRow->findChild<QLabel*>(QStringLiteral("scene_name"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+        EXPECT_TRUE(kLongSceneName.startsWith(name->text().chopped(1))) << name->text().toStdString();
+        EXPECT_EQ(name->toolTip(), kLongSceneName);
+        // The rows are as wide as the list shows: no part of one lies past its edge.
+        const QWidget* viewport = editor()->findChild<QScrollArea*>()->viewport();
+        EXPECT_LE(editor()->listView()->width(), viewport->width());
+        EXPECT_LE(editor()->width(), width);
+        // The blurred board behind the list is the board at this size.
+        EXPECT_EQ(editor()->backdrop().deviceIndependentSize().toSize(), window.size());
+        for (const char* key :
+            { SceneRow::kEditButtonKey, SceneRow::kOverwriteButtonKey, SceneRow::kDeleteButtonKey }) {
+            ButtonBase* button = rowButton(key);
+            ASSERT_NE(button, nullptr) << key;
+            EXPECT_TRUE(longRow->isAncestorOf(button));
+            EXPECT_TRUE(reachable(button)) << key;
+        }
+        for (SceneRow* row : editor()->listView()->rows()) {
+            // The handle lets the press through to its row, which starts the drag.
+            EXPECT_EQ(reachedAt(row->handle()), row) << row->scene()->name().toStdString();
+        }
+        saveToGalleryInBothPalettes(window, QStringLiteral("app_scene_list_long_name_%1").arg(width));
+    }
+
+    // At the narrow width each control does its work. Rename opens its dialog on the scene.
+    pressAt(rowButton(SceneRow::kEditButtonKey), rowButton(SceneRow::kEditButtonKey)->rect().center());
+    ASSERT_TRUE(runUntil([] { return !shownWidgets<SceneRenameDialog>().isEmpty(); })) << shownTexts();
+    EXPECT_EQ(shownWidgets<SceneRenameDialog>().first()->nameField()->text(), kLongSceneName);
+    ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
+    ASSERT_TRUE(runUntil([] { return shownWidgets<SceneRenameDialog>().isEmpty(); }));
+
+    // The short scene's handle moves it above the long one.
+    SceneRow* camp = rowNamed(QStringLiteral("Camp"));
+    SceneRow* longRow = rowNamed(kLongSceneName);
+    const QPoint handle = camp->handle()->geometry().center();
+    const QPoint above = camp->mapFromGlobal(longRow->mapToGlobal(QPoint(longRow->width() / 2, 2)));
+    QWidget* pressed = window.childAt(camp->mapTo(&window, handle));
+    ASSERT_EQ(pressed, camp);
+    QTest::mousePress(camp, Qt::LeftButton, {}, handle);
+    QTest::mouseMove(camp, handle - QPoint(0, 10));
+    QTest::mouseMove(camp, above);
+    QTest::mouseRelease(camp, Qt::LeftButton, {}, above);
+    ASSERT_TRUE(runUntil([] {
+        return rowNames() == QStringList { QStringLiteral("Camp"), kLongSceneName };
+    })) << rowNames().join(u',').toStdString();
+
+    // Delete asks, and "Yes" removes the long scene (the moved one is selected now).
+    longRow = rowNamed(kLongSceneName);
+    pressAt(longRow, QPoint(20, longRow->height() / 2));
+    ASSERT_TRUE(rowNamed(kLongSceneName)->isSelected());
+    ButtonBase* remove = rowButton(SceneRow::kDeleteButtonKey);
+    ASSERT_NE(remove, nullptr);
+    pressAt(remove, remove->rect().center());
+    ASSERT_TRUE(click(QStringLiteral("Yes"))) << shownTexts();
+    ASSERT_TRUE(runUntil([] { return rowNames() == QStringList { QStringLiteral("Camp") }; }))
+        << rowNames().join(u',').toStdString();
+    closeProgram();
+    EXPECT_EQ(errorLines(), QStringList());
+}
+
+} // namespace
+} // namespace sonorell::tests
