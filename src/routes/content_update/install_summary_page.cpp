@@ -6,6 +6,7 @@
 #include "common/widgets/buttons/gradient_elevated_button.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/alias/alias_model_widget.h"
+#include "common/widgets/page_back_action.h"
 #include "routes/content_update/content_update_scope.h"
 #include "routes/content_update/content_update_widgets.h"
 
@@ -40,8 +41,14 @@ InstallSummaryPage::InstallSummaryPage(std::shared_ptr<const AppScope> scope, QW
     setObjectName(QStringLiteral("install_summary_page"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    PageBackAction::install(this, [this] { finish(); });
     bindState(*this, *m_installs, [this](const InstallState&) { rebuild(); });
     rebuild();
+}
+
+void InstallSummaryPage::finish()
+{
+    m_orchestration->add(FinishUpdateOrchestrationEvent());
 }
 
 InstallSummaryPage::~InstallSummaryPage() = default;
@@ -104,9 +111,8 @@ void InstallSummaryPage::rebuild()
     layout->addSpacing(24);
     layout->addWidget(list, 1);
     layout->addSpacing(16);
-    layout->addWidget(
-        centredRow({ new GradientElevatedButton(QString::fromLatin1(kCloseKey), QStringLiteral("Close"),
-            [orchestration = m_orchestration] { orchestration->add(FinishUpdateOrchestrationEvent()); }) }));
+    layout->addWidget(centredRow({ new GradientElevatedButton(
+        QString::fromLatin1(kCloseKey), QStringLiteral("Close"), [this] { finish(); }) }));
     layout->addSpacing(kGap);
     replaceView(*this, m_view, view);
 }

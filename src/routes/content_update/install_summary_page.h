@@ -12,7 +12,8 @@ namespace sonorell {
 class AppScope;
 class UpdateOrchestrationBloc;
 
-// The outcome of a content update's installation, and its end.
+// The outcome of a content update's installation, and its end: Close, Escape or the mouse's back
+// button.
 class InstallSummaryPage : public QWidget {
     Q_OBJECT
 
@@ -24,6 +25,7 @@ public:
 
 private:
     void rebuild();
+    void finish();
 
     std::shared_ptr<InstallQueue> m_installs;
     std::shared_ptr<UpdateOrchestrationBloc> m_orchestration;

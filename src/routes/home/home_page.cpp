@@ -4,7 +4,9 @@
 #include "common/utils/util.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "core/navigation/i_back_navigator.h"
+#include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
+#include "features/soundboard/view/soundboard_screen.h"
 #include "routes/home/home_screen.h"
 #include "utils/instance_cache/app_scope.h"
 
@@ -59,6 +61,12 @@ void HomePage::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
 }
 
+std::shared_ptr<EditModeBloc> HomePage::editMode() const
+{
+    const SoundboardScreen* board = m_screen->soundboardScreen();
+    return board ? board->scope()->find<EditModeBloc>() : nullptr;
+}
+
 QCoro::Task<void> HomePage::handleBack()
 {
     if (!isVisible() || m_asking) {
@@ -72,6 +80,13 @@ QCoro::Task<void> HomePage::handleBack()
     SoundboardScaffold* scaffold = SoundboardScaffold::current();
     if (scaffold && scaffold->isDrawerOpen()) {
         scaffold->closeDrawer();
+        co_return;
+    }
+    // Unsaved slot changes are never dropped by a back action: it leaves edit mode as edit mode's
+    // cancel button does, which asks about them first.
+    if (const std::shared_ptr<EditModeBloc> editMode = this->editMode();
+        editMode && !editMode->isClosed() && editMode->state().isEditMode && editMode->state().isDirty()) {
+        editMode->add(EditModeSet());
         co_return;
     }
     QPointer<HomePage> self(this);

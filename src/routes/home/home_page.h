@@ -9,13 +9,15 @@
 namespace sonorell {
 
 class AppScope;
+class EditModeBloc;
 class HomeScreen;
 class RouteLocation;
 
 // The page of "/": the home screen, guarded against leaving it with the back action. On a
 // desktop the back action is Escape or the mouse's back button while nothing lies over the page
 // (the modal layer keeps both for its routes): it goes back a step when the navigator can, else
-// closes the open drawer, else asks whether to close the program.
+// closes the open drawer, else leaves edit mode with unsaved changes as its cancel button does,
+// else asks whether to close the program.
 class HomePage : public QWidget {
     Q_OBJECT
 
@@ -39,6 +41,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The board's edit mode, while the board is built.
+    std::shared_ptr<EditModeBloc> editMode() const;
+
     std::shared_ptr<const AppScope> m_scope;
     HomeScreen* m_screen;
     bool m_asking = false;

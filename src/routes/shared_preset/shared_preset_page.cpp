@@ -13,6 +13,7 @@
 #include "common/widgets/buttons/round_text_button.h"
 #include "common/widgets/dialogs/attention_dialog.h"
 #include "common/widgets/indicators/stateful_sr_logo.h"
+#include "common/widgets/page_back_action.h"
 #include "core/navigation/i_navigator.h"
 #include "platform/desktop_shared_data_channel.h"
 #include "routes/content_update/content_update_scope.h"
@@ -145,6 +146,12 @@ SharedPresetPage::SharedPresetPage(
     body->addWidget(dialogGap(0, 24));
     body->addLayout(m_views, 2);
 
+    // Only the view with Close has a way out that needs no answer.
+    PageBackAction::install(this, [this] {
+        if (view() == View::invalidFile) {
+            goHome();
+        }
+    });
     bindState<InstallQueue>(*this, *m_installs, [this](const InstallState& state) { onInstallState(state); });
     rebuild();
     startDetached(prepareAndLoad());

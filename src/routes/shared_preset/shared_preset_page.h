@@ -30,7 +30,8 @@ class UpdateOrchestrationBloc;
 // The page behind "/shared_preset_screen": installs one preset file handed in from outside. It
 // copies the file into the program's cache folder, checks that it is a preset, asks whether to
 // install it (and for another name when a stored preset has it), hands the copy to the install
-// queue and confirms the result once the stored preset is found.
+// queue and confirms the result once the stored preset is found. Escape and the mouse's back
+// button leave a file that is not a preset as Close does.
 class SharedPresetPage : public QWidget {
     Q_OBJECT
 

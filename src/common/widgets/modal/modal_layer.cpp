@@ -3,6 +3,7 @@
 #include "common/widgets/painting/blur.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
 
 #include <algorithm>
@@ -150,7 +151,24 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
         }
         return false;
     }
-    return blocks(watched, event);
+    if (!blocks(watched, event)) {
+        return false;
+    }
+    // A key meant for the top route whose focus strayed out of it (a focused control inside hid, and
+    // the focus moved on to what lies below): the route takes the focus and the key, so Escape
+    // still leaves it.
+    // Once only: a key the route leaves goes on to its parent, this layer, which would hand it on
+    // again.
+    static bool handingOn = false;
+    if (event->type() == QEvent::KeyPress && !handingOn) {
+        if (ModalRoute* top = topRoute()) {
+            handingOn = true;
+            top->setFocus();
+            QCoreApplication::sendEvent(top, event);
+            handingOn = false;
+        }
+    }
+    return true;
 }
 
 } // namespace sonorell

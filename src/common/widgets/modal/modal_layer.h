@@ -14,7 +14,7 @@
 namespace sonorell {
 
 // The overlay over a window's content that holds the stack of open routes. Only the top route
-// takes input; everything below it, routes included, is blocked.
+// takes input; everything below it, routes included, is blocked, and keys sent below it go to it.
 class ModalLayer : public QWidget {
     Q_OBJECT
 

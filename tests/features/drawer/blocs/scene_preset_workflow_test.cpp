@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace sonorell;
 
 namespace {
@@ -188,6 +190,42 @@ TEST_F(ScenePresetWorkflowTest, ExitLetGoAsksNothingMore)
     harness.settle();
     EXPECT_EQ(selectedUniverse(), QStringLiteral("Sea")) << "asked before the screen went";
     EXPECT_NE(highlighted(), QStringLiteral("Tavern"));
+}
+
+// Fails the first wait it is asked for, then keeps time as the harness does.
+class FailingOnceTimers final : public ITimeoutScheduler {
+public:
+    explicit FailingOnceTimers(std::shared_ptr<ITimeoutScheduler> timers)
+        : m_timers(std::move(timers))
+    {
+    }
+    std::shared_ptr<void> schedule(std::chrono::milliseconds delay, std::function<void()> fire) override
+    {
+        if (!m_failed) {
+            m_failed = true;
+            throw std::runtime_error("no timer");
+        }
+        return m_timers->schedule(delay, std::move(fire));
+    }
+
+private:
+    std::shared_ptr<ITimeoutScheduler> m_timers;
+    bool m_failed = false;
+};
+
+TEST_F(ScenePresetWorkflowTest, AnExitThatFailedCanBeAskedAgain)
+{
+    workflow = std::make_shared<ScenePresetWorkflow>(
+        presetBloc, universeBloc, selection, std::make_shared<FailingOnceTimers>(harness.timers()));
+    selectUniverse(QStringLiteral("Void"));
+    EXPECT_THROW(waitForTask(workflow->exit()), std::runtime_error);
+    EXPECT_FALSE(workflow->state().exited);
+
+    startDetached(workflow->exit());
+    harness.settle();
+    EXPECT_TRUE(workflow->state().exited);
+    EXPECT_EQ(selectedUniverse(), QStringLiteral("Sea"));
+    EXPECT_EQ(highlighted(), QStringLiteral("Tavern"));
 }
 
 TEST_F(ScenePresetWorkflowTest, DeletingTheLoadedPresetLoadsTheNextHighlightEvenWhenLetGo)

@@ -9,6 +9,8 @@
 #include "utils/logger/logger.h"
 #include "utils/time/timeout_scheduler.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <type_traits>
 
@@ -91,6 +93,13 @@ QCoro::Task<void> ScenePresetWorkflow::exit()
         co_return;
     }
     m_exiting = true;
+    // However it ends, a later request may try again: an exit that failed would otherwise leave
+    // Load as the only way off the screen.
+    const auto exitEnded = qScopeGuard([weak] {
+        if (const std::shared_ptr<ScenePresetWorkflow> self = weak.lock()) {
+            self->m_exiting = false;
+        }
+    });
     if (!state().loaded) {
         finishExit();
         co_return;
