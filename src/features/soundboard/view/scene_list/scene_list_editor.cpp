@@ -22,6 +22,7 @@
 #include "common/widgets/modal/modal_layer.h"
 #include "common/widgets/painting/blur.h"
 #include "common/widgets/theme/app_theme.h"
+#include "common/widgets/window_size_watch.h"
 #include "features/drawer/view/create_preset/create_preset_screen.h"
 #include "features/soundboard/blocs/global_selection/global_selection_bloc.h"
 #include "features/soundboard/blocs/music_selection_cubit.h"
@@ -126,6 +127,15 @@ SceneListEditor::SceneListEditor(std::shared_ptr<const AppScope> scope, QWidget*
     , m_scope(std::make_shared<AppScope>(scope))
 {
     setObjectName(QStringLiteral("scene_list_editor"));
+    // The board below lays itself out anew for the window's new size; the list shows it blurred as
+    // it is then, not as it was.
+    new WindowSizeWatch(this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) {
+                grabBackdrop();
+            }
+        });
+    });
     const AppScope& app = *scope;
     m_scenes = app.get<SceneBloc>();
     m_presets = app.get<PresetBloc>();
@@ -675,28 +685,7 @@ void SceneListEditor::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_workflow->setShown(isVisible());
-    if (QWidget* host = window(); host != this && host != m_watchedWindow) {
-        if (m_watchedWindow) {
-            m_watchedWindow->removeEventFilter(this);
-        }
-        m_watchedWindow = host;
-        host->installEventFilter(this);
-    }
     grabBackdrop();
-}
-
-bool SceneListEditor::eventFilter(QObject* watched, QEvent* event)
-{
-    // The board below lays itself out anew for the window's new size; the list shows it blurred
-    // as it is then, not as it was.
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible()) {
-                grabBackdrop();
-            }
-        });
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void SceneListEditor::hideEvent(QHideEvent* event)

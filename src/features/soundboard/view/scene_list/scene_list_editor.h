@@ -140,7 +140,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void onSceneState(const SceneStates& state);
@@ -178,7 +177,6 @@ private:
     QWidget* m_listArea = nullptr;
     QWidget* m_loading = nullptr;
     SceneListToolbar* m_toolbar = nullptr;
-    QPointer<QWidget> m_watchedWindow;
     QImage m_backdrop;
     QImage m_blurred;
     BlurKey m_blurKey;
