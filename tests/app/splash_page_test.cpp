@@ -143,6 +143,28 @@ TEST_F(SplashPageTest, WaitsForTheDemoStateBeforeRestoringTheUser)
     EXPECT_EQ(visits.size(), 1);
 }
 
+// A restart in demo mode whose plan cannot be had (here the back end refuses the catalogue) never
+// learns the demo state; the start ends as a failed one instead of waiting on the splash.
+TEST_F(SplashPageTest, ADemoStateThatCannotBeLoadedEndsTheStart)
+{
+    installedAndAccepted();
+    storeDemoModeOn();
+    serveEmptyAccount();
+    harness.backend().setRoute(QStringLiteral("/api/v1/aliases"), ScriptedResponse::json("{}", 403));
+    harness.buildRoot();
+    countInitializing();
+    startRouter();
+
+    ASSERT_TRUE(harness.runUntil([this] { return !exit.codes.isEmpty(); }));
+    harness.settle();
+    EXPECT_EQ(exit.codes, QList<int> { 1 });
+    EXPECT_TRUE(std::holds_alternative<DemoInitial>(demoMode().state()));
+    EXPECT_NE(demoMode().loadFailure(), nullptr);
+    EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kSplash));
+    EXPECT_FALSE(splash()->userInitiated());
+    EXPECT_EQ(initializingStates(), 0);
+}
+
 struct DemoCodeCase {
     const char* name;
     const char* code;

@@ -135,6 +135,11 @@ SecondarySplashPage::SecondarySplashPage(
             startDetached(resolve());
         }
     });
+    // A demo state that failed to load never comes: the start ends saying why rather than wait.
+    m_demoMode->onLoadFailure(this, [this](std::exception_ptr failure) {
+        QMetaObject::invokeMethod(
+            this, [this, failure] { endAwaitingDemo(failure); }, Qt::QueuedConnection);
+    });
     bindState<UserBloc>(*this, *m_user, [this](const UserStates& state) {
         if (m_navigatedToUpdate || m_sharedPresetOpened) {
             return;
@@ -303,11 +308,23 @@ QCoro::Task<void> SecondarySplashPage::resolve()
     const DemoModeStates& demo = m_demoMode->state();
     if (std::holds_alternative<DemoInitial>(demo)) {
         m_resolveAwaitsDemo = true;
+        if (const std::exception_ptr failure = m_demoMode->loadFailure()) {
+            endAwaitingDemo(failure);
+        }
         co_return;
     }
     if (!std::holds_alternative<DemoEnabled>(demo)) {
         initiateUser();
     }
+}
+
+void SecondarySplashPage::endAwaitingDemo(const std::exception_ptr& failure)
+{
+    if (!m_resolveAwaitsDemo) {
+        return;
+    }
+    m_resolveAwaitsDemo = false;
+    Main::endFailedStart(failure);
 }
 
 void SecondarySplashPage::initiateUser()

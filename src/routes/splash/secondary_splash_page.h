@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <exception>
 #include <memory>
 
 #include <qcoro/qcorotask.h>
@@ -90,6 +91,8 @@ private:
     void handleDemoIfReady();
     void navigateToUpdate(std::shared_ptr<const AssetSyncPlanResult> plan);
     void initiateUser();
+    // Ends the start when the resolution waits for a demo state that failed to load.
+    void endAwaitingDemo(const std::exception_ptr& failure);
     QCoro::Task<void> handleInitialLink();
     void handleAndroidColdStartNavigation(const QString& link);
     void handleIosColdStartNavigation(const QString& path);

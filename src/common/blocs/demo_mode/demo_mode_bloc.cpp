@@ -72,7 +72,32 @@ DemoModeBloc::DemoModeBloc(std::shared_ptr<IDownloadService> downloadService,
     add(DemoLoadRequested());
 }
 
-QCoro::Task<void> DemoModeBloc::onLoad(const DemoLoadRequested& /*event*/, Emit& emit)
+void DemoModeBloc::onLoadFailure(QObject* context, std::function<void(std::exception_ptr)> listener)
+{
+    m_loadFailureListeners.emplace_back(context, std::move(listener));
+}
+
+QCoro::Task<void> DemoModeBloc::onLoad(const DemoLoadRequested& event, Emit& emit)
+{
+    try {
+        co_await load(event, emit);
+    } catch (const BlocClosedException&) {
+        throw;
+    } catch (...) {
+        // The state stays as it was and the error goes on to the handler as before; only those
+        // who wait for a state that will now never come are told.
+        m_loadFailure = std::current_exception();
+        const auto listeners = std::exchange(m_loadFailureListeners, {});
+        for (const auto& [context, listener] : listeners) {
+            if (context) {
+                listener(m_loadFailure);
+            }
+        }
+        throw;
+    }
+}
+
+QCoro::Task<void> DemoModeBloc::load(const DemoLoadRequested& /*event*/, Emit& emit)
 {
     const bool active = co_await emit.guard(m_storage.readBool(PersistentStorageKeys::demoModeCubitState));
     if (!active) {

@@ -7,8 +7,13 @@
 #include "utils/bloc/bloc.h"
 
 #include <QMap>
+#include <QPointer>
 
+#include <exception>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace sonorell {
 
@@ -35,8 +40,15 @@ public:
     // Forgets the preset and scene choices; the skin choices are the skin holder's to remove.
     QCoro::Task<void> cleanupDeepLinkPreferences();
 
+    // A failed load leaves the holder in its first state for good; whoever waits for the stored
+    // demo state learns of the failure here instead (null while none happened). The listener is
+    // called once, on the event loop, for a failure after it is added, while `context` lives.
+    std::exception_ptr loadFailure() const { return m_loadFailure; }
+    void onLoadFailure(QObject* context, std::function<void(std::exception_ptr)> listener);
+
 private:
     QCoro::Task<void> onLoad(const DemoLoadRequested& event, Emit& emit);
+    QCoro::Task<void> load(const DemoLoadRequested& event, Emit& emit);
     QCoro::Task<void> onEnable(const DemoEnableRequested& event, Emit& emit);
     QCoro::Task<void> onDisable(const DemoDisableRequested& event, Emit& emit);
 
@@ -47,6 +59,8 @@ private:
     PersistentStorage& m_storage;
     std::shared_ptr<IDemoLinkParser> m_linkParser;
     Preferences& m_preferences;
+    std::exception_ptr m_loadFailure;
+    std::vector<std::pair<QPointer<QObject>, std::function<void(std::exception_ptr)>>> m_loadFailureListeners;
 };
 
 } // namespace sonorell
