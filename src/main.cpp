@@ -4,6 +4,7 @@
 #include "common/widgets/start_failure/start_failure_window.h"
 #include "core/main.h"
 #include "core/profile_guard.h"
+#include "core/replaced_program.h"
 #include "core/platform_registrant.h"
 #include "app/root_providers.h"
 #include "app/view/sonorell_app.h"
@@ -31,6 +32,9 @@ int main(int argc, char** argv)
     // hands over to the program that runs. The guard goes last, after the program has closed.
     ProfileGuard guard(ProfileGuard::defaultFolder());
     try {
+        // A restart's new copy first waits for the program it replaces: that one is ending, so it
+        // must not be asked to take over.
+        ReplacedProgram::awaitEnd();
         switch (guard.acquire()) {
         case ProfileGuard::Outcome::acquired:
             break;

@@ -1,7 +1,6 @@
 #include "core/profile_guard.h"
 
 #include "common/exception_handling/exceptions/startup_exceptions.h"
-#include "common/utils/app_restart.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -57,18 +56,6 @@ ProfileGuard::Outcome ProfileGuard::acquire()
         throw StartupBlockedException(
             QStringLiteral("Sonorell cannot start: its settings folder cannot be created.\n\nFolder: ")
             + m_folder);
-    }
-    // The program this one replaces ends on its own: wait for it rather than bring it to the front.
-    if (qEnvironmentVariableIsSet(AppRestart::kRestartVariable)) {
-        qunsetenv(AppRestart::kRestartVariable);
-        const QDeadlineTimer restart(kRestartWait);
-        while (!restart.hasExpired()) {
-            if (tryLock()) {
-                listen();
-                return Outcome::acquired;
-            }
-            QThread::msleep(kPollMs);
-        }
     }
     const QDeadlineTimer deadline(m_answerWait);
     do {

@@ -33,8 +33,6 @@ public:
 
     // How long a start waits for the running program's answer.
     static constexpr std::chrono::milliseconds kAnswerWait { 3000 };
-    // How long a start that replaces its program (a restart) waits for that program to end.
-    static constexpr std::chrono::milliseconds kRestartWait { 30000 };
 
     // folder: the profile's settings folder; made when missing.
     explicit ProfileGuard(QString folder, std::chrono::milliseconds answerWait = kAnswerWait);
@@ -45,8 +43,7 @@ public:
     // The settings folder of the profile this process runs on (the application name must be set).
     static QString defaultFolder();
 
-    // Takes the guard, or asks the program that holds it to come to the front. A start made by
-    // AppRestart first waits up to kRestartWait for the program it replaces to end. Throws
+    // Takes the guard, or asks the program that holds it to come to the front. Throws
     // StartupBlockedException when the lock file cannot be made.
     Outcome acquire();
 

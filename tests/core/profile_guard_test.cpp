@@ -1,8 +1,10 @@
 // One running program per profile, between real processes: a start on a profile that another
 // program holds hands over to it, says that it runs where it cannot be reached, and takes the
-// profile over at once from a program that ended without letting go.
+// profile over at once from a program that ended without letting go. A restart's new copy waits
+// for the program it replaces.
 #include "common/utils/app_restart.h"
 #include "core/profile_guard.h"
+#include "core/replaced_program.h"
 #include "support/ended_process_lock.h"
 #include "support/temp_profile.h"
 
@@ -13,6 +15,10 @@
 
 #include <csignal>
 #include <functional>
+#include <memory>
+#include <optional>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +61,14 @@ public:
         m_process.waitForFinished();
     }
     const QByteArray& output() const { return m_output; }
+    qint64 pid() const { return m_process.processId(); }
+    // Whether it ended on its own with the code.
+    bool finishes(int code)
+    {
+        const bool finished = m_process.state() == QProcess::NotRunning || m_process.waitForFinished(10000);
+        m_output += m_process.readAllStandardOutput();
+        return finished && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == code;
+    }
 
 private:
     QProcess m_process;
@@ -127,19 +141,110 @@ TEST_F(ProfileGuardTest, TheProgramThatTookAProfileOverAnswersTheNextStart)
     EXPECT_EQ(requests, 1);
 }
 
-// A restart starts the new copy while the old one still ends: the copy waits for it rather than
-// bring it to the front and end.
-TEST_F(ProfileGuardTest, ARestartWaitsForTheProgramItReplaces)
+// A restart's new copy starts while the program it replaces still ends: it waits for exactly that
+// process, by its id, and never asks it to come to the front. Once it has ended, the ordinary rules
+// apply; where it does not end, the start says so and ends.
+class RestartTest : public ProfileGuardTest {
+protected:
+    // The helper started as AppRestart starts the program's new copy, replacing the process.
+    static std::unique_ptr<Holder> restartedCopy(qint64 replaced, std::chrono::milliseconds wait)
+    {
+        qputenv(AppRestart::kRestartVariable, QByteArray::number(replaced));
+        auto copy = std::make_unique<Holder>(
+            QStringList { QStringLiteral("--replaced-wait=") + QString::number(wait.count()) });
+        qunsetenv(AppRestart::kRestartVariable);
+        return copy;
+    }
+};
+
+TEST_F(RestartTest, TheNewCopyTakesTheProfileOnceTheProgramItReplacesHasEnded)
 {
     Holder old({ QStringLiteral("500") });
     ASSERT_TRUE(old.says("held")) << old.output().data();
-    qputenv(AppRestart::kRestartVariable, "1");
 
-    ProfileGuard guard(folder(), 1s);
-    EXPECT_EQ(guard.acquire(), ProfileGuard::Outcome::acquired);
-    EXPECT_FALSE(qEnvironmentVariableIsSet(AppRestart::kRestartVariable))
-        << "not handed on to its own restarts";
+    const std::unique_ptr<Holder> copy = restartedCopy(old.pid(), 20s);
+
+    EXPECT_TRUE(copy->says("held")) << copy->output().data();
     EXPECT_FALSE(old.output().contains("raise")) << old.output().data();
+}
+
+TEST_F(RestartTest, WhereTheProgramItReplacesDoesNotEndTheStartSaysSoAndEnds)
+{
+    // The copy waits for the process, not for the profile: also for one that holds nothing (here
+    // this test's own process).
+    for (const bool holds : { false, true }) {
+        SCOPED_TRACE(holds ? "holding the profile" : "holding nothing");
+        std::optional<Holder> old;
+        qint64 replaced = QCoreApplication::applicationPid();
+        if (holds) {
+            old.emplace();
+            ASSERT_TRUE(old->says("held")) << old->output().data();
+            replaced = old->pid();
+        }
+
+        const std::unique_ptr<Holder> copy = restartedCopy(replaced, 300ms);
+
+        ASSERT_TRUE(copy->says("not ended")) << copy->output().data();
+        EXPECT_TRUE(copy->finishes(1));
+        const QString text = QString::fromUtf8(copy->output());
+        EXPECT_TRUE(text.contains(QStringLiteral("the program it replaces has not ended")))
+            << text.toStdString();
+        EXPECT_TRUE(
+            text.contains(QStringLiteral("Process: ") + QString::number(replaced) + QLatin1Char('\n')))
+            << text.toStdString();
+        if (old) {
+            EXPECT_FALSE(old->output().contains("raise")) << "not handed over to the program that ends";
+        }
+    }
+}
+
+TEST_F(RestartTest, AProgramThatTookTheProfileMeanwhileComesToTheFront)
+{
+    // The replaced program holds nothing; a third program took the profile while it ended.
+    QProcess replaced;
+    replaced.start(QStringLiteral("cat"), QStringList {});
+    ASSERT_TRUE(replaced.waitForStarted());
+    Holder third;
+    ASSERT_TRUE(third.says("held")) << third.output().data();
+
+    const std::unique_ptr<Holder> copy = restartedCopy(replaced.processId(), 20s);
+    replaced.closeWriteChannel();
+    ASSERT_TRUE(replaced.waitForFinished());
+
+    EXPECT_TRUE(copy->says("handed over")) << copy->output().data();
+    EXPECT_TRUE(third.says("raise")) << third.output().data();
+}
+
+TEST(ReplacedProgram, TakesTheIdOnceAndOnlyAProcessId)
+{
+    struct Case {
+        const char* value;
+        std::optional<qint64> pid;
+    };
+    const Case cases[] = { { "4242", 4242 }, { "", std::nullopt }, { "x", std::nullopt },
+        { "0", std::nullopt }, { "-1", std::nullopt } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        qputenv(AppRestart::kRestartVariable, c.value);
+        EXPECT_EQ(ReplacedProgram::take(), c.pid);
+        EXPECT_FALSE(qEnvironmentVariableIsSet(AppRestart::kRestartVariable))
+            << "not handed on to what this program starts";
+        EXPECT_EQ(ReplacedProgram::take(), std::nullopt);
+    }
+}
+
+// The replaced program started this one; a process started later only got its id again.
+TEST(ReplacedProgram, WaitsOnlyForAProcessStartedBeforeThisOne)
+{
+    QProcess later;
+    later.start(QStringLiteral("cat"), QStringList {});
+    ASSERT_TRUE(later.waitForStarted());
+    EXPECT_TRUE(ReplacedProgram::waitForEnd(later.processId(), 60s));
+    EXPECT_EQ(later.state(), QProcess::Running);
+    later.closeWriteChannel();
+    later.waitForFinished();
+
+    EXPECT_FALSE(ReplacedProgram::waitForEnd(::getppid(), 100ms)) << "the parent still runs";
 }
 
 } // namespace

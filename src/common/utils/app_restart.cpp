@@ -46,7 +46,7 @@ QCoro::Task<void> AppRestart::restartApp()
         };
     }
     const QString program = QCoreApplication::applicationFilePath();
-    // The new copy waits for this one to end before its start-up begins (ProfileGuard).
+    // The new copy waits for this one to end before its start-up begins (ReplacedProgram).
     if (!launch(program, QCoreApplication::arguments().mid(1))) {
         Logger().warning(LogModule::general, QStringLiteral("Could not start a new copy of ") + program);
     }

@@ -12,8 +12,8 @@ namespace sonorell {
 // A new start of the program, for a change that only a new start applies everywhere.
 class AppRestart {
 public:
-    // Set in the new copy's environment: it waits for this program to end rather than take it
-    // for another program running on the profile.
+    // Set in the new copy's environment to this program's process id: the copy waits for this
+    // process to end rather than take it for another program running on the profile.
     static constexpr const char* kRestartVariable = "SONORELL_RESTART";
 
     // How the new copy is started (the program's path and arguments); true when it started.

@@ -2,7 +2,8 @@
 // catalogue, the anonymous account and the online configuration on plain HTTP, listening on
 // 127.0.0.1 only. Once it listens it writes the protected settings the program then runs with:
 // the given ones with the back end's addresses in place of theirs. It serves until it gets SIGTERM
-// or SIGINT, or the process that started it ends (a script that execs the program: the program).
+// or SIGINT, or the process that started it ends (a script that execs the program's keeper: the
+// keeper, once the last copy of the program has ended).
 //
 //   sonorell_local_backend <settings to start from> <settings to write>
 #include "support/local_backend.h"
@@ -43,8 +44,8 @@ int fail(const QString& text)
 
 int main(int argc, char** argv)
 {
-    // It ends with the process that started it (scripts/run, then the program that takes the
-    // script's place), however that ends.
+    // It ends with the process that started it (scripts/run, then what takes the script's place),
+    // however that ends.
     const pid_t starter = ::getppid();
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() != starter) {
