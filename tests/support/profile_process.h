@@ -7,10 +7,9 @@
 
 namespace sonorell::tests {
 
-// Starts a program on a profile folder as a new process, without a screen: its home and XDG
-// folders (where the program's settings and data folders come from) below the folder.
-inline void startOnProfile(
-    QProcess& process, const QString& profile, const QString& program, const QStringList& arguments = {})
+// The environment of a program on a profile folder, without a screen: its home and XDG folders
+// (where the program's settings and data folders come from) below the folder.
+inline QProcessEnvironment profileEnvironment(const QString& profile)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), profile);
@@ -18,7 +17,14 @@ inline void startOnProfile(
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), profile + QStringLiteral("/.config"));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), profile + QStringLiteral("/.cache"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(environment);
+    return environment;
+}
+
+// Starts a program on a profile folder as a new process, without a screen.
+inline void startOnProfile(
+    QProcess& process, const QString& profile, const QString& program, const QStringList& arguments = {})
+{
+    process.setProcessEnvironment(profileEnvironment(profile));
     process.start(program, arguments);
 }
 
