@@ -35,6 +35,8 @@ const QByteArray kOpen = QByteArrayLiteral("open ");
 const QByteArray kAnswer = QByteArrayLiteral("ok\n");
 const QByteArray kStarting = QByteArrayLiteral("starting\n");
 const QByteArray kRefused = QByteArrayLiteral("refused\n");
+// The start's word that it took the answer: only then does the holder act.
+const QByteArray kTaken = QByteArrayLiteral("taken\n");
 // The longest request line a holder reads: the open request with the longest argument.
 constexpr qsizetype kMaxRequestBytes = 5 + 3 * ProfileGuard::kMaxArgumentBytes + 1;
 // A program that takes the guard starts to listen a moment later; a start asks again meanwhile.
@@ -150,6 +152,15 @@ protected:
     }
 
 private:
+    // A later start's request, answered; acted on only once the start says that it took the
+    // answer, so that a holder that was frozen past the start's wait opens nothing the start has
+    // reported as not opened.
+    struct Request {
+        bool answered = false;
+        bool deliver = false;
+        std::optional<QString> argument;
+    };
+
     void serve(QLocalSocket* socket)
     {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -158,43 +169,55 @@ private:
             socket->deleteLater();
             return;
         }
-        connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-            if (socket->state() != QLocalSocket::ConnectedState) {
-                return;
+        auto request = std::make_shared<Request>();
+        connect(socket, &QLocalSocket::readyRead, socket, [this, socket, request] {
+            while (socket->state() == QLocalSocket::ConnectedState && socket->canReadLine()) {
+                const QByteArray line = socket->readLine(kMaxRequestBytes + 1);
+                if (!request->answered) {
+                    answer(*socket, line, *request);
+                    continue;
+                }
+                if (line == kTaken && request->deliver) {
+                    deliver(request->argument);
+                }
+                socket->disconnectFromServer();
             }
-            if (socket->canReadLine()) {
-                answer(*socket, socket->readLine(kMaxRequestBytes + 1));
-            } else if (socket->bytesAvailable() > kMaxRequestBytes) {
+            if (socket->state() == QLocalSocket::ConnectedState && !request->answered
+                && socket->bytesAvailable() > kMaxRequestBytes) {
                 socket->write(kRefused);
                 socket->disconnectFromServer();
             }
         });
     }
 
-    void answer(QLocalSocket& socket, const QByteArray& request)
+    void answer(QLocalSocket& socket, const QByteArray& line, Request& request)
     {
+        request.answered = true;
         const State state = m_guard.state();
-        std::optional<QString> argument;
-        if (request.startsWith(kOpen)) {
-            argument = argumentOf(request);
-            if (!argument) {
+        if (line.startsWith(kOpen)) {
+            request.argument = argumentOf(line);
+            if (!request.argument) {
                 socket.write(kRefused);
                 socket.disconnectFromServer();
                 return;
             }
-        } else if (request != kActivate) {
+        } else if (line != kActivate) {
             socket.disconnectFromServer();
             return;
         }
+        request.deliver = true;
         // A failing holder brings its failure window to the front but opens nothing.
-        if (state == State::failing && argument) {
-            argument.reset();
+        if (state == State::failing && request.argument) {
+            request.argument.reset();
             socket.write(kRefused);
         } else {
             socket.write(state == State::starting ? kStarting : kAnswer);
         }
-        socket.disconnectFromServer();
-        // The window thread takes both when it can; they wait in its queue meanwhile.
+    }
+
+    // The window thread takes both when it can; they wait in its queue meanwhile.
+    void deliver(const std::optional<QString>& argument)
+    {
         ProfileGuard* guard = &m_guard;
         QMetaObject::invokeMethod(
             guard,
@@ -313,16 +336,21 @@ std::optional<ProfileGuard::Outcome> ProfileGuard::askHolder(
     while (!answer.contains('\n') && socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
         answer += socket.readAll();
     }
+    std::optional<Outcome> outcome;
     if (answer == kAnswer) {
-        return Outcome::handedOver;
+        outcome = Outcome::handedOver;
+    } else if (answer == kStarting) {
+        outcome = Outcome::startingThere;
+    } else if (answer == kRefused) {
+        outcome = Outcome::refused;
     }
-    if (answer == kStarting) {
-        return Outcome::startingThere;
+    if (outcome) {
+        // Into the socket's buffer at once: the holder reads it whenever it can, even after this
+        // start has ended.
+        socket.write(kTaken);
+        socket.flush();
     }
-    if (answer == kRefused) {
-        return Outcome::refused;
-    }
-    return std::nullopt;
+    return outcome;
 }
 
 bool ProfileGuard::isLeftOver()

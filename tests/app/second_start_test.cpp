@@ -77,7 +77,7 @@ TEST(SecondStart, OnAProfileInUseChangesNothingAndEnds)
         QByteArray firstSays;
         ASSERT_TRUE(readUntil(first, firstSays, "held\n")) << firstSays.data();
         if (c.stopped) {
-            ::kill(static_cast<pid_t>(first.processId()), SIGSTOP);
+            stopProcess(first);
         }
         const QMap<QString, QString> before = listing(profile);
 
@@ -133,7 +133,7 @@ TEST(SecondStart, HandsItsFileOrLinkOverOrNamesWhatWasNotOpened)
         QByteArray received;
         bool stopped = false;
     };
-    const QStringList busy { QStringLiteral("--busy"), QStringLiteral("3000") };
+    const QStringList busy { QStringLiteral("--busy") };
     const QStringList failing { QStringLiteral("--failing") };
     const Case cases[] = {
         { "running, a relative file", {}, file, 0, {}, absolute.toUtf8() },
@@ -150,7 +150,7 @@ TEST(SecondStart, HandsItsFileOrLinkOverOrNamesWhatWasNotOpened)
         QByteArray firstSays;
         ASSERT_TRUE(readUntil(first, firstSays, "held\n")) << firstSays.data();
         if (c.stopped) {
-            ::kill(static_cast<pid_t>(first.processId()), SIGSTOP);
+            stopProcess(first);
         }
 
         QProcess second;
@@ -169,6 +169,8 @@ TEST(SecondStart, HandsItsFileOrLinkOverOrNamesWhatWasNotOpened)
         }
 
         ::kill(static_cast<pid_t>(first.processId()), SIGCONT);
+        // A busy first program is freed.
+        first.write("\n");
         if (!c.received.isEmpty()) {
             EXPECT_TRUE(readUntil(first, firstSays, "argument " + c.received + "\nraise\n")) << firstSays.data();
         }

@@ -9,11 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 #include <functional>
@@ -62,12 +64,15 @@ public:
         return m_output.contains(line + '\n');
     }
     void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
+    void stop() { stopProcess(m_process); }
     void kill()
     {
         m_process.kill();
         m_process.waitForFinished();
     }
     const QByteArray& output() const { return m_output; }
+    // Ends a busy holder's wait.
+    void release() { m_process.write("\n"); }
     bool complains(const QByteArray& text)
     {
         for (int i = 0; i < 400 && !m_errors.contains(text); ++i) {
@@ -106,7 +111,7 @@ TEST_F(ProfileGuardTest, AStartOnAProfileInUseHandsOverOrSaysItRuns)
         // Stopped (or hanging): the guard stays its own however long, and nobody answers.
         { "stopped",
             [](Holder& h) {
-                h.signal(SIGSTOP);
+                h.stop();
                 return true;
             },
             ProfileGuard::Outcome::unreachable, false },
@@ -148,6 +153,13 @@ TEST_F(ProfileGuardTest, TheProgramThatTookAProfileOverAnswersTheNextStart)
 
     Holder next;
     EXPECT_TRUE(next.says("handed over")) << next.output().data();
+    // The request reaches this thread from the guard's own, a moment after the answer.
+    QEventLoop loop;
+    QObject::connect(&guard, &ProfileGuard::activationRequested, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (requests == 0) {
+        loop.exec();
+    }
     EXPECT_EQ(requests, 1);
 }
 
@@ -165,7 +177,7 @@ TEST_F(ProfileGuardTest, TheHolderAnswersWhateverItsWindowThreadDoes)
         ProfileGuard::Outcome outcome;
         bool takesArgument;
     };
-    const QStringList busy { QStringLiteral("--busy"), QStringLiteral("2500") };
+    const QStringList busy { QStringLiteral("--busy") };
     const QStringList failing { QStringLiteral("--failing") };
     const Case cases[] = {
         { "running, a link", {}, link, ProfileGuard::Outcome::handedOver, true },
@@ -183,6 +195,7 @@ TEST_F(ProfileGuardTest, TheHolderAnswersWhateverItsWindowThreadDoes)
 
         ProfileGuard guard(folder(), 1s);
         EXPECT_EQ(guard.acquire(c.argument), c.outcome);
+        holder.release();
 
         const bool raised = c.outcome != ProfileGuard::Outcome::refused || !c.arguments.isEmpty();
         if (raised) {

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
+#include <sys/wait.h>
+
 namespace sonorell::tests {
 
 // The environment of a program on a profile folder, without a screen: its home and XDG folders
@@ -26,6 +29,17 @@ inline void startOnProfile(
 {
     process.setProcessEnvironment(profileEnvironment(profile));
     process.start(program, arguments);
+}
+
+// Stops a child process (SIGSTOP) and returns once all its threads have stopped: until then a
+// thread of it may still run for a moment.
+inline void stopProcess(QProcess& process)
+{
+    const auto pid = static_cast<pid_t>(process.processId());
+    ::kill(pid, SIGSTOP);
+    siginfo_t info {};
+    // WNOWAIT reaps nothing: QProcess still collects the process's end.
+    ::waitid(P_PID, static_cast<id_t>(pid), &info, WSTOPPED | WEXITED | WNOWAIT);
 }
 
 } // namespace sonorell::tests

@@ -6,17 +6,16 @@
 // to come to the front, until its standard input ends or, where milliseconds are given, for that
 // long.
 //
-//   profile_guard_helper [--busy milliseconds] [--failing] [--open argument] [milliseconds]
+//   profile_guard_helper [--busy] [--failing] [--open argument] [milliseconds]
 //
-// --busy: blocks its main thread that long once it holds the guard (a start that relocates the
-//         data folders), still starting; then it runs.
+// --busy: blocks its main thread once it holds the guard (a start that relocates the data
+//         folders), still starting, until a line comes on its standard input; then it runs.
 // --failing: shows a failure window (in its state) instead of running.
 // --open: the start argument it hands over where another program holds the profile.
 #include "core/profile_guard.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
-#include <QThread>
 #include <QTimer>
 
 #include <cstdio>
@@ -49,13 +48,16 @@ int main(int argc, char** argv)
         arguments.remove(at, 2);
         return value;
     };
-    const std::optional<QString> busy = option(QStringLiteral("--busy"));
+    const bool busy = arguments.removeAll(QStringLiteral("--busy")) > 0;
     const std::optional<QString> open = option(QStringLiteral("--open"));
     const bool failing = arguments.removeAll(QStringLiteral("--failing")) > 0;
 
     ProfileGuard guard(ProfileGuard::defaultFolder());
     switch (guard.acquire(open)) {
     case ProfileGuard::Outcome::acquired:
+        if (!busy) {
+            guard.setState(failing ? ProfileGuard::State::failing : ProfileGuard::State::running);
+        }
         say("held");
         break;
     case ProfileGuard::Outcome::handedOver:
@@ -78,9 +80,12 @@ int main(int argc, char** argv)
     QObject::connect(&guard, &ProfileGuard::argumentReceived,
         [](const QString& argument) { say("argument " + argument.toUtf8()); });
     if (busy) {
-        QThread::msleep(busy->toULong());
+        char line[256];
+        if (std::fgets(line, sizeof line, stdin) == nullptr) {
+            return 0;
+        }
+        guard.setState(ProfileGuard::State::running);
     }
-    guard.setState(failing ? ProfileGuard::State::failing : ProfileGuard::State::running);
     if (!arguments.isEmpty()) {
         QTimer::singleShot(arguments.constFirst().toInt(), &application, &QCoreApplication::quit);
     }

@@ -22,6 +22,19 @@
 namespace sonorell::tests {
 namespace {
 
+// Every line of the text lies inside its view: nothing is cut at the side or the bottom.
+void expectTextWhole(const StartFailureWindow& window)
+{
+    const QTextEdit* view = window.textView();
+    const QTextDocument* document = view->document();
+    EXPECT_LE(document->size().height(), view->viewport()->height() + 1);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), view->viewport()->width());
+        }
+    }
+}
+
 // The window says the reason whole, a long path included, in the toolkit's own look (before the
 // program's theme exists) and in the program's theme.
 TEST(StartFailureWindow, SaysTheReasonWholeWithAndWithoutTheTheme)
@@ -49,15 +62,7 @@ TEST(StartFailureWindow, SaysTheReasonWholeWithAndWithoutTheTheme)
         EXPECT_EQ(window.text(), text);
         EXPECT_TRUE(window.isModal());
         window.show();
-        // Every line of the text lies inside its view: nothing is cut at the side or the bottom.
-        const QTextEdit* view = window.textView();
-        const QTextDocument* document = view->document();
-        EXPECT_LE(document->size().height(), view->viewport()->height() + 1);
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            for (int i = 0; i < block.layout()->lineCount(); ++i) {
-                EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), view->viewport()->width());
-            }
-        }
+        expectTextWhole(window);
         const QImage image = renderWidget(window, window.size(), 2, window.palette().color(QPalette::Window));
         saveToGallery(image,
             themed ? QStringLiteral("start_failure_window") : QStringLiteral("start_failure_window_plain"));
@@ -123,14 +128,7 @@ TEST(StartFailureWindow, WrapsToANarrowScreen)
     QCoreApplication::processEvents();
     const QRect available = window.screen()->availableGeometry();
     EXPECT_LE(window.frameGeometry().width(), available.width());
-    const QTextEdit* view = window.textView();
-    const QTextDocument* document = view->document();
-    EXPECT_LE(document->size().height(), view->viewport()->height() + 1);
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        for (int i = 0; i < block.layout()->lineCount(); ++i) {
-            EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), view->viewport()->width());
-        }
-    }
+    expectTextWhole(window);
     const QPushButton* ok = window.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
     ASSERT_NE(ok, nullptr);
     EXPECT_TRUE(window.rect().contains(QRect(ok->mapTo(&window, QPoint()), ok->size())));
