@@ -6,6 +6,7 @@
 #include "core/profile_guard.h"
 #include "core/replaced_program.h"
 #include "core/platform_registrant.h"
+#include "platform/command_line_start_link_source.h"
 #include "app/root_providers.h"
 #include "app/view/sonorell_app.h"
 
@@ -14,6 +15,16 @@
 
 #include <cstdio>
 #include <memory>
+
+namespace {
+
+void print(const QString& text)
+{
+    std::fputs((text + QLatin1Char('\n')).toUtf8().constData(), stderr);
+    std::fflush(stderr);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,28 +37,45 @@ int main(int argc, char** argv)
     SRGuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Sonorell"));
     RootProviders::registerProcessServices();
-    Main::setFailureWindow(&StartFailureWindow::showAndWait);
 
     // One program per profile, for the whole run: a start on a profile in use writes nothing and
-    // hands over to the program that runs. The guard goes last, after the program has closed.
+    // hands over to the program that runs, its argument included. The guard goes last, after the
+    // program has closed.
     ProfileGuard guard(ProfileGuard::defaultFolder());
+    // While it shows, a later start brings it to the front and a file given to that start is not
+    // taken.
+    Main::setFailureWindow([&guard](const QString& text) {
+        guard.setState(ProfileGuard::State::failing);
+        StartFailureWindow::showAndWait(text, [&guard](StartFailureWindow& window) {
+            QObject::connect(
+                &guard, &ProfileGuard::activationRequested, &window, &StartFailureWindow::bringToFront);
+        });
+    });
+    const std::optional<QString> argument
+        = CommandLineStartLinkSource(QCoreApplication::arguments().mid(1)).argument();
     try {
+        const auto endBlocked = [](const QString& text) {
+            print(text);
+            Main::showFailureWindow(text);
+            return 1;
+        };
         // A restart's new copy first waits for the program it replaces: that one is ending, so it
         // must not be asked to take over.
         ReplacedProgram::awaitEnd();
-        switch (guard.acquire()) {
+        switch (guard.acquire(argument)) {
         case ProfileGuard::Outcome::acquired:
             break;
         case ProfileGuard::Outcome::handedOver:
             return 0;
-        case ProfileGuard::Outcome::unreachable: {
-            const QString text = Main::alreadyRunningText();
-            std::fputs(
-                (text.section(QLatin1Char('\n'), 0, 0) + QLatin1Char('\n')).toUtf8().constData(), stderr);
-            std::fflush(stderr);
-            Main::showFailureWindow(text);
-            return 1;
-        }
+        case ProfileGuard::Outcome::startingThere:
+            print(Main::stillStartingText(argument));
+            return 0;
+        case ProfileGuard::Outcome::refused:
+            return endBlocked(argument ? Main::notTakenText(*argument) : Main::alreadyRunningText());
+        case ProfileGuard::Outcome::unreachable:
+            return endBlocked(Main::alreadyRunningText(argument));
+        case ProfileGuard::Outcome::leftOver:
+            return endBlocked(Main::leftOverLockText(guard.lockPath()));
         }
     } catch (...) {
         Main::endFailedStart(std::current_exception());
@@ -60,8 +88,10 @@ int main(int argc, char** argv)
     auto window = std::make_shared<DesktopWindow>();
     QPointer<SonorellApp> application;
     QObject::connect(&guard, &ProfileGuard::activationRequested, &app, [window] { window->bringToFront(); });
-    Main::Entry entry { window,
-        [window, &application] { application = SonorellApp::showInWindow(*window); } };
+    Main::Entry entry { window, [window, &application, &guard] {
+        application = SonorellApp::showInWindow(*window);
+        guard.setState(ProfileGuard::State::running);
+    } };
     QTimer::singleShot(
         0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
     const int code = QApplication::exec();

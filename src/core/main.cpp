@@ -4,6 +4,7 @@
 #include "common/exception_handling/exception_handler.h"
 #include "common/exception_handling/exceptions/startup_exceptions.h"
 #include "common/services/usage_tracking/usage_tracker.h"
+#include "common/utils/uri_handling/url_util.h"
 #include "common/utils/util.h"
 #include "core/back_action.h"
 #include "core/component_startup.h"
@@ -24,6 +25,8 @@
 #include "core/startup/ui_binding_startup.h"
 #include "utils/logger/logger.h"
 
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace sonorell {
@@ -34,6 +37,12 @@ Main::FailureWindow& failureWindow()
 {
     static Main::FailureWindow show;
     return show;
+}
+
+// A link may carry a demo code, which is never shown.
+QString shownArgument(const QString& argument)
+{
+    return QFileInfo::exists(argument) ? argument : UrlUtil::redactLink(argument);
 }
 
 } // namespace
@@ -97,10 +106,35 @@ QString Main::failureText(const std::exception_ptr& failure)
     return text;
 }
 
-QString Main::alreadyRunningText()
+QString Main::alreadyRunningText(const std::optional<QString>& argument)
 {
     return QStringLiteral("Sonorell is already running on this profile, but it does not answer.\n\n"
-                          "Close it, or wait until it responds, before you start Sonorell again.");
+                          "Close it, or wait until it responds, before you start Sonorell again.")
+        + (argument ? QStringLiteral("\n\nNot opened: ") + shownArgument(*argument) : QString());
+}
+
+QString Main::stillStartingText(const std::optional<QString>& argument)
+{
+    return QStringLiteral("Sonorell is still starting on this profile and will come up there.")
+        + (argument ? QStringLiteral("\n\nHanded over to it: ") + shownArgument(*argument) : QString());
+}
+
+QString Main::notTakenText(const QString& argument)
+{
+    return QStringLiteral("Sonorell is running on this profile but could not take this file or link, so "
+                          "it was not opened.\n\nNot opened: ")
+        + shownArgument(argument)
+        + QStringLiteral("\n\nIf Sonorell shows why its start failed, close that window, then open the "
+                         "file or link again.");
+}
+
+QString Main::leftOverLockText(const QString& lockPath)
+{
+    return QStringLiteral("Sonorell cannot start: a lock left over by a program that no longer runs keeps "
+                          "this profile, and this account cannot remove it.\n\nRemove the file (as the "
+                          "account that owns it, or an administrator), then start Sonorell again.\n\n"
+                          "File: ")
+        + lockPath;
 }
 
 QCoro::Task<void> Main::startUpComponents(const Entry& entry)

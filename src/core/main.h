@@ -7,6 +7,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <qcoro/qcorotask.h>
@@ -47,8 +48,16 @@ public:
     // What the failure window says: a blocked start's message as it stands; for any other failure
     // that the start failed, the error and where the log is.
     static QString failureText(const std::exception_ptr& failure);
-    // What it says where another program runs on the profile and does not answer.
-    static QString alreadyRunningText();
+    // What a start on a profile in use says where the program that runs there does not answer; the
+    // start's argument, when given, is named as not opened.
+    static QString alreadyRunningText(const std::optional<QString>& argument = std::nullopt);
+    // ... where that program is still starting and took the request (printed, no window).
+    static QString stillStartingText(const std::optional<QString>& argument);
+    // ... where that program could not take the start's argument.
+    static QString notTakenText(const QString& argument);
+    // What a start says where the profile's lock was left by a program that no longer runs and
+    // cannot be taken over from this account.
+    static QString leftOverLockText(const QString& lockPath);
     static void showFailureWindow(const QString& text);
 };
 

@@ -170,7 +170,8 @@ TEST_F(DataStorageRelocationAppTest, ASecondStartWhileTheMoveRunsLeavesItToThePr
     startOnProfile(second, *m_options.profileFolder, QStringLiteral(SONORELL_PROGRAM));
     ASSERT_TRUE(second.waitForStarted());
     start();
-    ASSERT_TRUE(runUntil([&second] { return second.state() == QProcess::NotRunning; }));
+    // The request reaches the window thread from the guard's own, a moment after the answer.
+    ASSERT_TRUE(runUntil([&second, &raised] { return second.state() == QProcess::NotRunning && raised > 0; }));
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().data();
     EXPECT_EQ(raised, 1);
 

@@ -1,17 +1,23 @@
 // One running program per profile, between real processes: a start on a profile that another
-// program holds hands over to it, says that it runs where it cannot be reached, and takes the
-// profile over at once from a program that ended without letting go. A restart's new copy waits
-// for the program it replaces.
+// program holds hands over to it (with its argument), says that it runs where it cannot be
+// reached, and takes the profile over at once from a program that ended without letting go. A
+// restart's new copy waits for the program it replaces.
 #include "common/utils/app_restart.h"
 #include "core/profile_guard.h"
 #include "core/replaced_program.h"
 #include "support/ended_process_lock.h"
+#include "support/profile_process.h"
 #include "support/temp_profile.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <csignal>
 #include <functional>
@@ -32,6 +38,14 @@ class Holder {
 public:
     explicit Holder(const QStringList& arguments = {})
     {
+        m_process.start(QStringLiteral(SONORELL_PROFILE_GUARD_HELPER), arguments);
+    }
+    // On the profile below the folder, its temporary files in `temp`.
+    Holder(const QString& profile, const QString& temp, const QStringList& arguments = {})
+    {
+        QProcessEnvironment environment = profileEnvironment(profile);
+        environment.insert(QStringLiteral("TMPDIR"), temp);
+        m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(SONORELL_PROFILE_GUARD_HELPER), arguments);
     }
     ~Holder()
@@ -55,6 +69,7 @@ public:
         return m_output.contains(line + '\n');
     }
     void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
+    void stop() { stopProcess(m_process); }
     void kill()
     {
         m_process.kill();
@@ -69,10 +84,22 @@ public:
         m_output += m_process.readAllStandardOutput();
         return finished && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == code;
     }
+    // Ends a busy holder's wait.
+    void release() { m_process.write("\n"); }
+    bool complains(const QByteArray& text)
+    {
+        for (int i = 0; i < 400 && !m_errors.contains(text); ++i) {
+            m_process.waitForReadyRead(25);
+            m_errors += m_process.readAllStandardError();
+        }
+        return m_errors.contains(text);
+    }
+    QByteArray errors() { return m_errors += m_process.readAllStandardError(); }
 
 private:
     QProcess m_process;
     QByteArray m_output;
+    QByteArray m_errors;
 };
 
 class ProfileGuardTest : public ::testing::Test {
@@ -97,7 +124,7 @@ TEST_F(ProfileGuardTest, AStartOnAProfileInUseHandsOverOrSaysItRuns)
         // Stopped (or hanging): the guard stays its own however long, and nobody answers.
         { "stopped",
             [](Holder& h) {
-                h.signal(SIGSTOP);
+                h.stop();
                 return true;
             },
             ProfileGuard::Outcome::unreachable, false },
@@ -133,12 +160,117 @@ TEST_F(ProfileGuardTest, TheProgramThatTookAProfileOverAnswersTheNextStart)
     lockOfAnEndedProcess(folder() + QStringLiteral("/sonorell.lock"));
     ProfileGuard guard(folder());
     ASSERT_EQ(guard.acquire(), ProfileGuard::Outcome::acquired);
+    guard.setState(ProfileGuard::State::running);
     int requests = 0;
     QObject::connect(&guard, &ProfileGuard::activationRequested, [&requests] { ++requests; });
 
     Holder next;
     EXPECT_TRUE(next.says("handed over")) << next.output().data();
+    // The request reaches this thread from the guard's own, a moment after the answer.
+    QEventLoop loop;
+    QObject::connect(&guard, &ProfileGuard::activationRequested, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    if (requests == 0) {
+        loop.exec();
+    }
     EXPECT_EQ(requests, 1);
+}
+
+// The holder answers from its own thread whatever its window thread does: still starting (its
+// window thread blocked by a relocation), it takes the request and the argument, which reach the
+// window thread once it is free; showing a failure window, it comes to the front but takes no
+// argument.
+TEST_F(ProfileGuardTest, TheHolderAnswersWhateverItsWindowThreadDoes)
+{
+    const QString link = QStringLiteral("sonorell://demo?code=a b&c=%20\u00e4");
+    struct Case {
+        const char* holder;
+        QStringList arguments;
+        std::optional<QString> argument;
+        ProfileGuard::Outcome outcome;
+        bool takesArgument;
+    };
+    const QStringList busy { QStringLiteral("--busy") };
+    const QStringList failing { QStringLiteral("--failing") };
+    const Case cases[] = {
+        { "running, a link", {}, link, ProfileGuard::Outcome::handedOver, true },
+        { "running, too long an argument", {}, QString(ProfileGuard::kMaxArgumentBytes + 1, QLatin1Char('a')),
+            ProfileGuard::Outcome::refused, false },
+        { "busy starting, a link", busy, link, ProfileGuard::Outcome::startingThere, true },
+        { "busy starting, no argument", busy, std::nullopt, ProfileGuard::Outcome::startingThere, false },
+        { "failing, a link", failing, link, ProfileGuard::Outcome::refused, false },
+        { "failing, no argument", failing, std::nullopt, ProfileGuard::Outcome::handedOver, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.holder);
+        Holder holder(c.arguments);
+        ASSERT_TRUE(holder.says("held")) << holder.output().data();
+
+        ProfileGuard guard(folder(), 1s);
+        EXPECT_EQ(guard.acquire(c.argument), c.outcome);
+        holder.release();
+
+        const bool raised = c.outcome != ProfileGuard::Outcome::refused || !c.arguments.isEmpty();
+        if (raised) {
+            EXPECT_TRUE(holder.says("raise")) << holder.output().data();
+        }
+        EXPECT_EQ(holder.output().contains("argument " + link.toUtf8() + "\nraise\n"), c.takesArgument)
+            << holder.output().data();
+        if (!c.takesArgument) {
+            EXPECT_FALSE(holder.output().contains("argument")) << holder.output().data();
+        }
+    }
+}
+
+// Both starts name the same socket whatever the settings folder's path as written and their
+// temporary folder, a folder too long for a socket path included.
+TEST_F(ProfileGuardTest, BothStartsAgreeWhateverThePathAndTheTemporaryFolder)
+{
+    QTemporaryDir root;
+    const QString profile = root.filePath(QStringLiteral("profile"));
+    const QString link = root.filePath(QStringLiteral("link"));
+    const QString temp = root.filePath(QStringLiteral("temp"));
+    const QString otherTemp = root.filePath(QStringLiteral("other-temp"));
+    const QString longTemp = root.filePath(QString(200, QLatin1Char('t')));
+    for (const QString& folder : { profile, temp, otherTemp, longTemp }) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    ASSERT_TRUE(QFile::link(profile, link));
+    struct Case {
+        const char* second;
+        QString holderTemp;
+        QString home;
+        QString temp;
+    };
+    const Case cases[] = {
+        { "home through a symbolic link", temp, link, temp },
+        { "another temporary folder", temp, profile, otherTemp },
+        { "a temporary folder too long for a socket path", longTemp, link, longTemp },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        Holder holder(profile, c.holderTemp);
+        ASSERT_TRUE(holder.says("held")) << holder.output().data();
+        Holder second(c.home, c.temp);
+        EXPECT_TRUE(second.says("handed over")) << second.output().data() << second.errors().data();
+        EXPECT_TRUE(holder.says("raise")) << holder.output().data();
+    }
+}
+
+// A socket that cannot be made (another program took its name) leaves a line on standard error
+// and in the log once it starts; the holder keeps the profile all the same.
+TEST_F(ProfileGuardTest, ASocketThatCannotBeMadeIsToldAndTheHolderGoesOn)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    QLocalServer squatter;
+    squatter.setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    ASSERT_TRUE(squatter.listen(ProfileGuard(folder()).serverName()));
+
+    Holder holder;
+    ASSERT_TRUE(holder.says("held")) << holder.output().data();
+    EXPECT_TRUE(holder.complains("The profile's local socket cannot be made")) << holder.errors().data();
+    ProfileGuard guard(folder(), 200ms);
+    EXPECT_EQ(guard.acquire(), ProfileGuard::Outcome::unreachable);
 }
 
 // A restart's new copy starts while the program it replaces still ends: it waits for exactly that
