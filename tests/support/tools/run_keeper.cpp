@@ -148,10 +148,17 @@ int main(int argc, char** argv)
     }
     int code = 0;
     bool programEnded = false;
+    // A child the program forks to start another program shows the program's executable until its
+    // exec: once the program has ended, such a child is looked at again in a moment, not only at
+    // the next child's end (which may be a browser's, hours later).
+    const timespec recheck { 0, 200 * 1000 * 1000 };
     for (;;) {
         siginfo_t info {};
-        if (::sigwaitinfo(&signals, &info) < 0) {
-            continue;
+        if (::sigtimedwait(&signals, &info, programEnded ? &recheck : nullptr) < 0) {
+            if (errno != EAGAIN) {
+                continue;
+            }
+            info.si_signo = SIGCHLD;
         }
         if (info.si_signo != SIGCHLD) {
             forEachChild([&info](pid_t child, const std::string&) { ::kill(child, info.si_signo); });
