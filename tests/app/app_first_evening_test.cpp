@@ -4,16 +4,13 @@
 // and lose music play on the engine stand-in, from the board's own controls; the splash page's wait
 // on a content host that does not answer ends at the version check's limit; and the update page's
 // wait on a back end that does not answer can be left.
-#include "app_program_walk.h"
+#include "board_walk.h"
 
 #include "common/blocs/update_orchestration/update_orchestration_bloc.h"
 #include "common/entities/global.h"
 #include "common/entities/music.h"
 #include "common/entities/sound.h"
 #include "common/services/server_config/sr_server_config_provider.h"
-#include "common/blocs/selection_manager/selection_manager_bloc.h"
-#include "common/blocs/switch_cubit.h"
-#include "common/widgets/buttons/tween_button.h"
 #include "common/widgets/indicators/custom_bottom_sheet.h"
 #include "common/widgets/modal/modal_layer.h"
 #include "common/widgets/modal/modal_route.h"
@@ -21,16 +18,11 @@
 #include "core/startup/startup_check/sr_startup_check_version.h"
 #include "engine_binding/playback/kesa_page_playback.h"
 #include "features/soundboard/blocs/global_selection/global_selection_bloc.h"
-#include "features/soundboard/blocs/music_selection_cubit.h"
-#include "features/soundboard/blocs/situation_cubits.h"
 #include "features/soundboard/soundboard_body_holders.h"
 #include "features/soundboard/view/global_ambience_icon_button.h"
 #include "features/soundboard/view/soundboard_body.h"
-#include "features/soundboard/view/soundboard_control_panel_container_view.h"
-#include "features/soundboard/view/soundboard_situation_button.h"
 #include "features/soundboard/view/soundboard_sound_button.h"
 #include "routes/content_update/update_orchestrator_page.h"
-#include "support/engine_sim.h"
 #include "support/local_backend.h"
 #include "support/sample_catalogue.h"
 
@@ -38,13 +30,6 @@
 
 namespace sonorell::tests {
 namespace {
-
-bool isPlaying(const std::shared_ptr<KesaPagePlayback>& playback)
-{
-    return playback
-        && KESASIM(kesasim_playback_state)(playback->handle())
-        == static_cast<int>(KesaPlaybackState::playing);
-}
 
 // The placeholders scripts/run starts from, with the local back end's addresses in place of theirs.
 nlohmann::json localSettings(const LocalBackend& backend)
@@ -55,68 +40,7 @@ nlohmann::json localSettings(const LocalBackend& backend)
     return nlohmann::json::parse(backend.settings(base).dump());
 }
 
-class AppFirstEveningTest : public AppProgramWalk {
-protected:
-    const SoundboardBodyHolders& holders() const
-    {
-        const QList<SoundboardBody*> bodies = shownWidgets<SoundboardBody>();
-        EXPECT_EQ(bodies.size(), 1);
-        return *bodies.front()->holders();
-    }
-
-    // The half of the combat switch lit: 0 win, 1 lose, -1 none.
-    int shownSwitch() const
-    {
-        const QList<SoundboardControlPanelContainerView*> panels
-            = shownWidgets<SoundboardControlPanelContainerView>();
-        EXPECT_EQ(panels.size(), 1);
-        return panels.isEmpty() ? -1 : panels.first()->combatSwitch().state();
-    }
-
-    // The combat situation's button on the wheel tapped, until the board is in combat.
-    void enterCombat()
-    {
-        for (SoundboardSituationButton* button : shownWidgets<SoundboardSituationButton>()) {
-            if (button->situation() && button->situation()->id() == QLatin1String("combat")) {
-                tapSector(button);
-            }
-        }
-        ASSERT_TRUE(
-            runUntil([this] { return holders().situation().state()->id() == QLatin1String("combat"); }));
-    }
-
-    // In the combat situation, the win or lose half of the combat switch on the board tapped,
-    // until the stand-in plays the music of that kind for the combat: the preset's special.
-    void playCombatMusic(bool win, const char* code)
-    {
-        // The switch slides in on the page in front; the other page's lies outside the window.
-        TweenButton* combatSwitch = nullptr;
-        ASSERT_TRUE(runUntil([&combatSwitch] {
-            for (TweenButton* shown : shownWidgets<TweenButton>()) {
-                if (!shown->visibleRegion().isEmpty() && shown->size() == shown->sizeHint()) {
-                    combatSwitch = shown;
-                }
-            }
-            return combatSwitch != nullptr;
-        })) << "no combat switch shown";
-        tap(win ? combatSwitch->winHalf() : combatSwitch->loseHalf());
-        const Situation situation = *holders().situation().state();
-        ASSERT_TRUE(runUntil([&] {
-            const std::shared_ptr<Music> music
-                = holders().musicSelection().state().musicForSituation(situation);
-            return music && music->alias().aliasModel().aliasProductionCode() == QLatin1String(code)
-                && isPlaying(music->playback());
-        })) << code
-            << ", the switch on " << shownSwitch();
-        EXPECT_EQ(shownSwitch(), win ? 0 : 1);
-        const auto* selected
-            = std::get_if<SelectionManagerSelectedState>(&harness().get<SelectionManagerBloc>()->state());
-        ASSERT_NE(selected, nullptr);
-        const SpecialConfigRef special = win ? selected->preset.winCombat() : selected->preset.loseCombat();
-        ASSERT_TRUE(special);
-        EXPECT_EQ(special->aliasProductionCode(), QLatin1String(code));
-    }
-};
+class AppFirstEveningTest : public BoardWalk { };
 
 // The installed presets carry their win and lose music, so combat plays it on the first
 // installation too: the start's once-a-version migration ran before there was any preset.
@@ -179,7 +103,7 @@ TEST_F(AppFirstEveningTest, TheSampleBoardPlaysSoundsAmbiencesAndCombatMusic)
     tapSector(sword);
     ASSERT_TRUE(runUntil([sword] {
         const QList<std::shared_ptr<KesaPagePlayback>> playbacks = sword->sound()->allPlaybacks();
-        return std::any_of(playbacks.cbegin(), playbacks.cend(), isPlaying);
+        return std::any_of(playbacks.cbegin(), playbacks.cend(), soundsOnTheEngine);
     }));
 
     // The global ambiences are on the sheet below the panel, which a tap on its bar opens.
@@ -195,7 +119,7 @@ TEST_F(AppFirstEveningTest, TheSampleBoardPlaysSoundsAmbiencesAndCombatMusic)
     tap(globals.first()->button());
     ASSERT_TRUE(runUntil([this] {
         const auto& playing = holders().globalSelection().state().playingPlaybacks();
-        return !playing.isEmpty() && std::all_of(playing.cbegin(), playing.cend(), isPlaying);
+        return !playing.isEmpty() && std::all_of(playing.cbegin(), playing.cend(), soundsOnTheEngine);
     }));
     saveToGallery(window.grab().toImage(), QStringLiteral("app_first_evening_ambiences"));
     // The sheet's route closed, the board is in front again.

@@ -9,6 +9,7 @@
 #include "common/blocs/preset/preset_bloc.h"
 #include "common/widgets/buttons/popup_button.h"
 #include "common/widgets/buttons/text_button_base.h"
+#include "common/widgets/dialogs/name_field.h"
 #include "features/drawer/view/presets/expansion_list.h"
 #include "features/drawer/view/presets/expansion_subtitle.h"
 #include "features/drawer/view/presets/expansion_title.h"
@@ -16,8 +17,10 @@
 #include "features/drawer/view/universe/universe_screen.h"
 #include "features/drawer/view/universe/universe_tile.h"
 #include "features/soundboard/blocs/playback_state_cubit.h"
+#include "features/soundboard/view/dialogs/scene_dialog.h"
 #include "features/soundboard/view/playback_controls_play_button.h"
 #include "features/soundboard/view/scene_list/scene_list_editor.h"
+#include "features/soundboard/view/scene_list/scene_list_view.h"
 #include "features/soundboard/view/soundboard_control_panel_view.h"
 #include "features/soundboard/view/soundboard_local_button.h"
 #include "platform/i_connectivity.h"
@@ -287,10 +290,48 @@ protected:
         ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
     }
 
-    QStringList seenPaths;
-    QTemporaryDir m_kept;
+    // A scene made from the board in the open scene list with "+" and the name typed into the
+    // dialog.
+    void createScene(const QString& name)
+    {
+        tap(sceneCreateButton());
+        harness().settle();
+        ASSERT_TRUE(runUntil([] { return !shownWidgets<CreateSceneDialog>().isEmpty(); })) << shownTexts();
+        NameField* field = shownWidgets<CreateSceneDialog>().first()->nameField();
+        field->selectAll();
+        QTest::keyClicks(field, name);
+        ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
+        ASSERT_TRUE(runUntil([&name] { return sceneListEditor() && sceneRowNamed(name); })) << shownTexts();
+    }
 
-private:
+    // A person's click at `local` in `target`: it reaches the topmost widget there in the window.
+    void pressAt(QWidget* target, QPoint local)
+    {
+        const QPoint at = target->mapTo(&window, local);
+        QWidget* hit = window.childAt(at);
+        ASSERT_NE(hit, nullptr);
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, at));
+        harness().settle();
+    }
+
+    // The scene list, when exactly one is shown.
+    static SceneListEditor* sceneListEditor()
+    {
+        const QList<SceneListEditor*> editors = shownWidgets<SceneListEditor>();
+        return editors.size() == 1 ? editors.first() : nullptr;
+    }
+
+    // The row of the scene of that name in the shown scene list.
+    static SceneRow* sceneRowNamed(const QString& name)
+    {
+        for (SceneRow* row : sceneListEditor()->listView()->rows()) {
+            if (row->scene()->name() == name) {
+                return row;
+            }
+        }
+        return nullptr;
+    }
+
     // The scene list's "+", when exactly one is shown.
     static ButtonBase* sceneCreateButton()
     {
@@ -302,6 +343,9 @@ private:
         }
         return create.size() == 1 ? create.first() : nullptr;
     }
+
+    QStringList seenPaths;
+    QTemporaryDir m_kept;
 };
 
 } // namespace sonorell::tests

@@ -1,6 +1,6 @@
 // A copy of the factory preset that plays, made from the scene list, takes its place without a
 // gap, through the whole program on the sample profile and the engine stand-in's trace.
-#include "app_program_walk.h"
+#include "board_walk.h"
 
 #include "common/blocs/scene/scene_bloc.h"
 #include "common/blocs/selection_manager/selection_manager_bloc.h"
@@ -12,36 +12,10 @@
 #include "features/soundboard/view/soundboard_scaffold.h"
 #include "support/sample_catalogue.h"
 
-#include <QMap>
-#include <QRegularExpression>
-
 namespace sonorell::tests {
 namespace {
 
-// "Playback <handle> of page '<page>' on stack <stack> started|started again|stopped|stopped
-// (destroyed)", as the stand-in traces each end of a playback's sounding.
-const QRegularExpression kPlaybackLine(
-    QStringLiteral("Playback (\\d+) of page '([^']+)' on stack \\d+ (started|stopped)"));
-
-// The playbacks that sound at the end of the lines, by handle, with their pages.
-QMap<QString, QString> soundingPlaybacks(const QStringList& lines)
-{
-    QMap<QString, QString> sounding;
-    for (const QString& line : lines) {
-        const QRegularExpressionMatch match = kPlaybackLine.match(line);
-        if (!match.hasMatch()) {
-            continue;
-        }
-        if (match.captured(3) == QLatin1String("started")) {
-            sounding.insert(match.captured(1), match.captured(2));
-        } else {
-            sounding.remove(match.captured(1));
-        }
-    }
-    return sounding;
-}
-
-class PresetCopyAppTest : public AppProgramWalk, public ::testing::WithParamInterface<const char*> {
+class PresetCopyAppTest : public BoardWalk, public ::testing::WithParamInterface<const char*> {
 protected:
     std::optional<Preset> playing()
     {
@@ -102,18 +76,7 @@ TEST_P(PresetCopyAppTest, ACopyFromTheSceneListKeepsWhatPlays)
     harness().advance(std::chrono::seconds(3));
     harness().settle();
 
-    QStringList cut;
-    static const QRegularExpression removed(QStringLiteral("Project '.*' removed"));
-    for (const QString& line : errors.capture.lines().mid(before.size())) {
-        const QRegularExpressionMatch match = kPlaybackLine.match(line);
-        const bool stopsOne = match.hasMatch() && match.captured(3) == QLatin1String("stopped")
-            && sounding.contains(match.captured(1));
-        const bool restartsOne = match.hasMatch() && match.captured(3) == QLatin1String("started")
-            && sounding.values().contains(match.captured(2));
-        if (stopsOne || restartsOne || removed.match(line).hasMatch()) {
-            cut << line;
-        }
-    }
+    const QStringList cut = cutsOf(sounding, errors.capture.lines().mid(before.size()));
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u'\n').toStdString();
     EXPECT_EQ(SoundboardScaffold::current()->body(), board.data());
     EXPECT_EQ(musicPlayback(), music);

@@ -19,22 +19,6 @@ const QString kLongSceneName
 
 class SceneListLongNameAppTest : public AppProgramWalk {
 protected:
-    static SceneListEditor* editor()
-    {
-        const QList<SceneListEditor*> editors = shownWidgets<SceneListEditor>();
-        return editors.size() == 1 ? editors.first() : nullptr;
-    }
-
-    static SceneRow* rowNamed(const QString& name)
-    {
-        for (SceneRow* row : editor()->listView()->rows()) {
-            if (row->scene()->name() == name) {
-                return row;
-            }
-        }
-        return nullptr;
-    }
-
     // The widget a person's press at the middle of `target` reaches: the topmost one there in
     // the window, so a control cut off by the list's edge or covered is not reached.
     QWidget* reachedAt(QWidget* target) const
@@ -55,48 +39,16 @@ protected:
                     : std::string("nothing"));
     }
 
-    void pressAt(QWidget* target, QPoint local)
-    {
-        const QPoint at = target->mapTo(&window, local);
-        QWidget* hit = window.childAt(at);
-        ASSERT_NE(hit, nullptr);
-        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(&window, at));
-        harness().settle();
-    }
-
     void resizeWindow(int width)
     {
         window.resize(width, window.height());
         harness().settle();
     }
 
-    // A scene made from the board with "+" and the name typed into the dialog.
-    void createScene(const QString& name)
-    {
-        tap(createButton());
-        harness().settle();
-        ASSERT_TRUE(runUntil([] { return !shownWidgets<CreateSceneDialog>().isEmpty(); })) << shownTexts();
-        NameField* field = shownWidgets<CreateSceneDialog>().first()->nameField();
-        field->selectAll();
-        QTest::keyClicks(field, name);
-        ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
-        ASSERT_TRUE(runUntil([&name] { return editor() && rowNamed(name); })) << shownTexts();
-    }
-
-    static ButtonBase* createButton()
-    {
-        for (ButtonBase* button : shownWidgets<ButtonBase>()) {
-            if (button->objectName() == QLatin1String(SceneListEditor::kCreateButtonKey)) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
-
     static QStringList rowNames()
     {
         QStringList names;
-        for (const SceneRow* row : editor()->listView()->rows()) {
+        for (const SceneRow* row : sceneListEditor()->listView()->rows()) {
             names << row->scene()->name();
         }
         return names;
@@ -104,7 +56,7 @@ protected:
 
     static ButtonBase* rowButton(const char* key)
     {
-        return editor()->findChild<ButtonBase*>(QString::fromLatin1(key));
+        return sceneListEditor()->findChild<ButtonBase*>(QString::fromLatin1(key));
     }
 };
 
@@ -114,7 +66,7 @@ TEST_F(SceneListLongNameAppTest, ALongNameIsCutAndEveryRowKeepsItsControlsAtEver
     loadFirstPreset();
     openSceneList();
     // The first preset is a factory one: its copy takes the scenes.
-    tap(createButton());
+    tap(sceneCreateButton());
     harness().settle();
     ASSERT_TRUE(click(QStringLiteral("Yes"))) << shownTexts();
     ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
@@ -122,7 +74,7 @@ TEST_F(SceneListLongNameAppTest, ALongNameIsCutAndEveryRowKeepsItsControlsAtEver
     shownWidgets<CreateSceneDialog>().first()->nameField()->clear();
     QTest::keyClicks(shownWidgets<CreateSceneDialog>().first()->nameField(), kLongSceneName);
     ASSERT_TRUE(click(QStringLiteral("Save"))) << shownTexts();
-    ASSERT_TRUE(runUntil([] { return editor() && rowNamed(kLongSceneName); })) << shownTexts();
+    ASSERT_TRUE(runUntil([] { return sceneListEditor() && sceneRowNamed(kLongSceneName); })) << shownTexts();
     ASSERT_NO_FATAL_FAILURE(createScene(QStringLiteral("Camp")));
     ASSERT_EQ(rowNames(), (QStringList { kLongSceneName, QStringLiteral("Camp") }));
 
@@ -130,11 +82,11 @@ TEST_F(SceneListLongNameAppTest, ALongNameIsCutAndEveryRowKeepsItsControlsAtEver
     for (const int width : { 1000, 360, 1000, 360 }) {
         SCOPED_TRACE(width);
         resizeWindow(width);
-        SceneRow* longRow = rowNamed(kLongSceneName);
+        SceneRow* longRow = sceneRowNamed(kLongSceneName);
         ASSERT_NE(longRow, nullptr);
         if (!longRow->isSelected()) {
             pressAt(longRow, QPoint(20, longRow->height() / 2));
-            longRow = rowNamed(kLongSceneName);
+            longRow = sceneRowNamed(kLongSceneName);
         }
         ASSERT_TRUE(longRow->isSelected());
 
@@ -144,11 +96,11 @@ TEST_F(SceneListLongNameAppTest, ALongNameIsCutAndEveryRowKeepsItsControlsAtEver
         EXPECT_TRUE(kLongSceneName.startsWith(name->text().chopped(1))) << name->text().toStdString();
         EXPECT_EQ(name->toolTip(), kLongSceneName);
         // The rows are as wide as the list shows: no part of one lies past its edge.
-        const QWidget* viewport = editor()->findChild<QScrollArea*>()->viewport();
-        EXPECT_LE(editor()->listView()->width(), viewport->width());
-        EXPECT_LE(editor()->width(), width);
+        const QWidget* viewport = sceneListEditor()->findChild<QScrollArea*>()->viewport();
+        EXPECT_LE(sceneListEditor()->listView()->width(), viewport->width());
+        EXPECT_LE(sceneListEditor()->width(), width);
         // The blurred board behind the list is the board at this size.
-        EXPECT_EQ(editor()->backdrop().deviceIndependentSize().toSize(), window.size());
+        EXPECT_EQ(sceneListEditor()->backdrop().deviceIndependentSize().toSize(), window.size());
         for (const char* key :
             { SceneRow::kEditButtonKey, SceneRow::kOverwriteButtonKey, SceneRow::kDeleteButtonKey }) {
             ButtonBase* button = rowButton(key);
@@ -156,7 +108,7 @@ TEST_F(SceneListLongNameAppTest, ALongNameIsCutAndEveryRowKeepsItsControlsAtEver
             EXPECT_TRUE(longRow->isAncestorOf(button));
             EXPECT_TRUE(reachable(button)) << key;
         }
-        for (SceneRow* row : editor()->listView()->rows()) {
+        for (SceneRow* row : sceneListEditor()->listView()->rows()) {
             // The handle lets the press through to its row, which starts the drag.
             EXPECT_EQ(reachedAt(row->handle()), row) << row->scene()->name().toStdString();
         }
@@ -171,8 +123,8 @@ TEST_F(SceneListLongNameAppTest, ALongNameIsCutAndEveryRowKeepsItsControlsAtEver
     ASSERT_TRUE(runUntil([] { return shownWidgets<SceneRenameDialog>().isEmpty(); }));
 
     // The short scene's handle moves it above the long one.
-    SceneRow* camp = rowNamed(QStringLiteral("Camp"));
-    SceneRow* longRow = rowNamed(kLongSceneName);
+    SceneRow* camp = sceneRowNamed(QStringLiteral("Camp"));
+    SceneRow* longRow = sceneRowNamed(kLongSceneName);
     const QPoint handle = camp->handle()->geometry().center();
     const QPoint above = camp->mapFromGlobal(longRow->mapToGlobal(QPoint(longRow->width() / 2, 2)));
     QWidget* pressed = window.childAt(camp->mapTo(&window, handle));
@@ -186,9 +138,9 @@ TEST_F(SceneListLongNameAppTest, ALongNameIsCutAndEveryRowKeepsItsControlsAtEver
     })) << rowNames().join(u',').toStdString();
 
     // Delete asks, and "Yes" removes the long scene (the moved one is selected now).
-    longRow = rowNamed(kLongSceneName);
+    longRow = sceneRowNamed(kLongSceneName);
     pressAt(longRow, QPoint(20, longRow->height() / 2));
-    ASSERT_TRUE(rowNamed(kLongSceneName)->isSelected());
+    ASSERT_TRUE(sceneRowNamed(kLongSceneName)->isSelected());
     ButtonBase* remove = rowButton(SceneRow::kDeleteButtonKey);
     ASSERT_NE(remove, nullptr);
     pressAt(remove, remove->rect().center());

@@ -473,7 +473,20 @@ QCoro::Task<void> PlaybackControlsBloc::onSceneMusicSelected(
     }
     // A scene that names the music already sounding for its location and situation (one just
     // saved from the board, above all) keeps it: selecting it again would start it over.
-    if (!fields().combat && m_playbackService.playsForSituation(*m_pendingSceneMusic, fields().situation)) {
+    if (const std::optional<QString> combat = fields().combat) {
+        // The win or lose music goes before the scene's, and it sounds already. A scene that
+        // names it has nothing left to play; another scene's music waits, as it would after
+        // the combat music was selected again.
+        if (m_playbackService.playsForSituation(*combat, fields().situation)) {
+            logSceneMusic(QStringLiteral("combat music already playing (unchanged loc/sit): "
+                                         "aliasProductionCode=")
+                + *combat);
+            if (m_pendingSceneMusic == combat) {
+                m_pendingSceneMusic.reset();
+            }
+            co_return;
+        }
+    } else if (m_playbackService.playsForSituation(*m_pendingSceneMusic, fields().situation)) {
         const QString music = *std::exchange(m_pendingSceneMusic, std::nullopt);
         logSceneMusic(
             QStringLiteral("scene music already playing (unchanged loc/sit): aliasProductionCode=") + music);
