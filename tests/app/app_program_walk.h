@@ -279,6 +279,36 @@ protected:
         ASSERT_TRUE(runUntil([] { return sceneCreateButton() != nullptr; }));
     }
 
+    // A held Escape as the desktop delivers it for a second: the press, then the key's repeats
+    // while it stays down (a release and a press, both marked as repeated, every 40 ms after the
+    // first half second), then the release. Each goes to what has the focus just then; the program
+    // runs between them, and `afterEach` looks after the press and after each repeat.
+    void holdEscape(const std::function<void()>& afterEach = {})
+    {
+        const auto send = [this](bool press, bool repeat) {
+            QWidget* focused = window.focusWidget();
+            QTest::simulateEvent(focused ? focused : &window, press, Qt::Key_Escape, {}, {}, repeat);
+        };
+        const auto look = [&afterEach] {
+            if (afterEach) {
+                afterEach();
+            }
+        };
+        send(true, false);
+        harness().settle();
+        look();
+        harness().advance(std::chrono::milliseconds(500));
+        for (int repeat = 0; repeat < 13; ++repeat) {
+            send(false, true);
+            send(true, true);
+            harness().settle();
+            look();
+            harness().advance(std::chrono::milliseconds(40));
+        }
+        send(false, false);
+        harness().settle();
+    }
+
     // The factory preset copied from the open scene list as a person does it: "+", "Yes" to the
     // copy, "Save" in the preset dialog, "Save" in the scene dialog.
     void copyInTheSceneList()

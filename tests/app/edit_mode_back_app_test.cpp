@@ -1,7 +1,8 @@
 // Escape and the mouse's back button on the board in edit mode, through the whole program on the
 // sample profile: with unsaved slot changes they ask edit mode's own question, as its cancel
 // button does, and never the question that closes the program; without changes, and outside edit
-// mode, they ask whether to close the program.
+// mode, they ask whether to close the program. Presses quicker than the question, and a held
+// Escape, ask it once.
 #include "app_program_walk.h"
 
 #include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
@@ -12,6 +13,7 @@
 #include "routes/home/home_page.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 
 namespace sonorell::tests {
 namespace {
@@ -20,7 +22,7 @@ enum class BackWay { escape, mouseBack };
 
 const char* const kEditQuestion = "If you cancel without saving, your changes will be lost.";
 
-class EditModeBackAppTest : public AppProgramWalk, public ::testing::WithParamInterface<BackWay> {
+class EditModeWalk : public AppProgramWalk {
 protected:
     static PopupButton* shownCorner(const char* key)
     {
@@ -42,21 +44,6 @@ protected:
     {
         const QList<SoundboardScreen*> boards = shownWidgets<SoundboardScreen>();
         return boards.size() == 1 ? boards.first()->scope()->find<EditModeBloc>() : nullptr;
-    }
-
-    // As the desktop delivers them: Escape to what has the focus in the window (the window itself
-    // when nothing has), the back button on the page.
-    void back()
-    {
-        if (GetParam() == BackWay::escape) {
-            QWidget* focused = window.focusWidget();
-            QTest::keyClick(focused ? focused : &window, Qt::Key_Escape);
-        } else {
-            HomePage* page = homePage();
-            ASSERT_NE(page, nullptr);
-            QTest::mouseClick(page, Qt::BackButton, {}, QPoint(page->width() / 2, 4));
-        }
-        harness().settle();
     }
 
     // Waits for the question to show; false when the other one shows instead.
@@ -107,6 +94,30 @@ protected:
     }
 
     ModalLayer* layer() { return window.findChild<ModalLayer*>(QString(), Qt::FindDirectChildrenOnly); }
+
+    // A press as the desktop delivers it, without the program running after it: Escape to what
+    // has the focus in the window (the window itself when nothing has), the back button on the
+    // page.
+    void pressBack(BackWay way)
+    {
+        if (way == BackWay::escape) {
+            QWidget* focused = window.focusWidget();
+            QTest::keyClick(focused ? focused : &window, Qt::Key_Escape);
+        } else {
+            HomePage* page = homePage();
+            ASSERT_NE(page, nullptr);
+            QTest::mouseClick(page, Qt::BackButton, {}, QPoint(page->width() / 2, 4));
+        }
+    }
+};
+
+class EditModeBackAppTest : public EditModeWalk, public ::testing::WithParamInterface<BackWay> {
+protected:
+    void back()
+    {
+        pressBack(GetParam());
+        harness().settle();
+    }
 };
 
 TEST_P(EditModeBackAppTest, UnsavedSlotChangesAreAskedAboutBeforeAnythingElse)
@@ -151,6 +162,99 @@ INSTANTIATE_TEST_SUITE_P(Ways, EditModeBackAppTest, ::testing::Values(BackWay::e
     [](const ::testing::TestParamInfo<BackWay>& info) {
         return info.param == BackWay::escape ? std::string("Escape") : std::string("MouseBack");
     });
+
+// Ways to ask for edit mode's question more than once before it shows, or while it shows.
+enum class Presses { twoEscapes, twoBackButtons, heldEscape, doubleTapOnCancel };
+
+struct PressesCase {
+    const char* name;
+    Presses presses;
+};
+
+class EditModeQuickPressesAppTest : public EditModeWalk, public ::testing::WithParamInterface<PressesCase> {
+protected:
+    static int shownQuestions()
+    {
+        int shown = 0;
+        for (const QLabel* label : shownWidgets<QLabel>()) {
+            shown += label->text().contains(QString::fromUtf8(kEditQuestion)) ? 1 : 0;
+        }
+        return shown;
+    }
+
+    void press(Presses presses, const std::function<void()>& afterEachRepeat)
+    {
+        switch (presses) {
+        case Presses::twoEscapes:
+            pressBack(BackWay::escape);
+            pressBack(BackWay::escape);
+            break;
+        case Presses::twoBackButtons:
+            pressBack(BackWay::mouseBack);
+            pressBack(BackWay::mouseBack);
+            break;
+        case Presses::heldEscape:
+            holdEscape(afterEachRepeat);
+            break;
+        case Presses::doubleTapOnCancel: {
+            PopupButton* cancel = shownCorner(SoundboardControlPanelLayoutView::kCancelButtonKey);
+            ASSERT_NE(cancel, nullptr);
+            const QPoint centre = cancel->bodyRect().center().toPoint();
+            for (int tap = 0; tap < 2; ++tap) {
+                QTest::mousePress(cancel, Qt::LeftButton, {}, centre);
+                QTest::mouseRelease(cancel, Qt::LeftButton, {}, centre);
+            }
+            break;
+        }
+        }
+        harness().settle();
+    }
+};
+
+TEST_P(EditModeQuickPressesAppTest, AskOnceAndLeaveNoQuestionAfterYes)
+{
+    startOnSampleProfile();
+    loadFirstPreset();
+    const int locations = static_cast<int>(shownLocations().size());
+    enterEditMode();
+    emptyFirstLocationSlot();
+
+    // The routes on top while a key is held: only ever the one question.
+    QList<const ModalRoute*> tops;
+    press(GetParam().presses, [this, &tops] {
+        if (tops.isEmpty() || tops.last() != layer()->topRoute()) {
+            tops << layer()->topRoute();
+        }
+    });
+    ASSERT_TRUE(asks(kEditQuestion, HomePage::kCloseQuestion)) << shownTexts();
+    // Whatever the presses still had to bring has come by now.
+    harness().advance(std::chrono::seconds(1));
+    harness().settle();
+    EXPECT_EQ(shownQuestions(), 1) << shownTexts();
+    if (!tops.isEmpty()) {
+        EXPECT_EQ(tops, QList<const ModalRoute*> { layer()->topRoute() })
+            << "the question was answered or asked anew while the key was held";
+    }
+
+    // "Yes" leaves nothing over the board.
+    answer(QStringLiteral("Yes"));
+    harness().advance(std::chrono::seconds(1));
+    harness().settle();
+    EXPECT_EQ(layer()->topRoute(), nullptr) << shownTexts();
+    EXPECT_FALSE(editMode()->state().isEditMode);
+    EXPECT_EQ(shownLocations().size(), locations) << "the change was dropped";
+    EXPECT_TRUE(exit.codes.isEmpty());
+}
+
+const PressesCase kPressesCases[] = {
+    { "TwoEscapes", Presses::twoEscapes },
+    { "TwoBackButtons", Presses::twoBackButtons },
+    { "HeldEscape", Presses::heldEscape },
+    { "DoubleTapOnCancel", Presses::doubleTapOnCancel },
+};
+
+INSTANTIATE_TEST_SUITE_P(Presses, EditModeQuickPressesAppTest, ::testing::ValuesIn(kPressesCases),
+    [](const ::testing::TestParamInfo<PressesCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace sonorell::tests

@@ -3,8 +3,12 @@
 #include "app_program_walk.h"
 
 #include "common/blocs/audio_service/audio_service_bloc.h"
+#include "common/widgets/indicators/editable_extended_text.h"
+#include "common/widgets/tabs/my_tab_bar.h"
 #include "features/soundboard/view/music_info_display.h"
+#include "features/soundboard/view/soundboard_control_panel_container_view.h"
 #include "features/soundboard/view/scene_list/scene_list_editor.h"
+#include "support/gui/widget_render.h"
 #include "support/sample_catalogue.h"
 
 namespace sonorell::tests {
@@ -71,6 +75,55 @@ TEST_F(MusicTitleAppTest, ACopyFromTheSceneListGoesOnPlayingUnderTheCopysName)
     EXPECT_TRUE(runUntil([&] { return playingEverywhere(false); })) << shownTitle().toStdString();
     closeProgram();
     EXPECT_EQ(errorLines(), QStringList());
+}
+
+// The board's title and the control panel's two tab titles from the largest window to the smallest
+// the window allows, and back: each in the style and size its window's class gives it, and the
+// board's title never too small to read.
+TEST_F(MusicTitleAppTest, TheTitlesReadAtEveryWindowSize)
+{
+    startOnSampleProfile();
+    loadFirstPreset();
+    const struct {
+        QSize window;
+        QFont::Style titleStyle;
+        int titlePixels;
+        int tabPixels;
+    } sizes[] = {
+        // Standard height: the title leans, at 1.65 % of the height; the tabs are regular.
+        { { 1000, 1000 }, QFont::StyleItalic, 17, 18 },
+        // A tablet's window: the title stands at 18, the tabs at 32.
+        { { 1000, 1040 }, QFont::StyleNormal, 18, 32 },
+        // Small windows: 1.3 % of the height would be 8 and 7 px.
+        { { 800, 600 }, QFont::StyleNormal, 12, 14 },
+        { { 360, 560 }, QFont::StyleNormal, 12, 14 },
+        { { 1000, 1000 }, QFont::StyleItalic, 17, 18 },
+    };
+    for (const auto& size : sizes) {
+        const QString name = QStringLiteral("%1x%2").arg(size.window.width()).arg(size.window.height());
+        SCOPED_TRACE(name.toStdString());
+        window.resize(size.window);
+        harness().advance(std::chrono::milliseconds(500));
+        harness().settle();
+        const QList<MusicInfoDisplay*> titles = shownWidgets<MusicInfoDisplay>();
+        ASSERT_EQ(titles.size(), 1);
+        const QFont title = titles.first()->textFont();
+        EXPECT_EQ(title.style(), size.titleStyle);
+        EXPECT_EQ(title.pixelSize(), size.titlePixels);
+        EXPECT_LE(QFontMetrics(title).height(), titles.first()->height());
+
+        // The board keeps a second control panel for the other layout, hidden behind the first.
+        QList<ControlPanelTabBar*> bars;
+        for (ControlPanelTabBar* bar : shownWidgets<ControlPanelTabBar>()) {
+            if (!bar->visibleRegion().isEmpty()) {
+                bars << bar;
+            }
+        }
+        ASSERT_EQ(bars.size(), 1);
+        EXPECT_EQ(bars.first()->tabBar()->labelFont().pixelSize(), size.tabPixels);
+        EXPECT_EQ(bars.first()->secondTitle()->label()->font().pixelSize(), size.tabPixels);
+        saveToGalleryInBothPalettes(window, QStringLiteral("app_board_titles_") + name);
+    }
 }
 
 } // namespace

@@ -13,16 +13,19 @@
 #include "features/drawer/view/presets/expansion_subtitle.h"
 #include "features/drawer/view/presets/expansion_title.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
+#include "routes/home/home_page.h"
+#include "support/added_events.h"
 #include "support/local_backend.h"
 #include "support/sample_catalogue.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 namespace sonorell::tests {
 namespace {
 
 enum class Page { presetListAfterRename, notAPreset, updateSummary };
-enum class PageWay { escape, backButton };
+enum class PageWay { escape, backButton, heldEscape, twoQuickEscapes };
 
 struct PageLeaveCase {
     const char* name;
@@ -123,19 +126,74 @@ protected:
     }
 
     // As the desktop delivers them: Escape to what has the focus in the window (the window itself
-    // when nothing has), the back button where the page's title lies.
-    void leave(PageWay way)
+    // when nothing has), the back button where the page's title lies. Two quick Escapes both come
+    // before the program runs on.
+    void leave(PageWay way, const std::function<void()>& afterEachRepeat = {})
     {
-        if (way == PageWay::escape) {
+        const auto escape = [this] {
             QWidget* focused = window.focusWidget();
             QTest::keyClick(focused ? focused : &window, Qt::Key_Escape);
-        } else {
+        };
+        switch (way) {
+        case PageWay::escape:
+            escape();
+            break;
+        case PageWay::twoQuickEscapes:
+            escape();
+            escape();
+            break;
+        case PageWay::heldEscape:
+            holdEscape(afterEachRepeat);
+            break;
+        case PageWay::backButton: {
             QWidget* under = window.childAt(window.width() / 2, 20);
             ASSERT_NE(under, nullptr);
             QTest::mouseClick(
                 under, Qt::BackButton, {}, under->mapFrom(&window, QPoint(window.width() / 2, 20)));
+            break;
+        }
         }
         harness().settle();
+    }
+
+    void open(Page page)
+    {
+        switch (page) {
+        case Page::presetListAfterRename:
+            openListAfterRename();
+            break;
+        case Page::notAPreset:
+            openNotAPreset();
+            break;
+        case Page::updateSummary:
+            openUpdateSummary();
+            break;
+        }
+    }
+
+    void expectLeftAsClose(Page page)
+    {
+        switch (page) {
+        case Page::presetListAfterRename:
+            ASSERT_TRUE(runUntil([] { return shownWidgets<ScenePresetScreen>().isEmpty(); }))
+                << "the list stays open: " << shownTexts();
+            // As Close: the highlight is back on the preset that plays.
+            EXPECT_EQ(highlighted(), QLatin1String(SampleCatalogue::kWatch));
+            break;
+        case Page::notAPreset:
+            ASSERT_TRUE(runUntil([this] { return shownPath() == QLatin1String(RouteRules::kHome); }))
+                << shownPath().toStdString();
+            break;
+        case Page::updateSummary:
+            ASSERT_TRUE(runUntil([this] {
+                return shownPath() == QLatin1String(RouteRules::kHome)
+                    && !showsText(QStringLiteral("Installation Summary"));
+            })) << shownPath().toStdString()
+                << ": " << shownTexts();
+            // As Close: the run is over, and the universe start-up form follows.
+            ASSERT_TRUE(runUntil([] { return !listedUniverses().isEmpty(); })) << shownTexts();
+            break;
+        }
     }
 
     LocalBackend m_backend;
@@ -153,32 +211,38 @@ const PageLeaveCase kPageCases[] = {
 TEST_P(PagesLeaveAppTest, EscapeAndTheBackButtonLeaveAsClose)
 {
     const PageLeaveCase& leaving = GetParam();
-    switch (leaving.page) {
-    case Page::presetListAfterRename:
-        ASSERT_NO_FATAL_FAILURE(openListAfterRename());
-        leave(leaving.way);
-        ASSERT_TRUE(runUntil([] { return shownWidgets<ScenePresetScreen>().isEmpty(); }))
-            << "the list stays open: " << shownTexts();
-        // As Close: the highlight is back on the preset that plays.
-        EXPECT_EQ(highlighted(), QLatin1String(SampleCatalogue::kWatch));
-        break;
-    case Page::notAPreset:
-        ASSERT_NO_FATAL_FAILURE(openNotAPreset());
-        leave(leaving.way);
-        ASSERT_TRUE(runUntil([this] { return shownPath() == QLatin1String(RouteRules::kHome); }))
-            << shownPath().toStdString();
-        break;
-    case Page::updateSummary:
-        ASSERT_NO_FATAL_FAILURE(openUpdateSummary());
-        leave(leaving.way);
-        ASSERT_TRUE(runUntil([this] {
-            return shownPath() == QLatin1String(RouteRules::kHome)
-                && !showsText(QStringLiteral("Installation Summary"));
-        })) << shownPath().toStdString()
-            << ": " << shownTexts();
-        // As Close: the run is over, and the universe start-up form follows.
-        ASSERT_TRUE(runUntil([] { return !listedUniverses().isEmpty(); })) << shownTexts();
-        break;
+    ASSERT_NO_FATAL_FAILURE(open(leaving.page));
+    leave(leaving.way);
+    ASSERT_NO_FATAL_FAILURE(expectLeftAsClose(leaving.page));
+    EXPECT_TRUE(exit.codes.isEmpty());
+    closeProgram();
+    EXPECT_EQ(errorLines(), QStringList());
+}
+
+class PagesLeftOnceAppTest : public PagesLeaveAppTest { };
+
+// A held Escape is one press: the page is left once, as by Close, and the key's repeats neither
+// leave it again nor reach the page below (the home page would ask whether to close the program).
+// Nor do two quick Escapes on the summary, which stays until its Finish is handled, finish twice.
+TEST_P(PagesLeftOnceAppTest, AsByClose)
+{
+    const PageLeaveCase& leaving = GetParam();
+    ASSERT_NO_FATAL_FAILURE(open(leaving.page));
+    auto finishes = std::make_shared<AddedEvents>();
+    BlocBase::setObserver(finishes);
+    const auto observed = qScopeGuard([] { BlocBase::setObserver(nullptr); });
+    bool askedToClose = false;
+    const auto lookForTheCloseQuestion = [&askedToClose] {
+        askedToClose = askedToClose || showsText(QString::fromLatin1(HomePage::kCloseQuestion));
+    };
+    leave(leaving.way, lookForTheCloseQuestion);
+    ASSERT_NO_FATAL_FAILURE(expectLeftAsClose(leaving.page));
+    harness().advance(std::chrono::seconds(1));
+    harness().settle();
+    lookForTheCloseQuestion();
+    EXPECT_FALSE(askedToClose) << shownTexts();
+    if (leaving.page == Page::updateSummary) {
+        EXPECT_EQ(finishes->count(QStringLiteral("UpdateOrchestrationBloc:FinishUpdateOrchestrationEvent")), 1);
     }
     EXPECT_TRUE(exit.codes.isEmpty());
     closeProgram();
@@ -186,6 +250,16 @@ TEST_P(PagesLeaveAppTest, EscapeAndTheBackButtonLeaveAsClose)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, PagesLeaveAppTest, ::testing::ValuesIn(kPageCases),
+    [](const ::testing::TestParamInfo<PageLeaveCase>& info) { return std::string(info.param.name); });
+
+const PageLeaveCase kOnceCases[] = {
+    { "PresetListAfterRenameHeldEscape", Page::presetListAfterRename, PageWay::heldEscape },
+    { "NotAPresetHeldEscape", Page::notAPreset, PageWay::heldEscape },
+    { "UpdateSummaryHeldEscape", Page::updateSummary, PageWay::heldEscape },
+    { "UpdateSummaryTwoQuickEscapes", Page::updateSummary, PageWay::twoQuickEscapes },
+};
+
+INSTANTIATE_TEST_SUITE_P(Pages, PagesLeftOnceAppTest, ::testing::ValuesIn(kOnceCases),
     [](const ::testing::TestParamInfo<PageLeaveCase>& info) { return std::string(info.param.name); });
 
 } // namespace

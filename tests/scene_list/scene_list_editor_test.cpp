@@ -129,6 +129,35 @@ protected:
         tests::drainEvents();
     }
 
+    // The two ways the list ends up empty, in this order: its filters exclude every scene, then,
+    // with the filters off again, the preset has no scene left. Each with what the list says.
+    struct EmptyingStep {
+        const char* name;
+        std::function<void()> change;
+        const char* text;
+    };
+    std::vector<EmptyingStep> emptyingSteps()
+    {
+        return {
+            { "filtered to nothing",
+                [this] {
+                    m_config->setFilterBroken(true);
+                    m_config->toggleMoodDark();
+                },
+                SceneListEditor::kNoMatchText },
+            { "no scenes at all",
+                [this] {
+                    m_config->setFilterBroken(false);
+                    m_config->toggleMoodDark();
+                    for (const QString& name : sceneNames()) {
+                        m_sceneBloc->add(SceneDeleted(sceneNamed(name)));
+                        tests::drainEvents();
+                    }
+                },
+                SceneListEditor::kEmptyText },
+        };
+    }
+
     tests::DialogWindow m_window;
 };
 
@@ -281,30 +310,7 @@ TEST_F(SceneListEditorTest, ListIsSeeThroughAndSaysWhatBelongsInItWhenEmpty)
     QLabel* note = editor->listView()->emptyNote();
     EXPECT_TRUE(note->isHidden()) << "rows are shown";
 
-    struct Case {
-        const char* name;
-        std::function<void()> change;
-        const char* text;
-    };
-    const std::vector<Case> cases {
-        { "filtered to nothing",
-            [this] {
-                m_config->setFilterBroken(true);
-                m_config->toggleMoodDark();
-            },
-            SceneListEditor::kNoMatchText },
-        { "no scenes at all",
-            [this] {
-                m_config->setFilterBroken(false);
-                m_config->toggleMoodDark();
-                for (const QString& name : sceneNames()) {
-                    m_sceneBloc->add(SceneDeleted(sceneNamed(name)));
-                    tests::drainEvents();
-                }
-            },
-            SceneListEditor::kEmptyText },
-    };
-    for (const Case& c : cases) {
+    for (const EmptyingStep& c : emptyingSteps()) {
         SCOPED_TRACE(c.name);
         c.change();
         drainDialogEvents();
@@ -317,7 +323,35 @@ TEST_F(SceneListEditorTest, ListIsSeeThroughAndSaysWhatBelongsInItWhenEmpty)
     }
 }
 
-// Images for a person to look at: the list filled and empty.
+// Blurred, as the list opens by default, an empty list's note stands inside the dialog: on its dark
+// ground across the whole width, right under the header, not on the blurred board below.
+TEST_F(SceneListEditorTest, AnEmptyListSaysSoInsideTheDialog)
+{
+    SceneListEditor* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(m_config->blurEnabled());
+    QWidget* header = editor->presetLine()->parentWidget();
+    for (const EmptyingStep& c : emptyingSteps()) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        drainDialogEvents();
+        QLabel* note = editor->listView()->emptyNote();
+        ASSERT_TRUE(note->isVisible());
+        const QRect shown(note->mapTo(editor, QPoint(0, 0)), note->size());
+        EXPECT_EQ(shown.top(), header->geometry().bottom() + 1);
+        EXPECT_EQ(shown.left(), 0);
+        EXPECT_GE(shown.right(), editor->width() - 5) << "at most the slim bar beside it";
+        const QImage image = editor->grab().toImage();
+        for (const QPoint at : { shown.topLeft(), shown.topRight(), shown.bottomLeft(), shown.bottomRight(),
+                 QPoint(shown.left(), shown.center().y()), QPoint(shown.right(), shown.center().y()) }) {
+            EXPECT_EQ(image.pixelColor(at), MainColors::dark) << at.x() << "," << at.y();
+        }
+        // Below the note the board shows through, blurred, as it does below the rows.
+        EXPECT_NE(image.pixelColor(shown.center().x(), shown.bottom() + 40), MainColors::dark);
+    }
+}
+
+// Images for a person to look at: the list filled and empty, the empty one at several window sizes.
 TEST_F(SceneListEditorTest, Gallery)
 {
     m_config->setBlurEnabled(false);
@@ -334,6 +368,13 @@ TEST_F(SceneListEditorTest, Gallery)
     m_config->setBlurEnabled(true);
     drainDialogEvents();
     tests::saveToGalleryInBothPalettes(m_window.host, QStringLiteral("scene_list_empty_blurred"));
+    // The window's sizes from the largest to the smallest it allows.
+    for (const QSize size : { QSize(1000, 1000), QSize(1000, 1040), QSize(800, 600), QSize(360, 560) }) {
+        m_window.host.resize(size);
+        drainDialogEvents();
+        tests::saveToGalleryInBothPalettes(m_window.host,
+            QStringLiteral("scene_list_empty_blurred_%1x%2").arg(size.width()).arg(size.height()));
+    }
 }
 
 TEST_F(SceneListEditorTest, FactoryPresetAppliesScenesButOnlyOffersACopy)

@@ -8,6 +8,24 @@
 
 namespace sonorell {
 
+BackPress backPressOf(const QEvent& event)
+{
+    switch (event.type()) {
+    case QEvent::KeyPress: {
+        const auto& key = static_cast<const QKeyEvent&>(event);
+        if (key.key() != Qt::Key_Escape) {
+            return BackPress::none;
+        }
+        return key.isAutoRepeat() ? BackPress::repeat : BackPress::press;
+    }
+    case QEvent::MouseButtonPress:
+        return static_cast<const QMouseEvent&>(event).button() == Qt::BackButton ? BackPress::press
+                                                                                  : BackPress::none;
+    default:
+        return BackPress::none;
+    }
+}
+
 PageBackAction* PageBackAction::install(QWidget* page, std::function<void()> action)
 {
     return new PageBackAction(page, std::move(action));
@@ -40,22 +58,14 @@ bool PageBackAction::eventFilter(QObject* watched, QEvent* event)
     if (!m_page->isVisible()) {
         return false;
     }
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) {
-            return false;
-        }
-        break;
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(event)->button() != Qt::BackButton) {
-            return false;
-        }
-        break;
-    default:
+    const BackPress press = backPressOf(*event);
+    if (press == BackPress::none) {
         return false;
     }
     event->accept();
-    m_action();
+    if (press == BackPress::press) {
+        m_action();
+    }
     return true;
 }
 

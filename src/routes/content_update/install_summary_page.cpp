@@ -48,6 +48,13 @@ InstallSummaryPage::InstallSummaryPage(std::shared_ptr<const AppScope> scope, QW
 
 void InstallSummaryPage::finish()
 {
+    // One Finish per summary: it moves the run on from this page, which goes once it is handled.
+    // A second press before then (two quick Escapes, a double tap on Close) would install the
+    // universes and resume the player again.
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
     m_orchestration->add(FinishUpdateOrchestrationEvent());
 }
 

@@ -13,7 +13,7 @@ class AppScope;
 class UpdateOrchestrationBloc;
 
 // The outcome of a content update's installation, and its end: Close, Escape or the mouse's back
-// button.
+// button, whichever comes first.
 class InstallSummaryPage : public QWidget {
     Q_OBJECT
 
@@ -30,6 +30,7 @@ private:
     std::shared_ptr<InstallQueue> m_installs;
     std::shared_ptr<UpdateOrchestrationBloc> m_orchestration;
     QPointer<QWidget> m_view;
+    bool m_finished = false;
 };
 
 } // namespace sonorell

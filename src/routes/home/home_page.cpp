@@ -3,6 +3,7 @@
 #include "common/utils/task_utils.h"
 #include "common/utils/util.h"
 #include "common/widgets/dialogs/attention_dialog.h"
+#include "common/widgets/page_back_action.h"
 #include "core/navigation/i_back_navigator.h"
 #include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
 #include "features/soundboard/view/soundboard_scaffold.h"
@@ -10,8 +11,6 @@
 #include "routes/home/home_screen.h"
 #include "utils/instance_cache/app_scope.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -28,37 +27,12 @@ HomePage::HomePage(std::shared_ptr<const AppScope> scope, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     m_screen = new HomeScreen(m_scope, this);
     column->addWidget(m_screen);
+    PageBackAction::install(this, [this] { startDetached(handleBack()); });
 }
 
 QWidget* HomePage::fromLocation(const RouteLocation&, std::shared_ptr<const AppScope> scope)
 {
     return new HomePage(std::move(scope));
-}
-
-void HomePage::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!focusWidget()) {
-        setFocus();
-    }
-}
-
-void HomePage::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        startDetached(handleBack());
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void HomePage::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::BackButton) {
-        startDetached(handleBack());
-        return;
-    }
-    QWidget::mousePressEvent(event);
 }
 
 std::shared_ptr<EditModeBloc> HomePage::editMode() const
@@ -69,7 +43,7 @@ std::shared_ptr<EditModeBloc> HomePage::editMode() const
 
 QCoro::Task<void> HomePage::handleBack()
 {
-    if (!isVisible() || m_asking) {
+    if (!isVisible() || m_closeQuestion.isAsking()) {
         co_return;
     }
     const auto navigator = m_scope->find<IBackNavigator>();
@@ -89,18 +63,18 @@ QCoro::Task<void> HomePage::handleBack()
         editMode->add(EditModeSet());
         co_return;
     }
-    QPointer<HomePage> self(this);
-    m_asking = true;
-    auto handle = std::make_shared<QPointer<QWidget>>();
-    auto* question = AttentionDialog::interrogative(
-        QString::fromLatin1(kCloseQuestion), [handle] { PopupDialogLayout::closeRouteOf(*handle, false); },
-        [handle] { PopupDialogLayout::closeRouteOf(*handle, true); });
-    *handle = question;
-    auto asked = PopupDialogLayout::open(this, question, false, m_scope);
+    auto asked = m_closeQuestion.ask(
+        this,
+        [] {
+            auto handle = std::make_shared<QPointer<QWidget>>();
+            auto* question = AttentionDialog::interrogative(QString::fromLatin1(kCloseQuestion),
+                [handle] { PopupDialogLayout::closeRouteOf(*handle, false); },
+                [handle] { PopupDialogLayout::closeRouteOf(*handle, true); });
+            *handle = question;
+            return question;
+        },
+        false, m_scope);
     const std::optional<QVariant> answer = co_await std::move(asked);
-    if (self) {
-        m_asking = false;
-    }
     if (answer && answer->toBool()) {
         Util::exitProcess(0);
     }

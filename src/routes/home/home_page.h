@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/widgets/dialogs/question_gate.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -15,7 +17,7 @@ class RouteLocation;
 
 // The page of "/": the home screen, guarded against leaving it with the back action. On a
 // desktop the back action is Escape or the mouse's back button while nothing lies over the page
-// (the modal layer keeps both for its routes): it goes back a step when the navigator can, else
+// (the modal layer keeps both for its routes), a held Escape counting once: it goes back a step when the navigator can, else
 // closes the open drawer, else leaves edit mode with unsaved changes as its cancel button does,
 // else asks whether to close the program.
 class HomePage : public QWidget {
@@ -35,18 +37,13 @@ public:
     // The back action; ends once it is handled (after the question's answer when it asks).
     QCoro::Task<void> handleBack();
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
 private:
     // The board's edit mode, while the board is built.
     std::shared_ptr<EditModeBloc> editMode() const;
 
     std::shared_ptr<const AppScope> m_scope;
     HomeScreen* m_screen;
-    bool m_asking = false;
+    QuestionGate m_closeQuestion;
 };
 
 } // namespace sonorell

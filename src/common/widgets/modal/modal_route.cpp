@@ -1,6 +1,7 @@
 #include "common/widgets/modal/modal_route.h"
 
 #include "common/widgets/modal/modal_layer.h"
+#include "common/widgets/page_back_action.h"
 #include "utils/bloc/bloc_base.h"
 
 #include <QCloseEvent>
@@ -195,9 +196,10 @@ void ModalRoute::mouseReleaseEvent(QMouseEvent* event)
 
 void ModalRoute::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape && m_options.barrierDismissible) {
+    // The repeats of a held Escape are kept too: the press that opened the route may still be
+    // down, and they would dismiss it at once.
+    if (backPressOf(*event) == BackPress::press && m_options.barrierDismissible) {
         dismiss();
-        return;
     }
     event->accept();
 }

@@ -92,6 +92,12 @@ MusicInfoDisplay::Content MusicInfoDisplay::content() const
         m_sources.editMode ? &m_sources.editMode->state() : nullptr, width());
 }
 
+QFont MusicInfoDisplay::textFont() const
+{
+    const Content shown = content();
+    return TextWidget::fontFor(ResponsiveBuilder::windowSize(this), shown.fontStyle, shown.fontSize);
+}
+
 MusicInfoDisplay::Content MusicInfoDisplay::contentFor(
     const MusicInfoDisplayState* info, const EditModeState* edit, double width)
 {
@@ -190,8 +196,7 @@ void MusicInfoDisplay::paintEvent(QPaintEvent*)
         .paint(painter, pill.topLeft(), pill.size());
 
     const Content shown = content();
-    const QFont font
-        = TextWidget::fontFor(ResponsiveBuilder::windowSize(this), shown.fontStyle, shown.fontSize);
+    const QFont font = textFont();
     const qreal ratio = devicePixelRatioF();
     QImage layer((pill.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(ratio);

@@ -48,6 +48,8 @@ public:
         double padding = 0;
     };
     Content content() const;
+    // The font the content is drawn in, for the window the display is in now.
+    QFont textFont() const;
     // What a display of the width shows for the title and edit-mode states.
     static Content contentFor(const MusicInfoDisplayState* info, const EditModeState* editMode, double width);
     double scrollOffset() const;

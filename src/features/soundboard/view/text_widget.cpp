@@ -7,9 +7,18 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace sonorell {
+
+namespace {
+
+// The window's responsive size falls to 7 or 8 px on the lowest windows, which a desktop screen
+// cannot show legibly: the text never goes below the display's own edit-mode line.
+constexpr double kSmallestResponsiveSize = 12;
+
+} // namespace
 
 TextWidget::TextWidget(QString text, QColor color, std::optional<QFont::Style> fontStyle,
     std::optional<double> fontSize, QWidget* parent)
@@ -28,8 +37,9 @@ QFont TextWidget::fontFor(
     font.setWeight(QFont::Light);
     font.setStyle(
         fontStyle.value_or(Responsive::isStandard(window) ? QFont::StyleItalic : QFont::StyleNormal));
-    font.setPixelSize(
-        std::max(1, static_cast<int>(std::lround(fontSize.value_or(Responsive::calculateFontSize(window))))));
+    const double size
+        = fontSize.value_or(std::max(Responsive::calculateFontSize(window), kSmallestResponsiveSize));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
     return font;
 }
 

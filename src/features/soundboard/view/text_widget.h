@@ -21,7 +21,7 @@ public:
     QSize sizeHint() const override;
 
     // Light weight, italic on standard screens unless a style is given, the responsive size
-    // of the window unless a size is given.
+    // of the window, but never below 12 px, unless a size is given.
     static QFont fontFor(
         const QSize& window, std::optional<QFont::Style> fontStyle, std::optional<double> fontSize);
 

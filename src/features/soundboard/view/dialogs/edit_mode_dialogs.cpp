@@ -29,10 +29,12 @@ QCoro::Task<bool> EditModeDialogs::showQuitDialog()
     if (!isScreenShown()) {
         co_return false;
     }
-    auto handle = std::make_shared<QPointer<QWidget>>();
-    auto* dialog = AttentionDialog::yes([handle] { PopupDialogLayout::closeRouteOf(*handle, true); });
-    *handle = dialog;
-    auto closed = PopupDialogLayout::open(m_screen, dialog);
+    auto closed = m_questions.ask(m_screen, [] {
+        auto handle = std::make_shared<QPointer<QWidget>>();
+        auto* dialog = AttentionDialog::yes([handle] { PopupDialogLayout::closeRouteOf(*handle, true); });
+        *handle = dialog;
+        return dialog;
+    });
     const std::optional<QVariant> result = co_await std::move(closed);
     const bool yes = result && result->toBool();
     co_return yes;
@@ -43,13 +45,15 @@ QCoro::Task<std::optional<SaveChoice>> EditModeDialogs::showSaveDialog(QString p
     if (!isScreenShown()) {
         co_return std::nullopt;
     }
-    auto handle = std::make_shared<QPointer<QWidget>>();
-    auto* dialog = AttentionDialog::saveOptions(
-        DialogTexts::saveChangesMessage(presetName), isFactory,
-        [handle] { PopupDialogLayout::closeRouteOf(*handle, kSave); },
-        [handle] { PopupDialogLayout::closeRouteOf(*handle, kSaveAs); });
-    *handle = dialog;
-    auto closed = PopupDialogLayout::open(m_screen, dialog);
+    auto closed = m_questions.ask(m_screen, [presetName, isFactory] {
+        auto handle = std::make_shared<QPointer<QWidget>>();
+        auto* dialog = AttentionDialog::saveOptions(
+            DialogTexts::saveChangesMessage(presetName), isFactory,
+            [handle] { PopupDialogLayout::closeRouteOf(*handle, kSave); },
+            [handle] { PopupDialogLayout::closeRouteOf(*handle, kSaveAs); });
+        *handle = dialog;
+        return dialog;
+    });
     const std::optional<QVariant> result = co_await std::move(closed);
     std::optional<SaveChoice> choice;
     if (result && result->typeId() == QMetaType::Int) {

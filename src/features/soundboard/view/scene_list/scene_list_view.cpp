@@ -24,6 +24,28 @@ constexpr int kIconSize = 24;
 constexpr int kIconBox = 28;
 constexpr int kIconGap = 5;
 
+// What an empty list says, on the dialog's dark ground whatever the list's own ground: under a
+// see-through list it would stand on the blurred board, apart from the dialog. It lies right under
+// the header, so the ground reads as the header's panel reaching down around it.
+class EmptyNote : public QLabel {
+public:
+    explicit EmptyNote(QWidget* parent)
+        : QLabel(parent)
+    {
+        setFont(CatalogWidgets::font(14));
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, MainColors::light3);
+        setPalette(colours);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter(this).fillRect(rect(), MainColors::dark);
+        QLabel::paintEvent(event);
+    }
+};
+
 MyIconButton* rowAction(const char* key, const QString& image, std::function<void()> action, QWidget* parent)
 {
     auto* icon = IconView::image(image, MainColors::light2, QSize(kIconSize, kIconSize));
@@ -118,7 +140,7 @@ void SceneRow::mouseReleaseEvent(QMouseEvent* event)
 SceneListView::SceneListView(QWidget* parent)
     : QWidget(parent)
     , m_column(new QVBoxLayout(this))
-    , m_empty(CatalogWidgets::label(QString(), 14, QFont::Normal, MainColors::light3, this))
+    , m_empty(new EmptyNote(this))
 {
     setObjectName(QStringLiteral("scene_list_view"));
     m_column->setContentsMargins(0, 0, 0, 0);
