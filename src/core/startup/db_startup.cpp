@@ -359,7 +359,8 @@ std::optional<QString> DbStartup::blockedMessage(const std::exception_ptr& failu
     const QString file = QDir::toNativeSeparators(path);
     // What refuses, where the failure found it: the library, a file beside it or its folder.
     const QString refused = QDir::toNativeSeparators(refusedFile);
-    const bool library = refusedFile.isEmpty() || QFileInfo(refusedFile) == QFileInfo(path);
+    const bool library = refusedFile.isEmpty()
+        || QFileInfo(refusedFile).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
     const QString folder
         = refusedFile.isEmpty() ? QDir::toNativeSeparators(QFileInfo(path).absolutePath()) : refused;
     switch (*reason) {
