@@ -90,7 +90,7 @@ void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
         bool copied = false;
         try {
             copied = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) && copyStoredFile(copy)
-                && syncFileToDisk(copy);
+                && dbfiles::stepAllowed(QStringLiteral("sync backup")) && syncFileToDisk(copy);
         } catch (...) {
             copy.remove();
             throw;

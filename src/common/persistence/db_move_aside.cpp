@@ -54,11 +54,7 @@ std::filesystem::path fsPath(const QString& path)
 
 bool step(const QString& verb, const QString& suffix, const std::function<bool()>& action)
 {
-    const MoveStepHook& hook = stepHook();
-    if (hook && !hook(suffix.isEmpty() ? verb : verb + QLatin1Char(' ') + suffix)) {
-        return false;
-    }
-    return action();
+    return stepAllowed(suffix.isEmpty() ? verb : verb + QLatin1Char(' ') + suffix) && action();
 }
 
 bool hardLink(const QString& from, const QString& to)
@@ -211,6 +207,12 @@ const QStringList& companionSuffixes()
 void setMoveStepHookForTesting(MoveStepHook hook)
 {
     stepHook() = std::move(hook);
+}
+
+bool stepAllowed(const QString& step)
+{
+    const MoveStepHook& hook = stepHook();
+    return !hook || hook(step);
 }
 
 QString FilesLock::lockName(const QString& path)

@@ -15,10 +15,13 @@ namespace sonorell::dbfiles {
 const QStringList& companionSuffixes();
 
 // Called before each step of a move aside with the step's name ("link -wal", "link", "remove",
-// "remove -shm", "copy -wal", "rename", ...). False makes the step fail as a refusing file system
-// would; a throw ends the move where it stands, as a kill would. Tests only: unset otherwise.
+// "remove -shm", "copy -wal", "rename", ...), and before the copy made ahead of a migration is
+// synced ("sync backup"). False makes the step fail as a refusing file system would; a throw ends
+// the move where it stands, as a kill would. Tests only: unset otherwise.
 using MoveStepHook = std::function<bool(const QString& step)>;
 void setMoveStepHookForTesting(MoveStepHook hook);
+// Whether the hook lets the step go on; true when none is set.
+bool stepAllowed(const QString& step);
 
 // Why the database file at path, or the files beside it (its companions), cannot be written, and
 // which one refuses: a folder stands where one of them should be, the folder refuses a new file,

@@ -611,6 +611,10 @@ TEST_F(DbStartupTest, AMoveAsideCutShortAtAnyStepLosesNothingFound)
             const StoredFiles found = writeLibraryToMoveAside(c.damaged);
             qsizetype calls = 0;
             dbfiles::setMoveStepHookForTesting([&](const QString& step) {
+                // The copy made ahead of the migration that fails comes before the move.
+                if (step == QStringLiteral("sync backup")) {
+                    return true;
+                }
                 if (kill < 0) {
                     steps << step;
                 }
@@ -989,6 +993,38 @@ TEST_F(DbStartupTest, TheOpenLibraryStaysInUseForAnotherProgramWhateverLooksAtIt
         ServiceLocator::resetForTesting();
         EXPECT_EQ(seenByAnotherProgram(), QStringLiteral("free"));
     }
+}
+
+// Another program stands still, then is killed, while it copies the library ahead of its
+// migration. Meanwhile a start says the library is in use and moves nothing; after the kill the
+// next start makes the copy anew, byte for byte the library as found, and migrates the library.
+TEST_F(DbStartupTest, AProgramKilledWhileItCopiesTheLibraryBeforeItsMigrationLosesNothing)
+{
+    selectEnvironment(EnvironmentKey::production);
+    writeLibraryToMigrate();
+    const QByteArray found = readFile(dbPath());
+    const QString backup = Db::migrationBackupPath(dbPath(), 12);
+    QProcess first;
+    startHelper(first, { QStringLiteral("migrate"), dbPath(), QStringLiteral("600000") }, "at sync backup");
+
+    DbStartup waiting(std::chrono::milliseconds(300));
+    const QString text = blockedText(waiting);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The library is in use by another program")))
+        << text.toStdString();
+    EXPECT_FALSE(ServiceLocator::instance().isRegistered<Db>());
+    first.kill();
+    first.waitForFinished();
+    EXPECT_TRUE(QFileInfo(backup).isFile());
+    EXPECT_EQ(readFile(dbPath()), found);
+
+    start();
+
+    EXPECT_EQ(registered()->schemaVersion(), 13);
+    EXPECT_EQ(registered()->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()), 1u);
+    EXPECT_EQ(readFile(backup), found);
+    EXPECT_TRUE(keptSets().sets.empty());
+    EXPECT_EQ(deletedLines(), QStringList());
+    EXPECT_EQ(errors.texts(), QStringList());
 }
 
 // The start's opens join the library's lock that the start took, and only that: an open that says
