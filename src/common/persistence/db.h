@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>
 
+class QIODevice;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -64,7 +65,8 @@ struct DbConfiguration {
     // (another program that reads it with its key) is not moved either.
     bool moveAsideIfUnreadable = false;
     // The caller holds the files' lock (dbfiles::FilesLock) of the path for this open, taken once
-    // for several opens; the open does not wait for it again.
+    // for several opens; the open does not wait for it again, and is refused when this program
+    // does not hold it.
     bool lockHeldByCaller = false;
 };
 
@@ -95,6 +97,11 @@ public:
     // starting empty; nothing when it moved nothing.
     const std::optional<QString>& movedAsidePath() const { return m_movedAsidePath; }
     int schemaVersion() const;
+    // Writes the database file's bytes as they lie on the disk (without what its log holds yet)
+    // to target, read through this connection's own handle: opening the file anew and closing it
+    // would drop the locks the connection holds on it, and another program would find it free.
+    // False when target refuses a write; throws when the file cannot be read.
+    bool copyStoredFile(QIODevice& target);
 
     // One write transaction: committed when body returns, rolled back when it throws. A commit
     // does not wait for the disk: it is carried into the file on disk in the background shortly
@@ -209,6 +216,8 @@ private:
     explicit Db(const DbConfiguration& configuration);
     // Opens the stored file (or creates it) and brings it to the configured version.
     void openStored();
+    // The same once the companions found beside the file are noted.
+    void openFound();
     // How a connection to the file is opened: read-only to look at it, or for writing.
     enum class Access { look, write };
     // Opens the stored file to look at it; false when there is nothing to look at or the look

@@ -28,23 +28,35 @@ public:
     using DbException::DbException;
 };
 
-// The file could not be used for a reason that is not its own: another program holds it, it or its
-// folder cannot be written, the disk is full, or reading or writing it failed. Nothing was moved
-// or deleted for it.
+// The file could not be used for a reason that is not its own: another program holds it, it, a
+// file beside it or its folder cannot be written, a folder stands where one of its files should be,
+// the disk is full, or reading or writing it failed. Nothing was moved or deleted for it.
 class DbAccessException : public DbException {
     SR_EXCEPTION_TYPE(DbAccessException, DbException)
 public:
-    enum class Reason { inUse, readOnly, folderReadOnly, diskFull, io };
+    enum class Reason { inUse, readOnly, folderReadOnly, folderInTheWay, diskFull, io };
+
+    // Why, and what refuses: the file (the database file or one beside it) or the folder; empty
+    // where nothing shows.
+    struct Refusal {
+        Reason reason = Reason::io;
+        QString file;
+    };
 
     DbAccessException(Reason reason, QString message)
-        : DbException(std::move(message))
-        , m_reason(reason)
+        : DbAccessException(Refusal { reason, QString() }, std::move(message))
     {
     }
-    Reason reason() const { return m_reason; }
+    DbAccessException(Refusal refusal, QString message)
+        : DbException(std::move(message))
+        , m_refusal(std::move(refusal))
+    {
+    }
+    Reason reason() const { return m_refusal.reason; }
+    const QString& refusedFile() const { return m_refusal.file; }
 
 private:
-    Reason m_reason;
+    Refusal m_refusal;
 };
 
 // The file was written by a newer schema version; it is left exactly as it is.

@@ -4,6 +4,7 @@
 #include "common/persistence/db_move_aside.h"
 #include "common/persistence/db_sql.h"
 #include "common/persistence/db_statement.h"
+#include "platform/file_sync.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,13 +80,24 @@ void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
     if (holdsObjects(oldSchemas)) {
         exec("PRAGMA wal_checkpoint(TRUNCATE)");
         const QString backup = migrationBackupPath(m_path, oldVersion);
-        // Neither failure is the file's own: the folder or the disk refuses the copy.
+        // Neither failure is the file's own: the folder, the disk or what stands at the backup's
+        // name refuses the copy.
         if (QFileInfo::exists(backup) && !QFile::remove(backup)) {
-            throw DbAccessException(dbfiles::whyNotWritable(m_path),
+            throw DbAccessException(dbfiles::whyNotWritable(backup),
                 QStringLiteral("Cannot replace the migration backup ") + backup);
         }
-        if (!QFile::copy(m_path, backup)) {
-            throw DbAccessException(dbfiles::whyNotWritable(m_path),
+        QFile copy(backup);
+        bool copied = false;
+        try {
+            copied = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) && copyStoredFile(copy)
+                && dbfiles::stepAllowed(QStringLiteral("sync backup")) && syncFileToDisk(copy);
+        } catch (...) {
+            copy.remove();
+            throw;
+        }
+        if (!copied) {
+            copy.remove();
+            throw DbAccessException(dbfiles::whyNotWritable(backup),
                 QStringLiteral("Cannot copy the database before migrating it: ") + backup);
         }
     }

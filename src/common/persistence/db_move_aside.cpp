@@ -1,6 +1,7 @@
 #include "common/persistence/db_move_aside.h"
 
 #include "common/persistence/db_exceptions.h"
+#include "platform/file_access.h"
 #include "platform/file_sync.h"
 
 #include <QCoreApplication>
@@ -53,11 +54,7 @@ std::filesystem::path fsPath(const QString& path)
 
 bool step(const QString& verb, const QString& suffix, const std::function<bool()>& action)
 {
-    const MoveStepHook& hook = stepHook();
-    if (hook && !hook(suffix.isEmpty() ? verb : verb + QLatin1Char(' ') + suffix)) {
-        return false;
-    }
-    return action();
+    return stepAllowed(suffix.isEmpty() ? verb : verb + QLatin1Char(' ') + suffix) && action();
 }
 
 bool hardLink(const QString& from, const QString& to)
@@ -150,9 +147,19 @@ void moveByCopiesAndRename(const QString& path, const QString& target, const QSt
 
 } // namespace
 
-DbAccessException::Reason whyNotWritable(const QString& path)
+DbAccessException::Refusal whyNotWritable(const QString& path)
 {
     using Reason = DbAccessException::Reason;
+    const QString folder = QFileInfo(path).absolutePath();
+    QStringList files { path };
+    for (const QString& suffix : companionSuffixes()) {
+        files << path + suffix;
+    }
+    for (const QString& file : files) {
+        if (QFileInfo(file).isDir()) {
+            return { Reason::folderInTheWay, file };
+        }
+    }
     const auto reasonOf = [](int error, Reason refused) {
         if (error == ENOSPC
 #ifdef EDQUOT
@@ -165,13 +172,12 @@ DbAccessException::Reason whyNotWritable(const QString& path)
     };
     // Asked of the system rather than read from the permission bits, which an administrator's
     // process does not follow.
-    const QString probeName = QFileInfo(path).absoluteDir().filePath(
-        QStringLiteral(".write-check-%1").arg(QCoreApplication::applicationPid()));
-    const QByteArray probePath = QFile::encodeName(probeName);
+    const QByteArray probePath = QFile::encodeName(
+        QDir(folder).filePath(QStringLiteral(".write-check-%1").arg(QCoreApplication::applicationPid())));
     errno = 0;
     std::FILE* probe = std::fopen(probePath.constData(), "wbx");
     if (probe == nullptr) {
-        return reasonOf(errno, Reason::folderReadOnly);
+        return { reasonOf(errno, Reason::folderReadOnly), folder };
     }
     const std::vector<char> block(4096, '\0');
     errno = 0;
@@ -181,17 +187,14 @@ DbAccessException::Reason whyNotWritable(const QString& path)
     std::fclose(probe);
     std::remove(probePath.constData());
     if (!written) {
-        return reasonOf(writeError, Reason::folderReadOnly);
+        return { reasonOf(writeError, Reason::folderReadOnly), folder };
     }
-    if (QFileInfo::exists(path)) {
-        errno = 0;
-        std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "ab");
-        if (file == nullptr) {
-            return reasonOf(errno, Reason::readOnly);
+    for (const QString& file : files) {
+        if (reasonOf(writeAccessError(file), Reason::readOnly) == Reason::readOnly) {
+            return { Reason::readOnly, file };
         }
-        std::fclose(file);
     }
-    return Reason::io;
+    return { Reason::io, QString() };
 }
 
 const QStringList& companionSuffixes()
@@ -204,6 +207,12 @@ const QStringList& companionSuffixes()
 void setMoveStepHookForTesting(MoveStepHook hook)
 {
     stepHook() = std::move(hook);
+}
+
+bool stepAllowed(const QString& step)
+{
+    const MoveStepHook& hook = stepHook();
+    return !hook || hook(step);
 }
 
 QString FilesLock::lockName(const QString& path)
@@ -235,8 +244,10 @@ FilesLock::FilesLock(const QString& path, std::chrono::milliseconds wait)
     const QDeadlineTimer deadline(wait);
     while (!m_lock.tryLock(0)) {
         if (m_lock.error() != QLockFile::LockFailedError) {
+            // The lock file is beside the database file: a folder at its name, or one that
+            // cannot be written, is named as well.
             throw DbAccessException(
-                whyNotWritable(path), QStringLiteral("Cannot lock the database file: ") + m_name);
+                whyNotWritable(m_name), QStringLiteral("Cannot lock the database file: ") + m_name);
         }
         if (deadline.hasExpired()) {
             throw DbAccessException(DbAccessException::Reason::inUse,

@@ -15,15 +15,21 @@ namespace sonorell::dbfiles {
 const QStringList& companionSuffixes();
 
 // Called before each step of a move aside with the step's name ("link -wal", "link", "remove",
-// "remove -shm", "copy -wal", "rename", ...). False makes the step fail as a refusing file system
-// would; a throw ends the move where it stands, as a kill would. Tests only: unset otherwise.
+// "remove -shm", "copy -wal", "rename", ...), and before the copy made ahead of a migration is
+// synced ("sync backup"). False makes the step fail as a refusing file system would; a throw ends
+// the move where it stands, as a kill would. Tests only: unset otherwise.
 using MoveStepHook = std::function<bool(const QString& step)>;
 void setMoveStepHookForTesting(MoveStepHook hook);
+// Whether the hook lets the step go on; true when none is set.
+bool stepAllowed(const QString& step);
 
-// Why the database file at path, or the files beside it, cannot be written: the folder refuses a
-// new file, the disk has no room for one, or the file refuses writing; io when none of these
-// shows (the system failed otherwise). Tries it: makes and removes a small file in the folder.
-DbAccessException::Reason whyNotWritable(const QString& path);
+// Why the database file at path, or the files beside it (its companions), cannot be written, and
+// which one refuses: a folder stands where one of them should be, the folder refuses a new file,
+// the disk has no room for one, or one of them refuses writing; io when none of these shows (the
+// system failed otherwise). Opens none of them: closing any descriptor of a file drops every lock
+// this process holds on it, those of its open connections included. Tries the folder: makes and
+// removes a small file of another name in it.
+DbAccessException::Refusal whyNotWritable(const QString& path);
 
 // The lock beside a database file ("<file>.lock") that an open holds while it looks at the files,
 // drops what a move cut short left, creates the file or moves it aside: no two of these run at

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -121,6 +122,22 @@ void Db::openStored()
             m_foundCompanions.append(suffix);
         }
     }
+    try {
+        openFound();
+    } catch (...) {
+        // A failed open leaves the files as found, without the companions its connections made (a
+        // log beside an index that cannot be made, say); after a move aside the files at the path
+        // are no longer the ones found.
+        if (!m_movedAsidePath) {
+            close();
+            removeCompanionsNotFound();
+        }
+        throw;
+    }
+}
+
+void Db::openFound()
+{
     // What decides how to go on is read through a read-only connection: it never writes the file
     // or its log, not even at close (a writing connection's last close carries the log into the
     // file), so a file that is refused or moved aside stays as it was found.
@@ -219,7 +236,7 @@ void Db::openFile(Access access)
     if (rc != SQLITE_OK) {
         sqlite3* failed = std::exchange(m_handle, nullptr);
         try {
-            throwDbError(failed, rc, QStringLiteral("Cannot open the database file ") + m_path);
+            throwDbError(failed, rc, QStringLiteral("Cannot open the database file ") + m_path, m_path);
         } catch (...) {
             sqlite3_close(failed);
             throw;
@@ -233,8 +250,13 @@ void Db::openFile(Access access)
         // The file is left as found, without the companions this open's connections made.
         close();
         removeCompanionsNotFound();
-        throw DbAccessException(dbfiles::whyNotWritable(m_path),
-            QStringLiteral("The database file cannot be opened for writing: ") + m_path);
+        DbAccessException::Refusal refusal = dbfiles::whyNotWritable(m_path);
+        if (refusal.reason == DbAccessException::Reason::io) {
+            // Nothing else shows, and the connection says so: the file itself.
+            refusal = { DbAccessException::Reason::readOnly, m_path };
+        }
+        throw DbAccessException(
+            refusal, QStringLiteral("The database file cannot be opened for writing: ") + m_path);
     }
     applyKey();
     checkCipher();
@@ -264,6 +286,34 @@ void Db::checkCipher()
     if (!answered) {
         throw DbException(QStringLiteral("The database library does not encrypt (no cipher_version)"));
     }
+}
+
+bool Db::copyStoredFile(QIODevice& target)
+{
+    requireOpen();
+    sqlite3_file* file = nullptr;
+    int rc = sqlite3_file_control(m_handle, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc == SQLITE_OK && (file == nullptr || file->pMethods == nullptr)) {
+        rc = SQLITE_IOERR;
+    }
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK) {
+        rc = file->pMethods->xFileSize(file, &size);
+    }
+    constexpr sqlite3_int64 kBlock = 1 << 20;
+    QByteArray block;
+    for (sqlite3_int64 offset = 0; rc == SQLITE_OK && offset < size; offset += kBlock) {
+        const auto length = static_cast<int>(std::min(kBlock, size - offset));
+        block.resize(length);
+        rc = file->pMethods->xRead(file, block.data(), length, offset);
+        if (rc == SQLITE_OK && target.write(block) != length) {
+            return false;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        throwDbError(m_handle, rc, QStringLiteral("Reading the database file failed"), m_path);
+    }
+    return true;
 }
 
 const QStringList& Db::companionSuffixes()

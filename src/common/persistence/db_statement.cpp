@@ -9,7 +9,7 @@
 
 namespace sonorell {
 
-void throwDbError(sqlite3* handle, int code, const QString& context)
+void throwDbError(sqlite3* handle, int code, const QString& context, const QString& path)
 {
     const QString detail = handle != nullptr ? QString::fromUtf8(sqlite3_errmsg(handle))
                                              : QString::fromUtf8(sqlite3_errstr(code));
@@ -36,10 +36,11 @@ void throwDbError(sqlite3* handle, int code, const QString& context)
     case SQLITE_PERM:
     case SQLITE_IOERR: {
         const char* file = handle != nullptr ? sqlite3_db_filename(handle, "main") : nullptr;
-        const Reason reason = file != nullptr && *file != '\0'
-            ? dbfiles::whyNotWritable(QFile::decodeName(file))
-            : Reason::io;
-        throw DbAccessException(reason, message);
+        const QString checked = !path.isEmpty() ? path
+            : file != nullptr                   ? QFile::decodeName(file)
+                                                : QString();
+        throw DbAccessException(
+            checked.isEmpty() ? DbAccessException::Refusal {} : dbfiles::whyNotWritable(checked), message);
     }
     default:
         throw DbException(message);

@@ -14,8 +14,10 @@ namespace sonorell {
 // DbCorruptException for a damaged one, DbDuplicateKeyException for a broken constraint,
 // DbAccessException for a file that another connection holds or that cannot be written or read
 // (the disk full, the file or its folder read-only, the system failing), and DbException with the
-// library's message otherwise.
-[[noreturn]] void throwDbError(sqlite3* handle, int code, const QString& context);
+// library's message otherwise. What cannot be written is looked for beside the handle's file, or
+// beside path where given (a handle whose open failed names no file).
+[[noreturn]] void throwDbError(
+    sqlite3* handle, int code, const QString& context, const QString& path = QString());
 
 // A prepared statement, kept for reuse by its SQL text.
 class Db::Statement {

@@ -127,13 +127,13 @@ QCoro::Task<void> DbStartup::start()
     {
         // Waited for once per start and held across the opens below: none of them waits again,
         // and no other program's open or move comes between them.
-        std::unique_ptr<dbfiles::FilesLock> lock;
         try {
-            lock = std::make_unique<dbfiles::FilesLock>(path, m_lockWait);
+            m_lock = std::make_unique<dbfiles::FilesLock>(path, m_lockWait);
         } catch (...) {
             throwIfBlocked(std::current_exception(), path);
             throw;
         }
+        const std::shared_ptr<void> release(nullptr, [this](void*) { m_lock.reset(); });
         co_await tryMigrateBrokenSchema(path);
         info(QStringLiteral("Verifying the database ..."));
         co_await verifyAndCorrectDb(path);
@@ -188,7 +188,8 @@ DbConfiguration DbStartup::configuration(const DbSchemaList& schemas, const QStr
     configuration.path = path;
     configuration.schemaVersion = version;
     configuration.key = dbKey();
-    configuration.lockHeldByCaller = dbfiles::FilesLock::isHeldHere(path);
+    // Only the lock this start took: one this program holds for anything else is not joined.
+    configuration.lockHeldByCaller = m_lock != nullptr;
     return configuration;
 }
 
@@ -344,17 +345,24 @@ QCoro::Task<void> DbStartup::deleteAndRecreateDatabase(DbConfiguration configura
 std::optional<QString> DbStartup::blockedMessage(const std::exception_ptr& failure, const QString& path)
 {
     std::optional<DbAccessException::Reason> reason;
+    QString refusedFile;
     try {
         std::rethrow_exception(failure);
     } catch (const DbAccessException& access) {
         reason = access.reason();
+        refusedFile = access.refusedFile();
     } catch (...) {
     }
     if (!reason) {
         return std::nullopt;
     }
     const QString file = QDir::toNativeSeparators(path);
-    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    // What refuses, where the failure found it: the library, a file beside it or its folder.
+    const QString refused = QDir::toNativeSeparators(refusedFile);
+    const bool library = refusedFile.isEmpty()
+        || QFileInfo(refusedFile).absoluteFilePath() == QFileInfo(path).absoluteFilePath();
+    const QString folder
+        = refusedFile.isEmpty() ? QDir::toNativeSeparators(QFileInfo(path).absolutePath()) : refused;
     switch (*reason) {
     case DbAccessException::Reason::inUse:
         return QStringLiteral("The library is in use by another program.\n\nLibrary: %1\n\nClose the other "
@@ -365,9 +373,23 @@ std::optional<QString> DbStartup::blockedMessage(const std::exception_ptr& failu
                               "to the folder, then start Sonorell again.")
             .arg(folder);
     case DbAccessException::Reason::readOnly:
-        return QStringLiteral("The library file cannot be written.\n\nLibrary: %1\n\nAllow writing to "
-                              "the file, then start Sonorell again.")
-            .arg(file);
+        if (library) {
+            return QStringLiteral("The library file cannot be written.\n\nLibrary: %1\n\nAllow writing to "
+                                  "the file, then start Sonorell again.")
+                .arg(file);
+        }
+        return QStringLiteral("A file beside the library cannot be written.\n\nFile: %1\n\nLibrary: "
+                              "%2\n\nAllow writing to the file, then start Sonorell again.")
+            .arg(refused, file);
+    case DbAccessException::Reason::folderInTheWay:
+        if (library) {
+            return QStringLiteral("A folder stands where the library file should be.\n\nFolder: %1\n\nMove "
+                                  "the folder elsewhere, then start Sonorell again.")
+                .arg(file);
+        }
+        return QStringLiteral("A folder stands where a file beside the library should be.\n\nFolder: "
+                              "%1\n\nLibrary: %2\n\nMove the folder elsewhere, then start Sonorell again.")
+            .arg(refused, file);
     case DbAccessException::Reason::diskFull:
         return QStringLiteral("The disk is full: the library cannot be written.\n\nFolder: %1\n\nFree "
                               "some space on the disk, then start Sonorell again.")

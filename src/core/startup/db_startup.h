@@ -2,6 +2,7 @@
 
 #include "common/models/db_meta/db_meta_schema.h"
 #include "common/persistence/db.h"
+#include "common/persistence/db_move_aside.h"
 #include "core/i_startup.h"
 
 #include <QString>
@@ -85,6 +86,8 @@ private:
     static void throwIfBlocked(const std::exception_ptr& failure, const QString& path);
 
     std::chrono::milliseconds m_lockWait;
+    // The library's lock while start() holds it across its opens, which then do not take it again.
+    std::unique_ptr<dbfiles::FilesLock> m_lock;
     std::optional<AliasIdMap> m_aliasIdToProductionCode;
 };
 

@@ -11,6 +11,8 @@
 #include "common/models/locsit_music_map/locsit_music_map_schema.h"
 #include "common/models/universe/universe_schema.h"
 #include "common/exception_handling/exceptions/startup_exceptions.h"
+#include "features/drawer/services/sr_zip_package_creator.h"
+#include "utils/logger/logger.h"
 #include "support/ordinary_file_rights.h"
 #include "support/raised.h"
 #include "support/reported_errors.h"
@@ -18,6 +20,7 @@
 #include "utils/service_locator/service_locator.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -608,6 +611,10 @@ TEST_F(DbStartupTest, AMoveAsideCutShortAtAnyStepLosesNothingFound)
             const StoredFiles found = writeLibraryToMoveAside(c.damaged);
             qsizetype calls = 0;
             dbfiles::setMoveStepHookForTesting([&](const QString& step) {
+                // The copy made ahead of the migration that fails comes before the move.
+                if (step == QStringLiteral("sync backup")) {
+                    return true;
+                }
                 if (kill < 0) {
                     steps << step;
                 }
@@ -796,43 +803,69 @@ TEST_F(DbStartupTest, AStartWaitsOutAnotherProgramsShortWrite)
 }
 
 // What stops a start that is no fault of the library's own: the start ends telling the user what
-// and where, and moves and changes nothing.
+// and where, and moves and changes nothing; once the obstacle is gone, the next start opens the
+// library (migrating it where it waits for that).
 TEST_F(DbStartupTest, AStartThatCannotWriteOrThatAnotherProgramHoldsEndsSayingWhyAndMovesNothing)
 {
+    enum class Library { current, withItsLog, unreadable, toMigrate, none };
     struct Case {
         const char* what;
-        // The library found; true: one the key cannot read.
-        bool unreadable;
+        Library library;
         // Makes the obstacle; gives what keeps it up until the start ended.
         std::function<std::shared_ptr<void>()> obstacle;
         const char* says;
-        bool namesFolder;
+        // The file or folder the text names.
+        QString names;
     };
     const auto readOnly = [](const QString& path, QFile::Permissions permissions) {
         const QFile::Permissions before = QFile::permissions(path);
         EXPECT_TRUE(QFile::setPermissions(path, permissions));
         return std::shared_ptr<void>(nullptr, [path, before](void*) { QFile::setPermissions(path, before); });
     };
-    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
-    const QFile::Permissions enterable = readable | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup
-        | QFile::ExeOther;
+    const auto folderAt = [](const QString& path) {
+        EXPECT_TRUE(QDir().mkpath(path));
+        return std::shared_ptr<void>(nullptr, [path](void*) { QDir(path).removeRecursively(); });
+    };
+    const QFile::Permissions readable
+        = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions enterable
+        = readable | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+    const QString wal = dbPath() + QStringLiteral("-wal");
+    const QString shm = dbPath() + QStringLiteral("-shm");
+    const QString journal = dbPath() + QStringLiteral("-journal");
+    const QString backup = Db::migrationBackupPath(dbPath(), 12);
+    const char* folderBeside = "A folder stands where a file beside the library should be";
+    const char* fileBeside = "A file beside the library cannot be written";
     const Case cases[] = {
-        { "a folder that cannot be written", false,
-            [&] { return readOnly(supportFolder(), enterable); },
-            "The library's folder cannot be written", true },
-        { "a library file that cannot be written", false,
-            [&] { return readOnly(dbPath(), readable); },
-            "The library file cannot be written", false },
+        { "a folder that cannot be written", Library::current,
+            [&] { return readOnly(supportFolder(), enterable); }, "The library's folder cannot be written",
+            supportFolder() },
+        { "a library file that cannot be written", Library::current,
+            [&] { return readOnly(dbPath(), readable); }, "The library file cannot be written", dbPath() },
         // Its lock for writing is refused, which is no other program holding it.
-        { "a library file the key cannot read and that cannot be written", true,
-            [&] { return readOnly(dbPath(), readable); },
-            "The library file cannot be written", false },
-        { "a library the key cannot read that another program has open", true,
+        { "a library file the key cannot read and that cannot be written", Library::unreadable,
+            [&] { return readOnly(dbPath(), readable); }, "The library file cannot be written", dbPath() },
+        { "a library the key cannot read that another program has open", Library::unreadable,
             [&] {
                 return std::shared_ptr<void>(
                     Db::open(stored(DbStartup::latestSchemaList(), 13, TempDb::otherKey())));
             },
-            "The library is in use by another program", false },
+            "The library is in use by another program", dbPath() },
+        { "a folder where the library should be", Library::none, [&] { return folderAt(dbPath()); },
+            "A folder stands where the library file should be", dbPath() },
+        { "a folder where its log should be", Library::current, [&] { return folderAt(wal); }, folderBeside,
+            wal },
+        { "a folder where its log's index should be", Library::current, [&] { return folderAt(shm); },
+            folderBeside, shm },
+        { "a folder where its rollback journal should be", Library::current,
+            [&] { return folderAt(journal); }, folderBeside, journal },
+        { "a log that cannot be written", Library::withItsLog, [&] { return readOnly(wal, readable); },
+            fileBeside, wal },
+        { "a log's index that cannot be written", Library::withItsLog,
+            [&] { return readOnly(shm, readable); }, fileBeside, shm },
+        // The copy made before the migration cannot be written, which is no fault of the library's.
+        { "a library to migrate whose backup a folder stands in the way of", Library::toMigrate,
+            [&] { return folderAt(backup); }, folderBeside, backup },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -840,10 +873,27 @@ TEST_F(DbStartupTest, AStartThatCannotWriteOrThatAnotherProgramHoldsEndsSayingWh
         selectEnvironment(EnvironmentKey::production);
         emptySupportFolder();
         waitForTask(preferences.setSchemaVersion(13));
-        writeFile(
-            DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); },
-            c.unreadable ? TempDb::otherKey() : TempDb::key());
-        const StoredFiles found = readStoredFiles(dbPath());
+        switch (c.library) {
+        case Library::current:
+        case Library::withItsLog:
+        case Library::unreadable:
+            writeFile(
+                DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); },
+                c.library == Library::unreadable ? TempDb::otherKey() : TempDb::key());
+            break;
+        case Library::toMigrate:
+            writeLibraryToMigrate();
+            break;
+        case Library::none:
+            break;
+        }
+        if (c.library == Library::withItsLog) {
+            writtenAndLeftOpen(stored(DbStartup::latestSchemaList(), 13), [](Db& db) {
+                db.add(UniverseSchema(
+                    QStringLiteral("Kept"), 4, std::nullopt, std::nullopt, {}, QStringLiteral("Fantasy")));
+            });
+        }
+        StoredFiles found = readStoredFiles(dbPath());
         const QStringList namesBefore = QDir(supportFolder()).entryList(QDir::Files);
         QString text;
         {
@@ -853,13 +903,154 @@ TEST_F(DbStartupTest, AStartThatCannotWriteOrThatAnotherProgramHoldsEndsSayingWh
         }
 
         EXPECT_TRUE(text.startsWith(QString::fromLatin1(c.says))) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.namesFolder ? supportFolder() : dbPath())) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral(": ") + c.names + QLatin1Char('\n'))) << text.toStdString();
         EXPECT_FALSE(ServiceLocator::instance().isRegistered<Db>());
         EXPECT_EQ(QDir(supportFolder()).entryList(QDir::Files), namesBefore);
-        expectSameFiles(readStoredFiles(dbPath()), found);
+        StoredFiles left = readStoredFiles(dbPath());
+        if (c.library == Library::withItsLog) {
+            // The log's index is rebuilt from the log whenever the library is read.
+            EXPECT_EQ(left.count(QStringLiteral("-shm")), 1u);
+            left.erase(QStringLiteral("-shm"));
+            found.erase(QStringLiteral("-shm"));
+        }
+        expectSameFiles(left, found);
         EXPECT_EQ(errors.texts(), QStringList());
         EXPECT_EQ(deletedLines(), QStringList());
+        EXPECT_EQ(preferences.schemaVersion(), c.library == Library::toMigrate ? 12 : 13);
+
+        if (c.library != Library::unreadable) {
+            ServiceLocator::resetForTesting();
+            selectEnvironment(EnvironmentKey::production);
+            start();
+            EXPECT_EQ(metaRows(), kMetaAt13);
+            EXPECT_EQ(registered()->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()),
+                c.library == Library::toMigrate || c.library == Library::withItsLog ? 1u : 0u);
+            EXPECT_EQ(preferences.schemaVersion(), 13);
+            EXPECT_TRUE(keptSets().sets.empty());
+            EXPECT_EQ(deletedLines(), QStringList());
+            EXPECT_EQ(errors.texts(), QStringList());
+        }
     }
+}
+
+// Closing any descriptor of a file drops every lock the program holds on it, those of its open
+// library included. Nothing that looks at the library's files while it is open (the check of what
+// cannot be written, the copy made before a migration, a support package with the library) opens
+// them anew: another program still finds the library in use, and never moves it aside.
+TEST_F(DbStartupTest, TheOpenLibraryStaysInUseForAnotherProgramWhateverLooksAtItsFiles)
+{
+    const auto seenByAnotherProgram = [&] {
+        QProcess other;
+        other.start(QStringLiteral(SONORELL_DB_MOVE_ASIDE_HELPER), { QStringLiteral("probe"), dbPath() });
+        EXPECT_TRUE(other.waitForFinished());
+        return QString::fromUtf8(other.readAllStandardOutput()).trimmed();
+    };
+    struct Case {
+        const char* what;
+        bool toMigrate;
+        std::function<void()> look;
+    };
+    const Case cases[] = {
+        { "the check of what cannot be written", false,
+            [&] { EXPECT_EQ(dbfiles::whyNotWritable(dbPath()).reason, DbAccessException::Reason::io); } },
+        { "the copy made before a migration", true, [] {} },
+        { "a support package with the library", false,
+            [&] {
+                const QString logs = waitForTask(Logger::getLogFolder());
+                QDir().mkpath(logs);
+                QFile log(QDir(logs).filePath(QStringLiteral("SR_log_1.0.0_a.log")));
+                ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+                log.write("a line\n");
+                log.close();
+                SRZipPackageCreatorResult package = waitForTask(SRZipPackageCreator(true).getZipArchive());
+                ASSERT_TRUE(package.isValid());
+                SRZipPackageCreator::cleanUp(package);
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ServiceLocator::resetForTesting();
+        selectEnvironment(EnvironmentKey::production);
+        emptySupportFolder();
+        if (c.toMigrate) {
+            writeLibraryToMigrate();
+        } else {
+            waitForTask(preferences.setSchemaVersion(13));
+            writeFile(DbStartup::latestSchemaList(), 13, [](Db& db) { db.add(DbMetaSchema(13)); });
+        }
+        start();
+        if (c.toMigrate) {
+            EXPECT_TRUE(QFileInfo(Db::migrationBackupPath(dbPath(), 12)).isFile());
+        }
+
+        c.look();
+
+        EXPECT_EQ(seenByAnotherProgram(), QStringLiteral("in use"));
+        registered()->write([&] {
+            registered()->add(UniverseSchema(
+                QStringLiteral("Later"), 4, std::nullopt, std::nullopt, {}, QStringLiteral("Fantasy")));
+        });
+        ServiceLocator::resetForTesting();
+        EXPECT_EQ(seenByAnotherProgram(), QStringLiteral("free"));
+    }
+}
+
+// Another program stands still, then is killed, while it copies the library ahead of its
+// migration. Meanwhile a start says the library is in use and moves nothing; after the kill the
+// next start makes the copy anew, byte for byte the library as found, and migrates the library.
+TEST_F(DbStartupTest, AProgramKilledWhileItCopiesTheLibraryBeforeItsMigrationLosesNothing)
+{
+    selectEnvironment(EnvironmentKey::production);
+    writeLibraryToMigrate();
+    const QByteArray found = readFile(dbPath());
+    const QString backup = Db::migrationBackupPath(dbPath(), 12);
+    QProcess first;
+    startHelper(first, { QStringLiteral("migrate"), dbPath(), QStringLiteral("600000") }, "at sync backup");
+
+    DbStartup waiting(std::chrono::milliseconds(300));
+    const QString text = blockedText(waiting);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("The library is in use by another program")))
+        << text.toStdString();
+    EXPECT_FALSE(ServiceLocator::instance().isRegistered<Db>());
+    first.kill();
+    first.waitForFinished();
+    EXPECT_TRUE(QFileInfo(backup).isFile());
+    EXPECT_EQ(readFile(dbPath()), found);
+
+    start();
+
+    EXPECT_EQ(registered()->schemaVersion(), 13);
+    EXPECT_EQ(registered()->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()), 1u);
+    EXPECT_EQ(readFile(backup), found);
+    EXPECT_TRUE(keptSets().sets.empty());
+    EXPECT_EQ(deletedLines(), QStringList());
+    EXPECT_EQ(errors.texts(), QStringList());
+}
+
+// The start's opens join the library's lock that the start took, and only that: an open that says
+// its caller holds the lock while nobody does is refused, and the start's steps run outside the
+// start while this program holds the lock for something else do not join it. Neither touches the
+// library, which the next start migrates.
+TEST_F(DbStartupTest, AnOpenJoinsOnlyTheLockItsStartTook)
+{
+    selectEnvironment(EnvironmentKey::production);
+    writeLibraryToMigrate();
+    const StoredFiles found = readStoredFiles(dbPath());
+
+    DbConfiguration claimed = stored(DbStartup::latestSchemaList(), 13);
+    claimed.lockHeldByCaller = true;
+    EXPECT_THROW(Db::open(claimed), DbException);
+    {
+        const dbfiles::FilesLock heldForSomethingElse(dbPath());
+        EXPECT_THROW(waitForTask(startup.verifyAndCorrectDb(dbPath())), SRWrappedException);
+    }
+
+    EXPECT_FALSE(ServiceLocator::instance().isRegistered<Db>());
+    expectSameFiles(readStoredFiles(dbPath()), found);
+    EXPECT_TRUE(keptSets().sets.empty());
+    start();
+    EXPECT_EQ(registered()->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()), 1u);
+    EXPECT_EQ(metaRows(), kMetaAt13);
 }
 
 TEST_F(DbStartupTest, StagingKeepsTheDatabaseAndThePresetFilesInFoldersOfTheirOwn)

@@ -15,6 +15,14 @@
 // for the given time, says "written" and keeps the library open until its standard input ends.
 //
 //   db_move_aside_helper hold-lock|write <database path> <milliseconds>
+//
+// And "probe" asks, as a move aside does, whether another program has the library open, says
+// "in use" or "free" and ends; "migrate" opens a library that waits for its migration, stands
+// still before its copy made ahead of the migration is synced ("at sync backup") for the given
+// time, or until it is killed, then says "migrated" and ends.
+//
+//   db_move_aside_helper probe <database path>
+//   db_move_aside_helper migrate <database path> <milliseconds>
 #include "common/models/universe/universe_schema.h"
 #include "common/persistence/db.h"
 #include "common/persistence/db_move_aside.h"
@@ -47,6 +55,34 @@ int main(int argc, char** argv)
         const dbfiles::FilesLock lock(arguments.at(2));
         say(QStringLiteral("held"));
         QThread::msleep(arguments.at(3).toULong());
+        return 0;
+    }
+    if (arguments.size() == 3 && arguments.at(1) == QStringLiteral("probe")) {
+        try {
+            say(dbfiles::isOpenElsewhere(arguments.at(2)) ? QStringLiteral("in use")
+                                                          : QStringLiteral("free"));
+        } catch (...) {
+            say(QStringLiteral("failed ") + errorText(std::current_exception()));
+            return 1;
+        }
+        return 0;
+    }
+    if (arguments.size() == 4 && arguments.at(1) == QStringLiteral("migrate")) {
+        dbfiles::setMoveStepHookForTesting([&](const QString& step) {
+            if (step == QStringLiteral("sync backup")) {
+                say(QStringLiteral("at ") + step);
+                QThread::msleep(arguments.at(3).toULong());
+            }
+            return true;
+        });
+        DbConfiguration configuration;
+        configuration.schemas = DbStartup::latestSchemaList();
+        configuration.path = arguments.at(2);
+        configuration.schemaVersion = DbStartup::kLatestVersion;
+        configuration.key = tests::TempDb::key();
+        configuration.migration = [](DbMigration&, int) {};
+        Db::open(configuration);
+        say(QStringLiteral("migrated"));
         return 0;
     }
     if (arguments.size() == 4 && arguments.at(1) == QStringLiteral("write")) {

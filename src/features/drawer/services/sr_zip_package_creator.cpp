@@ -1,10 +1,13 @@
 #include "features/drawer/services/sr_zip_package_creator.h"
 
 #include "common/exception_handling/exceptions/file_exceptions.h"
+#include "common/persistence/db.h"
 #include "common/utils/file/directory_extension.h"
 #include "core/global_data/global_data.h"
 #include "utils/logger/logger.h"
+#include "utils/service_locator/service_locator.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -35,6 +38,22 @@ QByteArray readAll(const QString& path)
         fail(QStringLiteral("Cannot read ") + path + QStringLiteral(": ") + file.errorString());
     }
     return file.readAll();
+}
+
+// The database file's bytes. The program's open library is read through its own connection:
+// opening the file anew and closing it would drop the locks that connection holds on it, and
+// another program would find it free.
+QByteArray databaseBytes(const QString& path)
+{
+    ServiceLocator& locator = ServiceLocator::instance();
+    const std::shared_ptr<Db> db = locator.isRegistered<Db>() ? locator.get<Db>() : nullptr;
+    if (db == nullptr || db->isClosed() || QFileInfo(db->path()) != QFileInfo(path)) {
+        return readAll(path);
+    }
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    db->copyStoredFile(bytes);
+    return bytes.data();
 }
 
 } // namespace
@@ -107,7 +126,7 @@ void SRZipPackageCreator::writePackage(const SRZipPackageCreatorResult& result) 
         const QString database = GlobalData::instance().filePaths.databasePath;
         // Named by the file name alone: the full path would hand the profile's folders to whoever
         // reads the package, and an absolute entry name to whoever unpacks it.
-        entries.push_back({ QFileInfo(database).fileName(), readAll(database) });
+        entries.push_back({ QFileInfo(database).fileName(), databaseBytes(database) });
     }
 
     const QString path = *result.zipPath;
