@@ -29,13 +29,8 @@ protected:
     // the other.
     void startRefused()
     {
-        AppHarness::Options options;
-        options.profileFolder = m_kept.filePath(QStringLiteral("sample-profile"));
-        options.dbKey = QByteArray(32, '\x5a');
-        options.withBannerHost = false;
-        ASSERT_TRUE(prepareSampleProfile(*options.profileFolder, *options.dbKey));
-        AppHarness& started = replaceHarness(options);
-        started.startUp();
+        ASSERT_NO_FATAL_FAILURE(startUpOnSampleProfile());
+        AppHarness& started = harness();
         waitForTask(started.storage().writeBool(PersistentStorageKeys::autoContentUpdateCheckEnabled, false));
         started.hostPackages(SampleCatalogue::packages());
         started.backend().addAccount(

@@ -52,14 +52,7 @@ public:
         harness.backend().addAccount({ QStringLiteral("gm"), QStringLiteral("gm@example.test"),
             QStringLiteral("pw-1"), gmCustomer() });
         harness.buildRoot();
-        user().add(UserInitiated());
-        ASSERT_TRUE(
-            harness.runUntil([this] { return std::holds_alternative<UserLoggedInState>(user().state()); }));
-        user().add(UserIndividualLoggedIn(QStringLiteral("gm"), QStringLiteral("pw-1")));
-        ASSERT_TRUE(harness.runUntil([this] {
-            const auto* signedIn = std::get_if<UserLoggedInState>(&user().state());
-            return signedIn && !signedIn->user.isAnonymous();
-        }));
+        signInIndividually(QStringLiteral("gm"), QStringLiteral("pw-1"));
     }
     static Json gmCustomer()
     {
