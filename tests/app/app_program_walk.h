@@ -174,10 +174,9 @@ protected:
         }
     }
 
-    // The sample profile in a kept folder, prepared as scripts/run prepares it, then the program
-    // on it with the update run on and no network, as a person's start on it: past the network
-    // alert.
-    void startOnSampleProfile()
+    // The sample profile in a kept folder, prepared as scripts/run prepares it, and the program's
+    // start-up components run on it; the application object not made yet.
+    void startUpOnSampleProfile()
     {
         AppHarness::Options options;
         options.profileFolder = m_kept.filePath(QStringLiteral("sample-profile"));
@@ -185,6 +184,14 @@ protected:
         options.withBannerHost = false;
         ASSERT_TRUE(prepareSampleProfile(*options.profileFolder, *options.dbKey));
         replaceHarness(options).startUp();
+    }
+
+    // The sample profile in a kept folder, prepared as scripts/run prepares it, then the program
+    // on it with the update run on and no network, as a person's start on it: past the network
+    // alert.
+    void startOnSampleProfile()
+    {
+        ASSERT_NO_FATAL_FAILURE(startUpOnSampleProfile());
         harness().network().online = false;
         startProgram();
         ASSERT_TRUE(click(QStringLiteral("Continue"))) << "the update run's network alert: " << shownTexts();

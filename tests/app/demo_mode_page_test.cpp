@@ -141,14 +141,7 @@ TEST_F(DemoModePageTest, SignedInAccountLeavesThroughTheDemoStateWithTheWholeCod
 {
     harness.start();
     waitForTask(harness.preferences().setDeeplinkPresetProductionCode(QStringLiteral("X&presetPC=Y#Z")));
-    user().add(UserInitiated());
-    ASSERT_TRUE(
-        harness.runUntil([this] { return std::holds_alternative<UserLoggedInState>(user().state()); }));
-    user().add(UserIndividualLoggedIn(QStringLiteral("demo"), QStringLiteral("demo-pass")));
-    ASSERT_TRUE(harness.runUntil([this] {
-        const auto* signedIn = std::get_if<UserLoggedInState>(&user().state());
-        return signedIn && !signedIn->user.isAnonymous();
-    }));
+    ASSERT_NO_FATAL_FAILURE(signInIndividually(QStringLiteral("demo"), QStringLiteral("demo-pass")));
     pressOn(kValidLink);
 
     ASSERT_TRUE(runUntilShown(RouteRules::kContentUpdate));

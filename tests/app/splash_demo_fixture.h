@@ -205,6 +205,19 @@ public:
             PersistentStorageKeys::preDemoUserCubitUserId, QStringLiteral("u-1")));
     }
 
+    // The user state's start, then an individual login, until that account is signed in.
+    void signInIndividually(const QString& name, const QString& password)
+    {
+        user().add(UserInitiated());
+        ASSERT_TRUE(
+            harness.runUntil([this] { return std::holds_alternative<UserLoggedInState>(user().state()); }));
+        user().add(UserIndividualLoggedIn(name, password));
+        ASSERT_TRUE(harness.runUntil([this] {
+            const auto* signedIn = std::get_if<UserLoggedInState>(&user().state());
+            return signedIn && !signedIn->user.isAnonymous();
+        }));
+    }
+
     UserBloc& user() { return *harness.get<UserBloc>(); }
     DemoModeBloc& demoMode() { return *harness.get<DemoModeBloc>(); }
 

@@ -10,6 +10,7 @@
 #include "common/services/download/asset_sync_plan_result.h"
 #include "common/utils/task_utils.h"
 #include "common/widgets/dialogs/dialog_title.h"
+#include "common/widgets/dialogs/snack_bar.h"
 #include "features/drawer/view/account/account_screen.h"
 #include "routes/splash/secondary_splash_page.h"
 #include "routes/splash/splash_title.h"
@@ -20,6 +21,7 @@
 #include "support/offscreen_render.h"
 #include "support/palette_reset.h"
 #include "support/recording_navigator.h"
+#include "support/temp_db.h"
 #include "support/virtual_animation_clock.h"
 #include "common/data_providers/persistent_storage/persistent_storage_keys.h"
 
@@ -43,6 +45,42 @@ public:
     }
 
     SecondarySplashPage* splash() const { return qobject_cast<SecondarySplashPage*>(router->page()); }
+
+    // The root scope with the individual account "gm" signed in, as an earlier start leaves it.
+    void buildRootSignedInAsGm()
+    {
+        harness.backend().addAccount({ QStringLiteral("gm"), QStringLiteral("gm@example.test"),
+            QStringLiteral("pw-1"), gmCustomer() });
+        harness.buildRoot();
+        signInIndividually(QStringLiteral("gm"), QStringLiteral("pw-1"));
+    }
+    static Json gmCustomer()
+    {
+        return Json { { "id", "c-1" }, { "email", "gm@example.test" }, { "username", "gm" },
+            { "anonymous", false } };
+    }
+
+    // The stored user's name, read from the library.
+    std::optional<QString> storedUserName()
+    {
+        const auto factory = ServiceLocator::instance().get<UserFactory>();
+        UserRepository users(std::make_shared<DbUserDataProvider>(harness.timers()), factory);
+        const std::optional<User> kept = waitForTask(users.getLastUser());
+        return kept ? kept->userName() : std::nullopt;
+    }
+
+    // The notice over the window, or an empty text.
+    QString notice()
+    {
+        const SnackBar* bar = SnackBar::current(&window);
+        return bar && bar->isVisible() ? bar->text() : QString();
+    }
+
+    // Runs one statement on the library through a connection of its own, as another writer would.
+    static void changeLibrary(const char* sql)
+    {
+        TempDb::executeBeside(ServiceLocator::instance().get<Db>()->path(), sql);
+    }
 
     // The user-state events the splash page sent, counted through the holder's states.
     int initializingStates() const { return m_initializing; }
@@ -143,27 +181,83 @@ TEST_F(SplashPageTest, WaitsForTheDemoStateBeforeRestoringTheUser)
     EXPECT_EQ(visits.size(), 1);
 }
 
-// A restart in demo mode whose plan cannot be had (here the back end refuses the catalogue) never
-// learns the demo state; the start ends as a failed one instead of waiting on the splash.
-TEST_F(SplashPageTest, ADemoStateThatCannotBeLoadedEndsTheStart)
+enum class DemoObstacle { refusedPlan, refusedPlanAndAccount, unreachable, unreadableLibrary };
+
+struct DemoLoadCase {
+    const char* name;
+    DemoObstacle obstacle;
+    // The notice on the way home; none when the start ends.
+    const char* notice;
+};
+
+class SplashDemoLoadTest : public SplashPageTest, public ::testing::WithParamInterface<DemoLoadCase> { };
+
+// A restart in demo mode whose plan cannot be had never learns the demo state. When the back end
+// is the cause (it refuses the plan or cannot be reached), the start goes on without demo mode to
+// the home page and says so, and that the account must log in again when the back end refuses it
+// too; a failure of this machine ends the start as a failed one instead.
+TEST_P(SplashDemoLoadTest, ThePlansBackEndFailureLeadsHomeWithANoticeAnyOtherEndsTheStart)
 {
+    const DemoLoadCase& c = GetParam();
     installedAndAccepted();
     storeDemoModeOn();
     serveEmptyAccount();
-    harness.backend().setRoute(QStringLiteral("/api/v1/aliases"), ScriptedResponse::json("{}", 403));
-    harness.buildRoot();
+    switch (c.obstacle) {
+    case DemoObstacle::refusedPlan:
+    case DemoObstacle::refusedPlanAndAccount:
+        harness.backend().setRoute(QStringLiteral("/api/v1/aliases"), ScriptedResponse::json("{}", 403));
+        break;
+    case DemoObstacle::unreachable:
+        harness.network().online = false;
+        break;
+    case DemoObstacle::unreadableLibrary:
+        changeLibrary(R"(ALTER TABLE "AliasSchema" RENAME TO "AliasSchemaGone")");
+        break;
+    }
+    if (c.obstacle == DemoObstacle::refusedPlanAndAccount) {
+        buildRootSignedInAsGm();
+        harness.backend().setRoute(QStringLiteral("/api/v1/customer"), ScriptedResponse::json("{}", 403));
+    } else {
+        harness.buildRoot();
+    }
     countInitializing();
     startRouter();
 
-    ASSERT_TRUE(harness.runUntil([this] { return !exit.codes.isEmpty(); }));
+    ASSERT_TRUE(harness.runUntil([this] { return !exit.codes.isEmpty() || !visits.isEmpty(); }));
     harness.settle();
-    EXPECT_EQ(exit.codes, QList<int> { 1 });
     EXPECT_TRUE(std::holds_alternative<DemoInitial>(demoMode().state()));
     EXPECT_NE(demoMode().loadFailure(), nullptr);
-    EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kSplash));
-    EXPECT_FALSE(splash()->userInitiated());
-    EXPECT_EQ(initializingStates(), 0);
+    if (c.notice == nullptr) {
+        EXPECT_EQ(exit.codes, QList<int> { 1 });
+        EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kSplash));
+        EXPECT_FALSE(splash()->userInitiated());
+        EXPECT_EQ(initializingStates(), 0);
+        return;
+    }
+    EXPECT_TRUE(exit.codes.isEmpty());
+    EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kHome));
+    EXPECT_EQ(visits.size(), 1);
+    EXPECT_EQ(notice(), QString::fromUtf8(c.notice));
+    EXPECT_EQ(initializingStates(), 1);
+    // Demo mode stays stored as on: the next start tries to resume it again.
+    EXPECT_TRUE(waitForTask(harness.storage().readBool(PersistentStorageKeys::demoModeCubitState)));
+    // The notice stays for a while over the home page, then goes by itself.
+    harness.advance(SecondarySplashPage::kNoticeDuration - 100ms);
+    EXPECT_FALSE(notice().isEmpty());
+    harness.advance(200ms);
+    EXPECT_TRUE(notice().isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Obstacles, SplashDemoLoadTest,
+    ::testing::Values(DemoLoadCase { "RefusedPlan", DemoObstacle::refusedPlan,
+                          "Demo mode could not be resumed. Sonorell goes on with the installed content." },
+        DemoLoadCase { "RefusedPlanAndAccount", DemoObstacle::refusedPlanAndAccount,
+            "Demo mode could not be resumed. Sonorell goes on with the installed content.\n"
+            "Login failed. Please log in again." },
+        DemoLoadCase { "Unreachable", DemoObstacle::unreachable,
+            "Demo mode could not be resumed. Sonorell goes on with the installed content." },
+        DemoLoadCase { "UnreadableLibrary", DemoObstacle::unreadableLibrary, nullptr }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DemoCodeCase {
     const char* name;
@@ -245,50 +339,85 @@ TEST_F(SplashPageTest, APendingFileOpensTheSharedPresetAndIsClearedAfterwards)
         errors.capture.messagesContaining(QStringLiteral("Opening shared preset (iOS intent): ")).size(), 1);
 }
 
+enum class UserOutcome {
+    // Home with the account kept and the error a network error, which the home page tells about.
+    home,
+    // Home with the account kept to sign in again, which a notice asks for.
+    homeToSignInAgain,
+    // The start ends as a failed one.
+    ended,
+};
+
 struct InitialErrorCase {
     const char* name;
-    ScriptedResponse customer;
-    // Where the page is once the stored user's verification failed.
-    const char* shown;
+    // The back end's answer to the stored account's check; its usual one when unset.
+    std::optional<ScriptedResponse> customer;
+    UserOutcome outcome;
+    // The library refuses to store the user again, as a failure of this machine.
+    bool userWritesFail = false;
 };
 
 class SplashInitialErrorTest : public SplashPageTest,
                                public ::testing::WithParamInterface<InitialErrorCase> { };
 
 // A back end that cannot be reached, or that answers with a server error or a time-out, leads home
-// with the account kept and the error a network error, which the home page tells the user about.
-// Any other error would leave the page for nothing: it ends the start as a failed one.
-TEST_P(SplashInitialErrorTest, AnUnreachableOrUnavailableBackEndLeadsHomeAnyOtherErrorEndsTheStart)
+// with the account kept. One that refuses the stored account leads home as well, the account kept
+// to sign in again, which a notice asks for and a login then does. A failure of this machine
+// would leave the page for nothing: it ends the start as a failed one.
+TEST_P(SplashInitialErrorTest, TheBackEndsFailureLeadsHomeAFailureOfThisMachineEndsTheStart)
 {
+    const InitialErrorCase& c = GetParam();
     installedAndAccepted();
-    harness.backend().addAccount(
-        { QStringLiteral("gm"), QStringLiteral("gm@example.test"), QStringLiteral("pw-1"),
-            Json { { "id", "c-1" }, { "email", "gm@example.test" }, { "username", "gm" },
-                { "anonymous", false } } });
-    harness.buildRoot();
-    user().add(UserInitiated());
-    ASSERT_TRUE(
-        harness.runUntil([this] { return std::holds_alternative<UserLoggedInState>(user().state()); }));
-    user().add(UserIndividualLoggedIn(QStringLiteral("gm"), QStringLiteral("pw-1")));
-    ASSERT_TRUE(harness.runUntil([this] {
-        const auto* signedIn = std::get_if<UserLoggedInState>(&user().state());
-        return signedIn && !signedIn->user.isAnonymous();
-    }));
-    harness.backend().setRoute(QStringLiteral("/api/v1/customer"), GetParam().customer);
+    buildRootSignedInAsGm();
+    if (c.customer) {
+        harness.backend().setRoute(QStringLiteral("/api/v1/customer"), *c.customer);
+    }
+    if (c.userWritesFail) {
+        changeLibrary(
+            "CREATE TRIGGER refuseUser BEFORE INSERT ON \"UserSchema\" BEGIN SELECT RAISE(ABORT, "
+            "'refused'); END; CREATE TRIGGER refuseUserChange BEFORE UPDATE ON \"UserSchema\" BEGIN "
+            "SELECT RAISE(ABORT, 'refused'); END");
+    }
     startRouter();
 
-    ASSERT_TRUE(
-        harness.runUntil([this] { return std::holds_alternative<UserInitialError>(user().state()); }));
+    ASSERT_TRUE(harness.runUntil([this] { return !exit.codes.isEmpty() || !visits.isEmpty(); }));
     harness.settle();
-    const bool leadsHome = QLatin1String(GetParam().shown) == QLatin1String(RouteRules::kHome);
-    EXPECT_EQ(shownPath(), QLatin1String(GetParam().shown));
-    EXPECT_EQ(isNetworkException(std::get<UserInitialError>(user().state()).error), leadsHome);
-    EXPECT_EQ(exit.codes, leadsHome ? QList<int>() : QList<int> { 1 });
-    const auto factory = ServiceLocator::instance().get<UserFactory>();
-    UserRepository users(std::make_shared<DbUserDataProvider>(harness.timers()), factory);
-    const std::optional<User> kept = waitForTask(users.getLastUser());
-    ASSERT_TRUE(kept.has_value());
-    EXPECT_EQ(kept->userName(), QStringLiteral("gm"));
+    EXPECT_EQ(storedUserName(), QStringLiteral("gm"));
+    EXPECT_EQ(window.findChild<AccountScreen*>(), nullptr);
+    const UserStates& state = user().state();
+    switch (c.outcome) {
+    case UserOutcome::home:
+        EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kHome));
+        ASSERT_TRUE(std::holds_alternative<UserInitialError>(state));
+        EXPECT_TRUE(isNetworkException(std::get<UserInitialError>(state).error));
+        EXPECT_TRUE(exit.codes.isEmpty());
+        EXPECT_EQ(notice(), QString());
+        break;
+    case UserOutcome::homeToSignInAgain: {
+        EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kHome));
+        ASSERT_TRUE(std::holds_alternative<UserReLoginState>(state));
+        EXPECT_NE(std::get<UserReLoginState>(state).refusal, nullptr);
+        EXPECT_EQ(std::get<UserReLoginState>(state).user.userName(), QStringLiteral("gm"));
+        EXPECT_TRUE(exit.codes.isEmpty());
+        EXPECT_EQ(notice(), QLatin1String(SecondarySplashPage::kReLoginTitle));
+        // Once the back end takes the account again, Account's login signs it in.
+        harness.backend().setRoute(
+            QStringLiteral("/api/v1/customer"), ScriptedResponse::json(body(gmCustomer())));
+        user().add(UserIndividualLoggedIn(QStringLiteral("gm"), QStringLiteral("pw-1")));
+        EXPECT_TRUE(harness.runUntil([this] {
+            const auto* signedIn = std::get_if<UserLoggedInState>(&user().state());
+            return signedIn && signedIn->user.userName() == QStringLiteral("gm");
+        }));
+        break;
+    }
+    case UserOutcome::ended:
+        EXPECT_EQ(shownPath(), QLatin1String(RouteRules::kSplash));
+        ASSERT_TRUE(std::holds_alternative<UserInitialError>(state));
+        EXPECT_FALSE(isNetworkException(std::get<UserInitialError>(state).error));
+        EXPECT_EQ(exit.codes, QList<int> { 1 });
+        EXPECT_TRUE(visits.isEmpty());
+        break;
+    }
 }
 
 ScriptedResponse dropped()
@@ -307,31 +436,23 @@ ScriptedResponse textAnswer(int status)
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, SplashInitialErrorTest,
-    ::testing::Values(InitialErrorCase { "Unreachable", dropped(), RouteRules::kHome },
-        InitialErrorCase { "ServerError", ScriptedResponse::json("{}", 500), RouteRules::kHome },
-        InitialErrorCase { "UnavailableWithoutErrorBody", textAnswer(503), RouteRules::kHome },
-        InitialErrorCase { "GatewayTimeOut", textAnswer(504), RouteRules::kHome },
-        InitialErrorCase { "RequestTimeOut", ScriptedResponse::json("{}", 408), RouteRules::kHome },
-        // An answer that is neither a server failure nor a refusal of the credentials.
-        InitialErrorCase { "Forbidden", ScriptedResponse::json("{}", 403), RouteRules::kSplash }),
+    ::testing::Values(InitialErrorCase { "Unreachable", dropped(), UserOutcome::home },
+        InitialErrorCase { "ServerError", ScriptedResponse::json("{}", 500), UserOutcome::home },
+        InitialErrorCase { "UnavailableWithoutErrorBody", textAnswer(503), UserOutcome::home },
+        InitialErrorCase { "GatewayTimeOut", textAnswer(504), UserOutcome::home },
+        InitialErrorCase { "RequestTimeOut", ScriptedResponse::json("{}", 408), UserOutcome::home },
+        InitialErrorCase { "Forbidden", ScriptedResponse::json("{}", 403), UserOutcome::homeToSignInAgain },
+        // A fresh token gets the same refusal: it is the account, not its credentials.
+        InitialErrorCase {
+            "UnauthorizedAfterRenewal", ScriptedResponse::json("{}", 401), UserOutcome::homeToSignInAgain },
+        InitialErrorCase { "NotFound", textAnswer(404), UserOutcome::homeToSignInAgain },
+        InitialErrorCase { "UserCannotBeStored", std::nullopt, UserOutcome::ended, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SplashPageTest, RefusedStoredCredentialsOpenTheLoginFormThatCannotBeDismissed)
 {
     installedAndAccepted();
-    harness.backend().addAccount(
-        { QStringLiteral("gm"), QStringLiteral("gm@example.test"), QStringLiteral("pw-1"),
-            Json { { "id", "c-1" }, { "email", "gm@example.test" }, { "username", "gm" },
-                { "anonymous", false } } });
-    harness.buildRoot();
-    user().add(UserInitiated());
-    ASSERT_TRUE(
-        harness.runUntil([this] { return std::holds_alternative<UserLoggedInState>(user().state()); }));
-    user().add(UserIndividualLoggedIn(QStringLiteral("gm"), QStringLiteral("pw-1")));
-    ASSERT_TRUE(harness.runUntil([this] {
-        const auto* signedIn = std::get_if<UserLoggedInState>(&user().state());
-        return signedIn && !signedIn->user.isAnonymous();
-    }));
+    buildRootSignedInAsGm();
     // The password was changed elsewhere: the stored credentials are refused at the next start.
     harness.backend().expireAccessTokens();
     harness.backend().failNextGrant(QStringLiteral("refresh_token"), 400);
@@ -345,6 +466,7 @@ TEST_F(SplashPageTest, RefusedStoredCredentialsOpenTheLoginFormThatCannotBeDismi
         form = window.findChild<AccountScreen*>();
         return form != nullptr;
     }));
+    EXPECT_EQ(std::get<UserReLoginState>(user().state()).refusal, nullptr);
     EXPECT_FALSE(form->dismissible());
     EXPECT_EQ(form->dialogTitle()->closeButton(), nullptr);
     const QList<QLabel*> labels = form->findChildren<QLabel*>();

@@ -7,6 +7,7 @@
 #include "common/constants/main_colors.h"
 #include "common/data_providers/build_info_provider/build_info_provider.h"
 #include "common/data_providers/preferences/preferences.h"
+#include "common/exception_handling/exceptions/http_exceptions.h"
 #include "common/exception_handling/exceptions/network_exceptions.h"
 #include "common/repositories/configuration/i_configuration_repository.h"
 #include "common/repositories/preset/i_preset_metadata_repository.h"
@@ -15,6 +16,7 @@
 #include "common/utils/task_utils.h"
 #include "common/widgets/after_first_frame.h"
 #include "common/widgets/binding/state_binding.h"
+#include "common/widgets/dialogs/snack_bar.h"
 #include "common/widgets/dialogs/terms_prompt.h"
 #include "common/widgets/version_check/version_check_prompt.h"
 #include "core/global_data/global_data.h"
@@ -144,18 +146,24 @@ SecondarySplashPage::SecondarySplashPage(
         if (m_navigatedToUpdate || m_sharedPresetOpened) {
             return;
         }
-        if (std::holds_alternative<UserReLoginState>(state)) {
+        if (const auto* reLogin = std::get_if<UserReLoginState>(&state)) {
             Logger().info(LogModule::startup, QStringLiteral("Re-login required"));
-            showReLoginForm();
+            if (reLogin->refusal) {
+                // The back end refuses the account itself, so signing in here may never succeed:
+                // the installed content stays in reach, and Account with it.
+                goHome(true);
+            } else {
+                showReLoginForm();
+            }
         } else if (const auto* failed = std::get_if<UserInitialError>(&state)) {
             if (isNetworkException(failed->error)) {
-                m_navigator->go(QString::fromLatin1(RouteRules::kHome));
+                goHome(false);
             } else {
                 // Nothing else would ever leave this page: the start ends saying why.
                 Main::endFailedStart(failed->error);
             }
         } else if (std::holds_alternative<UserLoggedInState>(state)) {
-            m_navigator->go(QString::fromLatin1(RouteRules::kHome));
+            goHome(false);
         }
     });
 }
@@ -324,7 +332,34 @@ void SecondarySplashPage::endAwaitingDemo(const std::exception_ptr& failure)
         return;
     }
     m_resolveAwaitsDemo = false;
-    Main::endFailedStart(failure);
+    if (!isNetworkException(failure) && !isErrorAnswer(failure)) {
+        Main::endFailedStart(failure);
+        return;
+    }
+    // The back end could not be reached or refused the demo's plan: the start goes on with what
+    // is installed, as without demo mode, which the next start tries to resume again.
+    Logger().warning(
+        LogModule::startup, QStringLiteral("Demo mode could not be resumed: ") + errorText(failure));
+    m_demoNotResumed = true;
+    initiateUser();
+}
+
+void SecondarySplashPage::goHome(bool signInAgain)
+{
+    QStringList notice;
+    if (m_demoNotResumed) {
+        notice << QString::fromLatin1(kDemoNotResumedNotice);
+    }
+    if (signInAgain) {
+        notice << QString::fromLatin1(kReLoginTitle);
+    }
+    if (!notice.isEmpty()) {
+        // Over the window, which keeps it on the home page; at the top, clear of an update run's
+        // question at the bottom.
+        SnackBar::showMessage(this, notice.join(QLatin1Char('\n')), *m_scope->get<ITimeoutScheduler>(),
+            kNoticeDuration, SnackBar::Edge::top);
+    }
+    m_navigator->go(QString::fromLatin1(RouteRules::kHome));
 }
 
 void SecondarySplashPage::initiateUser()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 
@@ -33,7 +34,8 @@ class UserBloc;
 // The first page of a start: while it shows the icon and the product's name, it runs the
 // migrations of a new app version, the terms and version checks with their dialogs, opens a
 // preset file the program was started with, hands over to an active demo mode, and restores the
-// stored user. It leaves for "/" once a user is signed in (or the back end cannot be reached),
+// stored user. It leaves for "/" once a user is signed in (or the back end cannot be reached, or
+// refuses the stored account or the demo's plan, which it then says in a notice),
 // for the content update while demo mode is on, or for the shared preset page.
 //
 // The scope offers the prompts of the two checks (ITermsPrompt, IVersionCheckPrompt) and the
@@ -46,6 +48,10 @@ public:
     static constexpr const char* kTypeName = "SecondarySplashPage";
     static constexpr const char* kProductName = "Sonorell";
     static constexpr const char* kReLoginTitle = "Login failed. Please log in again.";
+    static constexpr const char* kDemoNotResumedNotice
+        = "Demo mode could not be resumed. Sonorell goes on with the installed content.";
+    // The notice on the way home: long enough to read both of its lines.
+    static constexpr std::chrono::milliseconds kNoticeDuration { 8000 };
 
     // Throws when the scope lacks what the page needs.
     SecondarySplashPage(
@@ -91,8 +97,11 @@ private:
     void handleDemoIfReady();
     void navigateToUpdate(std::shared_ptr<const AssetSyncPlanResult> plan);
     void initiateUser();
-    // Ends the start when the resolution waits for a demo state that failed to load.
+    // When the resolution waits for a demo state that failed to load: goes on without demo mode
+    // when the back end is the cause, else ends the start.
     void endAwaitingDemo(const std::exception_ptr& failure);
+    // To "/", telling on the way what did not work out: demo mode, or the account's sign-in.
+    void goHome(bool signInAgain);
     QCoro::Task<void> handleInitialLink();
     void handleAndroidColdStartNavigation(const QString& link);
     void handleIosColdStartNavigation(const QString& path);
@@ -117,6 +126,8 @@ private:
     bool m_userInitiated = false;
     // resolve() found the demo state unknown; the demo listener calls it again once it is known.
     bool m_resolveAwaitsDemo = false;
+    // The stored demo mode could not be resumed for the back end; the start went on without it.
+    bool m_demoNotResumed = false;
     bool m_initialLinkHandled = false;
     bool m_sharedPresetOpened = false;
     bool m_shown = false;

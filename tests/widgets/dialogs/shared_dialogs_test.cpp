@@ -207,6 +207,22 @@ TEST(SharedDialogsTest, SnackBarFloatsOverTheWindowAndGoesByItself)
     ASSERT_EQ(SnackBar::current(&window.host), second.data());
     EXPECT_EQ(second->text(), "second");
     EXPECT_EQ(second->geometry().bottom(), 700 - SnackBar::kMargin - 1);
+    // A dialog opened while it shows, the window's first or a later one, leaves it on top.
+    const auto topmost = [&window] {
+        QWidget* top = nullptr;
+        for (QObject* child : window.host.children()) {
+            if (auto* widget = qobject_cast<QWidget*>(child); widget && widget->isVisible()) {
+                top = widget;
+            }
+        }
+        return top;
+    };
+    for (const char* dialog : { "first dialog", "second dialog" }) {
+        window.layer()->push(new QLabel(QString::fromLatin1(dialog)), {}, nullptr);
+        drainDialogEvents();
+        EXPECT_EQ(topmost(), second.data()) << dialog;
+    }
+    window.closeAll();
     timers.advance(SnackBar::kDuration - 1ms);
     EXPECT_TRUE(second && second->isVisible());
     timers.advance(1ms);

@@ -73,8 +73,9 @@ QCoro::Task<void> UserBloc::onInitiated(const UserInitiated& /*event*/, Emit& em
     emit(UserInitializing());
     std::exception_ptr failure;
     bool rejected = false;
+    std::optional<User> last;
     try {
-        const std::optional<User> last = co_await emit.guard(m_users->getLastUser());
+        last = co_await emit.guard(m_users->getLastUser());
         if (last && !last->isAnonymousUser()) {
             logInfo(QStringLiteral("Verifying stored credentials"));
             // Only proves that the stored token (or, through renewal, the stored password) works.
@@ -105,16 +106,22 @@ QCoro::Task<void> UserBloc::onInitiated(const UserInitiated& /*event*/, Emit& em
 
     if (rejected) {
         Logger().warning(LogModule::user, QStringLiteral("Invalid credentials - re-login required"));
-        const std::optional<User> last = co_await emit.guard(m_users->getLastUser());
-        if (last) {
-            emit(UserReLoginState(*last));
+        const std::optional<User> stored = co_await emit.guard(m_users->getLastUser());
+        if (stored) {
+            emit(UserReLoginState(*stored));
         } else {
             emit(UserInitial());
         }
         co_return;
     }
     Logger().error(LogModule::user, errorText(failure));
-    emit(UserInitialError(failure));
+    // Any other answer of the back end refuses the stored account (403, a 401 after a renewal,
+    // 404): the user must sign in again, and only a state that holds the account lets them.
+    if (last && isErrorAnswer(failure)) {
+        emit(UserReLoginState(*last, failure));
+    } else {
+        emit(UserInitialError(failure));
+    }
     report(failure);
 }
 

@@ -133,14 +133,20 @@ public:
     }
 };
 
-// The stored credentials were rejected; `user` must sign in again.
+// The stored credentials were rejected; `user` must sign in again. `refusal` is the back end's
+// answer when it refused the stored account itself (for example 403) rather than its credentials;
+// null when the credentials were rejected.
 class UserReLoginState final : public UserAuthorized {
 public:
     static constexpr const char* kTypeName = "UserReLoginState";
-    explicit UserReLoginState(User user, std::source_location creator = std::source_location::current())
+    explicit UserReLoginState(User user, std::exception_ptr refusal = nullptr,
+        std::source_location creator = std::source_location::current())
         : UserAuthorized(kTypeName, std::move(user), creator)
+        , refusal(std::move(refusal))
     {
     }
+
+    std::exception_ptr refusal;
 };
 
 using UserStates = std::variant<UserInitial, UserInitializing, UserInitialError, UserAnonymousLogging,

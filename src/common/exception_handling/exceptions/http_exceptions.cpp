@@ -27,4 +27,18 @@ QString InvalidUserCredentialException::toString() const
                           "    Username/email or password is wrong.\n    ");
 }
 
+bool isErrorAnswer(const std::exception_ptr& error)
+{
+    if (!error) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const HttpException&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 } // namespace sonorell

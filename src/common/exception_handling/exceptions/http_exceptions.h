@@ -46,4 +46,8 @@ public:
     QString toString() const override;
 };
 
+// Whether the error is the back end's answer with an error status (HttpException or one of its
+// kinds); false for none.
+bool isErrorAnswer(const std::exception_ptr& error);
+
 } // namespace sonorell

@@ -38,6 +38,25 @@ SnackBar::SnackBar(QWidget* window, const QString& text, Edge edge)
     // Input to the window below goes on; the message only informs.
     setAttribute(Qt::WA_TransparentForMouseEvents);
     window->installEventFilter(this);
+    for (QObject* sibling : window->children()) {
+        watchSibling(sibling);
+    }
+}
+
+void SnackBar::stayOnTop()
+{
+    // A dialog that opens while the message shows would hide it, and the message was put up to be
+    // read: it stays on top, where it takes no input. One already replaced stays out of the way.
+    if (isVisible()) {
+        raise();
+    }
+}
+
+void SnackBar::watchSibling(QObject* sibling)
+{
+    if (sibling != this && sibling->isWidgetType()) {
+        sibling->installEventFilter(this);
+    }
 }
 
 SnackBar* SnackBar::current(QWidget* context)
@@ -88,8 +107,15 @@ void SnackBar::place()
 
 bool SnackBar::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) {
-        place();
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize) {
+            place();
+        } else if (event->type() == QEvent::ChildAdded) {
+            watchSibling(static_cast<QChildEvent*>(event)->child());
+            stayOnTop();
+        }
+    } else if (event->type() == QEvent::ZOrderChange || event->type() == QEvent::Show) {
+        stayOnTop();
     }
     return QWidget::eventFilter(watched, event);
 }

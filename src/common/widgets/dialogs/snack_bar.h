@@ -13,7 +13,8 @@ class QLabel;
 namespace sonorell {
 
 // A short message floating over the bottom of the window in the theme's snack-bar colours; it
-// goes by itself after a few seconds. A new one takes the place of the one still shown.
+// goes by itself after a few seconds, and stays above what opens over the window meanwhile. A new
+// one takes the place of the one still shown.
 class SnackBar : public QWidget {
     Q_OBJECT
 
@@ -40,6 +41,9 @@ protected:
 private:
     SnackBar(QWidget* window, const QString& text, Edge edge);
     void place();
+    // Follows what else the window holds, to stay above it.
+    void watchSibling(QObject* sibling);
+    void stayOnTop();
 
     QLabel* m_text;
     Edge m_edge;
