@@ -3,6 +3,7 @@
 #include "common/widgets/guarded_application.h"
 #include "common/widgets/start_failure/start_failure_window.h"
 #include "core/main.h"
+#include "core/navigation/received_link_workflow.h"
 #include "core/profile_guard.h"
 #include "core/platform_registrant.h"
 #include "app/root_providers.h"
@@ -30,6 +31,10 @@ int main(int argc, char** argv)
     // One program per profile, for the whole run: a start on a profile in use writes nothing and
     // hands over to the program that runs. The guard goes last, after the program has closed.
     ProfileGuard guard(ProfileGuard::defaultFolder());
+    // What later starts hand over may come while this start is still busy: it waits here for the
+    // application.
+    const auto links = std::make_shared<ReceivedLinkWorkflow>();
+    links->listenTo(guard);
     try {
         switch (guard.acquire()) {
         case ProfileGuard::Outcome::acquired:
@@ -56,8 +61,9 @@ int main(int argc, char** argv)
     auto window = std::make_shared<DesktopWindow>();
     QPointer<SonorellApp> application;
     QObject::connect(&guard, &ProfileGuard::activationRequested, &app, [window] { window->bringToFront(); });
+    QObject::connect(&guard, &ProfileGuard::argumentReceived, &app, [window] { window->bringToFront(); });
     Main::Entry entry { window,
-        [window, &application] { application = SonorellApp::showInWindow(*window); } };
+        [window, &application, links] { application = SonorellApp::showInWindow(*window, links); } };
     QTimer::singleShot(
         0, &app, [&handler, entry] { handler.runGuarded([entry] { return Main::run(entry); }); });
     const int code = QApplication::exec();

@@ -57,6 +57,7 @@ public:
 Q_SIGNALS:
     // Another start on the profile asked this program (the holder) to come to the front.
     void activationRequested();
+    void argumentReceived(const QString& argument);
 
 private:
     bool tryLock();
