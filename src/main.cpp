@@ -3,6 +3,7 @@
 #include "common/widgets/guarded_application.h"
 #include "common/widgets/start_failure/start_failure_window.h"
 #include "core/main.h"
+#include "core/navigation/received_link_workflow.h"
 #include "core/profile_guard.h"
 #include "core/replaced_program.h"
 #include "core/platform_registrant.h"
@@ -53,6 +54,10 @@ int main(int argc, char** argv)
     });
     const std::optional<QString> argument
         = CommandLineStartLinkSource(QCoreApplication::arguments().mid(1)).argument();
+    // What later starts hand over may come while this start is still busy: it waits here for the
+    // application.
+    const auto links = std::make_shared<ReceivedLinkWorkflow>();
+    links->listenTo(guard);
     try {
         const auto endBlocked = [](const QString& text) {
             print(text);
@@ -88,8 +93,9 @@ int main(int argc, char** argv)
     auto window = std::make_shared<DesktopWindow>();
     QPointer<SonorellApp> application;
     QObject::connect(&guard, &ProfileGuard::activationRequested, &app, [window] { window->bringToFront(); });
-    Main::Entry entry { window, [window, &application, &guard] {
-        application = SonorellApp::showInWindow(*window);
+    QObject::connect(&guard, &ProfileGuard::argumentReceived, &app, [window] { window->bringToFront(); });
+    Main::Entry entry { window, [window, &application, &guard, links] {
+        application = SonorellApp::showInWindow(*window, links);
         guard.setState(ProfileGuard::State::running);
     } };
     QTimer::singleShot(

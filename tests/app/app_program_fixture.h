@@ -9,6 +9,7 @@
 
 #include "common/widgets/modal/modal_layer.h"
 #include "app/view/sonorell_app.h"
+#include "core/navigation/received_link_workflow.h"
 #include "support/app_harness.h"
 #include "support/recording_exit.h"
 #include "support/reported_errors.h"
@@ -65,7 +66,8 @@ public:
             "GET", QString::fromLatin1(SRServerConfigProvider::kConfigPath), response);
     }
 
-    // The start-up, then the application object in the window, as the program's entry makes it.
+    // The start-up, then the application object in the window, as the program's entry makes it,
+    // with `links` taking what later starts hand over.
     SonorellApp& startProgram()
     {
         if (!harness().isStarted()) {
@@ -74,7 +76,9 @@ public:
             waitForTask(
                 harness().storage().writeBool(PersistentStorageKeys::autoContentUpdateCheckEnabled, false));
         }
-        app = new SonorellApp(harness().programScope(), startLink, &window);
+        auto above = std::make_shared<AppScope>(harness().programScope());
+        above->provide(links);
+        app = new SonorellApp(above, startLink, &window);
         harness().attachRoot(app->rootScope());
         window.layout()->addWidget(app);
         window.show();
@@ -119,6 +123,8 @@ public:
     std::unique_ptr<AppHarness> m_harness
         = std::make_unique<AppHarness>(AppHarness::Options { .withBannerHost = false, .exits = m_exits });
     std::shared_ptr<GivenStartLink> startLink = std::make_shared<GivenStartLink>();
+    // As the program's entry keeps them, from before the application until the end.
+    std::shared_ptr<ReceivedLinkWorkflow> links = std::make_shared<ReceivedLinkWorkflow>();
     QWidget window;
     QPointer<SonorellApp> app;
 };

@@ -18,16 +18,23 @@
 #include "features/drawer/view/universe/universe_tile.h"
 #include "features/soundboard/blocs/playback_state_cubit.h"
 #include "features/soundboard/view/dialogs/scene_dialog.h"
+#include "features/soundboard/blocs/edit_mode/edit_mode_bloc.h"
+#include "features/soundboard/view/catalog_list.h"
+#include "features/soundboard/view/catalog_widgets.h"
 #include "features/soundboard/view/playback_controls_play_button.h"
 #include "features/soundboard/view/scene_list/scene_list_editor.h"
 #include "features/soundboard/view/scene_list/scene_list_view.h"
 #include "features/soundboard/view/soundboard_control_panel_view.h"
+#include "features/soundboard/view/slot_edit_screen.h"
 #include "features/soundboard/view/soundboard_local_button.h"
+#include "features/soundboard/view/soundboard_screen.h"
 #include "platform/i_connectivity.h"
+#include "routes/home/home_page.h"
 #include "support/offscreen_render.h"
 #include "support/sample_profile.h"
 #include "widgets/dialogs/dialog_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -188,12 +195,17 @@ protected:
 
     // The sample profile in a kept folder, prepared as scripts/run prepares it, then the program
     // on it with the update run on and no network, as a person's start on it: past the network
-    // alert.
-    void startOnSampleProfile()
+    // alert, after `atNetworkAlert` ran while it showed.
+    void startOnSampleProfile(const std::function<void()>& atNetworkAlert = {})
     {
         ASSERT_NO_FATAL_FAILURE(startUpOnSampleProfile());
         harness().network().online = false;
         startProgram();
+        if (atNetworkAlert) {
+            ASSERT_TRUE(runUntil([] { return shownButton(QStringLiteral("Continue")) != nullptr; }))
+                << shownTexts();
+            atNetworkAlert();
+        }
         ASSERT_TRUE(click(QStringLiteral("Continue"))) << "the update run's network alert: " << shownTexts();
     }
 
@@ -368,6 +380,70 @@ protected:
         }
         return nullptr;
     }
+
+    // A shown corner button of the board's control panel, by key.
+    static PopupButton* shownCorner(const char* key)
+    {
+        for (PopupButton* button : shownWidgets<PopupButton>()) {
+            if (button->objectName() == QLatin1String(key) && !button->visibleRegion().isEmpty()) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+    // The one home page shown.
+    HomePage* homePage() const
+    {
+        const QList<HomePage*> pages = shownWidgets<HomePage>();
+        return pages.size() == 1 ? pages.first() : nullptr;
+    }
+
+    // The edit mode of the one board shown.
+    std::shared_ptr<EditModeBloc> editMode() const
+    {
+        const QList<SoundboardScreen*> boards = shownWidgets<SoundboardScreen>();
+        return boards.size() == 1 ? boards.first()->scope()->find<EditModeBloc>() : nullptr;
+    }
+
+    // The board's edit button, until its cancel button shows.
+    void enterEditMode()
+    {
+        ASSERT_NE(shownCorner(SoundboardControlPanelLayoutView::kEditButtonKey), nullptr);
+        tap(shownCorner(SoundboardControlPanelLayoutView::kEditButtonKey));
+        ASSERT_TRUE(runUntil(
+            [] { return shownCorner(SoundboardControlPanelLayoutView::kCancelButtonKey) != nullptr; }));
+    }
+
+    // The first location's slot emptied on its slot screen, which is then closed.
+    void emptyFirstLocationSlot()
+    {
+        ASSERT_FALSE(shownLocations().isEmpty());
+        tapSector(shownLocations().first());
+        ASSERT_TRUE(runUntil([] {
+            const QList<SlotEditScreen*> screens = shownWidgets<SlotEditScreen>();
+            return screens.size() == 1 && !screens.first()->catalogList()->isLoading();
+        })) << shownTexts();
+        SlotEditScreen* screen = shownWidgets<SlotEditScreen>().first();
+        QAbstractButton* deselect = nullptr;
+        for (QAbstractButton* button : screen->findChildren<QAbstractButton*>()) {
+            if (button->objectName().startsWith(QLatin1String("catalog_deselect_")) && button->isVisible()) {
+                deselect = button;
+            }
+        }
+        ASSERT_NE(deselect, nullptr);
+        QTest::mouseClick(deselect, Qt::LeftButton);
+        harness().settle();
+        ASSERT_TRUE(runUntil([this] { return editMode()->state().isDirty(); }));
+        auto* close = screen->findChild<ButtonBase*>(QString::fromLatin1(CatalogWidgets::kCloseButtonKey));
+        ASSERT_NE(close, nullptr);
+        tap(close);
+        ASSERT_TRUE(runUntil([] { return shownWidgets<SlotEditScreen>().isEmpty(); }));
+    }
+
+    // The window's modal layer, once a route was opened on it.
+    ModalLayer* layer() { return window.findChild<ModalLayer*>(QString(), Qt::FindDirectChildrenOnly); }
+
 
     // The scene list's "+", when exactly one is shown.
     static ButtonBase* sceneCreateButton()

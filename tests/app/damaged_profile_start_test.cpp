@@ -254,9 +254,10 @@ TEST_F(DamagedProfileStartTest, TheResetNoticeLeavesTheUpdateQuestionFree)
         }
         EXPECT_GT(looks, 0);
         // Its whole time, as long as before: it came within the 100 ms step before it was seen
-        // and went within the 500 ms step before it was missed.
+        // (at most that step early, so seen up to 100 ms late) and went within the 500 ms step
+        // before it was missed.
         const auto lasted = harness().timers()->now() - shownAt;
-        EXPECT_GT(lasted, HomeScreen::kLibraryResetDuration - std::chrono::milliseconds(100));
+        EXPECT_GE(lasted, HomeScreen::kLibraryResetDuration - std::chrono::milliseconds(100));
         EXPECT_LE(lasted, HomeScreen::kLibraryResetDuration + std::chrono::milliseconds(500));
         closeProgram();
     }

@@ -24,28 +24,6 @@ const char* const kEditQuestion = "If you cancel without saving, your changes wi
 
 class EditModeWalk : public AppProgramWalk {
 protected:
-    static PopupButton* shownCorner(const char* key)
-    {
-        for (PopupButton* button : shownWidgets<PopupButton>()) {
-            if (button->objectName() == QLatin1String(key) && !button->visibleRegion().isEmpty()) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
-
-    HomePage* homePage() const
-    {
-        const QList<HomePage*> pages = shownWidgets<HomePage>();
-        return pages.size() == 1 ? pages.first() : nullptr;
-    }
-
-    std::shared_ptr<EditModeBloc> editMode() const
-    {
-        const QList<SoundboardScreen*> boards = shownWidgets<SoundboardScreen>();
-        return boards.size() == 1 ? boards.first()->scope()->find<EditModeBloc>() : nullptr;
-    }
-
     // Waits for the question to show; false when the other one shows instead.
     bool asks(const char* question, const char* other)
     {
@@ -53,47 +31,11 @@ protected:
         return shown && !showsText(QString::fromUtf8(other));
     }
 
-    void enterEditMode()
-    {
-        ASSERT_NE(shownCorner(SoundboardControlPanelLayoutView::kEditButtonKey), nullptr);
-        tap(shownCorner(SoundboardControlPanelLayoutView::kEditButtonKey));
-        ASSERT_TRUE(runUntil(
-            [] { return shownCorner(SoundboardControlPanelLayoutView::kCancelButtonKey) != nullptr; }));
-    }
-
-    // The first location's slot emptied on its slot screen, which is then closed.
-    void emptyFirstLocationSlot()
-    {
-        ASSERT_FALSE(shownLocations().isEmpty());
-        tapSector(shownLocations().first());
-        ASSERT_TRUE(runUntil([] {
-            const QList<SlotEditScreen*> screens = shownWidgets<SlotEditScreen>();
-            return screens.size() == 1 && !screens.first()->catalogList()->isLoading();
-        })) << shownTexts();
-        SlotEditScreen* screen = shownWidgets<SlotEditScreen>().first();
-        QAbstractButton* deselect = nullptr;
-        for (QAbstractButton* button : screen->findChildren<QAbstractButton*>()) {
-            if (button->objectName().startsWith(QLatin1String("catalog_deselect_")) && button->isVisible()) {
-                deselect = button;
-            }
-        }
-        ASSERT_NE(deselect, nullptr);
-        QTest::mouseClick(deselect, Qt::LeftButton);
-        harness().settle();
-        ASSERT_TRUE(runUntil([this] { return editMode()->state().isDirty(); }));
-        auto* close = screen->findChild<ButtonBase*>(QString::fromLatin1(CatalogWidgets::kCloseButtonKey));
-        ASSERT_NE(close, nullptr);
-        tap(close);
-        ASSERT_TRUE(runUntil([] { return shownWidgets<SlotEditScreen>().isEmpty(); }));
-    }
-
     void answer(const QString& button)
     {
         ASSERT_TRUE(click(button)) << shownTexts();
         ASSERT_TRUE(runUntil([this] { return !layer()->topRoute(); })) << shownTexts();
     }
-
-    ModalLayer* layer() { return window.findChild<ModalLayer*>(QString(), Qt::FindDirectChildrenOnly); }
 
     // A press as the desktop delivers it, without the program running after it: Escape to what
     // has the focus in the window (the window itself when nothing has), the back button on the

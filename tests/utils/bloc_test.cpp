@@ -98,6 +98,37 @@ TEST(BlocOrdering, HandlersStartInArrivalOrderAndInterleaveAtTheirWaits)
     EXPECT_EQ(bloc.state(), CounterState(Counted{1}));
 }
 
+// What waits for a holder to be idle: an event counts from add() until its handler has ended,
+// a failing or gated one too, and the last one to end says so once.
+TEST(Bloc, CountsEventsInHandFromAddUntilTheirHandlersEnd)
+{
+    QStringList reported;
+    BlocBase::setErrorReporter([&](std::exception_ptr error) { reported << errorTextOf(error); });
+    CounterBloc<> bloc;
+    int handled = 0;
+    QObject::connect(&bloc, &BlocBase::eventsHandled, [&handled] { ++handled; });
+    Gate gate;
+    bloc.add(SetAfterGate{&gate, 1});
+    bloc.add(Fail{});
+    EXPECT_EQ(bloc.eventsInHand(), 2) << "counted before any handler code runs";
+    tests::drainEvents();
+    EXPECT_EQ(bloc.eventsInHand(), 1);
+    EXPECT_EQ(handled, 0);
+    BlocBase::setErrorReporter({});
+    EXPECT_EQ(reported, QStringList{QStringLiteral("handler failed")});
+
+    gate.open();
+    tests::drainEvents();
+    EXPECT_EQ(bloc.eventsInHand(), 0);
+    EXPECT_EQ(handled, 1);
+
+    bloc.add(Set{2});
+    bloc.close();
+    tests::drainEvents();
+    EXPECT_EQ(bloc.eventsInHand(), 0) << "an event dropped at close no longer counts";
+    EXPECT_EQ(handled, 2);
+}
+
 TEST(BlocOrdering, AnAwaitOnAFinishedResultResumesLater)
 {
     QStringList trace;

@@ -20,6 +20,8 @@
 #include "platform/command_line_start_link_source.h"
 #include "platform/i_start_link_source.h"
 #include "app/view/ios_file_intent_listener.h"
+#include "app/view/link_surface_watch.h"
+#include "core/navigation/received_link_workflow.h"
 #include "app/view/sr_router.h"
 #include "utils/service_locator/service_locator.h"
 
@@ -92,6 +94,10 @@ SonorellApp::SonorellApp(
     // its own in place; one that is gone leaves nothing to close.
     setQuitPreparation([app = QPointer<SonorellApp>(this)] { return closeDownloadSideBeforeQuit(app); });
     m_router->start();
+    // After the start's own first page: what later starts hand over waits behind the start link.
+    if (const auto links = m_scope->find<ReceivedLinkWorkflow>()) {
+        m_linkWatch = new LinkSurfaceWatch(m_router, links, this);
+    }
 }
 
 SonorellApp::~SonorellApp()
@@ -99,12 +105,16 @@ SonorellApp::~SonorellApp()
     dispose();
 }
 
-SonorellApp* SonorellApp::showInWindow(DesktopWindow& window)
+SonorellApp* SonorellApp::showInWindow(DesktopWindow& window, std::shared_ptr<ReceivedLinkWorkflow> links)
 {
     QWidget* host = window.widget();
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* application = new SonorellApp(RootProviders::programScope(),
+    const std::shared_ptr<AppScope> above = RootProviders::programScope();
+    if (links) {
+        above->provide(std::move(links));
+    }
+    auto* application = new SonorellApp(above,
         std::make_shared<CommandLineStartLinkSource>(QCoreApplication::arguments().mid(1)), host);
     column->addWidget(application);
     window.show();
@@ -129,6 +139,8 @@ void SonorellApp::showEvent(QShowEvent* event)
 
 void SonorellApp::closeDownloadSide()
 {
+    // A program that is ending opens nothing more, though its loop may still run a while.
+    delete m_linkWatch;
     const std::shared_ptr<const AppScope> root = rootScope();
     if (!root || !root->isMade<DownloadBloc>()) {
         return;
@@ -177,6 +189,8 @@ void SonorellApp::dispose()
     if (!m_roots) {
         return;
     }
+    // No link opens on a page that goes.
+    delete m_linkWatch;
     // The pages and their own holders first: they look up the application's objects.
     if (m_router) {
         m_router->dispose();

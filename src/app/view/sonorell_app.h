@@ -15,6 +15,8 @@ namespace sonorell {
 
 class FeedbackOverlay;
 class IStartLinkSource;
+class LinkSurfaceWatch;
+class ReceivedLinkWorkflow;
 class RootProviders;
 class SRRouter;
 
@@ -40,14 +42,18 @@ class SonorellApp : public QWidget {
 public:
     static constexpr const char* kTitle = "Sonorell";
 
-    // `above` offers the clock, the timer scheduler and the flag store (RootProviders).
+    // `above` offers the clock, the timer scheduler and the flag store (RootProviders), and where
+    // the program takes what later starts hand over, their ReceivedLinkWorkflow: it opens them
+    // once the start is through.
     SonorellApp(std::shared_ptr<const AppScope> above, std::shared_ptr<IStartLinkSource> startLink,
         QWidget* parent = nullptr);
     ~SonorellApp() override;
 
     // The program's application object filling the start-up's window, which then shows: the
-    // first frame already has the root providers. Its start link is the program's command line.
-    static SonorellApp* showInWindow(DesktopWindow& window);
+    // first frame already has the root providers. Its start link is the program's command line;
+    // `links` are those of later starts.
+    static SonorellApp* showInWindow(
+        DesktopWindow& window, std::shared_ptr<ReceivedLinkWorkflow> links = nullptr);
 
     // The root scope; null once disposed.
     std::shared_ptr<const AppScope> rootScope() const;
@@ -76,6 +82,7 @@ private:
     FeedbackOverlay* m_overlay;
     // The router's owner; the pages and their actions share it through the scope.
     std::shared_ptr<SRRouter> m_router;
+    QPointer<LinkSurfaceWatch> m_linkWatch;
     // Held from the last window's closing until the aborted transfers have ended.
     std::unique_ptr<QEventLoopLocker> m_quitLock;
     bool m_audioShutDown = false;

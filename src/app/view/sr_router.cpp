@@ -214,6 +214,7 @@ void SRRouter::showPage(const RouteLocation& location, const PageFactory& factor
     }
     layout()->addWidget(m_page);
     m_page->show();
+    Q_EMIT locationChanged();
 }
 
 } // namespace sonorell

@@ -70,6 +70,10 @@ public:
     const std::shared_ptr<AppScope>& scope() const { return m_scope; }
     SRNavigator& navigator() const { return *m_navigator; }
 
+Q_SIGNALS:
+    // A new page shows, for the location now current.
+    void locationChanged();
+
 private:
     SRRouter(std::shared_ptr<const AppScope> scope, IntentData& intent, std::optional<QString> platformRoute,
         QWidget* parent);

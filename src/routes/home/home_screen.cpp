@@ -190,8 +190,9 @@ void HomeScreen::listen()
     bindState<HomeOpeningWorkflow>(*this, *m_opening, [this](const HomeOpeningState& state) {
         if (state.step == HomeOpeningState::Step::recovery) {
             startRecovery(state.showBanner);
-        } else if (state.step == HomeOpeningState::Step::done) {
+        } else if (state.step == HomeOpeningState::Step::done && !m_openingDone) {
             m_openingDone = true;
+            Q_EMIT openingDone();
         }
     });
 }

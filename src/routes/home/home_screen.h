@@ -75,6 +75,10 @@ public:
     // A phase in which banners show, the recovery runs and the screen stays on "/".
     static bool isQuietPhase(UpdateOrchestrationPhase phase);
 
+Q_SIGNALS:
+    // The opening sequence ran to its end (or stopped early): isOpeningDone() holds from now on.
+    void openingDone();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -159,6 +159,7 @@ public:
         if (BlocObserver* observer = BlocBase::observer()) {
             observer->onEvent(*this, ObservedRef<Event>(event));
         }
+        this->eventTaken();
         this->post([this, event = std::move(event)]() mutable { start(std::move(event)); });
     }
 
@@ -195,6 +196,7 @@ private:
     void start(Event event)
     {
         if (this->isClosed()) {
+            this->eventDone();
             return;
         }
         // Not awaited: the run keeps itself alive until the handler ends.
@@ -213,6 +215,9 @@ private:
             BlocBase::reportError(std::current_exception());
         }
         emit.m_finished = true;
+        if (!life->destroyed) {
+            self->eventDone();
+        }
     }
 
     void emitTransition(const Event& event, State next)

@@ -46,6 +46,8 @@ public:
     void close();
     bool isClosed() const { return m_life->closed; }
     std::shared_ptr<const BlocLife> life() const { return m_life; }
+    // Events added and not yet handled to their end (a holder of events only).
+    int eventsInHand() const { return m_eventsInHand; }
 
     // One observer for every holder of the process (events and transitions).
     static void setObserver(std::shared_ptr<BlocObserver> observer);
@@ -81,6 +83,8 @@ Q_SIGNALS:
     void changed();
     // Once, when the holder is closed (also when it is destroyed without an explicit close).
     void closed();
+    // The last event in hand was handled to its end.
+    void eventsHandled();
 
 protected:
     explicit BlocBase(const char* typeName, QObject* parent = nullptr);
@@ -88,6 +92,14 @@ protected:
     // Runs `call` from the event loop after everything queued before; dropped when the holder
     // is destroyed first.
     void post(std::function<void()> call);
+    // An event was added; its handling has ended (or it was dropped).
+    void eventTaken() { ++m_eventsInHand; }
+    void eventDone()
+    {
+        if (m_eventsInHand > 0 && --m_eventsInHand == 0) {
+            Q_EMIT eventsHandled();
+        }
+    }
 
     // `deliver` receives a pointer to each state published after this call.
     Subscription addListener(std::function<void(const void*)> deliver) const;
@@ -118,6 +130,7 @@ private:
     std::uint64_t m_deliveredCount = 0;
     bool m_delivering = false;
     std::uint64_t m_deferredDeliveries = 0;
+    int m_eventsInHand = 0;
 };
 
 } // namespace sonorell

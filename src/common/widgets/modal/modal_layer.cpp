@@ -69,6 +69,7 @@ ModalRoute* ModalLayer::push(
     } else {
         route->setFocus();
     }
+    Q_EMIT routesChanged();
     return route;
 }
 
@@ -99,13 +100,14 @@ void ModalLayer::removeRoute(ModalRoute* route)
     route->deleteLater();
     if (ModalRoute* top = topRoute()) {
         top->setFocus();
-        return;
+    } else {
+        hide();
+        if (m_filtering) {
+            qApp->removeEventFilter(this);
+            m_filtering = false;
+        }
     }
-    hide();
-    if (m_filtering) {
-        qApp->removeEventFilter(this);
-        m_filtering = false;
-    }
+    Q_EMIT routesChanged();
 }
 
 bool ModalLayer::blocks(QObject* receiver, QEvent* event) const

@@ -35,6 +35,10 @@ public:
     ModalRoute* topRoute() const;
     int routeCount() const { return static_cast<int>(m_routes.size()); }
 
+Q_SIGNALS:
+    // A route was put on top or taken off.
+    void routesChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
