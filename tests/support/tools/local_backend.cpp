@@ -91,5 +91,8 @@ int main(int argc, char** argv)
     }
     std::printf("Local back end on %s\n", qPrintable(backend.backend().restBase()));
     std::fflush(stdout);
-    return application.exec();
+    const int code = application.exec();
+    // The settings name this run's ports only: nothing can use them once it has ended.
+    QFile::remove(arguments.at(2));
+    return code;
 }
