@@ -46,17 +46,6 @@ protected:
         return nullptr;
     }
 
-    // The corner button of the shown page with the key.
-    static PopupButton* shownCorner(const char* key)
-    {
-        for (PopupButton* button : shownWidgets<PopupButton>()) {
-            if (button->objectName() == QLatin1String(key) && !button->visibleRegion().isEmpty()) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
-
     // Each shown widget of the board where it lies in the window, named by its path from the
     // board's scaffold (class, name and place among its like siblings), and each sector's label
     // lines as drawn: what a board laid out for its window shows.
