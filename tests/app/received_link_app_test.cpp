@@ -3,17 +3,23 @@
 // the whole program on the sample profile: a preset file opens the shared preset page with its
 // question, another file its "not a valid preset" view, a demo link its page; each waits behind
 // what the program shows (the start, the update run, an open form, edit mode's unsaved changes, a
-// shared preset page) and opens once the person is back on the board.
+// shared preset page) and opens once the person is back on the board. One test hands the file
+// over from a real second start of the program on the profile.
 #include "app_program_walk.h"
 
 #include "core/navigation/route_rules.h"
 #include "core/profile_guard.h"
 #include "routes/shared_preset/shared_preset_page.h"
 #include "support/gui/widget_render.h"
+#include "support/profile_process.h"
 #include "support/ready_package.h"
 #include "support/sample_catalogue.h"
 
+#include <QFileInfo>
+#include <QProcess>
 #include <QUrl>
+
+#include <functional>
 
 namespace sonorell::tests {
 namespace {
@@ -112,6 +118,63 @@ TEST_F(ReceivedLinkAppTest, AFileOrDemoLinkOpensOverTheBoardAsAtAStart)
     ASSERT_TRUE(runUntilShown(RouteRules::kDemoMode)) << shownTexts();
     EXPECT_EQ(app->router()->location()->text(), demo);
     EXPECT_EQ(links->state().opened, 3);
+    closeProgram();
+}
+
+// The program started again on the profile, from another folder with a relative path (as a file
+// manager's "open with" does), ends with 0; the running program opens the file as a start link.
+TEST_F(ReceivedLinkAppTest, ASecondStartHandsItsFileToTheRunningProgram)
+{
+    startOnSampleProfile();
+    loadFirstPreset();
+    // As the program's entry holds its profile: the guard on the settings folder, its arguments
+    // going to the links, running once the window shows.
+    ProfileGuard profileGuard(harness().profilePath() + QStringLiteral("/.config/Sonorell"));
+    links->listenTo(profileGuard);
+    ASSERT_EQ(profileGuard.acquire(), ProfileGuard::Outcome::acquired);
+    profileGuard.setState(ProfileGuard::State::running);
+
+    struct Case {
+        QString file;
+        std::function<bool(const SharedPresetPage&)> shown;
+        QString text;
+        QString leave;
+    };
+    const Case cases[] = {
+        { QFileInfo(writePreset(QStringLiteral("Harbour at night"))).fileName(),
+            [](const SharedPresetPage& page) {
+                return page.view() == View::question
+                    && page.presetName() == QStringLiteral("Harbour at night");
+            },
+            QStringLiteral("Do you want to install the preset \"Harbour at night\"?"),
+            QStringLiteral("Cancel") },
+        { QFileInfo(writeFile(QStringLiteral("notes.txt"), QByteArrayLiteral("not a preset"))).fileName(),
+            [](const SharedPresetPage& page) { return page.invalidFile(); },
+            QStringLiteral("This file is not a valid Sonorell preset."), QStringLiteral("Close") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QProcess second;
+        // Not this process's folder: the file is found only if the second start resolves it.
+        second.setWorkingDirectory(outside.path());
+        startOnProfile(second, harness().profilePath(), QStringLiteral(SONORELL_PROGRAM), { c.file });
+        ASSERT_TRUE(second.waitForStarted());
+        // The guard answers from its own thread; its signal needs this loop turning.
+        ASSERT_TRUE(runUntil([&second] { return second.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().data();
+
+        ASSERT_TRUE(runUntil([this, &c] { return sharedPage() && c.shown(*sharedPage()); })) << shownTexts();
+        EXPECT_TRUE(showsText(c.text)) << shownTexts();
+        EXPECT_EQ(errors.capture
+                      .messagesContaining(QStringLiteral("Opening shared preset (warm): ")
+                          + QUrl::fromLocalFile(outside.filePath(c.file)).toString(QUrl::FullyEncoded))
+                      .size(),
+            1);
+        ASSERT_TRUE(click(c.leave));
+        ASSERT_TRUE(runUntilShown(RouteRules::kHome)) << shownTexts();
+    }
+    EXPECT_EQ(links->state().opened, 2);
     closeProgram();
 }
 
