@@ -86,11 +86,19 @@ void Db::migrate(int oldVersion, const SchemaMap& oldSchemas)
             throw DbAccessException(dbfiles::whyNotWritable(backup),
                 QStringLiteral("Cannot replace the migration backup ") + backup);
         }
-        QFile copy(backup);
+        // Written under a name of its own and renamed once whole: a kill in the middle never leaves
+        // a cut copy under the backup's name, and the next migration writes the part again.
+        QFile copy(backup + QStringLiteral(".part"));
+        if (copy.exists() && !copy.remove()) {
+            throw DbAccessException(dbfiles::whyNotWritable(copy.fileName()),
+                QStringLiteral("Cannot replace the migration backup ") + copy.fileName());
+        }
         bool copied = false;
         try {
             copied = copy.open(QIODevice::WriteOnly | QIODevice::NewOnly) && copyStoredFile(copy)
                 && dbfiles::stepAllowed(QStringLiteral("sync backup")) && syncFileToDisk(copy);
+            copy.close();
+            copied = copied && copy.rename(backup);
         } catch (...) {
             copy.remove();
             throw;

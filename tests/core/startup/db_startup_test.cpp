@@ -1014,7 +1014,8 @@ TEST_F(DbStartupTest, AProgramKilledWhileItCopiesTheLibraryBeforeItsMigrationLos
     EXPECT_FALSE(ServiceLocator::instance().isRegistered<Db>());
     first.kill();
     first.waitForFinished();
-    EXPECT_TRUE(QFileInfo(backup).isFile());
+    EXPECT_FALSE(QFileInfo::exists(backup)) << "no cut copy under the backup's name";
+    EXPECT_TRUE(QFileInfo(backup + QStringLiteral(".part")).isFile());
     EXPECT_EQ(readFile(dbPath()), found);
 
     start();
@@ -1022,6 +1023,7 @@ TEST_F(DbStartupTest, AProgramKilledWhileItCopiesTheLibraryBeforeItsMigrationLos
     EXPECT_EQ(registered()->schemaVersion(), 13);
     EXPECT_EQ(registered()->countDocs(QStringLiteral("UniverseSchema"), DbQuery::all()), 1u);
     EXPECT_EQ(readFile(backup), found);
+    EXPECT_FALSE(QFileInfo::exists(backup + QStringLiteral(".part")));
     EXPECT_TRUE(keptSets().sets.empty());
     EXPECT_EQ(deletedLines(), QStringList());
     EXPECT_EQ(errors.texts(), QStringList());
